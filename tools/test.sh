@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once in build/, once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+
+"$top/tools/build.sh" "$top/build"
+(cd "$top/build" && ctest --output-on-failure -j "$jobs")
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+"$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+(cd "$top/build-asan" && ctest --output-on-failure -j "$jobs")
