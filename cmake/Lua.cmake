@@ -27,6 +27,10 @@ endif()
 if(NOT lua_applied STREQUAL lua_patch_digest)
   file(REMOVE_RECURSE ${LUA_DIR})
   file(COPY ${LUA_PRISTINE_DIR}/src DESTINATION ${LUA_DIR})
+  # The copy keeps upstream's old times: make every file newer than objects
+  # built from an earlier patch set, so a changed patch rebuilds the VM.
+  file(GLOB lua_copied ${LUA_DIR}/src/*)
+  file(TOUCH ${lua_copied})
   foreach(p ${LUA_PATCHES})
     execute_process(COMMAND patch -p1 --batch --quiet -d ${LUA_DIR} -i ${p}
                     RESULT_VARIABLE rc)
@@ -45,11 +49,12 @@ set(LUA_CORE_SOURCES "")
 foreach(n ${LUA_CORE_NAMES})
   list(APPEND LUA_CORE_SOURCES ${LUA_SRC}/${n}.c)
 endforeach()
-set_source_files_properties(${LUA_CORE_SOURCES} ${LUA_SRC}/lua.c ${LUA_SRC}/luac.c ${LUA_SRC}/print.c
-  PROPERTIES LANGUAGE CXX)
+# The .c files are compiled as C++ (CMake passes -x c++); the API keeps C
+# linkage (the patched luaconf.h), so C modules link against it.
+set_source_files_properties(${LUA_CORE_SOURCES} PROPERTIES LANGUAGE CXX)
 
 add_library(orvane_lua STATIC ${LUA_CORE_SOURCES})
 target_include_directories(orvane_lua PUBLIC ${LUA_SRC})
 target_compile_definitions(orvane_lua PUBLIC LUA_USE_POSIX LUA_USE_DLOPEN)
-target_compile_options(orvane_lua PRIVATE -x c++ -Wno-all)
+target_compile_options(orvane_lua PRIVATE -Wno-all)
 target_link_libraries(orvane_lua PUBLIC m dl)
