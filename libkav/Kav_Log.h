@@ -1,0 +1,49 @@
+#ifndef Kav_Log_H
+#define Kav_Log_H
+
+#include <stdarg.h>
+#include <stddef.h>
+
+struct lua_State;
+
+#if defined(__GNUC__)
+	#define KAV_PRINTF_LIKE(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#else
+	#define KAV_PRINTF_LIKE(formatIndex, firstArgument)
+#endif
+
+// The console writer behind every engine diagnostic. On Linux every message
+// goes to standard output as one line (newlines inside a message become
+// carriage returns unless standard output is a terminal), prefixed with the
+// time stamp on a terminal and the process name, and flushed at once. Writes
+// nothing and returns 0 while logging is disabled.
+int Kav_LogV(const char* format, va_list arguments);
+int Kav_Log(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
+int Kav_Print(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
+
+// Writes one finished message the same way, whatever the log switch says.
+void Kav_ConsoleWrite(const char* text, size_t length);
+
+// The process-wide log switch (logging starts enabled).
+void Kav_LogEnable();
+void Kav_LogDisable();
+bool Kav_IsLogEnabled();
+
+extern "C"
+{
+
+int OrvaneLog(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
+int OrvaneLogV(const char* format, va_list arguments);
+
+// prefix (may be null), then the calling Lua location ("chunk:line: ") when L
+// is given, then the formatted message. Prefix and location are plain text.
+void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments);
+void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...) KAV_PRINTF_LIKE(3, 4);
+void OrvaneLuaLog(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
+void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments);
+void OrvaneLuaWarning(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
+void OrvaneLuaError(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
+
+}
+
+#endif

@@ -1,0 +1,183 @@
+#include "Kav_Log.h"
+#include "Kav_LuaBaseLib.h"
+
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wchar.h>
+
+namespace
+{
+
+// Runs body with standard output sent to a file (not a terminal) and returns
+// what was written.
+template <typename Body>
+std::string CaptureStdout(Body body)
+{
+	fflush(stdout);
+	char name[] = "/tmp/kav-log-XXXXXX";
+	int fd = mkstemp(name);
+	int saved = dup(1);
+	dup2(fd, 1);
+	body();
+	fflush(stdout);
+	dup2(saved, 1);
+	close(saved);
+	std::string text;
+	lseek(fd, 0, SEEK_SET);
+	char buffer[4096];
+	for (ssize_t n; (n = read(fd, buffer, sizeof(buffer))) > 0;)
+	{
+		text.append(buffer, n);
+	}
+	close(fd);
+	unlink(name);
+	return text;
+}
+
+
+int Warn(lua_State* L)
+{
+	OrvaneLuaWarning(L, "value %d", 7);
+	return 0;
+}
+
+int ErrorWithPercent(lua_State* L)
+{
+	OrvaneLuaError(L, "%s", "100% sure");
+	return 0;
+}
+
+} // namespace
+
+TEST(Log, EachMessageEndsWithOneNewline)
+{
+	std::string out = CaptureStdout([] {
+		EXPECT_EQ(0, Kav_Log("a\nb\n"));
+		Kav_Log("count %d", 3);
+		Kav_Log("%s", "");
+		OrvaneLog("%s", "x\n\ny");
+	});
+	EXPECT_EQ("a\nb\ncount 3\n\nx\n\ny\n", out);
+}
+
+TEST(Log, DisabledWritesNothing)
+{
+	std::string out = CaptureStdout([] {
+		Kav_LogDisable();
+		EXPECT_FALSE(Kav_IsLogEnabled());
+		EXPECT_EQ(0, OrvaneLog("hidden %d", 1));
+		OrvaneLuaWarning(NULL, "hidden");
+		Kav_LogEnable();
+		Kav_Log("shown");
+	});
+	EXPECT_EQ("shown\n", out);
+}
+
+TEST(Log, LongMessagesAreWrittenWhole)
+{
+	std::string big(100000, 'z');
+	std::string out = CaptureStdout([&] { Kav_Log("<%s>", big.c_str()); });
+	EXPECT_EQ("<" + big + ">\n", out);
+}
+
+TEST(Log, LuaWarningsCarryTheCallingLocation)
+{
+	lua_State* L = luaL_newstate();
+	lua_register(L, "warn", Warn);
+	lua_register(L, "fail", ErrorWithPercent);
+	std::string chunk = std::string(11, '\n') + "warn()\nfail()";
+	std::string out = CaptureStdout([&] {
+		ASSERT_EQ(0, luaL_loadbuffer(L, chunk.data(), chunk.size(), "@main.lua"));
+		ASSERT_EQ(0, lua_pcall(L, 0, 0, 0));
+		OrvaneLuaLogPrefix(NULL, "50% ", "plain");
+		OrvaneLuaLog(L, "no location outside Lua");
+	});
+	EXPECT_EQ("WARNING: main.lua:12: value 7\n"
+		"ERROR: main.lua:13: 100% sure\n"
+		"50% plain\n"
+		"no location outside Lua\n", out);
+	lua_close(L);
+}
+
+TEST(Log, PrintJoinsWithTabsAndIgnoresTheSwitch)
+{
+	lua_State* L = luaL_newstate();
+	luaL_openlibs(L);
+	lua_pushcfunction(L, Kav_LuaOpenBaseLib);
+	lua_pushstring(L, "orvanebaselib");
+	lua_call(L, 1, 0);
+	std::string out = CaptureStdout([&] {
+		Kav_LogDisable();
+		EXPECT_EQ(0, luaL_dostring(L, "orvanebaselib.print(1, nil, true) orvanebaselib.print() orvanebaselib.print('a\\0b')"));
+		Kav_LogEnable();
+	});
+	EXPECT_EQ("1\tnil\ttrue\n\n" + std::string("a\0b\n", 4), out);
+
+	ASSERT_NE(0, luaL_dostring(L, "tostring = function() return 1 end orvanebaselib.print('x')"));
+	EXPECT_NE(std::string::npos, std::string(lua_tostring(L, -1)).find("'tostring' must return a string to 'print'"));
+	lua_close(L);
+}
+
+// On a terminal standard output must stay byte-oriented so that later narrow writes (Lua's io.write) still appear.
+TEST(Log, TerminalOutputStaysNarrow)
+{
+	int master = posix_openpt(O_RDWR | O_NOCTTY);
+	ASSERT_GE(master, 0);
+	ASSERT_EQ(0, grantpt(master));
+	ASSERT_EQ(0, unlockpt(master));
+	std::string slaveName = ptsname(master);
+
+	fflush(stdout);
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0)
+	{
+		int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+		dup2(slave, 1);
+		Kav_Log("hello %d", 5);
+		Kav_Log("two\nlines");
+		fputs("narrow\n", stdout);
+		fflush(stdout);
+		_exit(fwide(stdout, 0) > 0 ? 3 : 0);
+	}
+
+	std::string out;
+	for (;;)
+	{
+		struct pollfd p = { master, POLLIN, 0 };
+		if (poll(&p, 1, 5000) <= 0)
+		{
+			break;
+		}
+		char buffer[512];
+		ssize_t n = read(master, buffer, sizeof(buffer));
+		if (n <= 0)
+		{
+			break;
+		}
+		out.append(buffer, n);
+		if (out.find("narrow") != std::string::npos)
+		{
+			break;
+		}
+	}
+	int status = 0;
+	waitpid(child, &status, 0);
+	close(master);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "standard output became wide-oriented";
+
+	EXPECT_NE(std::string::npos, out.find("hello 5")) << out;
+	EXPECT_NE(std::string::npos, out.find("two\r\nlines\r\n")) << out;
+	EXPECT_NE(std::string::npos, out.find("narrow")) << out;
+}
