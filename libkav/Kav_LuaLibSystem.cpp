@@ -1,0 +1,614 @@
+#include "Kav_LuaLibSystem.h"
+
+#include "Kav_Display.h"
+#include "Kav_Log.h"
+#include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
+#include "Kav_MPlatform.h"
+#include "Kav_MPlatformDevice.h"
+#include "Kav_PhysicsWorld.h"
+#include "Kav_Runtime.h"
+#include "Kav_String.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace Kav
+{
+
+// The directory constants point into this block: directory i is kDirectoryBase + i.
+static const char kDirectoryBase[LuaLibSystem::kNumDirectories] = { 0 };
+
+// Longer file names resolve to no value at all.
+static const size_t kMaxFilenameLength = 128;
+
+// Preference value types as getPreference names them.
+enum PreferenceType
+{
+	kBooleanPreference = 0,
+	kNumberPreference = 10,
+	kStringPreference = 11,
+};
+
+static MPlatform&
+PlatformFor(lua_State* L)
+{
+	return *LuaContext::GetPlatform(L);
+}
+
+static MPlatformDevice&
+DeviceFor(lua_State* L)
+{
+	return PlatformFor(L).GetDevice();
+}
+
+// The event-source name: the last argument, when it is a string.
+static const char*
+EventSourceName(lua_State* L)
+{
+	return lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+}
+
+// The physics world's listener bit of a collision event type, 0 for the others.
+static uint32_t
+PhysicsListenerBit(int type)
+{
+	switch (type)
+	{
+		case MPlatformDevice::kCollisionEvent: return PhysicsWorld::kCollisionListener;
+		case MPlatformDevice::kPreCollisionEvent: return PhysicsWorld::kPreCollisionListener;
+		case MPlatformDevice::kPostCollisionEvent: return PhysicsWorld::kPostCollisionListener;
+		case MPlatformDevice::kParticleCollisionEvent: return PhysicsWorld::kParticleCollisionListener;
+		default: return 0;
+	}
+}
+
+static void
+SwitchEventSource(lua_State* L, bool on)
+{
+	int type = LuaLibSystem::EventTypeForName(EventSourceName(L));
+	if (type < 0)
+	{
+		return;
+	}
+
+	uint32_t bit = PhysicsListenerBit(type);
+	if (bit)
+	{
+		Runtime* runtime = LuaContext::GetRuntime(L);
+		if (runtime)
+		{
+			runtime->GetPhysicsWorld().SetListenerFlag(bit, on);
+		}
+		return;
+	}
+
+	MPlatformDevice& device = DeviceFor(L);
+	if (on)
+	{
+		device.BeginNotifications(type);
+	}
+	else
+	{
+		device.EndNotifications(type);
+	}
+}
+
+// Pushes the platform's path of filename in directory: nil when there is none,
+// no value when the name is too long. Returns the number of values pushed.
+static int
+PushPath(lua_State* L, const char* filename, int directory, unsigned int flags)
+{
+	if (filename && strlen(filename) >= kMaxFilenameLength)
+	{
+		return 0;
+	}
+
+	MPlatform& platform = PlatformFor(L);
+	String path(platform.GetAllocator());
+	platform.PathForFile(filename, directory, flags, path);
+	if (path.IsEmpty())
+	{
+		lua_pushnil(L);
+	}
+	else
+	{
+		lua_pushstring(L, path.GetString());
+	}
+	return 1;
+}
+
+// ----------------------------------------------------------------------------
+
+int
+LuaLibSystem::Open(lua_State* L)
+{
+	static const luaL_Reg kFunctions[] =
+	{
+		{ "__proxyindex", __proxyindex },
+		{ "__proxynewindex", __proxynewindex },
+		{ "__proxyregister", __proxyregister },
+		{ "pathForFile", pathForFile },
+		{ "pathForTable", pathForTable },
+		{ "beginListener", beginListener },
+		{ "endListener", endListener },
+		{ "hasEventSource", hasEventSource },
+		{ "getInfo", getInfo },
+		{ "getTimer", getTimer },
+		{ "getPreference", getPreference },
+		{ nullptr, nullptr }
+	};
+
+	static const struct { const char* name; int directory; } kDirectories[] =
+	{
+		{ "ResourceDirectory", MPlatform::ResourceDirectory },
+		{ "DocumentsDirectory", MPlatform::DocumentsDirectory },
+		{ "TemporaryDirectory", MPlatform::TemporaryDirectory },
+		{ "CachesDirectory", MPlatform::CachesDirectory },
+		{ "SystemCachesDirectory", MPlatform::SystemCachesDirectory },
+		{ "PluginsDirectory", MPlatform::PluginsDirectory },
+		{ "VirtualTexturesDirectory", MPlatform::VirtualTexturesDirectory },
+		{ "ApplicationSupportDirectory", MPlatform::ApplicationSupportDirectory },
+	};
+
+	luaL_register(L, "system", kFunctions);
+	for (const auto& d : kDirectories)
+	{
+		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kDirectoryBase, d.directory)));
+		lua_setfield(L, -2, d.name);
+	}
+	return 1;
+}
+
+const char*
+LuaLibSystem::DirectoryConstantBase()
+{
+	return kDirectoryBase;
+}
+
+int
+LuaLibSystem::ToDirectory(lua_State* L, int index)
+{
+	return ToDirectoryOrDefault(L, index, MPlatform::ResourceDirectory);
+}
+
+int
+LuaLibSystem::ToDirectoryOrDefault(lua_State* L, int index, int defaultDirectory)
+{
+	if (lua_type(L, index) != LUA_TLIGHTUSERDATA)
+	{
+		return defaultDirectory;
+	}
+	return Kav_LuaIndexForConstant(kDirectoryBase, lua_touserdata(L, index), kNumDirectories, defaultDirectory);
+}
+
+bool
+LuaLibSystem::IsWritableDirectory(int directory)
+{
+	return MPlatform::DocumentsDirectory == directory
+		|| MPlatform::TemporaryDirectory == directory
+		|| MPlatform::CachesDirectory == directory
+		|| MPlatform::ApplicationSupportDirectory == directory;
+}
+
+int
+LuaLibSystem::EventTypeForName(const char* name)
+{
+	static const struct { const char* name; int type; } kTypes[] =
+	{
+		{ "orientation", MPlatformDevice::kOrientationEvent },
+		{ "accelerometer", MPlatformDevice::kAccelerometerEvent },
+		{ "gyroscope", MPlatformDevice::kGyroscopeEvent },
+		{ "location", MPlatformDevice::kLocationEvent },
+		{ "heading", MPlatformDevice::kHeadingEvent },
+		{ "multitouch", MPlatformDevice::kMultitouchEvent },
+		{ "collision", MPlatformDevice::kCollisionEvent },
+		{ "preCollision", MPlatformDevice::kPreCollisionEvent },
+		{ "postCollision", MPlatformDevice::kPostCollisionEvent },
+		{ "particleCollision", MPlatformDevice::kParticleCollisionEvent },
+		{ "key", MPlatformDevice::kKeyEvent },
+		{ "inputDeviceStatus", MPlatformDevice::kInputDeviceStatusEvent },
+		{ "mouse", MPlatformDevice::kMouseEvent },
+	};
+
+	if (! name)
+	{
+		return -1;
+	}
+	for (const auto& t : kTypes)
+	{
+		if (0 == strcmp(name, t.name))
+		{
+			return t.type;
+		}
+	}
+	return -1;
+}
+
+int
+LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage)
+{
+	if (! lua_istable(L, index))
+	{
+		return 0;
+	}
+
+	index = Lua::Normalize(L, index);
+	int top = lua_gettop(L);
+	lua_getfield(L, index, "filename");
+	lua_getfield(L, index, "baseDir");
+	lua_getfield(L, index, "type");
+	if (isImage)
+	{
+		*isImage = lua_type(L, -1) == LUA_TSTRING && 0 == strcmp(lua_tostring(L, -1), "image");
+	}
+
+	int count = 0;
+	if (lua_isstring(L, top + 1) && lua_type(L, top + 2) == LUA_TLIGHTUSERDATA)
+	{
+		const char* filename = lua_tostring(L, top + 1);
+		count = PushPath(L, filename, ToDirectory(L, top + 2), MPlatform::kDefaultPathFlags);
+	}
+
+	// Keep only the path.
+	lua_replace(L, top + 1);
+	lua_settop(L, top + count);
+	return count;
+}
+
+// ----------------------------------------------------------------------------
+// Display objects read and write their properties through these. Until native
+// display objects exist, reads go to the registered class table of the object
+// (its _class) and writes are plain fields of the object's table.
+
+int
+LuaLibSystem::__proxyindex(lua_State* L)
+{
+	if (! lua_istable(L, 1))
+	{
+		return luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
+	}
+	if (lua_isnil(L, 2))
+	{
+		return luaL_error(L, "ERROR: nil key supplied for property lookup.");
+	}
+
+	lua_pushliteral(L, "_class");
+	lua_rawget(L, 1);
+	if (! lua_istable(L, -1))
+	{
+		return 0;
+	}
+	lua_pushvalue(L, 2);
+	lua_gettable(L, -2);
+	return 1;
+}
+
+int
+LuaLibSystem::__proxynewindex(lua_State* L)
+{
+	if (! lua_istable(L, 1))
+	{
+		return luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
+	}
+
+	// A number key is stored under its text, as property tables see it.
+	if (lua_type(L, 2) == LUA_TNUMBER)
+	{
+		lua_pushstring(L, lua_tostring(L, 2));
+		lua_replace(L, 2);
+	}
+	lua_settop(L, 3);
+	lua_rawset(L, 1);
+	return 0;
+}
+
+int
+LuaLibSystem::__proxyregister(lua_State* L)
+{
+	bool registered = lua_isstring(L, 1) && lua_istable(L, 2);
+	if (registered)
+	{
+		// Number names are stored under their text: integer keys of the registry
+		// belong to its references.
+		lua_pushstring(L, lua_tostring(L, 1));
+		lua_pushvalue(L, 2);
+		lua_rawset(L, LUA_REGISTRYINDEX);
+	}
+	lua_pushboolean(L, registered);
+	return 1;
+}
+
+// ----------------------------------------------------------------------------
+
+int
+LuaLibSystem::pathForFile(lua_State* L)
+{
+	const char* filename = lua_tostring(L, 1);
+
+	int directory = MPlatform::ResourceDirectory;
+	int baseType = lua_type(L, 2);
+	if (LUA_TLIGHTUSERDATA == baseType)
+	{
+		directory = ToDirectory(L, 2);
+	}
+	else if (LUA_TNIL != baseType && LUA_TNONE != baseType)
+	{
+		OrvaneLuaWarning(L, "system.pathForFile: invalid base directory (expected constant got a %s)", lua_typename(L, baseType));
+	}
+
+	unsigned int flags = MPlatform::kDefaultPathFlags;
+	if (! lua_isnone(L, 3) && lua_toboolean(L, 3))
+	{
+		flags = MPlatform::kTestFileExists;
+	}
+	return PushPath(L, filename, directory, flags);
+}
+
+int
+LuaLibSystem::pathForTable(lua_State* L)
+{
+	return PushPathForTable(L, 1);
+}
+
+int
+LuaLibSystem::beginListener(lua_State* L)
+{
+	SwitchEventSource(L, true);
+	return 0;
+}
+
+int
+LuaLibSystem::endListener(lua_State* L)
+{
+	SwitchEventSource(L, false);
+	return 0;
+}
+
+int
+LuaLibSystem::hasEventSource(lua_State* L)
+{
+	int type = EventTypeForName(EventSourceName(L));
+	lua_pushboolean(L, type >= 0 && DeviceFor(L).HasEventSource(type));
+	return 1;
+}
+
+int
+LuaLibSystem::getTimer(lua_State* L)
+{
+	Runtime* runtime = LuaContext::GetRuntime(L);
+	lua_pushnumber(L, runtime ? runtime->GetElapsedMS() : 0.0);
+	return 1;
+}
+
+// ----------------------------------------------------------------------------
+
+static bool
+PushDeviceInfo(lua_State* L, const char* key)
+{
+	static const struct { const char* key; int kind; } kIdentifiers[] =
+	{
+		{ "deviceID", MPlatformDevice::kDeviceIdentifier },
+		{ "hardwareId", MPlatformDevice::kHardwareIdentifier },
+		{ "osId", MPlatformDevice::kOSIdentifier },
+		{ "macId", MPlatformDevice::kMacIdentifier },
+		{ "udid", MPlatformDevice::kUdidIdentifier },
+		{ "iosAdvertisingIdentifier", MPlatformDevice::kAdvertisingIdentifier },
+		{ "iosIdentifierForVendor", MPlatformDevice::kIdentifierForVendor },
+	};
+	static const char* kEnvironments[] = { "simulator", "device", "browser" };
+
+	const MPlatformDevice& device = DeviceFor(L);
+	if (0 == strcmp(key, "name")) { lua_pushstring(L, device.GetName()); return true; }
+	if (0 == strcmp(key, "manufacturer")) { lua_pushstring(L, device.GetManufacturer()); return true; }
+	if (0 == strcmp(key, "model")) { lua_pushstring(L, device.GetModel()); return true; }
+	for (const auto& id : kIdentifiers)
+	{
+		if (0 == strcmp(key, id.key))
+		{
+			lua_pushstring(L, device.GetUniqueIdentifier(id.kind));
+			return true;
+		}
+	}
+	if (0 == strcmp(key, "environment"))
+	{
+		int environment = device.GetEnvironment();
+		bool known = environment >= 0 && environment < 3;
+		lua_pushstring(L, known ? kEnvironments[environment] : nullptr);
+		return true;
+	}
+	if (0 == strcmp(key, "platformName")) { lua_pushstring(L, device.GetPlatformName()); return true; }
+	if (0 == strcmp(key, "platform")) { lua_pushstring(L, device.GetPlatform()); return true; }
+	if (0 == strcmp(key, "platformVersion")) { lua_pushstring(L, device.GetPlatformVersion()); return true; }
+	return false;
+}
+
+static bool
+PushEngineInfo(lua_State* L, const char* key)
+{
+	static const char* const kGlStrings[] =
+	{
+		"GL_VENDOR", "GL_RENDERER", "GL_VERSION", "GL_SHADING_LANGUAGE_VERSION", "GL_EXTENSIONS"
+	};
+
+	if (0 == strcmp(key, "graphicsPipelineVersion")) { lua_pushliteral(L, "2.0"); return true; }
+	if (0 == strcmp(key, "architectureInfo")) { lua_pushstring(L, DeviceFor(L).GetArchitectureInfo()); return true; }
+	// The texture factory's tally arrives with the display tree.
+	if (0 == strcmp(key, "textureMemoryUsed")) { lua_pushinteger(L, 0); return true; }
+	if (0 == strcmp(key, "maxTextureSize")) { lua_pushinteger(L, Display::GetMaxTextureSize()); return true; }
+	if (0 == strcmp(key, "supportsScreenCapture")) { lua_pushboolean(L, false); return true; }
+	// No store provider exists on this platform yet.
+	if (0 == strcmp(key, "targetAppStore")) { lua_pushliteral(L, "none"); return true; }
+	if (0 == strcmp(key, "version")) { lua_pushliteral(L, "3.0.0"); return true; }
+	if (0 == strcmp(key, "build")) { lua_pushliteral(L, "2022.3674"); return true; }
+	for (const char* name : kGlStrings)
+	{
+		if (0 == strcmp(key, name))
+		{
+			lua_pushstring(L, Display::GetGlString(key));
+			return true;
+		}
+	}
+	if (0 == strcmp(key, "gpuSupportsHighPrecisionFragmentShaders"))
+	{
+		lua_pushboolean(L, Display::GetGpuSupportsHighPrecisionFragmentShaders());
+		return true;
+	}
+	if (0 == strcmp(key, "maxVertexTextureUnits"))
+	{
+		lua_pushinteger(L, Display::GetMaxVertexTextureUnits() > 2 ? 2 : 0);
+		return true;
+	}
+	return false;
+}
+
+int
+LuaLibSystem::getInfo(lua_State* L)
+{
+	if (lua_type(L, 1) != LUA_TSTRING)
+	{
+		OrvaneLuaError(L, "system.getInfo() takes a string as its first parameter");
+		return 0;
+	}
+
+	const char* key = lua_tostring(L, 1);
+	if (PushDeviceInfo(L, key) || PushEngineInfo(L, key))
+	{
+		return 1;
+	}
+	return PlatformFor(L).PushSystemInfo(L, key);
+}
+
+// ----------------------------------------------------------------------------
+
+static const char kGetPreference[] = "system.getPreference()";
+
+static bool
+IsNonEmptyString(lua_State* L, int index)
+{
+	return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) > 0;
+}
+
+// The requested value type, or -1 after logging why there is none.
+static int
+RequestedPreferenceType(lua_State* L, int index)
+{
+	int type = lua_type(L, index);
+	if (LUA_TNONE == type || LUA_TNIL == type)
+	{
+		return kStringPreference;
+	}
+	if (LUA_TSTRING != type)
+	{
+		OrvaneLuaError(L, "%s argument 3 must be set to a string", kGetPreference);
+		return -1;
+	}
+
+	const char* name = lua_tostring(L, index);
+	if (0 == strcmp(name, "boolean")) { return kBooleanPreference; }
+	if (0 == strcmp(name, "number")) { return kNumberPreference; }
+	if (0 == strcmp(name, "string")) { return kStringPreference; }
+	OrvaneLuaError(L, "%s argument 3 was set to unknown/unsupported value type name '%s'.", kGetPreference, name);
+	return -1;
+}
+
+// The platform's locale kind for a read-only locale preference, -1 for the others.
+static int
+LocaleKind(const char* category, const char* key)
+{
+	if (0 == strcmp(category, "locale"))
+	{
+		if (0 == strcmp(key, "identifier")) { return MPlatform::kLocaleIdentifier; }
+		if (0 == strcmp(key, "language")) { return MPlatform::kLocaleLanguage; }
+		if (0 == strcmp(key, "country")) { return MPlatform::kLocaleCountry; }
+		return -1;
+	}
+	if (0 == strcmp(category, "ui") && 0 == strcmp(key, "language"))
+	{
+		return MPlatform::kUILanguage;
+	}
+	return -1;
+}
+
+// Pushes a stored text as the requested type: numbers from numeric text,
+// booleans from "true", "yes", "false" and "no".
+static void
+PushTextPreference(lua_State* L, const char* text, int type)
+{
+	if (kStringPreference == type)
+	{
+		lua_pushstring(L, text);
+		return;
+	}
+
+	if (kNumberPreference == type)
+	{
+		char* end = nullptr;
+		double value = strtod(text, &end);
+		if (end != text && '\0' == *end && isfinite(value))
+		{
+			lua_pushnumber(L, value);
+			return;
+		}
+		OrvaneLuaError(L, "%s - %s", kGetPreference, "Unable to convert the string value to a number.");
+		lua_pushnil(L);
+		return;
+	}
+
+	if (0 == Kav_StringCompareNoCase(text, "true") || 0 == Kav_StringCompareNoCase(text, "yes"))
+	{
+		lua_pushboolean(L, true);
+		return;
+	}
+	if (0 == Kav_StringCompareNoCase(text, "false") || 0 == Kav_StringCompareNoCase(text, "no"))
+	{
+		lua_pushboolean(L, false);
+		return;
+	}
+	OrvaneLuaError(L, "%s - %s", kGetPreference, "Unable to convert the string value to a boolean.");
+	lua_pushnil(L);
+}
+
+int
+LuaLibSystem::getPreference(lua_State* L)
+{
+	if (! IsNonEmptyString(L, 1))
+	{
+		OrvaneLuaError(L, "%s - category name argument must be set to a non-empty string", kGetPreference);
+		lua_pushnil(L);
+		return 1;
+	}
+	if (! IsNonEmptyString(L, 2))
+	{
+		OrvaneLuaError(L, "%s - key name argument must be set to a non-empty string", kGetPreference);
+		lua_pushnil(L);
+		return 1;
+	}
+
+	int type = RequestedPreferenceType(L, 3);
+	int kind = type < 0 ? -1 : LocaleKind(lua_tostring(L, 1), lua_tostring(L, 2));
+	if (kind < 0)
+	{
+		// Unknown types were reported; the stored preferences arrive with the
+		// preference store, until then every other key is silently not found.
+		lua_pushnil(L);
+		return 1;
+	}
+
+	MPlatform& platform = PlatformFor(L);
+	String text(platform.GetAllocator());
+	platform.GetLocalePreference(kind, text);
+	if (text.IsEmpty())
+	{
+		lua_pushnil(L);
+		return 1;
+	}
+	PushTextPreference(L, text.GetString(), type);
+	return 1;
+}
+
+} // namespace Kav

@@ -1,0 +1,49 @@
+#ifndef Kav_LuaLibSystem_H
+#define Kav_LuaLibSystem_H
+
+struct lua_State;
+
+namespace Kav
+{
+
+// The Lua library "system": paths in the sandbox directories, device and build
+// information, preferences, event sources and the runtime clock.
+class LuaLibSystem
+{
+	public:
+		// Number of directory constants: indices 0 to 11 of the platform's path lookup.
+		static constexpr int kNumDirectories = 12;
+
+		static int Open(lua_State* L);
+
+		// Directory i is the light userdata DirectoryConstantBase() + i.
+		static const char* DirectoryConstantBase();
+		// The directory of a directory-constant argument; 0 (resource) otherwise.
+		static int ToDirectory(lua_State* L, int index);
+		static int ToDirectoryOrDefault(lua_State* L, int index, int defaultDirectory);
+		static bool IsWritableDirectory(int directory);
+
+		// A MPlatformDevice::EventType for an event-source name; -1 when unknown.
+		static int EventTypeForName(const char* name);
+
+		// Pushes the path of a {filename, baseDir} table; returns the number of
+		// values pushed (0 or 1). isImage tells whether its type is "image".
+		static int PushPathForTable(lua_State* L, int index, bool* isImage = nullptr);
+
+	public:
+		static int __proxyindex(lua_State* L);
+		static int __proxynewindex(lua_State* L);
+		static int __proxyregister(lua_State* L);
+		static int pathForFile(lua_State* L);
+		static int pathForTable(lua_State* L);
+		static int beginListener(lua_State* L);
+		static int endListener(lua_State* L);
+		static int hasEventSource(lua_State* L);
+		static int getInfo(lua_State* L);
+		static int getTimer(lua_State* L);
+		static int getPreference(lua_State* L);
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,117 @@
+#include "Kav_LuaResource.h"
+
+#include "Kav_LuaContext.h"
+#include "Kav_MEvent.h"
+#include "Kav_RuntimeGuard.h"
+
+namespace Kav
+{
+
+LuaResource::LuaResource(const LuaStateHandle& handle, int index)
+:	fHandle(handle),
+	fRef(LUA_NOREF)
+{
+	lua_State* L = fHandle.GetLuaState();
+	if (L && LUA_NOREF != index)
+	{
+		lua_pushvalue(L, index);
+		fRef = luaL_ref(L, LUA_REGISTRYINDEX);
+	}
+}
+
+LuaResource::~LuaResource()
+{
+	lua_State* L = fHandle.GetLuaState();
+	if (L && LUA_NOREF != fRef)
+	{
+		luaL_unref(L, LUA_REGISTRYINDEX, fRef);
+	}
+}
+
+lua_State* LuaResource::GetLuaState() const
+{
+	return fHandle.GetLuaState();
+}
+
+bool LuaResource::PushRef(lua_State* L) const
+{
+	if (LUA_NOREF == fRef)
+	{
+		return false;
+	}
+	lua_rawgeti(L, LUA_REGISTRYINDEX, fRef);
+	return true;
+}
+
+int LuaResource::PushListener(lua_State* L, const char* eventName) const
+{
+	if (!PushRef(L))
+	{
+		return 0;
+	}
+	if (!lua_istable(L, -1))
+	{
+		return 1;
+	}
+	// A table without such a function fails in the call, where the error
+	// handler reports it.
+	lua_getfield(L, -1, eventName);
+	lua_insert(L, -2);
+	return 2;
+}
+
+int LuaResource::PushListenerAndEvent(const MEvent& event) const
+{
+	lua_State* L = GetLuaState();
+	if (!L)
+	{
+		return 0;
+	}
+	int nargs = PushListener(L, event.Name());
+	if (nargs > 0)
+	{
+		event.Push(L);
+	}
+	return nargs;
+}
+
+int LuaResource::DispatchEvent(const MEvent& event) const
+{
+	return DispatchEventWithResults(event, 0);
+}
+
+int LuaResource::DispatchEventWithResults(const MEvent& event, int nresults) const
+{
+	int nargs = PushListenerAndEvent(event);
+	if (nargs <= 0)
+	{
+		return 0;
+	}
+
+	lua_State* L = GetLuaState();
+	Runtime* runtime = LuaContext::GetRuntime(L);
+	int status = 0;
+	if (runtime)
+	{
+		RuntimeGuard guard(*runtime);
+		status = LuaContext::DoCall(L, nargs, nresults);
+	}
+	else
+	{
+		status = LuaContext::DoCall(L, nargs, nresults);
+	}
+
+	// The handler has reported the error: the caller finds nresults values
+	// (nils) and nothing of the error.
+	if (0 != status)
+	{
+		lua_pop(L, 1);
+		for (int i = 0; i < nresults; ++i)
+		{
+			lua_pushnil(L);
+		}
+	}
+	return status;
+}
+
+} // namespace Kav

@@ -1,0 +1,89 @@
+#include "Kav_PlatformModalInteractionProvider.h"
+
+#include "Kav_LuaContext.h"
+#include "Kav_Runtime.h"
+#include "Kav_ServiceEvent.h"
+
+#include "lua.h"
+
+namespace Kav
+{
+
+PlatformModalInteractionProvider::PlatformModalInteractionProvider(const LuaStateHandle& handle)
+:	Super(handle, false),
+	fRuntime(NULL),
+	fProviderProperties(0)
+{
+}
+
+PlatformModalInteractionProvider::~PlatformModalInteractionProvider()
+{
+}
+
+void
+PlatformModalInteractionProvider::SetProperty(uint32_t mask, bool set)
+{
+	if (set)
+	{
+		fProviderProperties |= mask;
+	}
+	else
+	{
+		fProviderProperties &= ~mask;
+	}
+}
+
+void
+PlatformModalInteractionProvider::BeginSession(Runtime& runtime)
+{
+	if (!IsProperty(kDoNotSuspend))
+	{
+		runtime.Suspend(true);
+	}
+	fRuntime = &runtime;
+}
+
+void
+PlatformModalInteractionProvider::ResumeRuntime()
+{
+	if (fRuntime && !IsProperty(kDoNotSuspend))
+	{
+		fRuntime->Resume(true);
+	}
+	fRuntime = NULL;
+}
+
+void
+PlatformModalInteractionProvider::EndSession()
+{
+	ResumeRuntime();
+	ReleaseListener();
+}
+
+void
+PlatformModalInteractionProvider::DispatchCompletion(AddPropertiesCallback addProperties, void* data)
+{
+	lua_State* L = GetLuaState();
+	if (HasListener() && L)
+	{
+		int top = lua_gettop(L);
+		int nargs = PushListener(L, "completion");
+		ReleaseListener();
+		if (nargs >= 0)
+		{
+			CompletionEvent event;
+			nargs += event.Push(L);
+			if (addProperties)
+			{
+				addProperties(L, data);
+			}
+			LuaContext::DoCall(L, nargs, 0);
+		}
+		lua_settop(L, top);
+	}
+
+	ResumeRuntime();
+	ReleaseListener();
+}
+
+} // namespace Kav

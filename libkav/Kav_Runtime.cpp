@@ -1,0 +1,782 @@
+#include "Kav_Runtime.h"
+
+#include "Kav_Archive.h"
+#include "Kav_CachedResource.h"
+#include "Kav_Display.h"
+#include "Kav_Event.h"
+#include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaStackGuard.h"
+#include "Kav_MPlatform.h"
+#include "Kav_MRuntimeDelegate.h"
+#include "Kav_PhysicsWorld.h"
+#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_PlatformTimer.h"
+#include "Kav_RuntimeGuard.h"
+#include "Kav_Scheduler.h"
+#include "Kav_Task.h"
+#include "Kav_Time.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+namespace Kav
+{
+
+static const char kArchiveName[] = "resource.orvane-archive";
+// The status of a config.lua that is not there.
+static const int kFileNotFound = LUA_ERRFILE;
+
+// A number read the way the configuration reads integers: truncated, 0 for
+// anything that is not a number, clamped to the int range.
+static int
+ToInteger(lua_State* L, int index)
+{
+	if (! lua_isnumber(L, index))
+	{
+		return 0;
+	}
+
+	lua_Number value = lua_tonumber(L, index);
+	if (value != value)
+	{
+		return 0;
+	}
+	if (value >= 2147483647.0)
+	{
+		return 2147483647;
+	}
+	if (value <= -2147483648.0)
+	{
+		return -2147483647 - 1;
+	}
+	return (int)value;
+}
+
+// ----------------------------------------------------------------------------
+
+Runtime::LoadParameters::LoadParameters()
+:	flags(0),
+	orientation(1),
+	width(-1),
+	height(-1)
+{
+}
+
+Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
+:	fLaunchReport(platform.GetAllocator()),
+	fAllocator(platform.GetAllocator()),
+	fPlatform(&platform),
+	fStartTime(Kav_GetAbsoluteTime()),
+	fSuspendedTime(0),
+	fSuspendStartTime(0),
+	fCachedResources(nullptr),
+	fDisplay(nullptr),
+	fLuaContext(nullptr),
+	fTimer(nullptr),
+	fScheduler(nullptr),
+	fArchive(nullptr),
+	fPhysicsWorld(nullptr),
+	fAudioPlayer(nullptr),
+	fFPS(30),
+	fSuspendState(kNotStarted),
+	fProperties(0),
+	fBackgroundMask(0),
+	fFrameCount(0),
+	fLaunchArgsRef(LUA_NOREF),
+	fDelegate(nullptr),
+	fIsHandlingError(false)
+{
+	fCachedResources = new CachedResource(this, nullptr);
+	fCachedResources->Retain();
+	fDisplay = new Display(*this);
+	fLuaContext = LuaContext::New(fAllocator, platform, this);
+	fTimer = platform.CreateTimer(frameCallback ? *frameCallback : static_cast<MCallback&>(*this));
+	fScheduler = new Scheduler(*this);
+	fPhysicsWorld = new PhysicsWorld(fAllocator);
+
+	if (! fLuaContext || ! fTimer)
+	{
+		platform.RaiseError(0, nullptr);
+	}
+}
+
+Runtime::~Runtime()
+{
+	if (fDelegate)
+	{
+		fDelegate->WillDestroy(*this);
+	}
+	DispatchSystemEvent(SystemEvent::kOnAppExit);
+
+	if (fAudioPlayer)
+	{
+		fAudioPlayer->RuntimeWillTerminate(*this);
+		PlatformOpenALPlayer::ReleaseInstance();
+		fAudioPlayer = nullptr;
+	}
+
+	delete fArchive;
+	fArchive = nullptr;
+	delete fScheduler;
+	fScheduler = nullptr;
+
+	if (fTimer)
+	{
+		fTimer->Stop();
+		delete fTimer;
+		fTimer = nullptr;
+	}
+
+	fDisplay->Teardown();
+
+	LuaContext::Delete(fLuaContext);
+	fLuaContext = nullptr;
+	SetProperty(kIsMainLoaded, false);
+
+	fPhysicsWorld->DetachContactListener();
+
+	delete fDisplay;
+	fDisplay = nullptr;
+
+	fPhysicsWorld->StopWorld();
+	delete fPhysicsWorld;
+	fPhysicsWorld = nullptr;
+
+	fCachedResources->Release();
+	fCachedResources = nullptr;
+}
+
+// ----------------------------------------------------------------------------
+// Loading
+
+int
+Runtime::LoadApplication(int flags, int orientation)
+{
+	LoadParameters parameters;
+	parameters.flags = flags;
+	parameters.orientation = orientation;
+	return LoadApplication(parameters);
+}
+
+int
+Runtime::LoadApplication(const LoadParameters& parameters)
+{
+	// Without a Lua state (reported at construction) nothing can be loaded.
+	if (! fLuaContext)
+	{
+		return kLoadNoArchive;
+	}
+
+	String archivePath(fAllocator);
+	fPlatform->PathForFile(kArchiveName, MPlatform::SystemResourceDirectory, MPlatform::kDefaultPathFlags, archivePath);
+
+	fLuaContext->Initialize(*fPlatform, this);
+	if (! IsProperty(kKeepLuaParser))
+	{
+		fLuaContext->DisableParser();
+	}
+
+	lua_State* L = GetL();
+	if (! IsProperty(kUseLuaFiles))
+	{
+		if (archivePath.IsEmpty())
+		{
+			return kLoadNoArchive;
+		}
+		fArchive = new Archive(fAllocator, archivePath.GetString());
+		Lua::InsertPackageLoader(L, &Archive::LuaLoader, 1, nullptr);
+	}
+
+	if (LoadConfig(L))
+	{
+		if (fDelegate)
+		{
+			fDelegate->DidLoadConfig(*this, L);
+		}
+		ReadContentConfig(L);
+	}
+	else
+	{
+		lua_createtable(L, 0, 2);
+	}
+
+	if (parameters.width > 0 && parameters.height > 0)
+	{
+		lua_pushinteger(L, parameters.width);
+		lua_setfield(L, -2, "width");
+		lua_pushinteger(L, parameters.height);
+		lua_setfield(L, -2, "height");
+	}
+
+	{
+		RuntimeGuard guard(*this);
+
+		fDisplay->Initialize(L, lua_gettop(L), parameters.orientation);
+		if (fDelegate)
+		{
+			fDelegate->DidInitDisplay(*this, L);
+		}
+
+		ReadLaunchReport(L);
+		lua_pop(L, 1);
+
+		lua_pushnil(L);
+		lua_setglobal(L, "application");
+
+		if (! (parameters.flags & kDisableAudio))
+		{
+			fAudioPlayer = PlatformOpenALPlayer::RetainInstance();
+		}
+
+		fScheduler->Append(new LoadMainTask());
+	}
+
+	SetProperty(kIsLaunched, true);
+	return kLoadSuccess;
+}
+
+// Runs config.lua and leaves its content table on the stack (true), or
+// leaves nothing (false).
+bool
+Runtime::LoadConfig(lua_State* L)
+{
+	int status = kFileNotFound;
+	if (! IsProperty(kUseLuaFiles))
+	{
+		status = fArchive->DoResource(L, "config.lu", 0);
+	}
+	else
+	{
+		String path(fAllocator);
+		fPlatform->PathForFile("config.lua", MPlatform::ResourceDirectory, MPlatform::kTestFileExists, path);
+		status = path.IsEmpty() ? kFileNotFound : fLuaContext->DoFile(path.GetString(), 0, true);
+	}
+
+	if (0 != status)
+	{
+		lua_settop(L, 0);
+		return false;
+	}
+
+	if (fDelegate)
+	{
+		fDelegate->InitializeConfig(*this, L);
+	}
+
+	lua_getglobal(L, "application");
+	if (! lua_istable(L, -1))
+	{
+		lua_pop(L, 1);
+		return false;
+	}
+
+	lua_getfield(L, -1, "showRuntimeErrors");
+	SetProperty(kShowRuntimeErrorsGiven, ! lua_isnil(L, -1));
+	if (lua_toboolean(L, -1))
+	{
+		SetProperty(kShowRuntimeErrors, true);
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, -1, "content");
+	if (! lua_istable(L, -1))
+	{
+		lua_pop(L, 2);
+		return false;
+	}
+	lua_remove(L, -2);
+	return true;
+}
+
+// Reads the runtime's keys of the content table on top of the stack.
+void
+Runtime::ReadContentConfig(lua_State* L)
+{
+	lua_getfield(L, -1, "multisample");
+	if (lua_toboolean(L, -1))
+	{
+		fDisplay->SetMultisample(true);
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, -1, "fps");
+	if (60 == ToInteger(L, -1))
+	{
+		fFPS = 60;
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, -1, "exitOnError");
+	if (lua_toboolean(L, -1))
+	{
+		SetProperty(kExitOnError, true);
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, -1, "audioPlayFrequency");
+	PlatformOpenALPlayer::SetFrequency(ToInteger(L, -1));
+	lua_pop(L, 1);
+
+	lua_getfield(L, -1, "maxSources");
+	PlatformOpenALPlayer::SetMaxSources(ToInteger(L, -1));
+	lua_pop(L, 1);
+}
+
+// The built-in init chunk's sendLaunchAnalytics; a string result is the launch report.
+void
+Runtime::ReadLaunchReport(lua_State* L)
+{
+	int top = lua_gettop(L);
+	lua_getglobal(L, "sendLaunchAnalytics");
+	if (lua_isfunction(L, -1) && 0 == Lua::DoCall(L, 0, 1) && lua_type(L, -1) == LUA_TSTRING)
+	{
+		fLaunchReport.Set(lua_tostring(L, -1));
+	}
+	lua_settop(L, top);
+}
+
+// ----------------------------------------------------------------------------
+// Main chunk
+
+namespace
+{
+
+// Tells the delegate that main was loaded, also when the load is left by an exception.
+class DidLoadMainNotice
+{
+	public:
+		DidLoadMainNotice(Runtime& runtime) : fRuntime(runtime) {}
+		~DidLoadMainNotice()
+		{
+			MRuntimeDelegate* delegate = fRuntime.GetDelegate();
+			if (delegate)
+			{
+				LuaStackGuard guard(fRuntime.GetL(), "DidLoadMain()");
+				delegate->DidLoadMain(fRuntime);
+			}
+		}
+
+	private:
+		Runtime& fRuntime;
+};
+
+} // namespace
+
+void
+Runtime::LoadMain()
+{
+	SetProperty(kIsMainLoaded, true);
+
+	lua_State* L = GetL();
+	if (fDelegate)
+	{
+		LuaStackGuard guard(L, "WillLoadMain()");
+		fDelegate->WillLoadMain(*this);
+	}
+
+	DidLoadMainNotice notice(*this);
+	RunMain(L);
+	DispatchSystemEvent(SystemEvent::kOnAppStart);
+}
+
+// Runs main with the launch arguments (or nil) as its only argument.
+void
+Runtime::RunMain(lua_State* L)
+{
+	int top = lua_gettop(L);
+	if (LUA_NOREF == fLaunchArgsRef)
+	{
+		lua_pushnil(L);
+	}
+	else
+	{
+		lua_rawgeti(L, LUA_REGISTRYINDEX, fLaunchArgsRef);
+	}
+
+	if (IsProperty(kUseLuaFiles))
+	{
+		String path(fAllocator);
+		fPlatform->PathForFile("main.lua", MPlatform::ResourceDirectory, MPlatform::kDefaultPathFlags, path);
+		if (! path.IsEmpty())
+		{
+			fLuaContext->DoMainFile(path.GetString(), 0, 1);
+		}
+	}
+	else
+	{
+		// Runtime errors were reported while main ran; a main.lu that cannot
+		// be loaded is reported here rather than leaving an empty game.
+		int status = fArchive->DoResource(L, "main.lu", 1);
+		if (0 != status && LUA_ERRRUN != status && lua_gettop(L) > top && ! lua_isnil(L, -1))
+		{
+			LuaContext::HandleError(L, LuaContext::GetErrorName(status), false);
+		}
+	}
+	lua_settop(L, top);
+}
+
+int
+Runtime::PushLaunchArgs(bool create)
+{
+	lua_State* L = GetL();
+	if (LUA_NOREF != fLaunchArgsRef)
+	{
+		lua_rawgeti(L, LUA_REGISTRYINDEX, fLaunchArgsRef);
+	}
+	else if (create)
+	{
+		lua_newtable(L);
+		lua_pushvalue(L, -1);
+		fLaunchArgsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+	}
+	else
+	{
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+void
+Runtime::ReleaseLaunchArgs()
+{
+	if (LUA_NOREF == fLaunchArgsRef)
+	{
+		return;
+	}
+	luaL_unref(GetL(), LUA_REGISTRYINDEX, fLaunchArgsRef);
+	fLaunchArgsRef = LUA_NOREF;
+}
+
+// ----------------------------------------------------------------------------
+// Frames and events
+
+void
+Runtime::BeginRunLoop()
+{
+	fPhysicsWorld->SetFrameInterval(1.0f / fFPS);
+	fDisplay->SetDelegate(this);
+	fDisplay->Start();
+
+	if (fTimer)
+	{
+		fTimer->SetInterval(GetFrameInterval());
+	}
+	if (fSuspendState < kRunning)
+	{
+		if (fTimer)
+		{
+			fTimer->Start();
+		}
+		fSuspendState = kRunning;
+	}
+
+	if (! IsProperty(kNoImmediateFrame))
+	{
+		(*this)();
+	}
+}
+
+void
+Runtime::operator()()
+{
+	RuntimeGuard guard(*this);
+	RunFrame();
+}
+
+void
+Runtime::RunFrame()
+{
+	int before = fSuspendState;
+	fScheduler->Run();
+	bool suspendedByTask = before < kSuspended && fSuspendState >= kSuspended;
+
+	if (! suspendedByTask)
+	{
+		// The frame's events carry the number of this frame: 1 for the first.
+		++fFrameCount;
+		fDisplay->Update();
+	}
+
+	if (! IsProperty(kNoRendering))
+	{
+		fDisplay->Render();
+	}
+}
+
+void
+Runtime::DispatchEvent(const MEvent& event)
+{
+	lua_State* L = GetL();
+	if (! L)
+	{
+		return;
+	}
+
+	RuntimeGuard guard(*this);
+	event.Dispatch(L, *this);
+}
+
+void
+Runtime::DispatchSystemEvent(int type)
+{
+	if (! IsProperty(kIsLaunched))
+	{
+		return;
+	}
+	SystemEvent event(type);
+	DispatchEvent(event);
+}
+
+void
+Runtime::DispatchInternalSystemEvent(int type)
+{
+	InternalSystemEvent event(type);
+	DispatchEvent(event);
+}
+
+void
+Runtime::Render()
+{
+	RuntimeGuard guard(*this);
+	fDisplay->Render();
+}
+
+void
+Runtime::Begin() const
+{
+	fPlatform->BeginRuntime(*this);
+}
+
+void
+Runtime::End() const
+{
+	fPlatform->EndRuntime(*this);
+}
+
+void
+Runtime::WillDispatchFrameEvent(const Display& display)
+{
+	fPhysicsWorld->StepWorld(GetElapsedMS());
+}
+
+void
+Runtime::Collect() const
+{
+	if (! fLuaContext)
+	{
+		return;
+	}
+	fLuaContext->Collect();
+	fDisplay->Collect(GetL());
+}
+
+// ----------------------------------------------------------------------------
+// Suspend and resume
+
+void
+Runtime::SuspendTimer()
+{
+	if (kRunning == fSuspendState && fTimer)
+	{
+		fTimer->Stop();
+	}
+	if (fSuspendState <= kRunning)
+	{
+		fSuspendState = kSuspended;
+		fSuspendStartTime = Kav_GetAbsoluteTime();
+	}
+}
+
+void
+Runtime::ResumeTimer()
+{
+	if (kSuspended != fSuspendState)
+	{
+		return;
+	}
+
+	uint64_t now = Kav_GetAbsoluteTime();
+	if (now > fSuspendStartTime)
+	{
+		fSuspendedTime += now - fSuspendStartTime;
+	}
+	fSuspendStartTime = 0;
+	if (fTimer)
+	{
+		fTimer->Start();
+	}
+	fSuspendState = kRunning;
+}
+
+void
+Runtime::SuspendCore()
+{
+	SuspendTimer();
+	if (fAudioPlayer)
+	{
+		fAudioPlayer->Suspend();
+	}
+	fPlatform->Suspend();
+}
+
+void
+Runtime::Suspend(bool sendApplicationEvents)
+{
+	int before = fSuspendState;
+	bool wasRunning = kRunning == before;
+	if (wasRunning && fDelegate)
+	{
+		fDelegate->WillSuspend(*this);
+	}
+
+	// The public event comes first on suspend.
+	if (sendApplicationEvents && kRunning == fSuspendState)
+	{
+		DispatchSystemEvent(SystemEvent::kOnAppSuspend);
+		DispatchInternalSystemEvent(SystemEvent::kOnAppSuspend);
+	}
+
+	if (0 != fBackgroundMask)
+	{
+		// The platform keeps its background activity, and audio plays on when asked to.
+		if (! (fBackgroundMask & kBackgroundAudio) && fAudioPlayer)
+		{
+			fAudioPlayer->Suspend();
+		}
+		SuspendTimer();
+	}
+	else
+	{
+		SuspendCore();
+	}
+
+	if (wasRunning && fDelegate && kSuspended == fSuspendState)
+	{
+		fDelegate->DidSuspend(*this);
+	}
+}
+
+void
+Runtime::ResumeCore()
+{
+	bool wasSuspended = kSuspended == fSuspendState;
+	if (wasSuspended)
+	{
+		if (fDelegate)
+		{
+			fDelegate->WillResume(*this);
+		}
+		if (kSuspended == fSuspendState)
+		{
+			ResumeTimer();
+		}
+	}
+
+	if (fAudioPlayer)
+	{
+		if (fAudioPlayer->IsSuspended())
+		{
+			fAudioPlayer->Resume();
+		}
+		else if (fAudioPlayer->IsInInterruption())
+		{
+			fAudioPlayer->EndInterruption();
+		}
+	}
+	fPlatform->Resume();
+
+	if (wasSuspended && fDelegate && kRunning == fSuspendState)
+	{
+		fDelegate->DidResume(*this);
+	}
+}
+
+void
+Runtime::Resume(bool sendApplicationEvents)
+{
+	ResumeCore();
+	fBackgroundMask = 0;
+
+	// The public event comes last on resume.
+	if (sendApplicationEvents && kRunning == fSuspendState)
+	{
+		DispatchInternalSystemEvent(SystemEvent::kOnAppResume);
+		DispatchSystemEvent(SystemEvent::kOnAppResume);
+	}
+}
+
+uint64_t
+Runtime::GetElapsedTime() const
+{
+	uint64_t now = kSuspended == fSuspendState ? fSuspendStartTime : Kav_GetAbsoluteTime();
+	uint64_t elapsed = now > fStartTime ? now - fStartTime : 0;
+	return elapsed > fSuspendedTime ? elapsed - fSuspendedTime : elapsed;
+}
+
+double
+Runtime::GetElapsedMS() const
+{
+	return Kav_AbsoluteToMicroseconds(GetElapsedTime()) / 1000.0;
+}
+
+void
+Runtime::SetProperty(uint16_t mask, bool set)
+{
+	fProperties = set ? (fProperties | mask) : (fProperties & ~mask);
+}
+
+void
+Runtime::SetBackgroundActivity(uint32_t mask, bool set)
+{
+	fBackgroundMask = set ? (fBackgroundMask | mask) : (fBackgroundMask & ~mask);
+}
+
+// ----------------------------------------------------------------------------
+// Cached resources: a table in the registry under this runtime's address.
+
+CachedResource*
+Runtime::GetResource(const char* key) const
+{
+	return CachedResource::Lookup(GetL(), this, key);
+}
+
+void
+Runtime::SetResource(CachedResource* resource, const char* key)
+{
+	CachedResource::Store(GetL(), this, *fCachedResources, resource, key);
+}
+
+Kav_Allocator*
+Runtime::GetAllocator() const
+{
+	return fAllocator;
+}
+
+void
+Runtime::MarkUsed(CachedResource* resource)
+{
+	if (resource)
+	{
+		resource->MoveBefore(*fCachedResources);
+	}
+}
+
+lua_State*
+Runtime::PushResourceTable() const
+{
+	lua_State* L = GetL();
+	if (L)
+	{
+		CachedResource::PushTable(L, this);
+	}
+	return L;
+}
+
+lua_State*
+Runtime::GetL() const
+{
+	return fLuaContext ? fLuaContext->L() : nullptr;
+}
+
+} // namespace Kav

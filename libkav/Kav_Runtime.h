@@ -1,0 +1,226 @@
+#ifndef Kav_Runtime_H
+#define Kav_Runtime_H
+
+#include "Kav_Allocator.h"
+#include "Kav_MCachedResourceLibrary.h"
+#include "Kav_MCallback.h"
+#include "Kav_MCriticalSection.h"
+#include "Kav_MDisplayDelegate.h"
+#include "Kav_String.h"
+
+#include <stdint.h>
+
+struct lua_State;
+
+namespace Kav
+{
+
+class Archive;
+class CachedResource;
+class Display;
+class LuaContext;
+class MEvent;
+class MPlatform;
+class MRuntimeDelegate;
+class PhysicsWorld;
+class PlatformOpenALPlayer;
+class PlatformTimer;
+class Scheduler;
+
+// The engine instance the platform layer creates once per view. It owns the
+// display, the Lua context, the frame timer, the scheduler, the resource
+// archive and the physics world, and holds the audio player while it lives.
+//
+// The platform drives it in this order: construct, set the delegate and the
+// property bits, LoadApplication, fill the launch arguments, BeginRunLoop,
+// then one operator() per frame.
+class Runtime : public MCallback,
+				public MCachedResourceLibrary,
+				public MCriticalSection,
+				public MDisplayDelegate
+{
+	public:
+		enum Property
+		{
+			kIgnoreOrientationChanges = 0x1,
+			kIsLaunched = 0x4,
+			kIsMainLoaded = 0x8,
+			kExitOnError = 0x20,
+			kShowRuntimeErrors = 0x40,
+			kKeepLuaParser = 0x80,
+			kNoImmediateFrame = 0x200,
+			kNoRendering = 0x400,
+			kUseLuaFiles = 0x800,
+			kShowRuntimeErrorsGiven = 0x4000,
+		};
+
+		// Activities that go on in the background while suspended.
+		enum BackgroundActivity
+		{
+			kBackgroundAudio = 0x1,
+			kBackgroundLocation = 0x2,
+			kBackgroundVoIP = 0x8,
+		};
+
+		enum SuspendState
+		{
+			kNotStarted = -1,
+			kRunning = 0,
+			kSuspended = 1,
+		};
+
+		enum LoadFlag
+		{
+			// Do not take a use of the audio player.
+			kDisableAudio = 0x4,
+		};
+
+		enum LoadResult
+		{
+			kLoadSuccess = 0,
+			kLoadNoArchive = 1,
+		};
+
+		struct LoadParameters
+		{
+			LoadParameters();
+
+			int flags;
+			int orientation; // a device orientation code
+			// Replace content.width and content.height only when both are > 0.
+			int width;
+			int height;
+		};
+
+	public:
+		// The frame timer calls frameCallback when given, else this runtime.
+		Runtime(MPlatform& platform, MCallback* frameCallback = nullptr);
+		virtual ~Runtime();
+
+		Runtime(const Runtime&) = delete;
+		Runtime& operator=(const Runtime&) = delete;
+
+	public:
+		// MCallback: one frame.
+		virtual void operator()() override;
+
+		// MCachedResourceLibrary
+		virtual CachedResource* GetResource(const char* key) const override;
+		virtual void SetResource(CachedResource* resource, const char* key) override;
+		virtual Kav_Allocator* GetAllocator() const override;
+		virtual void MarkUsed(CachedResource* resource) override;
+
+		// MCriticalSection: the platform's runtime bracket.
+		virtual void Begin() const override;
+		virtual void End() const override;
+
+		// MDisplayDelegate: steps the physics world before enterFrame.
+		virtual void WillDispatchFrameEvent(const Display& display) override;
+
+	public:
+		void SetDelegate(MRuntimeDelegate* delegate) { fDelegate = delegate; }
+		MRuntimeDelegate* GetDelegate() const { return fDelegate; }
+
+		int LoadApplication(const LoadParameters& parameters);
+		int LoadApplication(int flags, int orientation);
+
+		// Run by the main-load task in the first frame.
+		void LoadMain();
+
+		// Pushes the launch-arguments table (nil when there is none and create
+		// is false); always returns 1.
+		int PushLaunchArgs(bool create);
+		void ReleaseLaunchArgs();
+
+		void BeginRunLoop();
+
+		// The event bracket used by every producer of events.
+		void DispatchEvent(const MEvent& event);
+		// Only while launched: a system event of that type (SystemEvent::Type).
+		void DispatchSystemEvent(int type);
+		void DispatchInternalSystemEvent(int type);
+
+		void Suspend(bool sendApplicationEvents = true);
+		void Resume(bool sendApplicationEvents = true);
+		void ResumeCore();
+		void SuspendTimer();
+		void ResumeTimer();
+		void SuspendCore();
+
+		// Time since construction with suspended time left out.
+		uint64_t GetElapsedTime() const;
+		double GetElapsedMS() const;
+
+		// Full collection, on a memory warning.
+		void Collect() const;
+
+		// Renders outside the frame loop: no update step.
+		void Render();
+
+		void SetProperty(uint16_t mask, bool set);
+		bool IsProperty(uint16_t mask) const { return (fProperties & mask) != 0; }
+		uint16_t GetProperties() const { return fProperties; }
+
+		void SetBackgroundActivity(uint32_t mask, bool set);
+		uint32_t GetBackgroundMask() const { return fBackgroundMask; }
+
+		// Pushes the cached-resource table and returns the state; null without one.
+		lua_State* PushResourceTable() const;
+
+	public:
+		MPlatform& GetPlatform() const { return *fPlatform; }
+		Display& GetDisplay() const { return *fDisplay; }
+		LuaContext* GetLuaContext() const { return fLuaContext; }
+		lua_State* GetL() const;
+		Scheduler& GetScheduler() const { return *fScheduler; }
+		Archive* GetArchive() const { return fArchive; }
+		PhysicsWorld& GetPhysicsWorld() const { return *fPhysicsWorld; }
+		PlatformTimer* GetTimer() const { return fTimer; }
+		PlatformOpenALPlayer* GetAudioPlayer() const { return fAudioPlayer; }
+		int GetFPS() const { return fFPS; }
+		// The frame interval BeginRunLoop gives the timer: 33 or 16 ms.
+		uint32_t GetFrameInterval() const { return 1000 / fFPS; }
+		int GetSuspendState() const { return fSuspendState; }
+		bool IsSuspended() const { return fSuspendState == kSuspended; }
+		uint32_t GetFrameCount() const { return fFrameCount; }
+		const char* GetLaunchReport() const { return fLaunchReport.GetString(); }
+
+		// The Lua context's error handler guards against reporting recursively.
+		bool IsHandlingError() const { return fIsHandlingError; }
+		void SetHandlingError(bool value) { fIsHandlingError = value; }
+
+	private:
+		bool LoadConfig(lua_State* L);
+		void ReadContentConfig(lua_State* L);
+		void ReadLaunchReport(lua_State* L);
+		void RunMain(lua_State* L);
+		void RunFrame();
+
+	private:
+		String fLaunchReport;
+		Kav_Allocator* fAllocator;
+		MPlatform* fPlatform;
+		uint64_t fStartTime;
+		uint64_t fSuspendedTime;
+		uint64_t fSuspendStartTime;
+		CachedResource* fCachedResources;
+		Display* fDisplay;
+		LuaContext* fLuaContext;
+		PlatformTimer* fTimer;
+		Scheduler* fScheduler;
+		Archive* fArchive;
+		PhysicsWorld* fPhysicsWorld;
+		PlatformOpenALPlayer* fAudioPlayer;
+		uint8_t fFPS;
+		int8_t fSuspendState;
+		uint16_t fProperties;
+		uint32_t fBackgroundMask;
+		uint32_t fFrameCount;
+		int fLaunchArgsRef;
+		MRuntimeDelegate* fDelegate;
+		bool fIsHandlingError;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef Kav_RuntimeGuard_H
+#define Kav_RuntimeGuard_H
+
+namespace Kav
+{
+
+class MPlatform;
+class Runtime;
+
+// The platform bracket around native code that calls into Lua outside a frame
+// (native alerts, native listener calls, the display's start): the platform's
+// BeginRuntime now; the display's collection and EndRuntime when it closes.
+class RuntimeGuard
+{
+	public:
+		RuntimeGuard(Runtime& runtime);
+		~RuntimeGuard();
+
+		RuntimeGuard(const RuntimeGuard&) = delete;
+		RuntimeGuard& operator=(const RuntimeGuard&) = delete;
+
+	private:
+		Runtime& fRuntime;
+		const MPlatform& fPlatform;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,3 @@
+-- Base class of provider modules.
+
+return require("OrvanePrototype"):newClass("OrvaneProvider")

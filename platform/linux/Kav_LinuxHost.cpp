@@ -1,0 +1,497 @@
+#include "Kav_LinuxHost.h"
+
+#include "Kav_Event.h"
+#include "Kav_File.h"
+#include "Kav_LinuxKeyServices.h"
+#include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxPNG.h"
+#include "Kav_LinuxRuntimeDelegate.h"
+#include "Kav_LinuxTimer.h"
+#include "Kav_Log.h"
+#include "Kav_Runtime.h"
+#include "Kav_SDLWindow.h"
+#include "Kav_String.h"
+#include "Kav_Time.h"
+
+#include "lua.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ctype.h>
+#include <chrono>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace Kav
+{
+
+namespace
+{
+
+const char kArchiveName[] = "resource.orvane-archive";
+const uint64_t kTicksPerMillisecond = 1000000;
+
+// Set by SIGINT and SIGTERM: the run ends after the current frame, as a
+// normal end.
+volatile sig_atomic_t sIsInterrupted = 0;
+
+void
+OnInterrupt(int)
+{
+	sIsInterrupted = 1;
+}
+
+void
+InstallSignalHandlers()
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = OnInterrupt;
+	sigemptyset(&action.sa_mask);
+	sigaction(SIGINT, &action, nullptr);
+	sigaction(SIGTERM, &action, nullptr);
+
+	// A closed pipe or socket is an error to report, not the end of the game.
+	signal(SIGPIPE, SIG_IGN);
+}
+
+// The temporary sandbox of this process, removed at exit also when the game
+// ends the process itself (os.exit).
+std::string sTemporarySandbox;
+
+void
+RemoveTemporarySandbox()
+{
+	if (sTemporarySandbox.empty()) { return; }
+	Kav_DeleteDirectory(sTemporarySandbox.c_str());
+	sTemporarySandbox.clear();
+}
+
+bool
+IsRegularFile(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string
+AbsolutePath(const std::string& path)
+{
+	char resolved[PATH_MAX];
+	return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string
+ParentDirectory(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	if (slash == std::string::npos) { return "."; }
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool
+Contains(const std::vector<int>& frames, int frame)
+{
+	return std::find(frames.begin(), frames.end(), frame) != frames.end();
+}
+
+void
+Fail(const std::string& message)
+{
+	fprintf(stderr, "orvane: %s\n", message.c_str());
+}
+
+} // namespace
+
+bool
+LinuxHost::LocateGame(const std::string& game, GameLocation& location, std::string& error)
+{
+	struct stat info;
+	if (stat(game.c_str(), &info) != 0)
+	{
+		error = "cannot load '" + game + "': no such file or folder";
+		return false;
+	}
+
+	std::string path = AbsolutePath(game);
+	location.archivePath.clear();
+	location.useLuaFiles = false;
+	if (!S_ISDIR(info.st_mode))
+	{
+		location.resourceDirectory = ParentDirectory(path);
+		location.archivePath = path;
+		return true;
+	}
+
+	location.resourceDirectory = path;
+	if (IsRegularFile(path + "/main.lua"))
+	{
+		location.useLuaFiles = true;
+		return true;
+	}
+	if (IsRegularFile(path + "/" + kArchiveName)) { return true; }
+
+	error = "cannot load '" + game + "': the folder has neither main.lua nor " + kArchiveName;
+	return false;
+}
+
+std::string
+LinuxHost::DefaultAppId(const std::string& resourceDirectory)
+{
+	std::string name = resourceDirectory.substr(resourceDirectory.rfind('/') + 1);
+	std::string id = "com.orvane.";
+	for (char c : name)
+	{
+		bool allowed = isalnum((unsigned char)c) || c == '-' || c == '.';
+		id += allowed ? c : '-';
+	}
+	return name.empty() ? id + "app" : id;
+}
+
+int
+LinuxHost::OrientationForName(const char* name)
+{
+	struct { const char* name; int orientation; } const kNames[] =
+	{
+		{ "UIInterfaceOrientationPortrait", 1 },
+		{ "UIInterfaceOrientationPortraitUpsideDown", 3 },
+		{ "UIInterfaceOrientationLandscapeRight", 2 },
+		{ "UIInterfaceOrientationLandscapeLeft", 4 },
+	};
+	for (const auto& entry : kNames)
+	{
+		if (name && strcmp(name, entry.name) == 0) { return entry.orientation; }
+	}
+	return 0;
+}
+
+LinuxHost::LinuxHost(const LinuxHostOptions& options)
+:	fOptions(options),
+	fOwnsSandbox(false),
+	fWindow(nullptr),
+	fPlatform(nullptr),
+	fDelegate(nullptr),
+	fRuntime(nullptr),
+	fClock(0),
+	fOrientation(1),
+	fIgnoresOrientationChanges(false)
+{
+}
+
+LinuxHost::~LinuxHost()
+{
+	Shutdown();
+}
+
+int
+LinuxHost::Run()
+{
+	InstallSignalHandlers();
+
+	int status = kExitNormal;
+	if (!Start(status))
+	{
+		Shutdown();
+		return status;
+	}
+
+	RunFrames();
+	WriteScreenshot();
+	status = fPlatform->IsExitRequested() ? fPlatform->GetExitStatus() : kExitNormal;
+	Shutdown();
+	return status;
+}
+
+bool
+LinuxHost::Start(int& status)
+{
+	std::string error;
+	status = kExitCannotLoad;
+	if (!LocateGame(fOptions.fGame, fLocation, error))
+	{
+		Fail(error);
+		return false;
+	}
+	ReadAppInfo();
+
+	status = kExitFailure;
+	if (!PrepareSandbox(error))
+	{
+		Fail(error);
+		return false;
+	}
+	LinuxPlatform::Settings settings = MakeSettings();
+	if (fOptions.fWindow && !OpenWindow(settings, error))
+	{
+		Fail("cannot open a window: " + error);
+		return false;
+	}
+
+	if (IsVirtualTime())
+	{
+		fClock = Kav_GetAbsoluteTime();
+		Kav_SetAbsoluteTimeSource(VirtualClock, this);
+	}
+	fPlatform = new LinuxPlatform(settings);
+	if (fWindow) { fPlatform->SetWindow(fWindow->GetWindow()); }
+	fDelegate = new LinuxRuntimeDelegate(settings.appId.c_str());
+
+	status = kExitCannotLoad;
+	if (!LoadApplication()) { return false; }
+
+	status = kExitNormal;
+	return true;
+}
+
+void
+LinuxHost::ReadAppInfo()
+{
+	std::string path = fLocation.resourceDirectory + "/Info.json";
+	std::string error;
+	if (!fInfo.Load(path.c_str(), error))
+	{
+		Kav_Log("WARNING: %s is ignored: %s", path.c_str(), error.c_str());
+	}
+
+	// A fixed content orientation also means the content never rotates.
+	fOrientation = OrientationForName(fInfo.GetString("ContentOrientation"));
+	fIgnoresOrientationChanges = fOrientation != 0;
+	if (!fOrientation) { fOrientation = 1; }
+}
+
+LinuxPlatform::Settings
+LinuxHost::MakeSettings() const
+{
+	LinuxPlatform::Settings settings;
+	settings.resourceDirectory = fLocation.resourceDirectory;
+	settings.archivePath = fLocation.archivePath;
+	settings.sandboxDirectory = fSandbox;
+	const char* appId = fInfo.GetString("CFBundleIdentifier");
+	settings.appId = appId ? appId : DefaultAppId(fLocation.resourceDirectory);
+	const char* appName = fInfo.GetString("CFBundleDisplayName");
+	settings.appName = appName ? appName : "";
+	const char* appVersion = fInfo.GetString("CFBundleVersion");
+	settings.appVersion = appVersion ? appVersion : "";
+	settings.screenWidth = fOptions.fWidth;
+	settings.screenHeight = fOptions.fHeight;
+	settings.orientation = fOrientation;
+	settings.isWindowed = fOptions.fWindow;
+	return settings;
+}
+
+bool
+LinuxHost::OpenWindow(const LinuxPlatform::Settings& settings, std::string& error)
+{
+	const std::string& folder = settings.resourceDirectory;
+	std::string title = settings.appName.empty() ? folder.substr(folder.rfind('/') + 1) : settings.appName;
+	fWindow = new SDLWindow();
+	return fWindow->Open(title.c_str(), fOptions.fWidth, fOptions.fHeight, error);
+}
+
+bool
+LinuxHost::PrepareSandbox(std::string& error)
+{
+	if (!fOptions.fSandbox.empty())
+	{
+		fSandbox = AbsolutePath(fOptions.fSandbox);
+		if (!Kav_MakeDirectory(fSandbox.c_str()) || !Kav_IsDirectory(fSandbox.c_str()))
+		{
+			error = "cannot use '" + fOptions.fSandbox + "' as the sandbox";
+			return false;
+		}
+		return true;
+	}
+
+	const char* tmp = getenv("TMPDIR");
+	std::string nameTemplate = std::string(Kav_StringIsEmpty(tmp) ? "/tmp" : tmp) + "/orvane-XXXXXX";
+	std::vector<char> name(nameTemplate.begin(), nameTemplate.end());
+	name.push_back('\0');
+	if (!Kav_MakeTempDirectory(name.data()))
+	{
+		error = "cannot make a sandbox in " + nameTemplate;
+		return false;
+	}
+
+	fSandbox = name.data();
+	fOwnsSandbox = true;
+	static bool sIsCleanupRegistered = false;
+	if (!sIsCleanupRegistered)
+	{
+		atexit(RemoveTemporarySandbox);
+		sIsCleanupRegistered = true;
+	}
+	sTemporarySandbox = fSandbox;
+	return true;
+}
+
+bool
+LinuxHost::LoadApplication()
+{
+	fRuntime = new Runtime(*fPlatform);
+	if (fPlatform->DidRaiseError() || !fPlatform->GetFrameTimer())
+	{
+		Fail("the runtime could not be created");
+		return false;
+	}
+
+	fRuntime->SetDelegate(fDelegate);
+	// Frames come from the host only, numbered from the first; the Lua parser
+	// goes after start-up as on a device.
+	fRuntime->SetProperty(Runtime::kNoImmediateFrame, true);
+	fRuntime->SetProperty(Runtime::kKeepLuaParser, false);
+	fRuntime->SetProperty(Runtime::kUseLuaFiles, fLocation.useLuaFiles);
+	fRuntime->SetProperty(Runtime::kIgnoreOrientationChanges, fIgnoresOrientationChanges);
+
+	Runtime::LoadParameters parameters;
+	parameters.orientation = fOrientation;
+	int result = fRuntime->LoadApplication(parameters);
+	if (result != Runtime::kLoadSuccess)
+	{
+		Fail("cannot load the application in '" + fLocation.resourceDirectory + "' (code " + std::to_string(result) + ")");
+		return false;
+	}
+
+	// main.lua always receives a launch-arguments table.
+	lua_State* L = fRuntime->GetL();
+	fRuntime->PushLaunchArgs(true);
+	lua_pop(L, 1);
+
+	fRuntime->BeginRunLoop();
+	return true;
+}
+
+uint32_t
+LinuxHost::FrameInterval() const
+{
+	LinuxTimer* timer = fPlatform->GetFrameTimer();
+	return timer ? timer->GetInterval() : fRuntime->GetFrameInterval();
+}
+
+uint64_t
+LinuxHost::VirtualClock(void* context)
+{
+	return static_cast<LinuxHost*>(context)->fClock;
+}
+
+void
+LinuxHost::RunFrames()
+{
+	using Clock = std::chrono::steady_clock;
+	Clock::time_point deadline = Clock::now();
+
+	for (int slot = 1; fOptions.fFrames < 0 || slot <= fOptions.fFrames; slot++)
+	{
+		if (slot > 1)
+		{
+			uint32_t interval = FrameInterval();
+			fClock += interval * kTicksPerMillisecond;
+			deadline += std::chrono::milliseconds(interval);
+			if (!IsVirtualTime())
+			{
+				// A late frame starts at once; the missed ones are dropped.
+				Clock::time_point now = Clock::now();
+				if (deadline < now) { deadline = now; }
+				std::this_thread::sleep_until(deadline);
+			}
+		}
+
+		if (sIsInterrupted || !BeginSlot(slot)) { return; }
+
+		LinuxTimer* timer = fPlatform->GetFrameTimer();
+		if (timer) { timer->Fire(); }
+		if (fWindow) { fWindow->Clear(); }
+		if (fPlatform->IsExitRequested()) { return; }
+	}
+}
+
+bool
+LinuxHost::BeginSlot(int slot)
+{
+	if (fWindow && !PumpWindowEvents()) { return false; }
+	ApplyControls(slot);
+	return !fPlatform->IsExitRequested();
+}
+
+void
+LinuxHost::ApplyControls(int slot)
+{
+	if (Contains(fOptions.fSuspendAt, slot)) { fRuntime->Suspend(true); }
+	if (Contains(fOptions.fResumeAt, slot)) { fRuntime->Resume(true); }
+
+	for (const LinuxHostOptions::KeyPress& key : fOptions.fKeys)
+	{
+		if (key.frame != slot) { continue; }
+
+		int code = LinuxKeyServices::UsageForName(key.name.c_str());
+		KeyEvent down(nullptr, KeyEvent::kDown, key.name.c_str(), code, false, false, false, false);
+		fRuntime->DispatchEvent(down);
+		KeyEvent up(nullptr, KeyEvent::kUp, key.name.c_str(), code, false, false, false, false);
+		fRuntime->DispatchEvent(up);
+	}
+}
+
+bool
+LinuxHost::PumpWindowEvents()
+{
+	SDL_Event event;
+	while (SDL_PollEvent(&event))
+	{
+		if (event.type == SDL_QUIT) { return false; }
+		if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) { continue; }
+
+		const char* name = LinuxKeyServices::NameForUsage(event.key.keysym.scancode);
+		if (!*name) { continue; }
+
+		Uint16 modifiers = event.key.keysym.mod;
+		KeyEvent key(
+			nullptr, event.type == SDL_KEYDOWN ? KeyEvent::kDown : KeyEvent::kUp, name, event.key.keysym.scancode,
+			(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_GUI) != 0);
+		fRuntime->DispatchEvent(key);
+	}
+	return true;
+}
+
+void
+LinuxHost::WriteScreenshot() const
+{
+	if (fOptions.fScreenshot.empty()) { return; }
+
+	// Nothing is drawn yet: the screen is the cleared, black frame.
+	int width = fWindow ? fWindow->Width() : fOptions.fWidth;
+	int height = fWindow ? fWindow->Height() : fOptions.fHeight;
+	std::vector<uint8_t> pixels((size_t)width * height * 4, 0);
+	for (size_t i = 3; i < pixels.size(); i += 4) { pixels[i] = 0xFF; }
+	Kav_WritePNG(fOptions.fScreenshot.c_str(), width, height, pixels.data(), width * 4);
+}
+
+void
+LinuxHost::Shutdown()
+{
+	// The platform's order: the runtime (which sends applicationExit), its
+	// delegate, then the platform.
+	delete fRuntime;
+	fRuntime = nullptr;
+	delete fDelegate;
+	fDelegate = nullptr;
+	delete fPlatform;
+	fPlatform = nullptr;
+
+	if (IsVirtualTime()) { Kav_SetAbsoluteTimeSource(nullptr, nullptr); }
+	delete fWindow;
+	fWindow = nullptr;
+
+	if (fOwnsSandbox)
+	{
+		RemoveTemporarySandbox();
+		fOwnsSandbox = false;
+	}
+}
+
+} // namespace Kav

@@ -1,0 +1,96 @@
+#ifndef Kav_LinuxHost_H
+#define Kav_LinuxHost_H
+
+#include "Kav_LinuxAppInfo.h"
+#include "Kav_LinuxHostOptions.h"
+#include "Kav_LinuxPlatform.h"
+
+#include <stdint.h>
+#include <string>
+
+namespace Kav
+{
+
+class LinuxRuntimeDelegate;
+class Runtime;
+class SDLWindow;
+
+// Runs one game: finds it, builds the platform, the runtime and its delegate,
+// drives the frames (in virtual time, or paced by the real clock), injects the
+// test controls of the command line, and ends the app as the platform would.
+class LinuxHost
+{
+	public:
+		enum ExitStatus
+		{
+			kExitNormal = 0,
+			// A Lua error ended the app, or the host could not start.
+			kExitFailure = 1,
+			kExitCannotLoad = 2
+		};
+
+	public:
+		LinuxHost(const LinuxHostOptions& options);
+		~LinuxHost();
+
+		LinuxHost(const LinuxHost&) = delete;
+		LinuxHost& operator=(const LinuxHost&) = delete;
+
+	public:
+		// The process exit status.
+		int Run();
+
+	public:
+		// Where a game's files are: a folder with main.lua (files), a folder
+		// holding resource.orvane-archive, or an archive file. False with a
+		// message when the game cannot be found.
+		struct GameLocation
+		{
+			std::string resourceDirectory;
+			std::string archivePath;
+			bool useLuaFiles;
+		};
+		static bool LocateGame(const std::string& game, GameLocation& location, std::string& error);
+
+		// The app id of a game without CFBundleIdentifier.
+		static std::string DefaultAppId(const std::string& resourceDirectory);
+		// The engine orientation of an Info.json orientation name, 0 when unknown.
+		static int OrientationForName(const char* name);
+
+	private:
+		bool Start(int& status);
+		void ReadAppInfo();
+		LinuxPlatform::Settings MakeSettings() const;
+		bool OpenWindow(const LinuxPlatform::Settings& settings, std::string& error);
+		bool PrepareSandbox(std::string& error);
+		bool LoadApplication();
+		void RunFrames();
+		bool BeginSlot(int slot);
+		void ApplyControls(int slot);
+		bool PumpWindowEvents();
+		void DispatchKey(const char* name, int nativeKeyCode, bool isShiftDown, bool isAltDown, bool isCtrlDown, bool isCommandDown);
+		void WriteScreenshot() const;
+		void Shutdown();
+
+		bool IsVirtualTime() const { return !fOptions.fWindow && !fOptions.fRealtime; }
+		uint32_t FrameInterval() const;
+		static uint64_t VirtualClock(void* context);
+
+	private:
+		const LinuxHostOptions& fOptions;
+		GameLocation fLocation;
+		LinuxAppInfo fInfo;
+		std::string fSandbox;
+		bool fOwnsSandbox;
+		SDLWindow* fWindow;
+		LinuxPlatform* fPlatform;
+		LinuxRuntimeDelegate* fDelegate;
+		Runtime* fRuntime;
+		uint64_t fClock;
+		int fOrientation;
+		bool fIgnoresOrientationChanges;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,161 @@
+#include "Kav_LinuxHostOptions.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+
+namespace Kav
+{
+
+namespace
+{
+
+// A whole decimal number in [minimum, INT_MAX], nothing else.
+bool
+ParseCount(const char* text, int minimum, int& result)
+{
+	if (!text || *text < '0' || *text > '9') { return false; }
+
+	errno = 0;
+	char* end = nullptr;
+	long value = strtol(text, &end, 10);
+	if (errno != 0 || *end != '\0' || value < minimum || value > INT_MAX) { return false; }
+
+	result = (int)value;
+	return true;
+}
+
+// Screens beyond this are a typo, not a request.
+const int kMaxScreenSide = 16384;
+
+bool
+ParseSize(const std::string& text, int& width, int& height)
+{
+	size_t x = text.find('x');
+	if (x == std::string::npos) { return false; }
+
+	std::string w = text.substr(0, x);
+	std::string h = text.substr(x + 1);
+	return ParseCount(w.c_str(), 1, width) && ParseCount(h.c_str(), 1, height)
+		&& width <= kMaxScreenSide && height <= kMaxScreenSide;
+}
+
+bool
+ParseKey(const std::string& text, LinuxHostOptions::KeyPress& key)
+{
+	size_t at = text.rfind('@');
+	if (at == std::string::npos || at == 0) { return false; }
+
+	key.name = text.substr(0, at);
+	return ParseCount(text.substr(at + 1).c_str(), 1, key.frame);
+}
+
+} // namespace
+
+LinuxHostOptions::LinuxHostOptions()
+:	fFrames(-1),
+	fWidth(320),
+	fHeight(480),
+	fWindow(false),
+	fRealtime(false),
+	fHelp(false)
+{
+}
+
+bool
+LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
+{
+	for (int i = 1; i < argc; i++)
+	{
+		std::string arg = argv[i];
+
+		if (arg == "--help" || arg == "-h") { fHelp = true; return true; }
+		if (arg == "--window") { fWindow = true; continue; }
+		if (arg == "--realtime") { fRealtime = true; continue; }
+
+		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
+			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key";
+		if (takesValue)
+		{
+			if (i + 1 >= argc)
+			{
+				error = "option " + arg + " needs a value";
+				return false;
+			}
+			std::string value = argv[++i];
+			bool ok = true;
+			if (arg == "--frames") { ok = ParseCount(value.c_str(), 0, fFrames); }
+			else if (arg == "--size") { ok = ParseSize(value, fWidth, fHeight); }
+			else if (arg == "--screenshot") { fScreenshot = value; ok = !value.empty(); }
+			else if (arg == "--sandbox") { fSandbox = value; ok = !value.empty(); }
+			else if (arg == "--suspend-at" || arg == "--resume-at")
+			{
+				int frame = 0;
+				ok = ParseCount(value.c_str(), 1, frame);
+				(arg == "--suspend-at" ? fSuspendAt : fResumeAt).push_back(frame);
+			}
+			else
+			{
+				KeyPress key;
+				ok = ParseKey(value, key);
+				fKeys.push_back(key);
+			}
+			if (!ok)
+			{
+				error = "invalid value '" + value + "' for " + arg;
+				return false;
+			}
+			continue;
+		}
+
+		if (arg.size() > 1 && arg[0] == '-')
+		{
+			error = "unknown option " + arg;
+			return false;
+		}
+		if (!fGame.empty())
+		{
+			error = "more than one game given ('" + fGame + "' and '" + arg + "')";
+			return false;
+		}
+		fGame = arg;
+	}
+
+	if (fGame.empty())
+	{
+		error = "no game given";
+		return false;
+	}
+	return true;
+}
+
+const char*
+LinuxHostOptions::Usage()
+{
+	return
+		"usage: orvane [options] GAME\n"
+		"\n"
+		"  GAME            a folder with main.lua (config.lua and assets beside it),\n"
+		"                  a resource.orvane-archive, or a folder holding one\n"
+		"\n"
+		"options:\n"
+		"  --frames N      run N frames, then end the app (applicationExit) and exit\n"
+		"  --size WxH      screen size in pixels (default 320x480)\n"
+		"  --screenshot F  after the last frame write the screen to F as PNG\n"
+		"  --window        an SDL2 window instead of the headless surface; runs until\n"
+		"                  closed or --frames\n"
+		"  --realtime      headless frames paced by the real clock (default: virtual\n"
+		"                  time, frame k starts at k x 1000/fps ms)\n"
+		"  --sandbox DIR   where Documents, tmp, caches and application support live\n"
+		"                  (default: a fresh temporary directory, removed at exit)\n"
+		"  --suspend-at K  suspend the app before frame K (repeatable)\n"
+		"  --resume-at K   resume the app before frame K (repeatable)\n"
+		"  --key NAME@K    a key down and up before frame K, e.g. --key space@3\n"
+		"                  (repeatable)\n"
+		"  --help          this text\n"
+		"\n"
+		"exit status: 0 after a normal end, the code given to os.exit, 1 when the\n"
+		"app ends on a Lua error (exitOnError), 2 when it could not be loaded.\n";
+}
+
+} // namespace Kav

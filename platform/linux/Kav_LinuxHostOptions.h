@@ -1,0 +1,47 @@
+#ifndef Kav_LinuxHostOptions_H
+#define Kav_LinuxHostOptions_H
+
+#include <string>
+#include <vector>
+
+namespace Kav
+{
+
+// The command line of the orvane host.
+class LinuxHostOptions
+{
+	public:
+		struct KeyPress
+		{
+			std::string name;
+			int frame;
+		};
+
+	public:
+		LinuxHostOptions();
+
+	public:
+		// False with a message in error when the command line is not usable.
+		bool Parse(int argc, const char* const argv[], std::string& error);
+
+		static const char* Usage();
+
+	public:
+		std::string fGame;
+		// -1: no limit.
+		int fFrames;
+		int fWidth;
+		int fHeight;
+		std::string fScreenshot;
+		bool fWindow;
+		bool fRealtime;
+		std::string fSandbox;
+		std::vector<int> fSuspendAt;
+		std::vector<int> fResumeAt;
+		std::vector<KeyPress> fKeys;
+		bool fHelp;
+};
+
+} // namespace Kav
+
+#endif

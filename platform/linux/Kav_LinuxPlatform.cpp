@@ -1,0 +1,719 @@
+#include "Kav_LinuxPlatform.h"
+
+#include "Kav_File.h"
+#include "Kav_LinuxTimer.h"
+#include "Kav_Log.h"
+#include "Kav_String.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#include <SDL.h>
+
+#include <ctype.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+namespace Kav
+{
+
+namespace
+{
+
+const char kArchiveName[] = "resource.orvane-archive";
+
+std::string
+JoinPath(const std::string& directory, const char* filename)
+{
+	if (!filename) { return directory; }
+	return directory + "/" + filename;
+}
+
+bool
+PathExists(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0;
+}
+
+bool
+IsDirectoryPath(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes the directory (and its parents) when missing; false when it cannot
+// exist as a directory.
+bool
+EnsureDirectory(const std::string& path)
+{
+	if (IsDirectoryPath(path)) { return true; }
+	return Kav_MakeDirectory(path.c_str()) && IsDirectoryPath(path);
+}
+
+// The user's locale as the C library names it ("en_US.UTF-8"), without the
+// code set and modifier; empty for the C and POSIX locales.
+std::string
+LocaleIdentifier()
+{
+	const char* names[] = { "LC_ALL", "LC_MESSAGES", "LANG" };
+	for (const char* name : names)
+	{
+		const char* value = getenv(name);
+		if (Kav_StringIsEmpty(value)) { continue; }
+
+		std::string identifier(value, strcspn(value, ".@"));
+		if (identifier == "C" || identifier == "POSIX") { return std::string(); }
+		return identifier;
+	}
+	return std::string();
+}
+
+std::string
+LocaleLanguage(const std::string& identifier)
+{
+	return identifier.substr(0, identifier.find('_'));
+}
+
+std::string
+LocaleCountry(const std::string& identifier)
+{
+	size_t underscore = identifier.find('_');
+	return underscore == std::string::npos ? std::string() : identifier.substr(underscore + 1);
+}
+
+// The first of the user's preferred languages, "en-GB" style.
+std::string
+PreferredLanguage()
+{
+	const char* languages = getenv("LANGUAGE");
+	std::string first = Kav_StringIsEmpty(languages)
+		? LocaleIdentifier()
+		: std::string(languages, strcspn(languages, ":"));
+	for (char& c : first)
+	{
+		if (c == '_') { c = '-'; }
+	}
+	return first;
+}
+
+// Only web and mail links leave the runtime: a file or custom-scheme URL
+// handed to the desktop's opener could start programs.
+bool
+IsOpenableURL(const char* url)
+{
+	return Kav_StringStartsWith(url, "http://") || Kav_StringStartsWith(url, "https://")
+		|| Kav_StringStartsWith(url, "mailto:");
+}
+
+// A scheme (letter, then letters, digits, "+", "-", "."), a colon, something.
+bool
+IsWellFormedURL(const char* url)
+{
+	if (Kav_StringIsEmpty(url) || !isalpha((unsigned char)url[0])) { return false; }
+
+	const char* p = url + 1;
+	while (isalnum((unsigned char)*p) || *p == '+' || *p == '-' || *p == '.') { p++; }
+	return *p == ':' && p[1] != '\0';
+}
+
+std::string
+RemoveAll(std::string text, const char* pattern)
+{
+	size_t length = strlen(pattern);
+	for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at))
+	{
+		text.erase(at, length);
+	}
+	return text;
+}
+
+} // namespace
+
+LinuxPlatform::Settings::Settings()
+:	screenWidth(320),
+	screenHeight(480),
+	orientation(1),
+	isWindowed(false)
+{
+}
+
+LinuxPlatform::LinuxPlatform(const Settings& settings)
+:	fSettings(settings),
+	fAllocator(Kav_AllocatorCreate()),
+	fDevice(settings.appId.c_str(), settings.isWindowed, settings.orientation),
+	fWindow(nullptr),
+	fFrameTimer(nullptr),
+	fStatusBarMode(kHiddenStatusBar),
+	fIsIdleTimerEnabled(true),
+	fTapDelay(0.0f),
+	fRuntimeErrorCount(0),
+	fDidRaiseError(false),
+	fIsExitRequested(false),
+	fExitStatus(0)
+{
+	EnsureDirectory(GetDocumentsDirectory());
+	EnsureDirectory(GetTemporaryDirectory());
+}
+
+LinuxPlatform::~LinuxPlatform()
+{
+	Kav_AllocatorDestroy(fAllocator);
+}
+
+// Drawing, media, fonts, native objects and the store arrive with their own
+// parts of the engine; until then the platform has none of them.
+
+PlatformSurface*
+LinuxPlatform::CreateScreenSurface() const
+{
+	return nullptr;
+}
+
+PlatformSurface*
+LinuxPlatform::CreateOffscreenSurface(const PlatformSurface& parent) const
+{
+	return nullptr;
+}
+
+PlatformTimer*
+LinuxPlatform::CreateTimer(MCallback& callback) const
+{
+	return new LinuxTimer(callback, *this);
+}
+
+PlatformBitmap*
+LinuxPlatform::CreateBitmap(const char* path, bool isMask) const
+{
+	return nullptr;
+}
+
+PlatformBitmap*
+LinuxPlatform::CreateTextBitmap(
+	const char* text, const PlatformFont* font, int width, int height,
+	const char* alignment, float& baselineOffset) const
+{
+	baselineOffset = 0.0f;
+	return nullptr;
+}
+
+bool
+LinuxPlatform::SaveImageToPhotoLibrary(const char* path) const
+{
+	return false;
+}
+
+bool
+LinuxPlatform::SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const
+{
+	return false;
+}
+
+bool
+LinuxPlatform::AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const
+{
+	return false;
+}
+
+bool
+LinuxPlatform::OpenURL(const char* url) const
+{
+	if (!fSettings.isWindowed || !IsOpenableURL(url)) { return false; }
+	return SDL_OpenURL(url) == 0;
+}
+
+int
+LinuxPlatform::CanOpenURL(const char* url) const
+{
+	if (!IsWellFormedURL(url)) { return -1; }
+	return fSettings.isWindowed && IsOpenableURL(url) ? 1 : 0;
+}
+
+void
+LinuxPlatform::GetLocalePreference(int kind, String& result) const
+{
+	std::string identifier = LocaleIdentifier();
+	std::string text;
+	switch (kind)
+	{
+		case kLocaleIdentifier: text = identifier; break;
+		case kLocaleLanguage: text = LocaleLanguage(identifier); break;
+		case kLocaleCountry: text = LocaleCountry(identifier); break;
+		case kUILanguage: text = PreferredLanguage(); break;
+		default: break;
+	}
+	result.Set(text.empty() ? nullptr : text.c_str());
+}
+
+PlatformEventSound*
+LinuxPlatform::CreateEventSound(const LuaStateHandle& handle, const char* path) const
+{
+	return nullptr;
+}
+
+void
+LinuxPlatform::ReleaseEventSound(PlatformEventSound* sound) const
+{
+}
+
+void
+LinuxPlatform::PlayEventSound(PlatformEventSound* sound) const
+{
+}
+
+PlatformAudioRecorder*
+LinuxPlatform::CreateAudioRecorder(const LuaStateHandle& handle, const char* path) const
+{
+	return nullptr;
+}
+
+PlatformAudioPlayer*
+LinuxPlatform::GetAudioPlayer(const LuaStateHandle& handle) const
+{
+	return nullptr;
+}
+
+PlatformVideoPlayer*
+LinuxPlatform::GetVideoPlayer(const LuaStateHandle& handle) const
+{
+	return nullptr;
+}
+
+PlatformImageProvider*
+LinuxPlatform::GetImageProvider(const LuaStateHandle& handle) const
+{
+	return nullptr;
+}
+
+PlatformVideoProvider*
+LinuxPlatform::GetVideoProvider(const LuaStateHandle& handle) const
+{
+	return nullptr;
+}
+
+PlatformStoreProvider*
+LinuxPlatform::GetStoreProvider(const LuaStateHandle& handle) const
+{
+	return nullptr;
+}
+
+void
+LinuxPlatform::SetIdleTimer(bool enabled) const
+{
+	fIsIdleTimerEnabled = enabled;
+	if (!fSettings.isWindowed) { return; }
+
+	if (enabled) { SDL_EnableScreenSaver(); }
+	else { SDL_DisableScreenSaver(); }
+}
+
+void
+LinuxPlatform::GetSafeAreaInsetsPixels(float& top, float& left, float& bottom, float& right) const
+{
+	top = left = bottom = right = 0.0f;
+}
+
+MPlatform::NativeAlertRef
+LinuxPlatform::ShowNativeAlert(
+	const char* title, const char* message, const char** buttonLabels,
+	int numButtons, LuaResource* listener) const
+{
+	return nullptr;
+}
+
+void
+LinuxPlatform::CancelNativeAlert(NativeAlertRef alert, int index) const
+{
+}
+
+void
+LinuxPlatform::SetActivityIndicator(bool visible) const
+{
+}
+
+PlatformWebPopup*
+LinuxPlatform::GetWebPopup() const
+{
+	return nullptr;
+}
+
+PlatformDisplayObject*
+LinuxPlatform::CreateNativeTextBox(const Rect& bounds) const
+{
+	return nullptr;
+}
+
+PlatformDisplayObject*
+LinuxPlatform::CreateNativeTextField(const Rect& bounds) const
+{
+	return nullptr;
+}
+
+void
+LinuxPlatform::SetKeyboardFocus(PlatformDisplayObject* object) const
+{
+}
+
+PlatformDisplayObject*
+LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
+{
+	return nullptr;
+}
+
+PlatformDisplayObject*
+LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
+{
+	return nullptr;
+}
+
+PlatformDisplayObject*
+LinuxPlatform::CreateNativeVideo(const Rect& bounds) const
+{
+	return nullptr;
+}
+
+float
+LinuxPlatform::GetStandardFontSize() const
+{
+	// The desktop's label size; the screen is not scaled.
+	return 17.0f;
+}
+
+int
+LinuxPlatform::PushSystemFontNames(lua_State* L, int index) const
+{
+	return 0;
+}
+
+PlatformFont*
+LinuxPlatform::CreateSystemFont(int kind, float size) const
+{
+	return nullptr;
+}
+
+PlatformFont*
+LinuxPlatform::CreateFont(const char* name, float size) const
+{
+	return nullptr;
+}
+
+void*
+LinuxPlatform::CreateAndScheduleNotification(lua_State* L, int index) const
+{
+	int top = lua_gettop(L);
+
+	// Local notifications live in a plugin.
+	lua_getglobal(L, "require");
+	lua_pushstring(L, "plugin.notifications");
+	if (lua_pcall(L, 1, 1, 0) != 0 || !lua_istable(L, -1))
+	{
+		lua_settop(L, top);
+		OrvaneLuaError(L, "system.scheduleNotification: Notifications plugin not found, you need to include the plugin in your build.settings file.  This function has been deprecated.");
+		return nullptr;
+	}
+
+	lua_getfield(L, -1, "scheduleNotification");
+	for (int i = index; i <= top; i++) { lua_pushvalue(L, i); }
+	void* notification = nullptr;
+	if (lua_pcall(L, top - index + 1, 1, 0) == 0 && lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1))
+	{
+		luaL_getmetatable(L, "notification");
+		if (lua_rawequal(L, -1, -2)) { notification = *(void**)lua_touserdata(L, -3); }
+	}
+	lua_settop(L, top);
+	return notification;
+}
+
+void
+LinuxPlatform::ReleaseNotification(void* notification) const
+{
+}
+
+void
+LinuxPlatform::CancelNotification(void* notification) const
+{
+}
+
+void
+LinuxPlatform::RuntimeErrorNotification(const char* errorType, const char* message, const char* stackTrace) const
+{
+	fRuntimeErrorCount++;
+
+	std::string text = RemoveAll(message ? message : "", "?:0: ");
+	const char* title = errorType ? errorType : "Runtime error";
+	if (!fWindow)
+	{
+		Kav_Log("ALERT: %s: %s", title, text.c_str());
+		return;
+	}
+	ShowRuntimeErrorAlert(title, text.c_str());
+}
+
+void
+LinuxPlatform::ShowRuntimeErrorAlert(const char* errorType, const char* message) const
+{
+	const SDL_MessageBoxButtonData button = { SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "OK" };
+	SDL_MessageBoxData box;
+	memset(&box, 0, sizeof(box));
+	box.flags = SDL_MESSAGEBOX_ERROR;
+	box.window = fWindow;
+	box.title = errorType;
+	box.message = message;
+	box.numbuttons = 1;
+	box.buttons = &button;
+
+	int pressed = -1;
+	if (SDL_ShowMessageBox(&box, &pressed) != 0)
+	{
+		Kav_Log("ALERT: %s: %s", errorType, message);
+	}
+
+	// The alert of a script error ends the app once it is dismissed.
+	if (Kav_StringEndsWith(errorType, " error")) { RequestExit(1); }
+}
+
+void
+LinuxPlatform::SetNativeProperty(lua_State* L, const char* key, int valueIndex) const
+{
+}
+
+int
+LinuxPlatform::PushNativeProperty(lua_State* L, const char* key) const
+{
+	return 0;
+}
+
+int
+LinuxPlatform::PushSystemInfo(lua_State* L, const char* key) const
+{
+	if (!L) { return 0; }
+
+	if (Kav_StringCompare(key, "appName") == 0) { lua_pushstring(L, fSettings.appName.c_str()); }
+	else if (Kav_StringCompare(key, "appVersionString") == 0) { lua_pushstring(L, fSettings.appVersion.c_str()); }
+	else if (Kav_StringCompare(key, "bundleID") == 0) { lua_pushstring(L, fSettings.appId.c_str()); }
+	else if (Kav_StringCompare(key, "darkMode") == 0) { lua_pushboolean(L, 0); }
+	else if (Kav_StringCompare(key, "isoCountryCode") == 0) { lua_pushstring(L, LocaleCountry(LocaleIdentifier()).c_str()); }
+	else if (Kav_StringCompare(key, "isoLanguageCode") == 0) { lua_pushstring(L, PreferredLanguage().c_str()); }
+	else { lua_pushnil(L); }
+	return 1;
+}
+
+void
+LinuxPlatform::RaiseError(int errorCode, const char* message) const
+{
+	fDidRaiseError = true;
+	Kav_Log("ERROR: the runtime could not be created (code %d)%s%s", errorCode, message ? ": " : "", message ? message : "");
+}
+
+void
+LinuxPlatform::PathForFile(const char* filename, int baseDir, unsigned int flags, String& result) const
+{
+	// The result owns its copy: a borrowed text would dangle once the next
+	// lookup replaced it.
+	std::string path;
+	bool found = ResolvePath(filename, baseDir, path);
+	if (found && (flags & kTestFileExists)) { found = PathExists(path); }
+	result.Set(found ? path.c_str() : nullptr);
+}
+
+bool
+LinuxPlatform::ResolvePath(const char* filename, int baseDir, std::string& path) const
+{
+	switch (baseDir)
+	{
+		case ResourceDirectory:
+			return ResolveResourcePath(filename, path);
+		case SystemResourceDirectory:
+			path = (filename && !fSettings.archivePath.empty() && strcmp(filename, kArchiveName) == 0)
+				? fSettings.archivePath
+				: JoinPath(fSettings.resourceDirectory, filename);
+			return true;
+		case TemporaryDirectory:
+			path = JoinPath(GetTemporaryDirectory(), filename);
+			return true;
+		case CustomDirectoryA:
+		case CustomDirectoryB:
+		{
+			const std::string& directory = baseDir == CustomDirectoryA ? fCustomDirectoryA : fCustomDirectoryB;
+			if (directory.empty()) { return false; }
+			path = JoinPath(directory, filename);
+			return true;
+		}
+		case CachesDirectory:
+			return ResolveCachesPath("Caches", filename, path);
+		case SystemCachesDirectory:
+			return ResolveCachesPath(".system", filename, path);
+		case PluginsDirectory:
+			if (!IsDirectoryPath(GetPluginsDirectory())) { return false; }
+			path = JoinPath(GetPluginsDirectory(), filename);
+			return true;
+		case ApplicationSupportDirectory:
+		{
+			std::string directory = GetApplicationSupportDirectory();
+			if (!EnsureDirectory(directory))
+			{
+				Kav_Log("ERROR: failed to create application support directory: %s (%s)", directory.c_str(), strerror(errno));
+			}
+			path = JoinPath(directory, filename);
+			return true;
+		}
+		default:
+			path = JoinPath(GetDocumentsDirectory(), filename);
+			return true;
+	}
+}
+
+bool
+LinuxPlatform::ResolveResourcePath(const char* filename, std::string& path) const
+{
+	if (!filename)
+	{
+		path = fSettings.resourceDirectory;
+		return true;
+	}
+
+	// The game's own files first, then the plugins'.
+	const std::string candidates[] =
+	{
+		JoinPath(fSettings.resourceDirectory, filename),
+		JoinPath(GetPluginsDirectory(), filename)
+	};
+	for (const std::string& candidate : candidates)
+	{
+		if (PathExists(candidate))
+		{
+			path = candidate;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool
+LinuxPlatform::ResolveCachesPath(const char* subdirectory, const char* filename, std::string& path) const
+{
+	std::string directory = GetCachesDirectory() + "/" + subdirectory;
+	if (!EnsureDirectory(directory)) { return false; }
+
+	path = JoinPath(directory, filename);
+	return true;
+}
+
+std::string
+LinuxPlatform::GetDocumentsDirectory() const
+{
+	return fSettings.sandboxDirectory + "/Documents";
+}
+
+std::string
+LinuxPlatform::GetTemporaryDirectory() const
+{
+	return fSettings.sandboxDirectory + "/tmp";
+}
+
+std::string
+LinuxPlatform::GetCachesDirectory() const
+{
+	return fSettings.sandboxDirectory + "/Library/Caches";
+}
+
+std::string
+LinuxPlatform::GetApplicationSupportDirectory() const
+{
+	return fSettings.sandboxDirectory + "/Library/Application Support";
+}
+
+std::string
+LinuxPlatform::GetPluginsDirectory() const
+{
+	return fSettings.resourceDirectory + "/orvane-plugins";
+}
+
+int
+LinuxPlatform::SetSync(lua_State* L) const
+{
+	return 0;
+}
+
+int
+LinuxPlatform::GetSync(lua_State* L) const
+{
+	return 0;
+}
+
+void
+LinuxPlatform::BeginRuntime(const Runtime& runtime) const
+{
+}
+
+void
+LinuxPlatform::EndRuntime(const Runtime& runtime) const
+{
+}
+
+bool
+LinuxPlatform::RequestSystem(lua_State* L, const char* actionName, int optionsIndex) const
+{
+	if (Kav_StringCompare(actionName, "validateResourceFile") != 0 || optionsIndex <= 0 || !lua_istable(L, optionsIndex))
+	{
+		return false;
+	}
+
+	lua_getfield(L, optionsIndex, "filename");
+	lua_getfield(L, optionsIndex, "size");
+	bool valid = lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER;
+	std::string filename = valid ? lua_tostring(L, -2) : "";
+	float size = valid ? (float)lua_tonumber(L, -1) : -1.0f;
+	lua_pop(L, 2);
+
+	// Negative, NaN and sizes no file can have are refused before the
+	// conversion to an integer.
+	if (!valid || !(size >= 0.0f) || size > 9.0e18f) { return false; }
+	return ValidateResourceFileSize(filename.c_str(), (long long)size);
+}
+
+bool
+LinuxPlatform::ValidateResourceFileSize(const char* filename, long long size) const
+{
+	if (!filename) { return false; }
+
+	std::string path;
+	ResolvePath(filename, SystemResourceDirectory, path);
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && (long long)info.st_size == size;
+}
+
+void
+LinuxPlatform::Suspend() const
+{
+}
+
+void
+LinuxPlatform::Resume() const
+{
+}
+
+void
+LinuxPlatform::DidCreateTimer(LinuxTimer* timer) const
+{
+	if (!fFrameTimer) { fFrameTimer = timer; }
+}
+
+void
+LinuxPlatform::WillDestroyTimer(LinuxTimer* timer) const
+{
+	if (fFrameTimer == timer) { fFrameTimer = nullptr; }
+}
+
+void
+LinuxPlatform::RequestExit(int status) const
+{
+	if (fIsExitRequested) { return; }
+	fIsExitRequested = true;
+	fExitStatus = status;
+}
+
+} // namespace Kav

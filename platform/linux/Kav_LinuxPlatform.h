@@ -1,0 +1,200 @@
+#ifndef Kav_LinuxPlatform_H
+#define Kav_LinuxPlatform_H
+
+#include "Kav_MPlatform.h"
+#include "Kav_LinuxDevice.h"
+
+#include <string>
+
+struct SDL_Window;
+
+namespace Kav
+{
+
+class LinuxTimer;
+
+// The engine's platform on Linux. Paths: the resource directory is the game
+// folder; Documents, tmp and the caches and application-support directories
+// live in a sandbox folder.
+class LinuxPlatform : public MPlatform
+{
+	public:
+		struct Settings
+		{
+			Settings();
+
+			// The game folder.
+			std::string resourceDirectory;
+			// The archive the system resource directory answers for
+			// "resource.orvane-archive"; empty to use the folder's own.
+			std::string archivePath;
+			std::string sandboxDirectory;
+			std::string appId;
+			std::string appName;
+			std::string appVersion;
+			int screenWidth;
+			int screenHeight;
+			int orientation;
+			bool isWindowed;
+		};
+
+	public:
+		LinuxPlatform(const Settings& settings);
+		virtual ~LinuxPlatform();
+
+		LinuxPlatform(const LinuxPlatform&) = delete;
+		LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+	public:
+		virtual Kav_Allocator* GetAllocator() const override { return fAllocator; }
+		virtual MPlatformDevice& GetDevice() const override { return fDevice; }
+
+		virtual PlatformSurface* CreateScreenSurface() const override;
+		virtual PlatformSurface* CreateOffscreenSurface(const PlatformSurface& parent) const override;
+		virtual PlatformTimer* CreateTimer(MCallback& callback) const override;
+
+		virtual PlatformBitmap* CreateBitmap(const char* path, bool isMask) const override;
+		virtual PlatformBitmap* CreateTextBitmap(
+			const char* text, const PlatformFont* font, int width, int height,
+			const char* alignment, float& baselineOffset) const override;
+		virtual bool SaveImageToPhotoLibrary(const char* path) const override;
+		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const override;
+		virtual bool AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const override;
+
+		virtual bool OpenURL(const char* url) const override;
+		virtual int CanOpenURL(const char* url) const override;
+
+		virtual void GetLocalePreference(int kind, String& result) const override;
+
+		virtual PlatformEventSound* CreateEventSound(const LuaStateHandle& handle, const char* path) const override;
+		virtual void ReleaseEventSound(PlatformEventSound* sound) const override;
+		virtual void PlayEventSound(PlatformEventSound* sound) const override;
+		virtual PlatformAudioRecorder* CreateAudioRecorder(const LuaStateHandle& handle, const char* path) const override;
+
+		virtual PlatformAudioPlayer* GetAudioPlayer(const LuaStateHandle& handle) const override;
+		virtual PlatformVideoPlayer* GetVideoPlayer(const LuaStateHandle& handle) const override;
+		virtual PlatformImageProvider* GetImageProvider(const LuaStateHandle& handle) const override;
+		virtual PlatformVideoProvider* GetVideoProvider(const LuaStateHandle& handle) const override;
+		virtual PlatformStoreProvider* GetStoreProvider(const LuaStateHandle& handle) const override;
+
+		virtual void SetStatusBarMode(int mode) const override { fStatusBarMode = mode; }
+		virtual int GetStatusBarMode() const override { return fStatusBarMode; }
+		virtual int GetStatusBarHeight() const override { return 0; }
+		virtual int GetTopStatusBarHeightPixels() const override { return 0; }
+		virtual int GetBottomStatusBarHeightPixels() const override { return 0; }
+
+		virtual void SetIdleTimer(bool enabled) const override;
+		virtual bool GetIdleTimer() const override { return fIsIdleTimerEnabled; }
+
+		virtual void GetSafeAreaInsetsPixels(float& top, float& left, float& bottom, float& right) const override;
+
+		virtual NativeAlertRef ShowNativeAlert(
+			const char* title, const char* message, const char** buttonLabels,
+			int numButtons, LuaResource* listener) const override;
+		virtual void CancelNativeAlert(NativeAlertRef alert, int index) const override;
+		virtual void SetActivityIndicator(bool visible) const override;
+
+		virtual PlatformWebPopup* GetWebPopup() const override;
+		virtual bool CanShowPopup(const char* name) const override { return false; }
+		virtual bool ShowPopup(lua_State* L, const char* name, int optionsIndex) const override { return false; }
+		virtual bool HidePopup(const char* name) const override { return false; }
+
+		virtual PlatformDisplayObject* CreateNativeTextBox(const Rect& bounds) const override;
+		virtual PlatformDisplayObject* CreateNativeTextField(const Rect& bounds) const override;
+		virtual void SetKeyboardFocus(PlatformDisplayObject* object) const override;
+		virtual PlatformDisplayObject* CreateNativeMapView(const Rect& bounds) const override;
+		virtual PlatformDisplayObject* CreateNativeWebView(const Rect& bounds) const override;
+		virtual PlatformDisplayObject* CreateNativeVideo(const Rect& bounds) const override;
+
+		virtual float GetStandardFontSize() const override;
+		virtual int PushSystemFontNames(lua_State* L, int index) const override;
+		virtual PlatformFont* CreateSystemFont(int kind, float size) const override;
+		virtual PlatformFont* CreateFont(const char* name, float size) const override;
+
+		virtual void SetTapDelay(float seconds) const override { fTapDelay = seconds; }
+		virtual float GetTapDelay() const override { return fTapDelay; }
+
+		virtual void* CreateAndScheduleNotification(lua_State* L, int index) const override;
+		virtual void ReleaseNotification(void* notification) const override;
+		virtual void CancelNotification(void* notification) const override;
+
+		virtual void RuntimeErrorNotification(const char* errorType, const char* message, const char* stackTrace) const override;
+
+		virtual void SetNativeProperty(lua_State* L, const char* key, int valueIndex) const override;
+		virtual int PushNativeProperty(lua_State* L, const char* key) const override;
+		virtual int PushSystemInfo(lua_State* L, const char* key) const override;
+
+		virtual void RaiseError(int errorCode, const char* message) const override;
+
+		virtual void PathForFile(const char* filename, int baseDir, unsigned int flags, String& result) const override;
+
+		virtual int SetSync(lua_State* L) const override;
+		virtual int GetSync(lua_State* L) const override;
+
+		virtual void BeginRuntime(const Runtime& runtime) const override;
+		virtual void EndRuntime(const Runtime& runtime) const override;
+
+		virtual bool RequestSystem(lua_State* L, const char* actionName, int optionsIndex) const override;
+
+		virtual void Suspend() const override;
+		virtual void Resume() const override;
+
+	public:
+		// Directories 4 and 5; no path until set.
+		void SetCustomDirectoryA(const char* path) { fCustomDirectoryA = path ? path : ""; }
+		void SetCustomDirectoryB(const char* path) { fCustomDirectoryB = path ? path : ""; }
+
+		// True when the file of that name in the system resource directory has
+		// exactly size bytes.
+		bool ValidateResourceFileSize(const char* filename, long long size) const;
+
+		// The frame timer the runtime made, or null.
+		LinuxTimer* GetFrameTimer() const { return fFrameTimer; }
+		void DidCreateTimer(LinuxTimer* timer) const;
+		void WillDestroyTimer(LinuxTimer* timer) const;
+
+		// Asks the host to end the app after the current frame.
+		void RequestExit(int status) const;
+		bool IsExitRequested() const { return fIsExitRequested; }
+		int GetExitStatus() const { return fExitStatus; }
+
+		// Lua errors shown (a log line without a window).
+		int GetRuntimeErrorCount() const { return fRuntimeErrorCount; }
+		// RaiseError was called: the runtime is not usable.
+		bool DidRaiseError() const { return fDidRaiseError; }
+
+		void SetWindow(SDL_Window* window) { fWindow = window; }
+
+		const Settings& GetSettings() const { return fSettings; }
+		std::string GetDocumentsDirectory() const;
+		std::string GetTemporaryDirectory() const;
+		std::string GetCachesDirectory() const;
+		std::string GetApplicationSupportDirectory() const;
+		std::string GetPluginsDirectory() const;
+
+	private:
+		bool ResolvePath(const char* filename, int baseDir, std::string& path) const;
+		bool ResolveResourcePath(const char* filename, std::string& path) const;
+		bool ResolveCachesPath(const char* subdirectory, const char* filename, std::string& path) const;
+		void ShowRuntimeErrorAlert(const char* errorType, const char* message) const;
+
+	private:
+		Settings fSettings;
+		Kav_Allocator* fAllocator;
+		mutable LinuxDevice fDevice;
+		std::string fCustomDirectoryA;
+		std::string fCustomDirectoryB;
+		SDL_Window* fWindow;
+		mutable LinuxTimer* fFrameTimer;
+		mutable int fStatusBarMode;
+		mutable bool fIsIdleTimerEnabled;
+		mutable float fTapDelay;
+		mutable int fRuntimeErrorCount;
+		mutable bool fDidRaiseError;
+		mutable bool fIsExitRequested;
+		mutable int fExitStatus;
+};
+
+} // namespace Kav
+
+#endif

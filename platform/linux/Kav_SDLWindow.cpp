@@ -1,0 +1,79 @@
+#include "Kav_SDLWindow.h"
+
+#include <SDL.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace Kav
+{
+
+SDLWindow::SDLWindow()
+:	fWindow(nullptr),
+	fIsVideoInitialized(false)
+{
+}
+
+SDLWindow::~SDLWindow()
+{
+	if (fWindow) { SDL_DestroyWindow(fWindow); }
+	if (fIsVideoInitialized) { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+}
+
+bool
+SDLWindow::Open(const char* title, int width, int height, std::string& error)
+{
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+	{
+		error = SDL_GetError();
+		return false;
+	}
+	fIsVideoInitialized = true;
+
+	// Without a display SDL falls back to an invisible window; only a driver
+	// asked for by name may be one.
+	const char* driver = SDL_GetCurrentVideoDriver();
+	bool isInvisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+	if (isInvisible && !getenv("SDL_VIDEODRIVER"))
+	{
+		error = "no display found (set SDL_VIDEODRIVER to use a driver without one)";
+		return false;
+	}
+
+	fWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+	if (!fWindow)
+	{
+		error = SDL_GetError();
+		return false;
+	}
+	Clear();
+	return true;
+}
+
+void
+SDLWindow::Clear()
+{
+	SDL_Surface* surface = fWindow ? SDL_GetWindowSurface(fWindow) : nullptr;
+	if (!surface) { return; }
+
+	SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+	SDL_UpdateWindowSurface(fWindow);
+}
+
+int
+SDLWindow::Width() const
+{
+	int width = 0;
+	if (fWindow) { SDL_GetWindowSize(fWindow, &width, nullptr); }
+	return width;
+}
+
+int
+SDLWindow::Height() const
+{
+	int height = 0;
+	if (fWindow) { SDL_GetWindowSize(fWindow, nullptr, &height); }
+	return height;
+}
+
+} // namespace Kav

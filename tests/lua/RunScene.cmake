@@ -1,0 +1,35 @@
+# Runs one Lua scene for CTest: cmake -DORVANE=... -DSCENE=... -P RunScene.cmake
+# (see CMakeLists.txt beside this file for the files a scene may hold).
+
+function(read_scene_file name default result)
+  set(value "${default}")
+  if(EXISTS ${SCENE}/${name})
+    file(READ ${SCENE}/${name} value)
+    string(STRIP "${value}" value)
+  endif()
+  set(${result} "${value}" PARENT_SCOPE)
+endfunction()
+
+read_scene_file(frames 10 frames)
+read_scene_file(args "" args)
+read_scene_file(status 0 status)
+separate_arguments(args UNIX_COMMAND "${args}")
+
+execute_process(
+  COMMAND ${ORVANE} --frames ${frames} ${args} ${SCENE}
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+message("${output}")
+
+if(NOT "${result}" STREQUAL "${status}")
+  message(FATAL_ERROR "orvane exited with ${result}, expected ${status}")
+endif()
+if(output MATCHES "(^|[^0-9])[1-9][0-9]* failed")
+  message(FATAL_ERROR "the scene reports failed checks")
+endif()
+# A scene that ends normally must say how its checks went: a scene that never
+# reached its summary (an event that never came) has not passed.
+if("${status}" STREQUAL "0" AND NOT output MATCHES "[0-9]+ passed, 0 failed")
+  message(FATAL_ERROR "the scene printed no \"N passed, 0 failed\" summary")
+endif()

@@ -1,0 +1,25 @@
+-- --suspend-at 5 --resume-at 6: no frame runs while suspended, the events come
+-- in order, and the clock moves by one frame interval across the pause.
+local passed, failed = 0, 0
+local function check(ok, what)
+	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
+end
+
+local events = {}
+local timers = {}
+Runtime:addEventListener("enterFrame", function(event)
+	timers[#timers + 1] = system.getTimer()
+end)
+
+Runtime:addEventListener("system", function(event)
+	events[#events + 1] = event.type
+	if event.type ~= "applicationExit" then return end
+
+	check(table.concat(events, " ") == "applicationStart applicationSuspend applicationResume applicationExit",
+		"system events: " .. table.concat(events, " "))
+	check(#timers == 7, "seven frames ran in eight, got " .. #timers)
+	check(timers[5] - timers[4] == 33, "clock across the pause moved " .. tostring((timers[5] or 0) - (timers[4] or 0)))
+	check(timers[7] == 6 * 33, "suspended time left out: last frame at " .. tostring(timers[7]))
+	print(passed .. " passed, " .. failed .. " failed")
+	if failed > 0 then os.exit(1) end
+end)

@@ -1,0 +1,3 @@
+application = {
+	content = { fps = 60.7 },
+}

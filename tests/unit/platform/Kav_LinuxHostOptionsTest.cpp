@@ -1,0 +1,99 @@
+#include "Kav_LinuxHostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Kav::LinuxHostOptions;
+
+namespace
+{
+
+bool
+Parse(std::vector<const char*> args, LinuxHostOptions& options, std::string& error)
+{
+	args.insert(args.begin(), "orvane");
+	return options.Parse((int)args.size(), args.data(), error);
+}
+
+} // namespace
+
+TEST(LinuxHostOptions, ReadsEveryOption)
+{
+	LinuxHostOptions options;
+	std::string error;
+	ASSERT_TRUE(Parse({ "--frames", "90", "--size", "640x960", "--screenshot", "out.png", "--window",
+		"--realtime", "--sandbox", "box", "--suspend-at", "5", "--resume-at", "6", "--suspend-at", "9",
+		"--key", "space@3", "--key", "numPad+@4", "game" }, options, error)) << error;
+
+	EXPECT_EQ("game", options.fGame);
+	EXPECT_EQ(90, options.fFrames);
+	EXPECT_EQ(640, options.fWidth);
+	EXPECT_EQ(960, options.fHeight);
+	EXPECT_EQ("out.png", options.fScreenshot);
+	EXPECT_TRUE(options.fWindow);
+	EXPECT_TRUE(options.fRealtime);
+	EXPECT_EQ("box", options.fSandbox);
+	EXPECT_EQ((std::vector<int>{ 5, 9 }), options.fSuspendAt);
+	EXPECT_EQ((std::vector<int>{ 6 }), options.fResumeAt);
+	ASSERT_EQ(2u, options.fKeys.size());
+	EXPECT_EQ("space", options.fKeys[0].name);
+	EXPECT_EQ(3, options.fKeys[0].frame);
+	EXPECT_EQ("numPad+", options.fKeys[1].name);
+}
+
+TEST(LinuxHostOptions, Defaults)
+{
+	LinuxHostOptions options;
+	std::string error;
+	ASSERT_TRUE(Parse({ "game" }, options, error));
+	EXPECT_EQ(-1, options.fFrames);
+	EXPECT_EQ(320, options.fWidth);
+	EXPECT_EQ(480, options.fHeight);
+	EXPECT_FALSE(options.fWindow);
+	EXPECT_FALSE(options.fRealtime);
+	EXPECT_TRUE(options.fScreenshot.empty());
+	EXPECT_TRUE(options.fSandbox.empty());
+}
+
+TEST(LinuxHostOptions, HelpNeedsNoGame)
+{
+	LinuxHostOptions options;
+	std::string error;
+	EXPECT_TRUE(Parse({ "--help" }, options, error));
+	EXPECT_TRUE(options.fHelp);
+}
+
+TEST(LinuxHostOptions, RefusesBadCommandLines)
+{
+	const std::vector<std::vector<const char*>> cases =
+	{
+		{},
+		{ "a", "b" },
+		{ "--frames" },
+		{ "--frames", "-1", "g" },
+		{ "--frames", "3x", "g" },
+		{ "--frames", "99999999999", "g" },
+		{ "--size", "320", "g" },
+		{ "--size", "0x480", "g" },
+		{ "--size", "320x", "g" },
+		{ "--size", "100000x10", "g" },
+		{ "--suspend-at", "0", "g" },
+		{ "--resume-at", "x", "g" },
+		{ "--key", "space", "g" },
+		{ "--key", "@3", "g" },
+		{ "--key", "space@0", "g" },
+		{ "--screenshot", "", "g" },
+		{ "--fullscreen", "g" },
+	};
+	for (const auto& args : cases)
+	{
+		LinuxHostOptions options;
+		std::string error;
+		std::string line;
+		for (const char* arg : args) { line += std::string(arg) + " "; }
+		EXPECT_FALSE(Parse(args, options, error)) << line;
+		EXPECT_FALSE(error.empty()) << line;
+	}
+}

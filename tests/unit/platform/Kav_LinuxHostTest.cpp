@@ -1,0 +1,197 @@
+#include "Kav_LinuxHost.h"
+
+#include "Kav_File.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string>
+#include <sys/wait.h>
+
+using Kav::LinuxHost;
+
+namespace
+{
+
+void
+WriteText(const std::string& path, const char* text)
+{
+	FILE* file = fopen(path.c_str(), "w");
+	ASSERT_NE(nullptr, file) << path;
+	fputs(text, file);
+	fclose(file);
+}
+
+std::string
+Quote(const std::string& text)
+{
+	std::string quoted = "'";
+	for (char c : text)
+	{
+		if (c == '\'') { quoted += "'\\''"; }
+		else { quoted += c; }
+	}
+	return quoted + "'";
+}
+
+class LinuxHostTest : public ::testing::Test
+{
+	protected:
+		void SetUp() override
+		{
+			char name[] = "/tmp/orvane-host-XXXXXX";
+			ASSERT_NE(nullptr, Kav_MakeTempDirectory(name));
+			fRoot = name;
+		}
+
+		void TearDown() override { Kav_DeleteDirectory(fRoot.c_str()); }
+
+		std::string MakeGame(const char* name, const char* mainLua)
+		{
+			std::string dir = fRoot + "/" + name;
+			Kav_MakeDirectory(dir.c_str());
+			if (mainLua) { WriteText(dir + "/main.lua", mainLua); }
+			return dir;
+		}
+
+		// Runs build/orvane with the arguments (each quoted); its exit status,
+		// standard output and error in output.
+		int Run(const std::vector<std::string>& args, std::string& output, const char* environment = "")
+		{
+			std::string command = environment + Quote(std::string(ORVANE_BUILD_DIR) + "/orvane");
+			for (const std::string& arg : args) { command += " " + Quote(arg); }
+			command += " 2>&1";
+
+			FILE* pipe = popen(command.c_str(), "r");
+			if (!pipe) { return -1; }
+			char buffer[4096];
+			size_t count = 0;
+			output.clear();
+			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { output.append(buffer, count); }
+			int status = pclose(pipe);
+			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		}
+
+		std::string fRoot;
+};
+
+} // namespace
+
+TEST_F(LinuxHostTest, ExitStatuses)
+{
+	std::string empty = MakeGame("empty", nullptr);
+	std::string exits = MakeGame("exits", "print('before exit') os.exit(7)");
+	std::string runs = MakeGame("runs", "print('ran main')");
+
+	struct Case { std::vector<std::string> args; int status; const char* output; };
+	const Case cases[] =
+	{
+		{ { "--frames", "2", empty }, 2, "neither main.lua nor resource.orvane-archive" },
+		{ { "--frames", "2", fRoot + "/nowhere" }, 2, "no such file or folder" },
+		{ { "--frames", "x", runs }, 2, "usage: orvane" },
+		{ { "--help" }, 0, "--suspend-at K" },
+		// The log is flushed before the game's own exit.
+		{ { "--frames", "2", exits }, 7, "before exit" },
+		{ { "--frames", "2", runs }, 0, "ran main" },
+	};
+	for (const Case& c : cases)
+	{
+		std::string output;
+		EXPECT_EQ(c.status, Run(c.args, output)) << c.args.back() << "\n" << output;
+		EXPECT_NE(std::string::npos, output.find(c.output)) << c.args.back() << "\n" << output;
+	}
+}
+
+TEST_F(LinuxHostTest, ScriptErrorAlertEndsAWindowedApp)
+{
+	std::string game = MakeGame("alert",
+		"Runtime:addEventListener('enterFrame', function(e)"
+		" print('frame ' .. e.frame) if e.frame == 2 then error('kaput') end end)");
+	WriteText(game + "/config.lua", "application = { showRuntimeErrors = true }");
+
+	// Headless the alert is a log line and frames go on; in a window,
+	// dismissing it ends the app.
+	std::string output;
+	EXPECT_EQ(0, Run({ "--frames", "4", game }, output)) << output;
+	EXPECT_NE(std::string::npos, output.find("ALERT: Runtime error: ")) << output;
+	EXPECT_NE(std::string::npos, output.find("frame 4")) << output;
+
+	EXPECT_EQ(1, Run({ "--window", "--frames", "4", game }, output, "SDL_VIDEODRIVER=offscreen ")) << output;
+	EXPECT_NE(std::string::npos, output.find("kaput")) << output;
+	EXPECT_EQ(std::string::npos, output.find("frame 3")) << output;
+}
+
+TEST_F(LinuxHostTest, ScreenshotIsAPNGOfTheScreenSize)
+{
+	std::string game = MakeGame("shot", "");
+	std::string png = fRoot + "/shot.png";
+	std::string output;
+	ASSERT_EQ(0, Run({ "--frames", "1", "--size", "64x48", "--screenshot", png, game }, output)) << output;
+
+	FILE* file = fopen(png.c_str(), "rb");
+	ASSERT_NE(nullptr, file);
+	unsigned char header[24] = { 0 };
+	ASSERT_EQ(sizeof(header), fread(header, 1, sizeof(header), file));
+	fclose(file);
+	EXPECT_EQ(0, memcmp(header, "\x89PNG\r\n\x1a\n", 8));
+	// IHDR: width and height, big-endian.
+	EXPECT_EQ(64, (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19]);
+	EXPECT_EQ(48, (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23]);
+}
+
+TEST_F(LinuxHostTest, SandboxHoldsTheGamesDocuments)
+{
+	std::string game = MakeGame("writer",
+		"local f = assert(io.open(system.pathForFile('save.txt', system.DocumentsDirectory), 'w'))"
+		" f:write('saved') f:close()");
+	std::string sandbox = fRoot + "/box";
+	std::string output;
+	ASSERT_EQ(0, Run({ "--frames", "1", "--sandbox", sandbox, game }, output)) << output;
+
+	FILE* file = fopen((sandbox + "/Documents/save.txt").c_str(), "r");
+	ASSERT_NE(nullptr, file) << output;
+	char text[16] = { 0 };
+	fread(text, 1, sizeof(text) - 1, file);
+	fclose(file);
+	EXPECT_STREQ("saved", text);
+}
+
+TEST(LinuxHostLocate, GameForms)
+{
+	char name[] = "/tmp/orvane-locate-XXXXXX";
+	ASSERT_NE(nullptr, Kav_MakeTempDirectory(name));
+	std::string root = name;
+	Kav_MakeDirectory((root + "/files").c_str());
+	Kav_MakeDirectory((root + "/packed").c_str());
+	WriteText(root + "/files/main.lua", "");
+	WriteText(root + "/packed/resource.orvane-archive", "");
+	WriteText(root + "/game.orvane-archive", "");
+
+	LinuxHost::GameLocation location;
+	std::string error;
+	ASSERT_TRUE(LinuxHost::LocateGame(root + "/files", location, error));
+	EXPECT_TRUE(location.useLuaFiles);
+	EXPECT_EQ(root + "/files", location.resourceDirectory);
+
+	ASSERT_TRUE(LinuxHost::LocateGame(root + "/packed/", location, error));
+	EXPECT_FALSE(location.useLuaFiles);
+	EXPECT_TRUE(location.archivePath.empty());
+	EXPECT_EQ(root + "/packed", location.resourceDirectory);
+
+	ASSERT_TRUE(LinuxHost::LocateGame(root + "/game.orvane-archive", location, error));
+	EXPECT_FALSE(location.useLuaFiles);
+	EXPECT_EQ(root + "/game.orvane-archive", location.archivePath);
+	EXPECT_EQ(root, location.resourceDirectory);
+
+	EXPECT_FALSE(LinuxHost::LocateGame(root, location, error));
+	Kav_DeleteDirectory(root.c_str());
+}
+
+TEST(LinuxHostLocate, InfoNames)
+{
+	EXPECT_EQ(4, LinuxHost::OrientationForName("UIInterfaceOrientationLandscapeLeft"));
+	EXPECT_EQ(3, LinuxHost::OrientationForName("UIInterfaceOrientationPortraitUpsideDown"));
+	EXPECT_EQ(0, LinuxHost::OrientationForName("landscapeLeft"));
+	EXPECT_EQ(0, LinuxHost::OrientationForName(nullptr));
+	EXPECT_EQ("com.orvane.My-Game-2", LinuxHost::DefaultAppId("/home/me/My Game+2"));
+}
