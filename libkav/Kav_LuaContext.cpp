@@ -1,14 +1,19 @@
 #include "Kav_LuaContext.h"
 #include "Kav_PendingLibraries.h"
 
+#include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
+#include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaPreloads.h"
+#include "Kav_LuaProxy.h"
+#include "Kav_LuaProxyConstant.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MRuntimeDelegate.h"
 #include "Kav_Runtime.h"
+#include "Kav_StageObject.h"
 #include "Kav_String.h"
 
 #include "lualib.h"
@@ -447,6 +452,19 @@ void LuaContext::Initialize(MPlatform& platform, Runtime* runtime)
 		delegate->DidInitLuaLibraries(*runtime);
 	}
 	RunInit(L);
+	SetRuntimeStage(L, *runtime);
+}
+
+void LuaContext::SetRuntimeStage(lua_State* L, Runtime& runtime)
+{
+	int top = lua_gettop(L);
+	lua_getglobal(L, "Runtime");
+	if (lua_istable(L, -1))
+	{
+		LuaLibDisplay::PushProxy(L, *runtime.GetDisplay().GetStage());
+		lua_setfield(L, -2, "_stage");
+	}
+	lua_settop(L, top);
 }
 
 void LuaContext::SetPackagePaths(lua_State* L, MPlatform& platform)
@@ -486,7 +504,11 @@ void LuaContext::OpenBaseLibraries(lua_State* L)
 void LuaContext::OpenEngineLibraries(lua_State* L, Runtime& runtime)
 {
 	int top = lua_gettop(L);
+	LuaProxy::Initialize(L);
+	LuaProxyConstant::Initialize(L);
 	LuaLibSystem::Open(L);
+	lua_settop(L, top);
+	LuaLibDisplay::Initialize(L, runtime.GetDisplay());
 	lua_settop(L, top);
 	PendingLibraries::Open(L);
 }

@@ -89,6 +89,8 @@ class LuaContext
 		static void OpenBaseLibraries(lua_State* L);
 		static void OpenEngineLibraries(lua_State* L, Runtime& runtime);
 		static void RunInit(lua_State* L);
+		// Runtime._stage: the proxy of the display's current stage.
+		static void SetRuntimeStage(lua_State* L, Runtime& runtime);
 
 	private:
 		lua_State* fL;

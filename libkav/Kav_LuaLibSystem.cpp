@@ -4,18 +4,25 @@
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaProxy.h"
+#include "Kav_LuaProxyVTable.h"
+#include "Kav_MLuaProxyOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
 #include "Kav_PhysicsWorld.h"
+#include "Kav_PreferenceCollection.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
 
 #include "lua.h"
 #include "lauxlib.h"
 
-#include <math.h>
-#include <stdlib.h>
+#include <locale.h>
 #include <string.h>
+
+#include <locale>
+#include <stdexcept>
+#include <vector>
 
 namespace Kav
 {
@@ -25,14 +32,6 @@ static const char kDirectoryBase[LuaLibSystem::kNumDirectories] = { 0 };
 
 // Longer file names resolve to no value at all.
 static const size_t kMaxFilenameLength = 128;
-
-// Preference value types as getPreference names them.
-enum PreferenceType
-{
-	kBooleanPreference = 0,
-	kNumberPreference = 10,
-	kStringPreference = 11,
-};
 
 static MPlatform&
 PlatformFor(lua_State* L)
@@ -140,6 +139,10 @@ LuaLibSystem::Open(lua_State* L)
 		{ "getInfo", getInfo },
 		{ "getTimer", getTimer },
 		{ "getPreference", getPreference },
+		{ "setPreference", setPreference },
+		{ "setPreferences", setPreferences },
+		{ "deletePreference", deletePreference },
+		{ "deletePreferences", deletePreferences },
 		{ nullptr, nullptr }
 	};
 
@@ -261,20 +264,35 @@ LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage)
 }
 
 // ----------------------------------------------------------------------------
-// Display objects read and write their properties through these. Until native
-// display objects exist, reads go to the registered class table of the object
-// (its _class) and writes are plain fields of the object's table.
+// Display objects read and write the keys their proxy tables do not hold
+// through these: reads ask the class's property table, then the extension,
+// then the registered Lua class; writes ask the extension first.
 
 int
 LuaLibSystem::__proxyindex(lua_State* L)
 {
-	if (! lua_istable(L, 1))
+	LuaProxy* proxy = LuaProxy::GetProxy(L, 1);
+	MLuaProxyOwner* owner = proxy ? proxy->GetProxyOwner() : nullptr;
+	if (! owner)
 	{
-		return luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
+		return 0;
 	}
 	if (lua_isnil(L, 2))
 	{
 		return luaL_error(L, "ERROR: nil key supplied for property lookup.");
+	}
+	const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+
+	int count = proxy->Delegate().ValueForKey(L, *owner, key, false);
+	if (count > 0)
+	{
+		return count;
+	}
+	const LuaProxyVTable* extensions = proxy->GetExtensionsDelegate();
+	count = extensions ? extensions->ValueForKey(L, *owner, key, false) : 0;
+	if (count > 0)
+	{
+		return count;
 	}
 
 	lua_pushliteral(L, "_class");
@@ -291,16 +309,28 @@ LuaLibSystem::__proxyindex(lua_State* L)
 int
 LuaLibSystem::__proxynewindex(lua_State* L)
 {
-	if (! lua_istable(L, 1))
+	LuaProxy* proxy = LuaProxy::GetProxy(L, 1);
+	MLuaProxyOwner* owner = proxy ? proxy->GetProxyOwner() : nullptr;
+	if (! owner)
 	{
-		return luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
+		return 0;
 	}
-
 	// A number key is stored under its text, as property tables see it.
 	if (lua_type(L, 2) == LUA_TNUMBER)
 	{
 		lua_pushstring(L, lua_tostring(L, 2));
 		lua_replace(L, 2);
+	}
+	const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+
+	const LuaProxyVTable* extensions = proxy->GetExtensionsDelegate();
+	if (extensions && extensions->SetValueForKey(L, *owner, key, 3))
+	{
+		return 0;
+	}
+	if (proxy->Delegate().SetValueForKey(L, *owner, key, 3))
+	{
+		return 0;
 	}
 	lua_settop(L, 3);
 	lua_rawset(L, 1);
@@ -486,6 +516,8 @@ LuaLibSystem::getInfo(lua_State* L)
 // ----------------------------------------------------------------------------
 
 static const char kGetPreference[] = "system.getPreference()";
+static const char kSetPreferences[] = "system.setPreferences()";
+static const char kDeletePreferences[] = "system.deletePreferences()";
 
 static bool
 IsNonEmptyString(lua_State* L, int index)
@@ -500,7 +532,7 @@ RequestedPreferenceType(lua_State* L, int index)
 	int type = lua_type(L, index);
 	if (LUA_TNONE == type || LUA_TNIL == type)
 	{
-		return kStringPreference;
+		return PreferenceValue::kTypeString;
 	}
 	if (LUA_TSTRING != type)
 	{
@@ -509,9 +541,9 @@ RequestedPreferenceType(lua_State* L, int index)
 	}
 
 	const char* name = lua_tostring(L, index);
-	if (0 == strcmp(name, "boolean")) { return kBooleanPreference; }
-	if (0 == strcmp(name, "number")) { return kNumberPreference; }
-	if (0 == strcmp(name, "string")) { return kStringPreference; }
+	if (0 == strcmp(name, "boolean")) { return PreferenceValue::kTypeBoolean; }
+	if (0 == strcmp(name, "number")) { return PreferenceValue::kTypeFloatDouble; }
+	if (0 == strcmp(name, "string")) { return PreferenceValue::kTypeString; }
 	OrvaneLuaError(L, "%s argument 3 was set to unknown/unsupported value type name '%s'.", kGetPreference, name);
 	return -1;
 }
@@ -534,43 +566,120 @@ LocaleKind(const char* category, const char* key)
 	return -1;
 }
 
-// Pushes a stored text as the requested type: numbers from numeric text,
-// booleans from "true", "yes", "false" and "no".
-static void
-PushTextPreference(lua_State* L, const char* text, int type)
+static bool
+IsReadOnlyCategory(const char* category)
 {
-	if (kStringPreference == type)
+	return 0 == strcmp(category, "locale") || 0 == strcmp(category, "ui");
+}
+
+static Preference::ReadValueResult
+ReadPreference(lua_State* L, const char* category, const char* key)
+{
+	MPlatform& platform = PlatformFor(L);
+	int kind = LocaleKind(category, key);
+	if (kind < 0)
 	{
-		lua_pushstring(L, text);
-		return;
+		return platform.GetPreference(category, key);
 	}
 
-	if (kNumberPreference == type)
+	String text(platform.GetAllocator());
+	platform.GetLocalePreference(kind, text);
+	if (text.IsEmpty())
 	{
-		char* end = nullptr;
-		double value = strtod(text, &end);
-		if (end != text && '\0' == *end && isfinite(value))
+		return Preference::ReadValueResult::kPreferenceNotFound;
+	}
+	return Preference::ReadValueResult::SucceededWith(PreferenceValue(text.GetString()));
+}
+
+// The C library's current locale, so that numbers read as text use the
+// user's decimal separator.
+static std::locale
+CurrentLocale()
+{
+	const char* name = setlocale(LC_ALL, nullptr);
+	if (Kav_StringIsEmpty(name))
+	{
+		return std::locale::classic();
+	}
+	try
+	{
+		return std::locale(name);
+	}
+	catch (const std::runtime_error&)
+	{
+		return std::locale::classic();
+	}
+}
+
+static ValueResult<PreferenceValue>
+ConvertPreference(const PreferenceValue& value, int type)
+{
+	if (PreferenceValue::kTypeString == type && PreferenceValue::kTypeString != value.GetType())
+	{
+		ValueResult<SharedPtr<std::string> > text = value.ToString(CurrentLocale());
+		if (text.HasFailed())
 		{
-			lua_pushnumber(L, value);
-			return;
+			return ValueResult<PreferenceValue>::FailedWith(text.GetMessageAsSharedPtr());
 		}
-		OrvaneLuaError(L, "%s - %s", kGetPreference, "Unable to convert the string value to a number.");
-		lua_pushnil(L);
-		return;
+		return ValueResult<PreferenceValue>::SucceededWith(PreferenceValue(text.GetValue()));
 	}
+	return value.ToValueType((PreferenceValue::Type)type);
+}
 
-	if (0 == Kav_StringCompareNoCase(text, "true") || 0 == Kav_StringCompareNoCase(text, "yes"))
+static void
+PushPreferenceValue(lua_State* L, const PreferenceValue& value)
+{
+	switch (value.GetType())
 	{
-		lua_pushboolean(L, true);
-		return;
+		case PreferenceValue::kTypeBoolean:
+			lua_pushboolean(L, value.ToBoolean().GetValue());
+			break;
+		case PreferenceValue::kTypeString:
+		{
+			SharedPtr<std::string> text = value.ToString().GetValue();
+			if (text.IsNull()) { lua_pushliteral(L, ""); }
+			else { lua_pushlstring(L, text->data(), text->size()); }
+			break;
+		}
+		default:
+			lua_pushnumber(L, value.ToDouble().GetValue());
+			break;
 	}
-	if (0 == Kav_StringCompareNoCase(text, "false") || 0 == Kav_StringCompareNoCase(text, "no"))
+}
+
+// Logs a failed platform result as an error and a note on success as a
+// warning; pushes the success flag.
+static int
+PushPlatformResult(lua_State* L, const char* functionName, const OperationResult& result)
+{
+	if (result.HasFailed())
 	{
-		lua_pushboolean(L, false);
-		return;
+		OrvaneLuaError(L, "%s - %s", functionName, result.GetMessage());
 	}
-	OrvaneLuaError(L, "%s - %s", kGetPreference, "Unable to convert the string value to a boolean.");
-	lua_pushnil(L);
+	else if (! Kav_StringIsEmpty(result.GetMessage()))
+	{
+		OrvaneLuaWarning(L, "%s - %s", functionName, result.GetMessage());
+	}
+	lua_pushboolean(L, result.HasSucceeded());
+	return 1;
+}
+
+// The category of a write, or null after logging why it cannot be written.
+static const char*
+WritableCategory(lua_State* L, const char* functionName, const char* verb)
+{
+	if (! IsNonEmptyString(L, 1))
+	{
+		OrvaneLuaError(L, "%s - category name argument must be set to a non-empty string", functionName);
+		return nullptr;
+	}
+	const char* category = lua_tostring(L, 1);
+	if (IsReadOnlyCategory(category))
+	{
+		OrvaneLuaError(L, "%s - Cannot %s category \"%s\". It is read-only.", functionName, verb, category);
+		return nullptr;
+	}
+	return category;
 }
 
 int
@@ -588,27 +697,132 @@ LuaLibSystem::getPreference(lua_State* L)
 		lua_pushnil(L);
 		return 1;
 	}
-
 	int type = RequestedPreferenceType(L, 3);
-	int kind = type < 0 ? -1 : LocaleKind(lua_tostring(L, 1), lua_tostring(L, 2));
-	if (kind < 0)
+	if (type < 0)
 	{
-		// Unknown types were reported; the stored preferences arrive with the
-		// preference store, until then every other key is silently not found.
 		lua_pushnil(L);
 		return 1;
 	}
 
-	MPlatform& platform = PlatformFor(L);
-	String text(platform.GetAllocator());
-	platform.GetLocalePreference(kind, text);
-	if (text.IsEmpty())
+	Preference::ReadValueResult stored = ReadPreference(L, lua_tostring(L, 1), lua_tostring(L, 2));
+	if (stored.HasFailed())
 	{
+		// A key that holds nothing is no error.
+		if (! stored.WasNotFound())
+		{
+			OrvaneLuaError(L, "%s - %s", kGetPreference, stored.GetMessage());
+		}
 		lua_pushnil(L);
 		return 1;
 	}
-	PushTextPreference(L, text.GetString(), type);
+
+	ValueResult<PreferenceValue> converted = ConvertPreference(stored.GetValue(), type);
+	if (converted.HasFailed())
+	{
+		OrvaneLuaError(L, "%s - %s", kGetPreference, converted.GetMessage());
+		lua_pushnil(L);
+		return 1;
+	}
+	PushPreferenceValue(L, converted.GetValue());
 	return 1;
+}
+
+int
+LuaLibSystem::setPreference(lua_State* L)
+{
+	OrvaneLuaError(L, "system.setPreference() function is not supported. Use the system.setPreferences() function instead.");
+	lua_pushboolean(L, false);
+	return 1;
+}
+
+int
+LuaLibSystem::setPreferences(lua_State* L)
+{
+	const char* category = WritableCategory(L, kSetPreferences, "write to");
+	if (! category)
+	{
+		lua_pushboolean(L, false);
+		return 1;
+	}
+	if (! lua_istable(L, 2))
+	{
+		OrvaneLuaError(L, "%s argument 2 must be set to a preference table", kSetPreferences);
+		lua_pushboolean(L, false);
+		return 1;
+	}
+
+	PreferenceCollection collection;
+	for (lua_pushnil(L); lua_next(L, 2); lua_pop(L, 1))
+	{
+		// Number keys and empty names are not preferences.
+		if (! IsNonEmptyString(L, -2))
+		{
+			continue;
+		}
+		const char* key = lua_tostring(L, -2);
+		ValueResult<PreferenceValue> value = PreferenceValue::FromLuaValue(L, -1);
+		if (value.HasFailed())
+		{
+			OrvaneLuaWarning(L, "%s - Cannot write to preference \"%s\". %s", kSetPreferences, key, value.GetMessage());
+			continue;
+		}
+		collection.Add(key, value.GetValue());
+	}
+	if (collection.GetCount() <= 0)
+	{
+		OrvaneLuaWarning(L, "%s was given an empty preference table", kSetPreferences);
+		lua_pushboolean(L, false);
+		return 1;
+	}
+	return PushPlatformResult(L, kSetPreferences, PlatformFor(L).SetPreferences(category, collection));
+}
+
+int
+LuaLibSystem::deletePreference(lua_State* L)
+{
+	OrvaneLuaError(L, "system.deletePreference() function is not supported. Use the system.deletePreferences() function instead.");
+	lua_pushboolean(L, false);
+	return 1;
+}
+
+int
+LuaLibSystem::deletePreferences(lua_State* L)
+{
+	const char* category = WritableCategory(L, kDeletePreferences, "delete from");
+	if (! category)
+	{
+		lua_pushboolean(L, false);
+		return 1;
+	}
+	if (! lua_istable(L, 2))
+	{
+		OrvaneLuaError(L, "%s argument 2 must be set to an array of preference key strings", kDeletePreferences);
+		lua_pushboolean(L, false);
+		return 1;
+	}
+
+	// The names stay alive in the table, which stays on the stack.
+	std::vector<const char*> names;
+	if (lua_objlen(L, 2) > 0)
+	{
+		for (lua_pushnil(L); lua_next(L, 2); lua_pop(L, 1))
+		{
+			if (IsNonEmptyString(L, -1))
+			{
+				names.push_back(lua_tostring(L, -1));
+				continue;
+			}
+			int position = lua_type(L, -2) == LUA_TNUMBER ? (int)lua_tointeger(L, -2) : 0;
+			OrvaneLuaWarning(L, "%s - preference key[%d] must be set to a non-empty string", kDeletePreferences, position);
+		}
+	}
+	if (names.empty())
+	{
+		OrvaneLuaWarning(L, "%s was given an empty preference name array", kDeletePreferences);
+		lua_pushboolean(L, false);
+		return 1;
+	}
+	return PushPlatformResult(L, kDeletePreferences, PlatformFor(L).DeletePreferences(category, names.data(), names.size()));
 }
 
 } // namespace Kav

@@ -42,6 +42,10 @@ class LuaLibSystem
 		static int getInfo(lua_State* L);
 		static int getTimer(lua_State* L);
 		static int getPreference(lua_State* L);
+		static int setPreference(lua_State* L);
+		static int setPreferences(lua_State* L);
+		static int deletePreference(lua_State* L);
+		static int deletePreferences(lua_State* L);
 };
 
 } // namespace Kav

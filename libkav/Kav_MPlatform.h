@@ -2,6 +2,10 @@
 #define Kav_MPlatform_H
 
 #include "Kav_Allocator.h"
+#include "Kav_OperationResult.h"
+#include "Kav_Preference.h"
+
+#include <stddef.h>
 
 struct lua_State;
 
@@ -25,6 +29,7 @@ class PlatformTimer;
 class PlatformVideoPlayer;
 class PlatformVideoProvider;
 class PlatformWebPopup;
+class PreferenceCollection;
 class Runtime;
 class String;
 struct Rect;
@@ -115,6 +120,22 @@ class MPlatform
 
 		// Copies the locale text into result; a null result when unknown.
 		virtual void GetLocalePreference(int kind, String& result) const = 0;
+
+		// Stored preferences of a category. A key that holds nothing reads as a
+		// copy of Preference::ReadValueResult::kPreferenceNotFound. A platform
+		// without a store refuses every category.
+		virtual Preference::ReadValueResult GetPreference(const char* categoryName, const char* keyName) const
+		{
+			return Preference::ReadValueResult::FailedWith("Preferences are not supported on this platform.");
+		}
+		virtual OperationResult SetPreferences(const char* categoryName, const PreferenceCollection& collection) const
+		{
+			return OperationResult::FailedWith("Preferences are not supported on this platform.");
+		}
+		virtual OperationResult DeletePreferences(const char* categoryName, const char** keyNames, size_t keyNameCount) const
+		{
+			return OperationResult::FailedWith("Preferences are not supported on this platform.");
+		}
 
 		virtual PlatformEventSound* CreateEventSound(const LuaStateHandle& handle, const char* path) const = 0;
 		virtual void ReleaseEventSound(PlatformEventSound* sound) const = 0;

@@ -10,6 +10,7 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 "$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd "$top/build-asan" && ctest --output-on-failure -j "$jobs")

@@ -1,35 +1,252 @@
 #include "Kav_Display.h"
 
+#include "Kav_DisplayDefaults.h"
+#include "Kav_DisplayViewport.h"
 #include "Kav_Event.h"
+#include "Kav_GroupObject.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaPreloads.h"
 #include "Kav_MDisplayDelegate.h"
+#include "Kav_MPlatform.h"
+#include "Kav_PlatformSurface.h"
 #include "Kav_Runtime.h"
+#include "Kav_RuntimeGuard.h"
+#include "Kav_Scene.h"
+#include "Kav_ShaderFactory.h"
+#include "Kav_StageObject.h"
+#include "Kav_String.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_Time.h"
+
+#include "../../renderer/Kav_ProgramHeader.h"
+#include "../../renderer/gl/Kav_GLDisplayViewport.h"
+#include "../../renderer/gl/Kav_GLRenderer.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#include <math.h>
+#include <string.h>
+#include <strings.h>
+#include <algorithm>
+#include <utility>
 
 namespace Kav
 {
 
+static const float kScaleEpsilon = 1.1920929e-7f;
+
 Display::Display(Runtime& owner)
 :	fOwner(owner),
 	fDelegate(nullptr),
+	fDefaults(new DisplayDefaults()),
+	fFrameDelta(0.0f),
+	fLastFrameTime(owner.GetElapsedTime()),
+	fRenderer(nullptr),
+	fShaderFactory(nullptr),
+	fTextureFactory(new TextureFactory(owner.GetAllocator())),
+	fScene(nullptr),
+	fViewport(new GLDisplayViewport(owner.GetAllocator())),
+	fSurface(owner.GetPlatform().CreateScreenSurface()),
+	fImageSuffixTable(LUA_NOREF),
+	fDrawMode(kNormalDrawMode),
 	fMultisample(false),
-	fIsInitialized(false)
+	fIsCollecting(false)
 {
+	fScene = new Scene(owner.GetAllocator(), *this);
 }
 
+// The GL objects behind the scene, the factories and the renderer are
+// destroyed while their context, which the surface owns, still exists.
 Display::~Display()
 {
+	lua_State* L = GetL();
+	if (L)
+	{
+		luaL_unref(L, LUA_REGISTRYINDEX, fImageSuffixTable);
+	}
+	if (fSurface)
+	{
+		fSurface->SetCurrent();
+	}
+	delete fScene;
+	delete fTextureFactory;
+	delete fShaderFactory;
+	delete fRenderer;
+	delete fViewport;
+	delete fSurface;
+	delete fDefaults;
 }
 
-// The content settings are read by the display tree; here Initialize only
-// records that start-up reached the display, once.
+// ----------------------------------------------------------------------------
+
 bool
 Display::Initialize(lua_State* L, int configIndex, int orientation)
 {
-	if (fIsInitialized)
+	if (fRenderer || fShaderFactory)
 	{
 		return false;
 	}
-	fIsInitialized = true;
+	// Without a screen surface the game runs, but nothing is drawn.
+	if (fSurface)
+	{
+		fSurface->SetCurrent();
+		fRenderer = new GLRenderer(GetAllocator());
+		fRenderer->Initialize();
+	}
+
+	ProgramHeader header;
+	if (configIndex >= 1)
+	{
+		ReadContentTable(L, configIndex, header);
+		GetStage()->SetV1Compatibility(fDefaults->IsV1Compatibility());
+	}
+	if (fSurface)
+	{
+		fViewport->Initialize(*fSurface, orientation);
+	}
+	fShaderFactory = new ShaderFactory(GetAllocator(), header);
+	fShaderFactory->SetCompilerVerbose(fDefaults->IsShaderCompilerVerbose());
 	return true;
+}
+
+static int
+ScaleModeForName(const char* name)
+{
+	static const char* const kNames[] = { "zoomEven", "zoomStretch", "letterbox", "adaptive" };
+	for (int i = 0; name && i < (int)(sizeof(kNames) / sizeof(kNames[0])); i++)
+	{
+		if (0 == strcasecmp(name, kNames[i]))
+		{
+			return i + 1;
+		}
+	}
+	return DisplayViewport::kScaleNone;
+}
+
+// -1 for the first name, 0 for "center", 1 for the last; 0 for anything else.
+static int
+AlignmentForName(const char* name, const char* first, const char* last)
+{
+	if (! name)
+	{
+		return DisplayViewport::kAlignCenter;
+	}
+	if (0 == strcasecmp(name, first))
+	{
+		return DisplayViewport::kAlignMin;
+	}
+	if (0 == strcasecmp(name, last))
+	{
+		return DisplayViewport::kAlignMax;
+	}
+	return DisplayViewport::kAlignCenter;
+}
+
+static const char*
+StringField(lua_State* L, int index, const char* key)
+{
+	lua_getfield(L, index, key);
+	const char* result = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+	lua_pop(L, 1);
+	// The content table keeps the string alive.
+	return result;
+}
+
+static int
+IntegerField(lua_State* L, int index, const char* key)
+{
+	lua_getfield(L, index, key);
+	int result = lua_type(L, -1) == LUA_TNUMBER ? (int)lua_tointeger(L, -1) : 0;
+	lua_pop(L, 1);
+	return result;
+}
+
+static void
+ReadShaderPrecision(lua_State* L, int index, ProgramHeader& header)
+{
+	lua_getfield(L, index, "shaderPrecision");
+	if (lua_type(L, -1) == LUA_TSTRING)
+	{
+		header.SetPrecision(ProgramHeader::PrecisionForString(lua_tostring(L, -1)));
+	}
+	else if (lua_istable(L, -1))
+	{
+		for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1))
+		{
+			if (lua_type(L, -2) != LUA_TSTRING || lua_type(L, -1) != LUA_TSTRING)
+			{
+				continue;
+			}
+			header.SetPrecision(
+				ProgramHeader::TypeForString(lua_tostring(L, -2)),
+				ProgramHeader::PrecisionForString(lua_tostring(L, -1)));
+		}
+	}
+	lua_pop(L, 1);
+}
+
+void
+Display::ReadContentTable(lua_State* L, int index, ProgramHeader& header)
+{
+	ReadShaderPrecision(L, index, header);
+
+	int width = IntegerField(L, index, "width");
+	int height = IntegerField(L, index, "height");
+	if (IntegerField(L, index, "graphicsCompatibility") != 0)
+	{
+		fDefaults->SetV1Compatibility(true);
+	}
+	int mode = ScaleModeForName(StringField(L, index, "scale"));
+	if (mode == DisplayViewport::kScaleAdaptive)
+	{
+		width = DeviceWidth();
+		height = DeviceHeight();
+	}
+	if (width < 1 || height < 1)
+	{
+		return;
+	}
+
+	if (mode == DisplayViewport::kScaleNone)
+	{
+		mode = DisplayViewport::kScaleZoomStretch;
+	}
+	fViewport->SetContentSize(width, height);
+	fViewport->SetScaleMode(mode,
+		fSurface ? (float)fSurface->NativeWidth() : (float)width,
+		fSurface ? (float)fSurface->NativeHeight() : (float)height);
+
+	ReadImageSuffixTable(L, index);
+
+	fViewport->SetAlignment(
+		AlignmentForName(StringField(L, index, "xAlign"), "left", "right"),
+		AlignmentForName(StringField(L, index, "yAlign"), "top", "bottom"));
+}
+
+// The built-in runtime chunk defines _createImageSuffixTable, which turns
+// content.imageSuffix into an array sorted by scale; it is needed only here.
+void
+Display::ReadImageSuffixTable(lua_State* L, int index)
+{
+	lua_CFunction loader = LuaPreloads::FindChunkLoader("runtime");
+	int top = lua_gettop(L);
+	int status = loader ? LuaContext::DoBufferOnState(L, loader, nullptr) : -1;
+	lua_settop(L, top);
+	if (status != 0)
+	{
+		return;
+	}
+
+	lua_getglobal(L, "_createImageSuffixTable");
+	lua_getfield(L, index, "imageSuffix");
+	if (lua_isfunction(L, -2) && lua_istable(L, -1) && 0 == LuaContext::DoCall(L, 1, 1) && lua_istable(L, -1))
+	{
+		fImageSuffixTable = luaL_ref(L, LUA_REGISTRYINDEX);
+	}
+	lua_settop(L, top);
+	lua_pushnil(L);
+	lua_setglobal(L, "_createImageSuffixTable");
 }
 
 void
@@ -37,37 +254,483 @@ Display::Teardown()
 {
 }
 
-// The viewport that Start readies arrives with the display tree.
 void
 Display::Start()
 {
+	RuntimeGuard guard(fOwner);
+	fViewport->Start();
 }
 
-// Nothing to draw without a renderer.
+void
+Display::Restart()
+{
+	Restart(fViewport->GetContentOrientation());
+}
+
+void
+Display::Restart(int orientation)
+{
+	if (fSurface)
+	{
+		fViewport->Reinitialize(*fSurface, orientation);
+	}
+	fViewport->Start();
+}
+
+void
+Display::Restart(int width, int height)
+{
+	fViewport->SetContentSize(width, height);
+	Restart(fViewport->GetContentOrientation());
+}
+
 void
 Display::Render()
 {
+	uint64_t now = GetElapsedTime();
+	uint64_t elapsed = now > fLastFrameTime ? now - fLastFrameTime : 0;
+	fFrameDelta = (float)(Kav_AbsoluteToMicroseconds(elapsed) / 1000000.0);
+	fLastFrameTime = now;
+	if (! fRenderer || ! fSurface)
+	{
+		fScene->Collect();
+		return;
+	}
+	fSurface->SetCurrent();
+	fScene->Render(*fRenderer, *fSurface);
+}
+
+void
+Display::Redraw()
+{
+	fOwner.Begin();
+	fScene->Invalidate();
+	if (fRenderer && fSurface)
+	{
+		fSurface->SetCurrent();
+		fScene->Render(*fRenderer, *fSurface);
+	}
+	fOwner.End();
 }
 
 void
 Display::Invalidate()
 {
+	fScene->Invalidate();
 }
 
 StageObject*
 Display::GetStage() const
 {
-	return nullptr;
+	return fScene->GetCurrentStage();
 }
+
+StageObject*
+Display::GetOffscreenStage() const
+{
+	return fScene->GetOffscreenStage();
+}
+
+void
+Display::ReleaseGPUResources()
+{
+	if (fRenderer)
+	{
+		fRenderer->ReleaseGPUResources();
+	}
+}
+
+void
+Display::ReinitializeRenderer()
+{
+	ReleaseGPUResources();
+	if (fRenderer)
+	{
+		fRenderer->Initialize();
+	}
+}
+
+// ----------------------------------------------------------------------------
+
+static bool
+IsUnitScale(float sx, float sy)
+{
+	return fabsf(sx - 1.0f) < kScaleEpsilon && fabsf(sy - 1.0f) < kScaleEpsilon;
+}
+
+// Walks the table from the largest scale down and calls visit(suffix) for
+// each entry whose scale is at most screenScale, until visit returns true.
+template <typename Visitor>
+static void
+VisitSuffixes(lua_State* L, float screenScale, Visitor visit)
+{
+	for (int i = (int)lua_objlen(L, -1); i >= 1; i--)
+	{
+		lua_rawgeti(L, -1, i);
+		lua_getfield(L, -1, "scale");
+		lua_getfield(L, -2, "suffix");
+		bool matches = lua_isnumber(L, -2) && lua_tonumber(L, -2) <= screenScale && lua_isstring(L, -1);
+		bool done = matches && visit(lua_tostring(L, -1));
+		lua_pop(L, 3);
+		if (done)
+		{
+			return;
+		}
+	}
+}
+
+void
+Display::GetImageSuffix(String& suffix) const
+{
+	if (IsUnitScale(GetSx(), GetSy()) || ! PushImageSuffixTable())
+	{
+		return;
+	}
+	lua_State* L = GetL();
+	VisitSuffixes(L, 1.0f / GetSx(), [&suffix](const char* text)
+	{
+		suffix.Set(text);
+		return true;
+	});
+	lua_pop(L, 1);
+}
+
+bool
+Display::GetImageFilename(const char* filename, int baseDirectory, String& result) const
+{
+	const char* dot = filename ? strrchr(filename, '.') : nullptr;
+	if (! dot || IsUnitScale(GetSx(), GetSy()) || ! PushImageSuffixTable())
+	{
+		return false;
+	}
+	lua_State* L = GetL();
+	const MPlatform& platform = fOwner.GetPlatform();
+	bool found = false;
+	VisitSuffixes(L, 1.0f / GetSx(), [&](const char* suffix)
+	{
+		lua_pushlstring(L, filename, dot - filename);
+		lua_pushstring(L, suffix);
+		lua_pushstring(L, dot);
+		lua_concat(L, 3);
+		String path(GetAllocator());
+		platform.PathForFile(lua_tostring(L, -1), baseDirectory, MPlatform::kTestFileExists, path);
+		found = path.GetString() && *path.GetString();
+		if (found)
+		{
+			result.Set(lua_tostring(L, -1));
+		}
+		lua_pop(L, 1);
+		return found;
+	});
+	lua_pop(L, 1);
+	return found;
+}
+
+bool
+Display::PushImageSuffixTable() const
+{
+	lua_State* L = GetL();
+	if (! L || fImageSuffixTable == LUA_NOREF)
+	{
+		return false;
+	}
+	lua_rawgeti(L, LUA_REGISTRYINDEX, fImageSuffixTable);
+	return true;
+}
+
+StageObject*
+Display::GetOverlay() const
+{
+	return fScene->GetOverlay();
+}
+
+GroupObject*
+Display::GetOrphanage() const
+{
+	return fScene->GetOrphanage();
+}
+
+StageObject*
+Display::GetReserveStage() const
+{
+	return fScene->GetReserveStage();
+}
+
+// ----------------------------------------------------------------------------
+// Sizes and coordinates: the viewport's and the surface's answers.
+
+int
+Display::ScreenContentWidth() const
+{
+	return fViewport->RenderedContentWidth();
+}
+
+int
+Display::ScreenContentHeight() const
+{
+	return fViewport->RenderedContentHeight();
+}
+
+int
+Display::ViewableContentWidth() const
+{
+	return std::min(ScreenContentWidth(), ContentWidth());
+}
+
+int
+Display::ViewableContentHeight() const
+{
+	return std::min(ScreenContentHeight(), ContentHeight());
+}
+
+float
+Display::ActualContentWidth() const
+{
+	return fViewport->ActualContentWidth();
+}
+
+float
+Display::ActualContentHeight() const
+{
+	return fViewport->ActualContentHeight();
+}
+
+int
+Display::WindowWidth() const
+{
+	return fSurface ? fSurface->Width() : 0;
+}
+
+int
+Display::WindowHeight() const
+{
+	return fSurface ? fSurface->Height() : 0;
+}
+
+int
+Display::DeviceWidth() const
+{
+	return fSurface ? fSurface->DeviceWidth() : 0;
+}
+
+int
+Display::DeviceHeight() const
+{
+	return fSurface ? fSurface->DeviceHeight() : 0;
+}
+
+int
+Display::PointsWidth() const
+{
+	return fSurface ? fSurface->ScaledWidth() : 0;
+}
+
+int
+Display::PointsHeight() const
+{
+	return fSurface ? fSurface->ScaledHeight() : 0;
+}
+
+int
+Display::ContentWidth() const
+{
+	return fViewport->GetContentWidth();
+}
+
+int
+Display::ContentHeight() const
+{
+	return fViewport->GetContentHeight();
+}
+
+int
+Display::ScreenWidth() const
+{
+	return fViewport->GetScreenWidth();
+}
+
+int
+Display::ScreenHeight() const
+{
+	return fViewport->GetScreenHeight();
+}
+
+float
+Display::GetSx() const
+{
+	return fViewport->GetScaleX();
+}
+
+float
+Display::GetSy() const
+{
+	return fViewport->GetScaleY();
+}
+
+float
+Display::GetXOriginOffset() const
+{
+	return fViewport->GetXOrigin();
+}
+
+float
+Display::GetYOriginOffset() const
+{
+	return fViewport->GetYOrigin();
+}
+
+float
+Display::ScaledWidth() const
+{
+	return (float)PointsWidth();
+}
+
+float
+Display::ScaledHeight() const
+{
+	return (float)PointsHeight();
+}
+
+void
+Display::SetScaleMode(int mode, float screenWidth, float screenHeight)
+{
+	fViewport->SetScaleMode(mode, screenWidth, screenHeight);
+}
+
+int
+Display::GetScaleMode() const
+{
+	return fViewport->GetScaleMode();
+}
+
+void
+Display::ContentToScreen(int& x, int& y) const
+{
+	int w = 0;
+	int h = 0;
+	ContentToScreen(x, y, w, h);
+}
+
+void
+Display::ContentToScreen(int& x, int& y, int& w, int& h) const
+{
+	fViewport->ContentToScreen(x, y, w, h);
+}
+
+void
+Display::ContentToPixels(int& x, int& y, int& w, int& h) const
+{
+	fViewport->ContentToPixels(x, y, w, h);
+}
+
+void
+Display::GetContentRect(Rect& out) const
+{
+	out = Rect(0.0f, 0.0f, (float)ContentWidth(), (float)ContentHeight());
+}
+
+const Rect&
+Display::GetScreenContentBounds() const
+{
+	return fViewport->GetScreenContentBounds();
+}
+
+void
+Display::WindowDidRotate(int orientation)
+{
+	if (fOwner.IsProperty(Runtime::kIgnoreOrientationChanges))
+	{
+		return;
+	}
+	fViewport->SetOrientation(orientation);
+	fScene->Invalidate();
+}
+
+void
+Display::WindowSizeChanged(int orientation, bool flag)
+{
+	fOwner.Begin();
+	fViewport->WindowSizeChanged(orientation, flag);
+	fScene->Invalidate();
+	fOwner.End();
+}
+
+void
+Display::UpdateContentScale()
+{
+	if (! fSurface || ! fViewport->IsInitialized())
+	{
+		return;
+	}
+	fOwner.Begin();
+	fViewport->SizeChanged(fSurface->Width(), fSurface->Height());
+
+	bool isLandscape = DisplayViewport::IsLandscape(fSurface->GetOrientation());
+	int screenWidth = fSurface->NativeWidth();
+	int screenHeight = fSurface->NativeHeight();
+	if (isLandscape)
+	{
+		std::swap(screenWidth, screenHeight);
+	}
+	int mode = fViewport->GetScaleMode();
+	if (mode == DisplayViewport::kScaleNone || mode == DisplayViewport::kScaleAdaptive)
+	{
+		bool isAdaptive = mode == DisplayViewport::kScaleAdaptive;
+		int width = isAdaptive ? fSurface->DeviceWidth() : fSurface->NativeWidth();
+		int height = isAdaptive ? fSurface->DeviceHeight() : fSurface->NativeHeight();
+		if (isLandscape)
+		{
+			std::swap(width, height);
+		}
+		fViewport->SetContentSize(width, height);
+	}
+	fViewport->UpdateContentScale((float)screenWidth, (float)screenHeight);
+	fOwner.End();
+}
+
+bool
+Display::HasWindowSizeChanged() const
+{
+	return fSurface && fViewport->IsInitialized()
+		&& (fViewport->GetWindowWidth() != fSurface->NativeWidth()
+			|| fViewport->GetWindowHeight() != fSurface->NativeHeight());
+}
+
+int
+Display::GetRelativeOrientation() const
+{
+	return fViewport->GetRelativeOrientation();
+}
+
+int
+Display::GetLaunchOrientation() const
+{
+	return fViewport->GetLaunchOrientation();
+}
+
+int
+Display::GetContentOrientation() const
+{
+	return fViewport->GetContentOrientation();
+}
+
+int
+Display::GetSurfaceOrientation() const
+{
+	return fViewport->GetSurfaceOrientation();
+}
+
+// ----------------------------------------------------------------------------
 
 void
 Display::Update()
 {
-	lua_State* L = GetL();
+	fScene->UpdateParticipants();
 	if (fDelegate)
 	{
 		fDelegate->WillDispatchFrameEvent(*this);
 	}
+	lua_State* L = GetL();
 	if (! L)
 	{
 		return;
@@ -76,10 +739,62 @@ Display::Update()
 	LateUpdateEvent::GetInstance().Dispatch(L, fOwner);
 }
 
-// No display object can be orphaned yet.
 void
 Display::Collect(lua_State* L)
 {
+	if (fIsCollecting)
+	{
+		return;
+	}
+	fIsCollecting = true;
+	GroupObject::CollectChildren(L, *fScene, *fScene->GetOrphanage());
+	fIsCollecting = false;
+}
+
+// An orthographic projection of the screen in content units, y growing
+// downwards, and a view that puts content (0, 0) at the screen origin offset.
+// The viewport never rotates the output here.
+void
+Display::ComputeFrustum(float* viewMatrix, float* projectionMatrix) const
+{
+	float width = (float)ScreenContentWidth();
+	float height = (float)ScreenContentHeight();
+	for (int i = 0; i < 16; i++)
+	{
+		viewMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+		projectionMatrix[i] = 0.0f;
+	}
+	viewMatrix[12] = GetXOriginOffset();
+	viewMatrix[13] = GetYOriginOffset();
+
+	projectionMatrix[0] = width > 0.0f ? 2.0f / width : 0.0f;
+	projectionMatrix[5] = height > 0.0f ? -2.0f / height : 0.0f;
+	projectionMatrix[10] = -2.0f;
+	projectionMatrix[12] = -1.0f;
+	projectionMatrix[13] = 1.0f;
+	projectionMatrix[14] = -1.0f;
+	projectionMatrix[15] = 1.0f;
+}
+
+void
+Display::SetWireframeEnabled(bool enabled)
+{
+	if (fRenderer)
+	{
+		fRenderer->SetWireframeEnabled(enabled);
+	}
+}
+
+uint64_t
+Display::GetElapsedTime() const
+{
+	return fOwner.GetElapsedTime();
+}
+
+double
+Display::GetElapsedMS() const
+{
+	return fOwner.GetElapsedMS();
 }
 
 lua_State*
@@ -94,28 +809,57 @@ Display::GetAllocator() const
 	return fOwner.GetAllocator();
 }
 
+void
+Display::ComputeContentScale(
+	int contentWidth, int contentHeight, int mode, float& sx, float& sy,
+	float screenWidth, float screenHeight)
+{
+	float screenAspect = screenWidth / screenHeight;
+	float contentAspect = (float)contentWidth / (float)contentHeight;
+	float byWidth = contentWidth / screenWidth;
+	float byHeight = contentHeight / screenHeight;
+	switch (mode)
+	{
+		case DisplayViewport::kScaleNone:
+		case DisplayViewport::kScaleZoomStretch:
+		case DisplayViewport::kScaleAdaptive:
+			sx = byWidth;
+			sy = byHeight;
+			break;
+		case DisplayViewport::kScaleZoomEven:
+			sx = sy = screenAspect > contentAspect ? byWidth : byHeight;
+			break;
+		case DisplayViewport::kScaleLetterbox:
+			sx = sy = screenAspect > contentAspect ? byHeight : byWidth;
+			break;
+		default:
+			sx = sy = 1.0f;
+			break;
+	}
+}
+
 int
 Display::GetMaxTextureSize()
 {
-	return 1024;
+	return Renderer::GetMaxTextureSize();
 }
 
 const char*
 Display::GetGlString(const char* name)
 {
-	return "";
+	return Renderer::GetGlString(name);
 }
 
 bool
 Display::GetGpuSupportsHighPrecisionFragmentShaders()
 {
-	return false;
+	return Renderer::GetGpuSupportsHighPrecisionFragmentShaders();
 }
 
 int
 Display::GetMaxVertexTextureUnits()
 {
-	return 0;
+	return Renderer::GetMaxVertexTextureUnits();
 }
 
 } // namespace Kav

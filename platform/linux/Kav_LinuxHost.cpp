@@ -6,6 +6,7 @@
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxRuntimeDelegate.h"
+#include "Kav_LinuxScreenSurface.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_Runtime.h"
@@ -341,6 +342,9 @@ LinuxHost::LoadApplication()
 		return false;
 	}
 
+	LinuxScreenSurface* screen = fPlatform->GetScreenSurface();
+	if (screen && !fOptions.fScreenshot.empty()) { screen->KeepLastFrame(); }
+
 	fRuntime->SetDelegate(fDelegate);
 	// Frames come from the host only, numbered from the first; the Lua parser
 	// goes after start-up as on a device.
@@ -406,7 +410,8 @@ LinuxHost::RunFrames()
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }
-		if (fWindow) { fWindow->Clear(); }
+		// A window without a screen surface is kept cleared by hand.
+		if (fWindow && !fPlatform->GetScreenSurface()) { fWindow->Clear(); }
 		if (fPlatform->IsExitRequested()) { return; }
 	}
 }
@@ -463,12 +468,16 @@ LinuxHost::WriteScreenshot() const
 {
 	if (fOptions.fScreenshot.empty()) { return; }
 
-	// Nothing is drawn yet: the screen is the cleared, black frame.
-	int width = fWindow ? fWindow->Width() : fOptions.fWidth;
-	int height = fWindow ? fWindow->Height() : fOptions.fHeight;
-	std::vector<uint8_t> pixels((size_t)width * height * 4, 0);
-	for (size_t i = 3; i < pixels.size(); i += 4) { pixels[i] = 0xFF; }
-	Kav_WritePNG(fOptions.fScreenshot.c_str(), width, height, pixels.data(), width * 4);
+	LinuxScreenSurface* screen = fPlatform->GetScreenSurface();
+	if (!screen)
+	{
+		Fail("no screenshot: there is no screen surface");
+		return;
+	}
+	std::vector<uint8_t> pixels;
+	screen->ReadPixels(pixels);
+	int width = screen->Width();
+	Kav_WritePNG(fOptions.fScreenshot.c_str(), width, screen->Height(), pixels.data(), width * 4);
 }
 
 void

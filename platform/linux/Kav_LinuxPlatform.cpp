@@ -1,8 +1,15 @@
 #include "Kav_LinuxPlatform.h"
 
+#include "Kav_EGLSurface.h"
 #include "Kav_File.h"
+#include "Kav_LinuxFileBitmap.h"
+#include "Kav_LinuxFont.h"
+#include "Kav_LinuxTextBitmap.h"
+#include "Kav_LinuxPreferences.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
+#include "Kav_OffscreenSurface.h"
+#include "Kav_SDLSurface.h"
 #include "Kav_String.h"
 
 #include "lua.h"
@@ -15,6 +22,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace Kav
 {
@@ -147,6 +156,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	fDevice(settings.appId.c_str(), settings.isWindowed, settings.orientation),
 	fWindow(nullptr),
 	fFrameTimer(nullptr),
+	fScreenSurface(nullptr),
 	fStatusBarMode(kHiddenStatusBar),
 	fIsIdleTimerEnabled(true),
 	fTapDelay(0.0f),
@@ -164,20 +174,40 @@ LinuxPlatform::~LinuxPlatform()
 	Kav_AllocatorDestroy(fAllocator);
 }
 
-// Drawing, media, fonts, native objects and the store arrive with their own
-// parts of the engine; until then the platform has none of them.
-
+// A screen that cannot be made is logged; the game then runs undrawn.
 PlatformSurface*
 LinuxPlatform::CreateScreenSurface() const
 {
-	return nullptr;
+	std::string error;
+	LinuxScreenSurface* surface = fWindow
+		? static_cast<LinuxScreenSurface*>(SDLSurface::Create(*this, fWindow, error))
+		: EGLSurface::Create(*this, fSettings.screenWidth, fSettings.screenHeight, error);
+	if (!surface)
+	{
+		Kav_Log("ERROR: Cannot create the screen surface: %s", error.c_str());
+		return nullptr;
+	}
+	fScreenSurface = surface;
+	return surface;
+}
+
+void
+LinuxPlatform::WillDestroyScreenSurface(LinuxScreenSurface* surface) const
+{
+	if (fScreenSurface == surface) { fScreenSurface = nullptr; }
 }
 
 PlatformSurface*
 LinuxPlatform::CreateOffscreenSurface(const PlatformSurface& parent) const
 {
+	OffscreenSurface* surface = new OffscreenSurface(parent);
+	if (surface->HasTexture()) { return surface; }
+	delete surface;
 	return nullptr;
 }
+
+// Media, native objects and the store arrive with their own parts of the
+// engine; until then the platform has none of them.
 
 PlatformTimer*
 LinuxPlatform::CreateTimer(MCallback& callback) const
@@ -188,7 +218,15 @@ LinuxPlatform::CreateTimer(MCallback& callback) const
 PlatformBitmap*
 LinuxPlatform::CreateBitmap(const char* path, bool isMask) const
 {
-	return nullptr;
+	if (!path) { return nullptr; }
+
+	// Pictures are decoded no larger than the screen needs; the host sets one
+	// maximum texture size for text and image bitmaps alike.
+	LinuxFileBitmap::Limits limits;
+	limits.maxTextureSize = LinuxTextBitmap::GetMaxTextureSize();
+	limits.screenWidth = fSettings.screenWidth;
+	limits.screenHeight = fSettings.screenHeight;
+	return new LinuxFileBitmap(path, isMask, limits);
 }
 
 PlatformBitmap*
@@ -196,8 +234,19 @@ LinuxPlatform::CreateTextBitmap(
 	const char* text, const PlatformFont* font, int width, int height,
 	const char* alignment, float& baselineOffset) const
 {
-	baselineOffset = 0.0f;
-	return nullptr;
+	// A font made elsewhere has no Pango face: the system face at its size.
+	const LinuxFont* linuxFont = dynamic_cast<const LinuxFont*>(font);
+	std::unique_ptr<LinuxFont> systemFont;
+	if (!linuxFont)
+	{
+		systemFont.reset(LinuxFont::NewSystemFont(LinuxFont::kSystemFont, font ? font->Size() : GetStandardFontSize()));
+		linuxFont = systemFont.get();
+	}
+
+	LinuxTextBitmap* bitmap = new LinuxTextBitmap(
+		text, linuxFont->GetDescription(), width, height, alignment, LinuxTextBitmap::GetMaxTextureSize());
+	baselineOffset = bitmap->GetBaselineOffset();
+	return bitmap;
 }
 
 bool
@@ -209,7 +258,7 @@ LinuxPlatform::SaveImageToPhotoLibrary(const char* path) const
 bool
 LinuxPlatform::SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const
 {
-	return false;
+	return bitmap && LinuxFileBitmap::Save(*bitmap, path, quality, fAllocator);
 }
 
 bool
@@ -246,6 +295,38 @@ LinuxPlatform::GetLocalePreference(int kind, String& result) const
 		default: break;
 	}
 	result.Set(text.empty() ? nullptr : text.c_str());
+}
+
+Preference::ReadValueResult
+LinuxPlatform::GetPreference(const char* categoryName, const char* keyName) const
+{
+	return GetPreferenceStore().GetPreference(categoryName, keyName);
+}
+
+OperationResult
+LinuxPlatform::SetPreferences(const char* categoryName, const PreferenceCollection& collection) const
+{
+	return GetPreferenceStore().SetPreferences(categoryName, collection);
+}
+
+OperationResult
+LinuxPlatform::DeletePreferences(const char* categoryName, const char** keyNames, size_t keyNameCount) const
+{
+	return GetPreferenceStore().DeletePreferences(categoryName, keyNames, keyNameCount);
+}
+
+LinuxPreferences&
+LinuxPlatform::GetPreferenceStore() const
+{
+	if (!fPreferences)
+	{
+		String directory(fAllocator);
+		PathForFile(nullptr, ApplicationSupportDirectory, kDefaultPathFlags, directory);
+		// Without the directory the store has no file and refuses every access.
+		std::string path = directory.IsEmpty() ? std::string() : std::string(directory.GetString()) + "/Preferences.sqlite";
+		fPreferences.reset(new LinuxPreferences(path));
+	}
+	return *fPreferences;
 }
 
 PlatformEventSound*
@@ -385,19 +466,21 @@ LinuxPlatform::GetStandardFontSize() const
 int
 LinuxPlatform::PushSystemFontNames(lua_State* L, int index) const
 {
-	return 0;
+	return LinuxFont::PushSystemFontNames(L, index);
 }
 
 PlatformFont*
 LinuxPlatform::CreateSystemFont(int kind, float size) const
 {
-	return nullptr;
+	return LinuxFont::NewSystemFont(kind, size);
 }
 
 PlatformFont*
 LinuxPlatform::CreateFont(const char* name, float size) const
 {
-	return nullptr;
+	// Font files are looked for among the game's own files.
+	const std::string& directory = fSettings.resourceDirectory;
+	return LinuxFont::NewFont(name, directory.empty() ? nullptr : directory.c_str(), size);
 }
 
 void*

@@ -4,6 +4,7 @@
 #include "Kav_MPlatform.h"
 #include "Kav_LinuxDevice.h"
 
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -11,6 +12,8 @@ struct SDL_Window;
 namespace Kav
 {
 
+class LinuxPreferences;
+class LinuxScreenSurface;
 class LinuxTimer;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -65,6 +68,9 @@ class LinuxPlatform : public MPlatform
 		virtual int CanOpenURL(const char* url) const override;
 
 		virtual void GetLocalePreference(int kind, String& result) const override;
+		virtual Preference::ReadValueResult GetPreference(const char* categoryName, const char* keyName) const override;
+		virtual OperationResult SetPreferences(const char* categoryName, const PreferenceCollection& collection) const override;
+		virtual OperationResult DeletePreferences(const char* categoryName, const char** keyNames, size_t keyNameCount) const override;
 
 		virtual PlatformEventSound* CreateEventSound(const LuaStateHandle& handle, const char* path) const override;
 		virtual void ReleaseEventSound(PlatformEventSound* sound) const override;
@@ -165,6 +171,11 @@ class LinuxPlatform : public MPlatform
 
 		void SetWindow(SDL_Window* window) { fWindow = window; }
 
+		// The screen surface the display made (headless, or on the window set
+		// before), or null.
+		LinuxScreenSurface* GetScreenSurface() const { return fScreenSurface; }
+		void WillDestroyScreenSurface(LinuxScreenSurface* surface) const;
+
 		const Settings& GetSettings() const { return fSettings; }
 		std::string GetDocumentsDirectory() const;
 		std::string GetTemporaryDirectory() const;
@@ -177,6 +188,8 @@ class LinuxPlatform : public MPlatform
 		bool ResolveResourcePath(const char* filename, std::string& path) const;
 		bool ResolveCachesPath(const char* subdirectory, const char* filename, std::string& path) const;
 		void ShowRuntimeErrorAlert(const char* errorType, const char* message) const;
+		// The preference store in the application-support directory, made on first use.
+		LinuxPreferences& GetPreferenceStore() const;
 
 	private:
 		Settings fSettings;
@@ -186,6 +199,7 @@ class LinuxPlatform : public MPlatform
 		std::string fCustomDirectoryB;
 		SDL_Window* fWindow;
 		mutable LinuxTimer* fFrameTimer;
+		mutable LinuxScreenSurface* fScreenSurface;
 		mutable int fStatusBarMode;
 		mutable bool fIsIdleTimerEnabled;
 		mutable float fTapDelay;
@@ -193,6 +207,7 @@ class LinuxPlatform : public MPlatform
 		mutable bool fDidRaiseError;
 		mutable bool fIsExitRequested;
 		mutable int fExitStatus;
+		mutable std::unique_ptr<LinuxPreferences> fPreferences;
 };
 
 } // namespace Kav

@@ -1,0 +1,827 @@
+#include "Kav_LuaLibDisplay.h"
+
+#include "Kav_Display.h"
+#include "Kav_DisplayDefaults.h"
+#include "Kav_GroupObject.h"
+#include "Kav_Log.h"
+#include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaProxy.h"
+#include "Kav_MPlatform.h"
+#include "Kav_Paint.h"
+#include "Kav_RectObject.h"
+#include "Kav_Runtime.h"
+#include "Kav_Scene.h"
+#include "Kav_ShaderFactory.h"
+#include "Kav_StageObject.h"
+#include "Kav_String.h"
+#include "Kav_StringHash.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_TextureResource.h"
+
+#include "../../renderer/Kav_RenderTypes.h"
+
+#include "lauxlib.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace Kav
+{
+
+// Only the identity of these constants matters: each is a light userdata
+// pointing into its block.
+static const char kStatusBarBase[6] = { 0 };
+static const char kReferencePointBase[LuaLibDisplay::kNumReferencePoints] = { 0 };
+
+static Display&
+UpvalueDisplay(lua_State* L)
+{
+	return *static_cast<Display*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+Display&
+LuaLibDisplay::DisplayFor(lua_State* L)
+{
+	return LuaContext::GetRuntime(L)->GetDisplay();
+}
+
+const void*
+LuaLibDisplay::ReferencePointBase()
+{
+	return kReferencePointBase;
+}
+
+// ----------------------------------------------------------------------------
+// Colours and paints
+
+static uint32_t
+PackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+	return (uint32_t)r | ((uint32_t)g << 8) | ((uint32_t)b << 16) | ((uint32_t)a << 24);
+}
+
+// Clamped to 0..1 and scaled; NaN (which no comparison catches) counts as 0.
+static uint8_t
+FloatChannel(lua_Number value)
+{
+	if (! (value > 0.0))
+	{
+		return 0;
+	}
+	if (value >= 1.0)
+	{
+		return 255;
+	}
+	return (uint8_t)(value * 255.0);
+}
+
+// The low 8 bits of the integer part; anything not finite counts as 0.
+static uint8_t
+ByteChannel(lua_Number value)
+{
+	if (! isfinite(value))
+	{
+		return 0;
+	}
+	double low = fmod(trunc(value), 256.0);
+	return (uint8_t)(low < 0.0 ? low + 256.0 : low);
+}
+
+uint32_t
+LuaLibDisplay::ToColor(lua_State* L, int index, bool isByteColorRange)
+{
+	uint8_t (*channel)(lua_Number) = isByteColorRange ? ByteChannel : FloatChannel;
+	int count = lua_gettop(L) - index + 1;
+	if (count <= 2)
+	{
+		uint8_t gray = channel(lua_tonumber(L, index));
+		uint8_t alpha = count == 2 ? channel(lua_tonumber(L, index + 1)) : 255;
+		return PackColor(gray, gray, gray, alpha);
+	}
+	return PackColor(
+		channel(lua_tonumber(L, index)),
+		channel(lua_tonumber(L, index + 1)),
+		channel(lua_tonumber(L, index + 2)),
+		count >= 4 ? channel(lua_tonumber(L, index + 3)) : 255);
+}
+
+void
+LuaLibDisplay::ArrayToColor(lua_State* L, int index, uint32_t& color, bool isByteColorRange)
+{
+	index = Lua::Normalize(L, index);
+	int count = (int)lua_objlen(L, index);
+	if (count > 4)
+	{
+		count = 4;
+	}
+	if (count < 1)
+	{
+		return;
+	}
+	for (int i = 1; i <= count; i++)
+	{
+		lua_rawgeti(L, index, i);
+	}
+	color = ToColor(L, lua_gettop(L) - count + 1, isByteColorRange);
+	lua_pop(L, count);
+}
+
+int
+LuaLibDisplay::PushColor(lua_State* L, uint32_t color, bool isByteColorRange)
+{
+	for (int shift = 0; shift < 32; shift += 8)
+	{
+		uint32_t byte = (color >> shift) & 0xff;
+		if (isByteColorRange)
+		{
+			lua_pushinteger(L, (lua_Integer)byte);
+		}
+		else
+		{
+			lua_pushnumber(L, byte / 255.0);
+		}
+	}
+	return 4;
+}
+
+Paint*
+LuaLibDisplay::NewColorPaint(Display& display, uint32_t color)
+{
+	return Paint::NewColor(display.GetAllocator(), display.GetTextureFactory().GetDefault(), color);
+}
+
+Paint*
+LuaLibDisplay::NewColorPaint(lua_State* L, Display& display, int index, bool isByteColorRange)
+{
+	return NewColorPaint(display, ToColor(L, index, isByteColorRange));
+}
+
+// Image, gradient, composite and camera descriptions need paints this
+// build does not have; they give no paint.
+Paint*
+LuaLibDisplay::ToPaint(lua_State* L, Display& display, int index)
+{
+	index = Lua::Normalize(L, index);
+	switch (lua_type(L, index))
+	{
+		case LUA_TNUMBER:
+			return NewColorPaint(L, display, index, false);
+		case LUA_TTABLE:
+		{
+			lua_getfield(L, index, "type");
+			bool isDescription = lua_type(L, -1) == LUA_TSTRING;
+			lua_pop(L, 1);
+			if (isDescription)
+			{
+				return nullptr;
+			}
+			uint32_t color = 0xffffffff;
+			ArrayToColor(L, index, color, false);
+			return NewColorPaint(display, color);
+		}
+		default:
+			return nullptr;
+	}
+}
+
+// ----------------------------------------------------------------------------
+// Objects
+
+DisplayObject*
+LuaLibDisplay::ToDisplayObject(lua_State* L, int index)
+{
+	if (! lua_istable(L, index))
+	{
+		return nullptr;
+	}
+	return static_cast<DisplayObject*>(LuaProxy::GetProxyableObject(L, index));
+}
+
+GroupObject*
+LuaLibDisplay::GetParent(lua_State* L, int& nextArg)
+{
+	DisplayObject* object = ToDisplayObject(L, 1);
+	GroupObject* group = object ? object->AsGroupObject() : nullptr;
+	nextArg = group ? 2 : 1;
+	return group;
+}
+
+int
+LuaLibDisplay::PushProxy(lua_State* L, DisplayObject& object)
+{
+	if (! object.GetProxy())
+	{
+		object.InitProxy(L);
+	}
+	return object.GetProxy()->PushTable(L);
+}
+
+int
+LuaLibDisplay::AddToParentAndPush(lua_State* L, Display& display, DisplayObject* object, GroupObject* parent)
+{
+	GroupObject* group = parent ? parent : display.GetStage();
+	group->Insert(-1, object, false);
+	if (object->GetParent() != group)
+	{
+		OrvaneLuaWarning(L, "Insertion failed: display objects cannot be inserted into groups that are being finalized");
+		delete object;
+		return 0;
+	}
+	object->DidInsertIntoParent(L, *group);
+	object->InitProxy(L);
+	const DisplayDefaults& defaults = display.GetDefaults();
+	bool isV1 = defaults.IsV1Compatibility();
+	object->SetV1Compatibility(isV1);
+	if (! isV1)
+	{
+		object->SetAnchorX(defaults.GetAnchorX());
+		object->SetAnchorY(defaults.GetAnchorY());
+	}
+	return object->GetProxy()->PushTable(L);
+}
+
+int
+LuaLibDisplay::newRect(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float x = (float)luaL_checknumber(L, i);
+	float y = (float)luaL_checknumber(L, i + 1);
+	float width = (float)luaL_checknumber(L, i + 2);
+	float height = (float)luaL_checknumber(L, i + 3);
+
+	RectObject* rect = RectObject::NewRect(display.GetAllocator(), width, height);
+	if (! AddToParentAndPush(L, display, rect, parent))
+	{
+		return 0;
+	}
+	if (display.GetDefaults().IsV1Compatibility())
+	{
+		x += 0.5f * width;
+		y += 0.5f * height;
+	}
+	rect->Translate(x, y);
+	rect->SetFill(NewColorPaint(display, display.GetDefaults().GetFillColor()));
+	return 1;
+}
+
+// An offscreen root counts as having no parent.
+static GroupObject*
+OriginalParent(const DisplayObject& object)
+{
+	return object.IsOffscreenRoot() ? nullptr : object.GetParent();
+}
+
+int
+LuaLibDisplay::newGroup(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int count = lua_gettop(L);
+
+	DisplayObject* first = count >= 1 ? ToDisplayObject(L, 1) : nullptr;
+	GroupObject* parent = first ? OriginalParent(*first) : nullptr;
+	float x = first ? first->GetTransform().GetX() : 0.0f;
+	float y = first ? first->GetTransform().GetY() : 0.0f;
+
+	GroupObject* group = new GroupObject(display.GetAllocator(), nullptr);
+	if (! AddToParentAndPush(L, display, group, parent))
+	{
+		return 0;
+	}
+	for (int i = 1; i <= count; i++)
+	{
+		DisplayObject* object = ToDisplayObject(L, i);
+		if (! object || OriginalParent(*object) != parent || ! first)
+		{
+			OrvaneLuaWarning(L, "display.newGroup() argument #%d not added to group because its parent differs from the first argument's original parent", i);
+			continue;
+		}
+		group->Insert(-1, object, false);
+		object->Translate(-x, -y);
+	}
+	group->Translate(x, y);
+	return 1;
+}
+
+// ----------------------------------------------------------------------------
+// Defaults
+
+static const char* const kFilterNames[] = { "linear", "nearest" };
+static const char* const kWrapNames[] = { "clampToEdge", "repeat", "mirroredRepeat" };
+
+static uint8_t
+FilterForName(const char* name)
+{
+	return name && 0 == strcmp(name, "nearest") ? 1 : 0;
+}
+
+static uint8_t
+WrapForName(const char* name)
+{
+	if (name && 0 == strcmp(name, "repeat"))
+	{
+		return 1;
+	}
+	return name && 0 == strcmp(name, "mirroredRepeat") ? 2 : 0;
+}
+
+int
+LuaLibDisplay::getDefault(lua_State* L)
+{
+	if (lua_type(L, 1) != LUA_TSTRING)
+	{
+		lua_pushnil(L);
+		return 1;
+	}
+	const DisplayDefaults& d = UpvalueDisplay(L).GetDefaults();
+	const char* key = lua_tostring(L, 1);
+	bool isV1 = d.IsV1Compatibility();
+
+	const struct { const char* name; uint32_t color; } kColors[] =
+	{
+		{ "fillColor", d.GetFillColor() },
+		{ "strokeColor", d.GetStrokeColor() },
+		{ "lineColor", d.GetLineColor() },
+		{ "background", d.GetBackground() },
+	};
+	for (const auto& entry : kColors)
+	{
+		if (0 == strcmp(key, entry.name))
+		{
+			return PushColor(L, entry.color, isV1);
+		}
+	}
+
+	const struct { const char* name; bool value; } kFlags[] =
+	{
+		{ "isByteColorRange", isV1 },
+		{ "isNativeTextFieldFontSizeScaled", d.IsNativeTextFieldFontSizeScaled() },
+		{ "isNativeTextBoxFontSizeScaled", d.IsNativeTextBoxFontSizeScaled() },
+		{ "isShaderCompilerVerbose", d.IsShaderCompilerVerbose() },
+		{ "isAnchorClamped", d.IsAnchorClamped() },
+		{ "isImageSheetSampledInsideFrame", d.IsImageSheetSampledInsideFrame() },
+	};
+	for (const auto& entry : kFlags)
+	{
+		if (0 == strcmp(key, entry.name))
+		{
+			lua_pushboolean(L, entry.value);
+			return 1;
+		}
+	}
+
+	if (0 == strcmp(key, "anchorX") || 0 == strcmp(key, "anchorY"))
+	{
+		lua_pushnumber(L, key[6] == 'X' ? d.GetAnchorX() : d.GetAnchorY());
+	}
+	else if (0 == strcmp(key, "magTextureFilter"))
+	{
+		lua_pushstring(L, kFilterNames[d.GetMagTextureFilter() & 1]);
+	}
+	else if (0 == strcmp(key, "minTextureFilter"))
+	{
+		lua_pushstring(L, kFilterNames[d.GetMinTextureFilter() & 1]);
+	}
+	else if (0 == strcmp(key, "textureWrapX"))
+	{
+		lua_pushstring(L, kWrapNames[d.GetTextureWrapX() % 3]);
+	}
+	else if (0 == strcmp(key, "textureWrapY"))
+	{
+		lua_pushstring(L, kWrapNames[d.GetTextureWrapY() % 3]);
+	}
+	else if (0 == strcmp(key, "graphicsCompatibility"))
+	{
+		lua_pushinteger(L, isV1 ? 1 : 2);
+	}
+	else
+	{
+		return luaL_error(L, "ERROR: display.getDefault() given invalid key (%s)", key);
+	}
+	return 1;
+}
+
+static bool
+SetDefaultColor(lua_State* L, DisplayDefaults& d, const char* key)
+{
+	void (DisplayDefaults::*setter)(uint32_t) = nullptr;
+	if (0 == strcmp(key, "fillColor")) { setter = &DisplayDefaults::SetFillColor; }
+	else if (0 == strcmp(key, "strokeColor")) { setter = &DisplayDefaults::SetStrokeColor; }
+	else if (0 == strcmp(key, "lineColor")) { setter = &DisplayDefaults::SetLineColor; }
+	else if (0 == strcmp(key, "background")) { setter = &DisplayDefaults::SetBackground; }
+	if (! setter)
+	{
+		return false;
+	}
+	(d.*setter)(LuaLibDisplay::ToColor(L, 2, d.IsV1Compatibility()));
+	return true;
+}
+
+static bool
+SetDefaultFlag(lua_State* L, DisplayDefaults& d, const char* key)
+{
+	void (DisplayDefaults::*setter)(bool) = nullptr;
+	if (0 == strcmp(key, "preloadTextures")) { setter = &DisplayDefaults::SetPreloadTextures; }
+	else if (0 == strcmp(key, "isNativeTextFieldFontSizeScaled")) { setter = &DisplayDefaults::SetNativeTextFieldFontSizeScaled; }
+	else if (0 == strcmp(key, "isNativeTextBoxFontSizeScaled")) { setter = &DisplayDefaults::SetNativeTextBoxFontSizeScaled; }
+	else if (0 == strcmp(key, "isShaderCompilerVerbose")) { setter = &DisplayDefaults::SetShaderCompilerVerbose; }
+	else if (0 == strcmp(key, "isAnchorClamped")) { setter = &DisplayDefaults::SetAnchorClamped; }
+	else if (0 == strcmp(key, "isImageSheetSampledInsideFrame")) { setter = &DisplayDefaults::SetImageSheetSampledInsideFrame; }
+	if (! setter)
+	{
+		return false;
+	}
+	(d.*setter)(lua_toboolean(L, 2) != 0);
+	return true;
+}
+
+static float
+ClampUnit(float value)
+{
+	return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+int
+LuaLibDisplay::setDefault(lua_State* L)
+{
+	if (lua_type(L, 1) != LUA_TSTRING)
+	{
+		return 0;
+	}
+	Display& display = UpvalueDisplay(L);
+	DisplayDefaults& d = display.GetDefaults();
+	const char* key = lua_tostring(L, 1);
+
+	if (SetDefaultColor(L, d, key))
+	{
+		if (0 == strcmp(key, "background"))
+		{
+			display.Invalidate();
+		}
+	}
+	else if (SetDefaultFlag(L, d, key))
+	{
+		ShaderFactory* factory = display.GetShaderFactory();
+		if (factory)
+		{
+			factory->SetCompilerVerbose(d.IsShaderCompilerVerbose());
+		}
+	}
+	else if (0 == strcmp(key, "anchorX") || 0 == strcmp(key, "anchorY"))
+	{
+		float value = (float)lua_tonumber(L, 2);
+		if (d.IsAnchorClamped())
+		{
+			value = ClampUnit(value);
+		}
+		if (key[6] == 'X')
+		{
+			d.SetAnchorX(value);
+		}
+		else
+		{
+			d.SetAnchorY(value);
+		}
+	}
+	else if (0 == strcmp(key, "magTextureFilter"))
+	{
+		d.SetMagTextureFilter(FilterForName(lua_tostring(L, 2)));
+	}
+	else if (0 == strcmp(key, "minTextureFilter"))
+	{
+		d.SetMinTextureFilter(FilterForName(lua_tostring(L, 2)));
+	}
+	else if (0 == strcmp(key, "textureWrapX"))
+	{
+		d.SetTextureWrapX(WrapForName(lua_tostring(L, 2)));
+	}
+	else if (0 == strcmp(key, "textureWrapY"))
+	{
+		d.SetTextureWrapY(WrapForName(lua_tostring(L, 2)));
+	}
+	else if (0 != strcmp(key, "cameraSource"))
+	{
+		// The camera source is accepted; camera textures do not exist here yet.
+		return luaL_error(L, "ERROR: display.setDefault() given invalid key (%s)", key);
+	}
+	return 0;
+}
+
+// ----------------------------------------------------------------------------
+
+int
+LuaLibDisplay::getCurrentStage(lua_State* L)
+{
+	return PushProxy(L, *UpvalueDisplay(L).GetStage());
+}
+
+int
+LuaLibDisplay::_collectOrphans(lua_State* L)
+{
+	UpvalueDisplay(L).Collect(L);
+	return 0;
+}
+
+int
+LuaLibDisplay::setStatusBar(lua_State* L)
+{
+	if (lua_type(L, 1) != LUA_TLIGHTUSERDATA)
+	{
+		OrvaneLuaWarning(L, "display.setStatusBar() parameter is a %s.  Expected a status bar mode", luaL_typename(L, 1));
+		return 0;
+	}
+	int mode = Kav_LuaIndexForConstant(kStatusBarBase, lua_touserdata(L, 1), sizeof(kStatusBarBase), MPlatform::kDefaultStatusBar);
+	UpvalueDisplay(L).GetRuntime().GetPlatform().SetStatusBarMode(mode);
+	return 0;
+}
+
+int
+LuaLibDisplay::setDrawMode(lua_State* L)
+{
+	const char* name = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
+	int mode = Display::kNormalDrawMode;
+	if (0 == strcmp(name, "forceRender"))
+	{
+		OrvaneLog("WARNING: [display.setDrawMode()] The 'forceRender' mode is deprecated, as it is no longer necessary to force updates to time-based shader effects.\n");
+		mode = Display::kForceRenderDrawMode;
+	}
+	else if (0 == strcmp(name, "wireframe"))
+	{
+		mode = Display::kWireframeDrawMode;
+	}
+	else if (0 == strcmp(name, "hybrid"))
+	{
+		mode = Display::kHybridDrawMode;
+	}
+	else if (0 == strcmp(name, "debug"))
+	{
+		mode = Display::kDebugDrawMode;
+	}
+	Display& display = UpvalueDisplay(L);
+	display.SetDrawMode(mode);
+	display.Invalidate();
+	return 0;
+}
+
+static void
+SafeAreaInsets(const Display& display, float& top, float& left, float& bottom, float& right)
+{
+	top = left = bottom = right = 0.0f;
+	display.GetRuntime().GetPlatform().GetSafeAreaInsetsPixels(top, left, bottom, right);
+}
+
+int
+LuaLibDisplay::getSafeAreaInsets(lua_State* L)
+{
+	const Display& display = UpvalueDisplay(L);
+	float top, left, bottom, right;
+	SafeAreaInsets(display, top, left, bottom, right);
+	lua_pushnumber(L, top * display.GetSy());
+	lua_pushnumber(L, left * display.GetSx());
+	lua_pushnumber(L, bottom * display.GetSy());
+	lua_pushnumber(L, right * display.GetSx());
+	return 4;
+}
+
+// ----------------------------------------------------------------------------
+// The library's read-only fields
+
+enum Field
+{
+	kStageWidth = 0,
+	kContentWidth,
+	kStageHeight,
+	kContentHeight,
+	kViewableContentWidth,
+	kViewableContentHeight,
+	kStatusBarHeight,
+	kFps,
+	kCurrentStage,
+	kScreenOriginX,
+	kScreenOriginY,
+	kContentScaleX,
+	kContentScaleY,
+	kContentCenterX,
+	kContentCenterY,
+	kImageSuffix,
+	kPixelWidth,
+	kPixelHeight,
+	kActualContentWidth,
+	kActualContentHeight,
+	kTopStatusBarContentHeight,
+	kBottomStatusBarContentHeight,
+	kSafeScreenOriginX,
+	kSafeScreenOriginY,
+	kSafeActualContentWidth,
+	kSafeActualContentHeight,
+
+	kNumFields
+};
+
+static const char* kFieldNames[kNumFields] =
+{
+	"stageWidth", "contentWidth", "stageHeight", "contentHeight",
+	"viewableContentWidth", "viewableContentHeight", "statusBarHeight", "fps",
+	"currentStage", "screenOriginX", "screenOriginY", "contentScaleX", "contentScaleY",
+	"contentCenterX", "contentCenterY", "imageSuffix", "pixelWidth", "pixelHeight",
+	"actualContentWidth", "actualContentHeight", "topStatusBarContentHeight",
+	"bottomStatusBarContentHeight", "safeScreenOriginX", "safeScreenOriginY",
+	"safeActualContentWidth", "safeActualContentHeight",
+};
+
+static int
+PushSafeAreaField(lua_State* L, const Display& display, int field)
+{
+	float top, left, bottom, right;
+	SafeAreaInsets(display, top, left, bottom, right);
+	float sx = display.GetSx();
+	float sy = display.GetSy();
+	switch (field)
+	{
+		case kSafeScreenOriginX:
+			lua_pushnumber(L, left * sx - display.GetXOriginOffset());
+			break;
+		case kSafeScreenOriginY:
+			lua_pushnumber(L, top * sy - display.GetYOriginOffset());
+			break;
+		case kSafeActualContentWidth:
+			lua_pushnumber(L, display.ActualContentWidth() - (left + right) * sx);
+			break;
+		default:
+			lua_pushnumber(L, display.ActualContentHeight() - (top + bottom) * sy);
+			break;
+	}
+	return 1;
+}
+
+int
+LuaLibDisplay::Index(lua_State* L)
+{
+	static StringHash* sHash = new StringHash(LuaContext::GetAllocator(L), kFieldNames, kNumFields, 0, 0, 1, __FILE__, __LINE__);
+	const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+	int field = sHash->Lookup(key);
+	if (field < 0)
+	{
+		return 0;
+	}
+	Display& display = UpvalueDisplay(L);
+	const MPlatform& platform = display.GetRuntime().GetPlatform();
+	switch (field)
+	{
+		case kStageWidth:
+			OrvaneLuaWarning(L, "display.stageWidth has been deprecated. Use display.contentWidth instead");
+			// Fall through: the same value.
+		case kContentWidth:
+			lua_pushinteger(L, display.ContentWidth());
+			break;
+		case kStageHeight:
+			OrvaneLuaWarning(L, "display.stageHeight has been deprecated. Use display.contentHeight instead");
+			// Fall through: the same value.
+		case kContentHeight:
+			lua_pushinteger(L, display.ContentHeight());
+			break;
+		case kViewableContentWidth:
+			lua_pushinteger(L, display.ViewableContentWidth());
+			break;
+		case kViewableContentHeight:
+			lua_pushinteger(L, display.ViewableContentHeight());
+			break;
+		case kStatusBarHeight:
+			lua_pushinteger(L, platform.GetStatusBarHeight());
+			break;
+		case kFps:
+			lua_pushinteger(L, display.GetRuntime().GetFPS());
+			break;
+		case kCurrentStage:
+			return PushProxy(L, *display.GetStage());
+		// 0 - offset: an offset of 0 reads as 0, not -0.
+		case kScreenOriginX:
+			lua_pushnumber(L, 0.0 - display.GetXOriginOffset());
+			break;
+		case kScreenOriginY:
+			lua_pushnumber(L, 0.0 - display.GetYOriginOffset());
+			break;
+		case kContentScaleX:
+			lua_pushnumber(L, display.GetSx());
+			break;
+		case kContentScaleY:
+			lua_pushnumber(L, display.GetSy());
+			break;
+		case kContentCenterX:
+			lua_pushnumber(L, display.ContentWidth() * 0.5);
+			break;
+		case kContentCenterY:
+			lua_pushnumber(L, display.ContentHeight() * 0.5);
+			break;
+		case kImageSuffix:
+		{
+			String suffix(display.GetAllocator());
+			display.GetImageSuffix(suffix);
+			if (suffix.IsEmpty())
+			{
+				lua_pushnil(L);
+			}
+			else
+			{
+				lua_pushstring(L, suffix.GetString());
+			}
+			break;
+		}
+		case kPixelWidth:
+			lua_pushinteger(L, display.DeviceWidth());
+			break;
+		case kPixelHeight:
+			lua_pushinteger(L, display.DeviceHeight());
+			break;
+		case kActualContentWidth:
+			lua_pushnumber(L, display.ActualContentWidth());
+			break;
+		case kActualContentHeight:
+			lua_pushnumber(L, display.ActualContentHeight());
+			break;
+		case kTopStatusBarContentHeight:
+			lua_pushnumber(L, platform.GetTopStatusBarHeightPixels() * display.GetSy());
+			break;
+		case kBottomStatusBarContentHeight:
+			lua_pushnumber(L, platform.GetBottomStatusBarHeightPixels() * display.GetSy());
+			break;
+		default:
+			return PushSafeAreaField(L, display, field);
+	}
+	return 1;
+}
+
+// ----------------------------------------------------------------------------
+
+void
+LuaLibDisplay::Initialize(lua_State* L, Display& display)
+{
+	lua_pushlightuserdata(L, &display);
+	Lua::RegisterModuleLoader(L, "display", &Open, 1);
+	if (Lua::PushModule(L, "display"))
+	{
+		lua_setglobal(L, "display");
+	}
+	else
+	{
+		lua_pop(L, 1);
+	}
+}
+
+int
+LuaLibDisplay::Open(lua_State* L)
+{
+	static const luaL_Reg kFunctions[] =
+	{
+		{ "newRect", newRect },
+		{ "newGroup", newGroup },
+		{ "getDefault", getDefault },
+		{ "setDefault", setDefault },
+		{ "getCurrentStage", getCurrentStage },
+		{ "_collectOrphans", _collectOrphans },
+		{ "setStatusBar", setStatusBar },
+		{ "setDrawMode", setDrawMode },
+		{ "getSafeAreaInsets", getSafeAreaInsets },
+		{ NULL, NULL }
+	};
+	static const char* const kStatusBars[] =
+	{
+		"HiddenStatusBar", "DefaultStatusBar", "TranslucentStatusBar",
+		"DarkStatusBar", "LightTransparentStatusBar", "DarkTransparentStatusBar",
+	};
+	static const char* const kReferencePoints[kNumReferencePoints] =
+	{
+		"CenterReferencePoint", "TopLeftReferencePoint", "TopCenterReferencePoint",
+		"TopRightReferencePoint", "CenterRightReferencePoint", "BottomRightReferencePoint",
+		"BottomCenterReferencePoint", "BottomLeftReferencePoint", "CenterLeftReferencePoint",
+	};
+
+	lua_newtable(L);
+	for (const luaL_Reg* entry = kFunctions; entry->name; ++entry)
+	{
+		lua_pushvalue(L, lua_upvalueindex(1));
+		lua_pushcclosure(L, entry->func, 1);
+		lua_setfield(L, -2, entry->name);
+	}
+	for (int i = 0; i < (int)(sizeof(kStatusBars) / sizeof(kStatusBars[0])); i++)
+	{
+		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kStatusBarBase, i)));
+		lua_setfield(L, -2, kStatusBars[i]);
+	}
+	for (int i = 0; i < kNumReferencePoints; i++)
+	{
+		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kReferencePointBase, i)));
+		lua_setfield(L, -2, kReferencePoints[i]);
+	}
+
+	lua_newtable(L);
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushcclosure(L, &Index, 1);
+	lua_setfield(L, -2, "__index");
+	lua_setmetatable(L, -2);
+	return 1;
+}
+
+} // namespace Kav

@@ -1,0 +1,115 @@
+#ifndef Kav_LuaProxyVTable_H
+#define Kav_LuaProxyVTable_H
+
+struct lua_State;
+
+namespace Kav
+{
+
+class DisplayObject;
+class GroupObject;
+class MLuaProxyOwner;
+class String;
+
+// The properties and methods of one class as Lua sees them: a stateless
+// table with a getter, a setter and the table of the parent class. A derived
+// table asks its parent's getter and setter directly for keys it does not own.
+class LuaProxyVTable
+{
+	public:
+		virtual ~LuaProxyVTable() {}
+
+	public:
+		// Pushes the value of key and returns how many values it pushed; 0 when
+		// the key is not the table's. key is null for a key that is not a
+		// string; forListing is true inside a "_properties" listing.
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const = 0;
+		// True when the key was handled (stored or ignored); false lets the
+		// proxy store the value in its own table.
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const;
+		virtual const LuaProxyVTable& Parent() const;
+
+	public:
+		// Formats each listed key without a '#' as a JSON member into out,
+		// separated by ", ".
+		static void DumpProperties(const LuaProxyVTable& table, lua_State* L, const MLuaProxyOwner& object,
+			const char* const keys[], int count, String& out);
+
+	protected:
+		bool DefaultSetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const;
+		const LuaProxyVTable& RootParent() const { return *this; }
+};
+
+// The keys of every display object.
+class LuaDisplayObjectProxyVTable : public LuaProxyVTable
+{
+	public:
+		static const LuaDisplayObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+
+	public:
+		// The listing "geometric part, DisplayObject part" that derived tables wrap.
+		int PushProperties(lua_State* L, const LuaProxyVTable& table, const MLuaProxyOwner& object) const;
+
+	protected:
+		LuaDisplayObjectProxyVTable() {}
+};
+
+// Groups: numeric children, insert and remove.
+class LuaGroupObjectProxyVTable : public LuaDisplayObjectProxyVTable
+{
+	public:
+		static const LuaGroupObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	public:
+		// group:insert and the canvas texture's draw.
+		static int Insert(lua_State* L, GroupObject& parent);
+		// Always pushes one value: the removed child's table, or nil.
+		static int Remove(lua_State* L, GroupObject& parent, int index);
+
+	protected:
+		LuaGroupObjectProxyVTable() {}
+		// The child at a numeric key (1-based); 0 when out of range.
+		static int PushChild(lua_State* L, const GroupObject& group);
+};
+
+// Stages.
+class LuaStageObjectProxyVTable : public LuaGroupObjectProxyVTable
+{
+	public:
+		static const LuaStageObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	protected:
+		LuaStageObjectProxyVTable() {}
+};
+
+// Shapes and rectangles: paints, blend mode and stroke widths.
+class LuaShapeObjectProxyVTable : public LuaDisplayObjectProxyVTable
+{
+	public:
+		static const LuaShapeObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	protected:
+		LuaShapeObjectProxyVTable() {}
+};
+
+} // namespace Kav
+
+#endif

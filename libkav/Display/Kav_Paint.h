@@ -1,0 +1,130 @@
+#ifndef Kav_Paint_H
+#define Kav_Paint_H
+
+#include "Kav_Allocator.h"
+#include "Kav_Array.h"
+#include "Kav_SharedPtr.h"
+#include "Kav_Vertex2.h"
+
+#include "../../renderer/Kav_BlendMode.h"
+#include "../../renderer/Kav_Geometry.h"
+#include "../../renderer/Kav_RenderTypes.h"
+
+#include <stdint.h>
+
+namespace Kav
+{
+
+class MPaintObserver;
+class Shader;
+class ShaderFactory;
+class Texture;
+class TextureResource;
+class Transform;
+struct RenderData;
+
+// What fills or strokes a display object. The plain paint is the colour
+// paint; the textured kinds derive from it. A paint owns its effect, carries
+// the blend state, names the fill texture, writes vertex colours, and never
+// dirties its object directly: it records a dirty kind and tells the
+// observer the display flag that kind maps to.
+class Paint
+{
+	public:
+		enum Type
+		{
+			kColor = 0,
+			kBitmap,
+			kImageSheet,
+			kGradient,
+			kComposite,
+			kCamera,
+
+			kNumTypes
+		};
+
+		// The paint's own dirty bits; the same numbers are the kinds given to
+		// Invalidate.
+		enum DirtyFlag
+		{
+			kBlendFlag = 0x02,
+			kUserDataFlag = 0x04,
+			kUniformsFlag = 0x08,
+			kTextureTransformFlag = 0x10
+		};
+
+	public:
+		// Callers pass the texture factory's default texture.
+		static Paint* NewColor(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, Color color);
+		static Paint* NewColorFromBytes(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+		// A white paint over the texture; subclasses set their type.
+		explicit Paint(const SharedPtr<TextureResource>& texture);
+		virtual ~Paint();
+
+		Paint(const Paint&) = delete;
+		Paint& operator=(const Paint&) = delete;
+
+	public:
+		// Writes blend state and effect uniforms when their dirty bits ask for
+		// it, and the fill texture always.
+		virtual void UpdatePaint(RenderData& data);
+		virtual Texture* GetTexture() const;
+		// This paint when it is of the type (or answers for it), else null.
+		virtual Paint* AsPaint(Type type);
+		virtual void GetTextureTransform(Transform& transform) const;
+		virtual void UpdateTextureCoordinates(Array<Vertex2>& coordinates) const;
+
+	public:
+		Color GetColor() const { return fColor; }
+		void SetColor(Color color);
+		// True when either is null or their colours differ.
+		static bool ColorDiffers(const Paint* a, const Paint* b);
+
+		RenderTypes::_BlendType GetBlend() const;
+		void SetBlend(RenderTypes::_BlendType type);
+		const BlendMode& GetBlendMode() const { return fBlendMode; }
+		void SetBlendMode(const BlendMode& mode);
+		RenderTypes::_BlendEquation GetBlendEquation() const;
+		void SetBlendEquation(RenderTypes::_BlendEquation equation);
+		bool IsPremultiplied() const { return fPremultiplied; }
+
+		// Takes ownership; the previous effect is deleted.
+		void SetEffect(Shader* effect);
+		Shader* GetEffect() const { return fEffect; }
+		// The effect, else the factory's default textured or colour shader.
+		Shader* GetShader(ShaderFactory& factory) const;
+
+		Type GetType() const { return static_cast<Type>(fType); }
+		bool IsTextured() const;
+
+		void Invalidate(uint8_t kind);
+		bool IsDirty(uint8_t kind) const { return (fDirtyFlags & kind) != 0; }
+		void SetValid(uint8_t kind) { fDirtyFlags &= ~kind; }
+
+		MPaintObserver* GetObserver() const { return fObserver; }
+		void SetObserver(MPaintObserver* observer) { fObserver = observer; }
+
+		// Writes the colour times the object's alpha (premultiplied when the
+		// paint is) and, when due, the effect's vertex values into every used
+		// vertex; returns the vertex count.
+		unsigned int UpdateColor(Geometry& geometry, uint8_t objectAlpha);
+
+	private:
+		void InvalidateObserver(uint16_t flags) const;
+
+	private:
+		Color fColor;
+		BlendMode fBlendMode;
+		uint8_t fBlendEquation;
+		uint8_t fPremultiplied;
+		uint8_t fType;
+		uint8_t fDirtyFlags;
+		Shader* fEffect;
+		MPaintObserver* fObserver;
+		SharedPtr<TextureResource> fTexture;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,68 @@
+#include "Kav_RectPath.h"
+
+#include "Kav_TesselatorRect.h"
+
+#include "../../renderer/Kav_Geometry.h"
+
+namespace Kav
+{
+
+RectPath*
+RectPath::NewRect(Kav_Allocator* allocator, float width, float height)
+{
+	return new RectPath(allocator, new TesselatorRect(width, height));
+}
+
+RectPath::RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator)
+:	ShapePath(allocator, tesselator)
+{
+	SetGeometryWriter(this);
+}
+
+TesselatorRect&
+RectPath::GetRectTesselator() const
+{
+	return static_cast<TesselatorRect&>(GetTesselator());
+}
+
+bool
+RectPath::IsDistorted() const
+{
+	return GetRectTesselator().HasOffsets();
+}
+
+// A distorted rectangle does not read its paints' texture notices.
+void
+RectPath::Update(RenderData& fillData, const Matrix& contentMatrix)
+{
+	if (! IsDistorted())
+	{
+		ShapePath::Update(fillData, contentMatrix);
+		return;
+	}
+	UpdateFill(fillData, contentMatrix);
+	UpdateStroke(contentMatrix);
+}
+
+void
+RectPath::WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix, uint32_t writeFlags)
+{
+	UpdateGeometry(geometry, cache, matrix, writeFlags, nullptr);
+	// Only the fill is the 4-vertex quad the projective factors belong to.
+	if (! (writeFlags & kWriteTexCoords) || ! IsDistorted() || cache.fVertices.Length() != 4)
+	{
+		return;
+	}
+	const TesselatorRect& tesselator = GetRectTesselator();
+	Geometry::Vertex* out = geometry.GetVertexData();
+	int count = cache.fTexCoords.Length() < 4 ? cache.fTexCoords.Length() : 4;
+	for (int i = 0; i < count; i++)
+	{
+		float q = tesselator.GetTextureQ(i);
+		out[i].u = cache.fTexCoords[i].x * q;
+		out[i].v = cache.fTexCoords[i].y * q;
+		out[i].q = q;
+	}
+}
+
+} // namespace Kav

@@ -1,0 +1,34 @@
+#ifndef Kav_RectPath_H
+#define Kav_RectPath_H
+
+#include "Kav_ShapePath.h"
+
+namespace Kav
+{
+
+class TesselatorRect;
+
+// The path of a rectangle. With corner offsets (a distorted rectangle) its
+// texture coordinates are written with the tesselator's projective factors,
+// so the texture follows the quad in perspective.
+class RectPath : public ShapePath, public ShapePath::MGeometryWriter
+{
+	public:
+		static RectPath* NewRect(Kav_Allocator* allocator, float width, float height);
+
+	public:
+		// Takes ownership of the tesselator.
+		RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator);
+
+	public:
+		virtual void Update(RenderData& fillData, const Matrix& contentMatrix) override;
+		virtual void WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix, uint32_t writeFlags) override;
+
+	public:
+		TesselatorRect& GetRectTesselator() const;
+		bool IsDistorted() const;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,320 @@
+#include "Kav_ShapeObject.h"
+
+#include "Kav_Display.h"
+#include "Kav_LuaProxyVTable.h"
+#include "Kav_Paint.h"
+#include "Kav_Shader.h"
+#include "Kav_ShaderFactory.h"
+#include "Kav_ShapePath.h"
+
+#include "../../renderer/Kav_Geometry.h"
+
+namespace Kav
+{
+
+ShapeObject::ShapeObject(ShapePath* path)
+:	DisplayObject(),
+	fFillData(),
+	fStrokeData(),
+	fPath(path),
+	fFillShader(nullptr),
+	fStrokeShader(nullptr)
+{
+	fPath->SetObserver(this);
+	SetName("ShapeObject");
+}
+
+ShapeObject::~ShapeObject()
+{
+	delete fPath;
+}
+
+// A new matrix rewrites positions; the outlines stay.
+bool
+ShapeObject::UpdateTransform(const Matrix& parentContentMatrix)
+{
+	bool updated = DisplayObject::UpdateTransform(parentContentMatrix);
+	if (updated)
+	{
+		fPath->SetPathFlags(ClosedPath::kPositions);
+	}
+	return updated;
+}
+
+void
+ShapeObject::Prepare(const Display& display)
+{
+	DisplayObject::Prepare(display);
+	if (! IsDirty(kRenderDirtyMask) || ! ShouldUpdate())
+	{
+		return;
+	}
+
+	fPath->SetStrokeData(&fStrokeData);
+	if (IsDirty(kPaintFlag))
+	{
+		fPath->UpdatePaints(fFillData);
+		SetValid(kPaintFlag);
+	}
+	if (IsDirty(kGeometryFlag))
+	{
+		fPath->Update(fFillData, GetContentMatrix());
+		SetValid(kGeometryFlag);
+	}
+	if (IsDirty(kColorFlag))
+	{
+		fPath->UpdateColor(fFillData, GetAlphaCumulative());
+		SetValid(kColorFlag);
+	}
+	SetValid(0x020);
+	fPath->SetStrokeData(nullptr);
+
+	ShaderFactory* factory = display.GetShaderFactory();
+	if (IsDirty(kProgramFlag) && factory)
+	{
+		Rect bounds;
+		fPath->GetSelfBounds(bounds);
+		int width = bounds.NotEmpty() ? (int)bounds.Width() : 0;
+		int height = bounds.NotEmpty() ? (int)bounds.Height() : 0;
+		ShaderResource::ProgramMode mode = IsQuadDistorted() ? ShaderResource::kTexCoordZMode : ShaderResource::kDefaultMode;
+		Paint* fill = fPath->GetFill();
+		fFillShader = fill ? fill->GetShader(*factory) : nullptr;
+		if (fFillShader)
+		{
+			fFillShader->Prepare(fFillData, width, height, mode);
+		}
+		Paint* stroke = fPath->GetStroke();
+		fStrokeShader = stroke ? stroke->GetShader(*factory) : nullptr;
+		if (fStrokeShader)
+		{
+			fStrokeShader->Prepare(fStrokeData, width, height, mode);
+		}
+		SetValid(kProgramFlag);
+	}
+}
+
+void
+ShapeObject::Draw(Renderer& renderer) const
+{
+	if (! ShouldDraw())
+	{
+		return;
+	}
+	fPath->UpdateResources(renderer);
+	if (fFillShader && fPath->IsFillVisible())
+	{
+		fFillShader->Draw(renderer, fFillData);
+	}
+	if (fStrokeShader && fPath->IsStrokeVisible())
+	{
+		fStrokeShader->Draw(renderer, fStrokeData);
+	}
+}
+
+void
+ShapeObject::GetSelfBounds(Rect& out) const
+{
+	fPath->GetSelfBounds(out);
+}
+
+// A transparent fill catches touches only on a hit-testable object.
+bool
+ShapeObject::HitTest(float x, float y)
+{
+	bool isHitTestable = IsHitTestable();
+	if (fPath->GetFill() && (fPath->IsFillVisible() || isHitTestable)
+		&& fFillData.fGeometry && fFillData.fGeometry->HitTest(x, y))
+	{
+		return true;
+	}
+	return fPath->GetStroke() && (fPath->IsStrokeVisible() || isHitTestable)
+		&& fStrokeData.fGeometry && fStrokeData.fGeometry->HitTest(x, y);
+}
+
+const LuaProxyVTable&
+ShapeObject::ProxyVTable() const
+{
+	return LuaShapeObjectProxyVTable::Instance();
+}
+
+// The anchor offset depends on the size, so the cached local matrix goes too.
+void
+ShapeObject::SetSelfBounds(float width, float height)
+{
+	if (! fPath->SetSelfBounds(width, height))
+	{
+		DisplayObject::SetSelfBounds(width, height);
+		return;
+	}
+	GetTransformForWrite().Invalidate();
+	DisplayObject::Invalidate(kTransformFlag | kStageBoundsFlag | kGeometryFlag);
+}
+
+bool
+ShapeObject::IsQuadDistorted() const
+{
+	return false;
+}
+
+void
+ShapeObject::Invalidate(uint16_t flags)
+{
+	DisplayObject::Invalidate(flags);
+}
+
+void
+ShapeObject::QueueRelease(CPUResource* resource)
+{
+	DisplayObject::QueueRelease(resource);
+}
+
+// ----------------------------------------------------------------------------
+
+void
+ShapeObject::ClearPaintData(RenderData& data)
+{
+	data.fProgram = nullptr;
+	data.fFillTexture0 = nullptr;
+	data.fFillTexture1 = nullptr;
+	data.fUserUniform0 = nullptr;
+	data.fUserUniform1 = nullptr;
+	data.fUserUniform2 = nullptr;
+	data.fUserUniform3 = nullptr;
+}
+
+static bool
+IsOfType(const Paint* paint, Paint::Type type)
+{
+	return paint && const_cast<Paint*>(paint)->AsPaint(type);
+}
+
+uint16_t
+ShapeObject::FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const
+{
+	uint16_t flags = Paint::ColorDiffers(oldPaint, newPaint)
+		? (kPaintFlag | kColorFlag | kProgramFlag)
+		: (kPaintFlag | kProgramFlag);
+	if (newPaint && ! oldPaint)
+	{
+		flags |= kGeometryFlag;
+	}
+	return flags;
+}
+
+void
+ShapeObject::SetFill(Paint* paint)
+{
+	Paint* old = fPath->GetFill();
+	uint16_t flags = FlagsForPaintChange(old, paint);
+	// Gradients and image sheets bring their own texture coordinates.
+	if (IsOfType(paint, Paint::kGradient) || IsOfType(old, Paint::kGradient))
+	{
+		flags |= kGeometryFlag;
+	}
+	if (IsOfType(paint, Paint::kImageSheet) || IsOfType(old, Paint::kImageSheet))
+	{
+		flags |= kGeometryFlag;
+		fPath->SetPathFlags(ClosedPath::kFillTexCoordGeneration);
+	}
+	DisplayObject::Invalidate(flags);
+	fPath->SetFill(paint);
+	ClearPaintData(fFillData);
+}
+
+void
+ShapeObject::SetStroke(Paint* paint)
+{
+	DisplayObject::Invalidate(FlagsForPaintChange(fPath->GetStroke(), paint));
+	fPath->SetStroke(paint);
+	ClearPaintData(fStrokeData);
+}
+
+Paint*
+ShapeObject::GetFill() const
+{
+	return fPath->GetFill();
+}
+
+Paint*
+ShapeObject::GetStroke() const
+{
+	return fPath->GetStroke();
+}
+
+void
+ShapeObject::SetFillColor(Color color)
+{
+	Paint* fill = fPath->GetFill();
+	if (fill)
+	{
+		fill->SetColor(color);
+		DisplayObject::Invalidate(kGeometryFlag | kColorFlag);
+	}
+}
+
+void
+ShapeObject::SetStrokeColor(Color color)
+{
+	Paint* stroke = fPath->GetStroke();
+	if (stroke)
+	{
+		stroke->SetColor(color);
+		DisplayObject::Invalidate(kGeometryFlag | kColorFlag);
+	}
+}
+
+void
+ShapeObject::SetInnerStrokeWidth(uint8_t width)
+{
+	fPath->SetInnerStrokeWidth(width);
+	DisplayObject::Invalidate(kGeometryFlag | kStageBoundsFlag);
+}
+
+void
+ShapeObject::SetOuterStrokeWidth(uint8_t width)
+{
+	fPath->SetOuterStrokeWidth(width);
+	DisplayObject::Invalidate(kGeometryFlag | kStageBoundsFlag);
+}
+
+uint8_t
+ShapeObject::GetStrokeWidth() const
+{
+	return (uint8_t)(fPath->GetInnerStrokeWidth() + fPath->GetOuterStrokeWidth());
+}
+
+uint8_t
+ShapeObject::GetInnerStrokeWidth() const
+{
+	return fPath->GetInnerStrokeWidth();
+}
+
+uint8_t
+ShapeObject::GetOuterStrokeWidth() const
+{
+	return fPath->GetOuterStrokeWidth();
+}
+
+void
+ShapeObject::SetBlendMode(RenderTypes::_BlendType type)
+{
+	Paint* fill = fPath->GetFill();
+	Paint* stroke = fPath->GetStroke();
+	if (fill)
+	{
+		fill->SetBlend(type);
+	}
+	if (stroke)
+	{
+		stroke->SetBlend(type);
+	}
+}
+
+RenderTypes::_BlendType
+ShapeObject::GetBlendType() const
+{
+	Paint* fill = fPath->GetFill();
+	return fill ? fill->GetBlend() : RenderTypes::kNormal;
+}
+
+} // namespace Kav

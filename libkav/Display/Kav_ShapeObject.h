@@ -1,0 +1,76 @@
+#ifndef Kav_ShapeObject_H
+#define Kav_ShapeObject_H
+
+#include "Kav_DisplayObject.h"
+#include "Kav_MPaintObserver.h"
+
+#include "../../renderer/Kav_RenderData.h"
+#include "../../renderer/Kav_RenderTypes.h"
+
+namespace Kav
+{
+
+class Paint;
+class Shader;
+class ShapePath;
+
+// The display object over a shape path: draws the path's fill and stroke,
+// each through the shader its paint chooses, with one draw record per part.
+class ShapeObject : public DisplayObject, public MPaintObserver
+{
+	public:
+		// Takes ownership of the path.
+		ShapeObject(ShapePath* path);
+		virtual ~ShapeObject();
+
+	public:
+		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		virtual void Prepare(const Display& display) override;
+		virtual void Draw(Renderer& renderer) const override;
+		virtual void GetSelfBounds(Rect& out) const override;
+		virtual bool HitTest(float x, float y) override;
+		virtual const LuaProxyVTable& ProxyVTable() const override;
+		virtual void SetSelfBounds(float width, float height) override;
+		virtual bool IsQuadDistorted() const;
+
+		// MPaintObserver
+		virtual void Invalidate(uint16_t flags) override;
+		virtual void QueueRelease(CPUResource* resource) override;
+
+	public:
+		// Take ownership; null removes the paint.
+		void SetFill(Paint* paint);
+		void SetStroke(Paint* paint);
+		Paint* GetFill() const;
+		Paint* GetStroke() const;
+		// Nothing without the paint.
+		void SetFillColor(Color color);
+		void SetStrokeColor(Color color);
+
+		void SetInnerStrokeWidth(uint8_t width);
+		void SetOuterStrokeWidth(uint8_t width);
+		// (inner + outer) modulo 256.
+		uint8_t GetStrokeWidth() const;
+		uint8_t GetInnerStrokeWidth() const;
+		uint8_t GetOuterStrokeWidth() const;
+
+		void SetBlendMode(RenderTypes::_BlendType type);
+		RenderTypes::_BlendType GetBlendType() const;
+
+		ShapePath& GetPath() const { return *fPath; }
+
+	private:
+		static void ClearPaintData(RenderData& data);
+		uint16_t FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const;
+
+	private:
+		RenderData fFillData;
+		RenderData fStrokeData;
+		ShapePath* fPath;
+		Shader* fFillShader;
+		Shader* fStrokeShader;
+};
+
+} // namespace Kav
+
+#endif

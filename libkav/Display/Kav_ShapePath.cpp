@@ -1,0 +1,212 @@
+#include "Kav_ShapePath.h"
+
+#include "Kav_DisplayObject.h"
+#include "Kav_MPaintObserver.h"
+#include "Kav_Paint.h"
+#include "Kav_TesselatorShape.h"
+#include "Kav_Transform.h"
+
+#include "../../renderer/Kav_Geometry.h"
+#include "../../renderer/Kav_RenderData.h"
+#include "../../renderer/Kav_Renderer.h"
+
+namespace Kav
+{
+
+ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator)
+:	ClosedPath(),
+	fFillGeometry(nullptr),
+	fStrokeGeometry(nullptr),
+	fFillIndices(allocator),
+	fFillCache(allocator),
+	fStrokeCache(allocator),
+	fTesselator(tesselator),
+	fGeometryWriter(nullptr)
+{
+	Geometry::_Mode fillMode = (Geometry::_Mode)tesselator->GetFillPrimitive();
+	fFillGeometry = new Geometry(allocator, fillMode, tesselator->GetFillVertexCount(), 0,
+		fillMode == Geometry::kIndexedTriangles);
+	fStrokeGeometry = new Geometry(allocator, Geometry::kTriangleStrip, tesselator->GetStrokeVertexCount(), 0, false);
+}
+
+// A frame in flight may still draw the geometries: they wait in the release queue.
+ShapePath::~ShapePath()
+{
+	MPaintObserver* observer = GetObserver();
+	if (observer)
+	{
+		observer->QueueRelease(fFillGeometry);
+		observer->QueueRelease(fStrokeGeometry);
+	}
+	else
+	{
+		delete fFillGeometry;
+		delete fStrokeGeometry;
+	}
+	delete fTesselator;
+}
+
+void
+ShapePath::ReadPaintTextureNotices()
+{
+	Paint* fill = GetFill();
+	Paint* stroke = GetStroke();
+	if (fill && fill->IsDirty(Paint::kTextureTransformFlag))
+	{
+		SetPathFlags(kFillTexCoordGeneration);
+	}
+	if (stroke && stroke->IsDirty(Paint::kTextureTransformFlag))
+	{
+		SetPathFlags(kStrokeTexCoordGeneration);
+	}
+}
+
+void
+ShapePath::Update(RenderData& fillData, const Matrix& contentMatrix)
+{
+	ReadPaintTextureNotices();
+	UpdateFill(fillData, contentMatrix);
+	UpdateStroke(contentMatrix);
+}
+
+void
+ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
+{
+	Paint* fill = GetFill();
+	if (! fill)
+	{
+		return;
+	}
+	bool isTextured = fill->IsTextured();
+	if (IsPathFlag(kFillVertices))
+	{
+		fFillCache.fVertices.Empty();
+		fTesselator->GenerateFill(fFillCache.fVertices);
+		ClearPathFlags(kFillVertices);
+		SetPathFlags(kFillPositions | (isTextured ? kFillTexCoordGeneration : 0));
+		// The colours must follow the new vertex count.
+		GetObserver()->Invalidate(DisplayObject::kColorFlag);
+	}
+	if (IsPathFlag(kFillIndexGeneration))
+	{
+		fFillIndices.Empty();
+		fTesselator->GenerateFillIndices(fFillIndices);
+		ClearPathFlags(kFillIndexGeneration | kFillIndices);
+		SetPathFlags(kFillIndices);
+	}
+	if (IsPathFlag(kFillTexCoordGeneration))
+	{
+		UpdateFillTexture(fFillCache.fTexCoords, *fill, isTextured);
+		ClearPathFlags(kFillTexCoordGeneration);
+		SetPathFlags(kFillTexCoords);
+	}
+
+	uint32_t writeFlags = (IsPathFlag(kFillPositions) ? kWritePositions : 0)
+		| (IsPathFlag(kFillTexCoords) ? kWriteTexCoords : 0)
+		| (IsPathFlag(kFillIndices) ? kWriteIndices : 0);
+	WriteGeometry(*fFillGeometry, fFillCache, contentMatrix, writeFlags, &fFillIndices);
+	fillData.fGeometry = fFillGeometry;
+	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
+}
+
+void
+ShapePath::UpdateStroke(const Matrix& contentMatrix)
+{
+	Paint* stroke = GetStroke();
+	if (! stroke)
+	{
+		return;
+	}
+	bool isTextured = stroke->AsPaint(Paint::kBitmap) != nullptr;
+	fTesselator->SetInnerWidth(GetInnerStrokeWidth());
+	fTesselator->SetOuterWidth(GetOuterStrokeWidth());
+	if (IsPathFlag(kStrokeVertices))
+	{
+		fStrokeCache.fVertices.Empty();
+		fTesselator->GenerateStroke(fStrokeCache.fVertices);
+		ClearPathFlags(kStrokeVertices);
+		SetPathFlags(kStrokePositions | (isTextured ? kStrokeTexCoordGeneration : 0));
+		GetObserver()->Invalidate(DisplayObject::kColorFlag);
+	}
+	if (isTextured && (IsPathFlag(kStrokeTexCoordGeneration) || stroke->IsDirty(Paint::kTextureTransformFlag)))
+	{
+		stroke->SetValid(Paint::kTextureTransformFlag);
+		fStrokeCache.fTexCoords.Empty();
+		fTesselator->GenerateStrokeTexture(fStrokeCache.fTexCoords, fStrokeCache.fVertices.Length());
+		ClearPathFlags(kStrokeTexCoordGeneration);
+		SetPathFlags(kStrokeTexCoords);
+	}
+
+	uint32_t writeFlags = (IsPathFlag(kStrokePositions) ? kWritePositions : 0)
+		| (IsPathFlag(kStrokeTexCoords) ? kWriteTexCoords : 0);
+	WriteGeometry(*fStrokeGeometry, fStrokeCache, contentMatrix, writeFlags, nullptr);
+	RenderData* strokeData = GetStrokeData();
+	if (strokeData)
+	{
+		strokeData->fGeometry = fStrokeGeometry;
+	}
+	ClearPathFlags(kStrokePositions | kStrokeTexCoords);
+}
+
+void
+ShapePath::UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force)
+{
+	Transform transform;
+	if (force || paint.IsDirty(Paint::kTextureTransformFlag))
+	{
+		paint.SetValid(Paint::kTextureTransformFlag);
+		paint.GetTextureTransform(transform);
+	}
+	out.Empty();
+	fTesselator->GenerateFillTexture(out, transform);
+	paint.UpdateTextureCoordinates(out);
+}
+
+void
+ShapePath::WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix,
+	uint32_t writeFlags, const Array<uint16_t>* indices)
+{
+	if (fGeometryWriter)
+	{
+		fGeometryWriter->WriteGeometry(geometry, cache, matrix, writeFlags);
+		return;
+	}
+	UpdateGeometry(geometry, cache, matrix, writeFlags, indices);
+}
+
+void
+ShapePath::UpdateResources(Renderer& renderer) const
+{
+	if (IsFillVisible() && fFillGeometry->GetStoredOnGPU())
+	{
+		renderer.QueueUpdate(fFillGeometry);
+	}
+	if (IsStrokeVisible() && fStrokeGeometry->GetStoredOnGPU())
+	{
+		renderer.QueueUpdate(fStrokeGeometry);
+	}
+}
+
+void
+ShapePath::GetSelfBounds(Rect& out) const
+{
+	fTesselator->GetSelfBounds(out);
+	uint8_t outer = GetOuterStrokeWidth();
+	if (GetStroke() && outer != 0)
+	{
+		out = Rect(out, (float)outer);
+	}
+}
+
+bool
+ShapePath::SetSelfBounds(float width, float height)
+{
+	if (! fTesselator->SetSelfBounds(width, height))
+	{
+		return false;
+	}
+	SetPathFlags(kFillVertices | kStrokeVertices);
+	return true;
+}
+
+} // namespace Kav

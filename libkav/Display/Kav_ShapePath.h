@@ -1,0 +1,67 @@
+#ifndef Kav_ShapePath_H
+#define Kav_ShapePath_H
+
+#include "Kav_ClosedPath.h"
+#include "Kav_VertexCache.h"
+
+namespace Kav
+{
+
+class Geometry;
+class Paint;
+class TesselatorShape;
+
+// A closed path over a shape tesselator: fill and stroke outlines cached in
+// local space, written into their geometries in content coordinates.
+class ShapePath : public ClosedPath
+{
+	public:
+		// Writes a cache into a geometry in place of UpdateGeometry.
+		class MGeometryWriter
+		{
+			public:
+				virtual void WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix, uint32_t writeFlags) = 0;
+
+			protected:
+				~MGeometryWriter() {}
+		};
+
+	public:
+		// Takes ownership of the tesselator.
+		ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator);
+		virtual ~ShapePath();
+
+	public:
+		virtual void Update(RenderData& fillData, const Matrix& contentMatrix) override;
+		virtual void UpdateResources(Renderer& renderer) const override;
+		virtual void GetSelfBounds(Rect& out) const override;
+		virtual bool SetSelfBounds(float width, float height) override;
+
+	public:
+		TesselatorShape& GetTesselator() const { return *fTesselator; }
+
+	protected:
+		void SetGeometryWriter(MGeometryWriter* writer) { fGeometryWriter = writer; }
+		void UpdateFill(RenderData& fillData, const Matrix& contentMatrix);
+		void UpdateStroke(const Matrix& contentMatrix);
+		// Texture notices of the paints: their texture coordinates changed.
+		void ReadPaintTextureNotices();
+
+	private:
+		void UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force);
+		void WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix,
+			uint32_t writeFlags, const Array<uint16_t>* indices);
+
+	private:
+		Geometry* fFillGeometry;
+		Geometry* fStrokeGeometry;
+		Array<uint16_t> fFillIndices;
+		VertexCache fFillCache;
+		VertexCache fStrokeCache;
+		TesselatorShape* fTesselator;
+		MGeometryWriter* fGeometryWriter;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,84 @@
+#include "Kav_StageObject.h"
+
+#include "Kav_Display.h"
+#include "Kav_LuaProxyVTable.h"
+#include "Kav_Scene.h"
+
+namespace Kav
+{
+
+StageObject::StageObject(Kav_Allocator* allocator, Scene& scene)
+:	GroupObject(allocator, this),
+	fScene(scene),
+	fDisplay(scene.GetDisplay()),
+	fNext(nullptr),
+	fScreenBoundsOverride(nullptr)
+{
+	SetName("StageObject");
+}
+
+StageObject::~StageObject()
+{
+	delete fNext;
+	DeleteChildren();
+}
+
+void
+StageObject::GetSelfBounds(Rect& out) const
+{
+	out = Rect(0.0f, 0.0f, (float)fDisplay.ContentWidth(), (float)fDisplay.ContentHeight());
+}
+
+const LuaProxyVTable&
+StageObject::ProxyVTable() const
+{
+	return LuaStageObjectProxyVTable::Instance();
+}
+
+bool
+StageObject::ShouldOffsetWithAnchor() const
+{
+	return IsProperty(kIsV1Compatibility) || IsProperty(kIsAnchorChildren);
+}
+
+// In V1 mode children are positioned from the stage's top-left corner.
+void
+StageObject::SetV1Compatibility(bool isV1)
+{
+	GroupObject::SetV1Compatibility(isV1);
+	if (isV1)
+	{
+		SetAnchorX(0.0f);
+		SetAnchorY(0.0f);
+	}
+}
+
+void
+StageObject::Invalidate()
+{
+	fScene.Invalidate();
+}
+
+bool
+StageObject::IsCurrent() const
+{
+	return fScene.GetCurrentStage() == this;
+}
+
+void
+StageObject::SetNext(StageObject* stage)
+{
+	if (stage)
+	{
+		stage->fNext = fNext;
+	}
+	fNext = stage;
+}
+
+Rect
+StageObject::GetCullingBounds() const
+{
+	return fScreenBoundsOverride ? *fScreenBoundsOverride : fDisplay.GetScreenContentBounds();
+}
+
+} // namespace Kav

@@ -1,0 +1,202 @@
+#include "Kav_LuaProxy.h"
+
+#include "Kav_DisplayObject.h"
+#include "Kav_LuaProxyVTable.h"
+#include "Kav_MLuaProxyOwner.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+namespace Kav
+{
+
+const char LuaProxy::kProxyKey[] = "_proxy";
+const char LuaProxy::kMetatableName[] = "Proxy";
+
+static const char kClassKey[] = "_class";
+
+LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className)
+:	fOwner(&owner),
+	fDelegate(&delegate),
+	fExtensionsDelegate(nullptr),
+	fTableRef(kNoRef)
+{
+	LuaProxy** block = static_cast<LuaProxy**>(lua_newuserdata(L, sizeof(LuaProxy*)));
+	*block = this;
+	luaL_getmetatable(L, kMetatableName);
+	lua_setmetatable(L, -2);
+
+	lua_newtable(L);
+	AcquireTableRef(L);
+
+	lua_pushvalue(L, -2);
+	lua_setfield(L, -2, kProxyKey);
+	lua_getfield(L, LUA_REGISTRYINDEX, className);
+	lua_setfield(L, -2, kClassKey);
+
+	// Without the init module (a bare state) the table simply has no metatable.
+	lua_getglobal(L, "Runtime");
+	if (lua_istable(L, -1))
+	{
+		lua_getfield(L, -1, kProxyKey);
+		if (lua_istable(L, -1))
+		{
+			lua_setmetatable(L, -3);
+		}
+		else
+		{
+			lua_pop(L, 1);
+		}
+	}
+	lua_pop(L, 3);
+}
+
+LuaProxy::~LuaProxy()
+{
+}
+
+void
+LuaProxy::Initialize(lua_State* L)
+{
+	luaL_newmetatable(L, kMetatableName);
+	lua_pushcfunction(L, &Finalize);
+	lua_setfield(L, -2, "__gc");
+	lua_pop(L, 1);
+}
+
+// The userdata must carry the "Proxy" metatable: a plain table whose _proxy
+// holds some other userdata is not a proxy.
+static LuaProxy*
+ToProxyUserdata(lua_State* L, int index)
+{
+	if (lua_type(L, index) != LUA_TUSERDATA || ! lua_getmetatable(L, index))
+	{
+		return nullptr;
+	}
+	luaL_getmetatable(L, LuaProxy::kMetatableName);
+	bool isProxy = lua_rawequal(L, -1, -2);
+	lua_pop(L, 2);
+	return isProxy ? *static_cast<LuaProxy**>(lua_touserdata(L, index)) : nullptr;
+}
+
+bool
+LuaProxy::IsProxy(lua_State* L, int index)
+{
+	if (! lua_istable(L, index))
+	{
+		return false;
+	}
+	lua_pushstring(L, kProxyKey);
+	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
+	bool result = lua_type(L, -1) == LUA_TUSERDATA;
+	lua_pop(L, 1);
+	return result;
+}
+
+LuaProxy*
+LuaProxy::GetProxy(lua_State* L, int index)
+{
+	if (! lua_istable(L, index))
+	{
+		luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
+		return nullptr;
+	}
+	lua_pushstring(L, kProxyKey);
+	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
+	LuaProxy* result = ToProxyUserdata(L, -1);
+	lua_pop(L, 1);
+	return result;
+}
+
+MLuaProxyOwner*
+LuaProxy::GetProxyableObject(lua_State* L, int index)
+{
+	LuaProxy* proxy = GetProxy(L, index);
+	return proxy ? proxy->fOwner : nullptr;
+}
+
+LuaProxy*
+LuaProxy::CheckProxy(lua_State* L, int index)
+{
+	return *static_cast<LuaProxy**>(luaL_checkudata(L, index, kMetatableName));
+}
+
+DisplayObject*
+LuaProxy::GetDisplayObjectOfClass(lua_State* L, int index, const LuaProxyVTable& table)
+{
+	if (! lua_istable(L, index))
+	{
+		return nullptr;
+	}
+	LuaProxy* proxy = GetProxy(L, index);
+	if (! proxy || ! proxy->fOwner || proxy->fDelegate != &table)
+	{
+		return nullptr;
+	}
+	return static_cast<DisplayObject*>(proxy->fOwner);
+}
+
+int
+LuaProxy::PushTable(lua_State* L) const
+{
+	lua_rawgeti(L, LUA_REGISTRYINDEX, fTableRef);
+	return 1;
+}
+
+void
+LuaProxy::AcquireTableRef(lua_State* L)
+{
+	if (fTableRef != kNoRef)
+	{
+		return;
+	}
+	lua_pushvalue(L, -1);
+	fTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void
+LuaProxy::ReleaseTableRef(lua_State* L)
+{
+	luaL_unref(L, LUA_REGISTRYINDEX, fTableRef);
+	fTableRef = kNoRef;
+}
+
+void
+LuaProxy::Invalidate(lua_State* L)
+{
+	if (fTableRef != kNoRef)
+	{
+		PushTable(L);
+		lua_pushstring(L, kProxyKey);
+		lua_pushnil(L);
+		lua_rawset(L, -3);
+		lua_pushstring(L, kClassKey);
+		lua_pushnil(L);
+		lua_rawset(L, -3);
+		lua_pushnil(L);
+		lua_setmetatable(L, -2);
+		lua_pop(L, 1);
+	}
+	if (fOwner)
+	{
+		fOwner->DetachProxy();
+	}
+}
+
+int
+LuaProxy::Finalize(lua_State* L)
+{
+	LuaProxy* proxy = ToProxyUserdata(L, 1);
+	if (! proxy)
+	{
+		return 0;
+	}
+	if (proxy->fOwner)
+	{
+		proxy->fOwner->DetachProxy();
+	}
+	delete proxy;
+	return 0;
+}
+
+} // namespace Kav

@@ -1,0 +1,75 @@
+#ifndef Kav_LuaProxy_H
+#define Kav_LuaProxy_H
+
+struct lua_State;
+
+namespace Kav
+{
+
+class DisplayObject;
+class LuaProxyVTable;
+class MLuaProxyOwner;
+
+// Ties one native owner to the Lua table that scripts see as the object. The
+// table holds the proxy in a "Proxy" userdata under _proxy and stays alive
+// through a registry reference; reads and writes of keys the table does not
+// hold go to the owner's property tables. When the owner dies first the table
+// is made inert, so Lua never reaches a dangling pointer.
+class LuaProxy
+{
+	public:
+		static const char kProxyKey[];
+		static const char kMetatableName[];
+
+	public:
+		// Creates the proxy table; leaves nothing on the stack.
+		LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className);
+		virtual ~LuaProxy();
+
+		LuaProxy(const LuaProxy&) = delete;
+		LuaProxy& operator=(const LuaProxy&) = delete;
+
+	public:
+		// Creates the "Proxy" metatable.
+		static void Initialize(lua_State* L);
+
+		static bool IsProxy(lua_State* L, int index);
+		// Raises the table-expected error for a non-table; null without a proxy.
+		static LuaProxy* GetProxy(lua_State* L, int index);
+		// Null when there is no proxy or its owner is gone.
+		static MLuaProxyOwner* GetProxyableObject(lua_State* L, int index);
+		static LuaProxy* CheckProxy(lua_State* L, int index);
+		// The display object behind the table when its class table is the given one.
+		static DisplayObject* GetDisplayObjectOfClass(lua_State* L, int index, const LuaProxyVTable& table);
+
+	public:
+		// Always 1.
+		int PushTable(lua_State* L) const;
+		// References the table on the top when no reference is held.
+		void AcquireTableRef(lua_State* L);
+		void ReleaseTableRef(lua_State* L);
+		// Empties the table's proxy fields and metatable, then detaches the owner.
+		void Invalidate(lua_State* L);
+
+		MLuaProxyOwner* GetProxyOwner() const { return fOwner; }
+		void ClearProxyOwner() { fOwner = nullptr; }
+		const LuaProxyVTable& Delegate() const { return *fDelegate; }
+		const LuaProxyVTable* GetExtensionsDelegate() const { return fExtensionsDelegate; }
+		void SetExtensionsDelegate(const LuaProxyVTable* delegate) { fExtensionsDelegate = delegate; }
+		bool HasTableRef() const { return fTableRef != kNoRef; }
+
+	private:
+		static int Finalize(lua_State* L);
+
+	private:
+		enum { kNoRef = -2 };
+
+		MLuaProxyOwner* fOwner;
+		const LuaProxyVTable* fDelegate;
+		const LuaProxyVTable* fExtensionsDelegate;
+		int fTableRef;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,10 @@
+#include "Kav_PlatformFont.h"
+
+namespace Kav
+{
+
+PlatformFont::~PlatformFont()
+{
+}
+
+} // namespace Kav

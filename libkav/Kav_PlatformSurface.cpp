@@ -1,0 +1,54 @@
+#include "Kav_PlatformSurface.h"
+
+#include "Kav_DeviceOrientation.h"
+
+namespace Kav
+{
+
+PlatformSurface::~PlatformSurface()
+{
+}
+
+int
+PlatformSurface::ScaledWidth() const
+{
+	return Width();
+}
+
+int
+PlatformSurface::ScaledHeight() const
+{
+	return Height();
+}
+
+int
+PlatformSurface::DeviceWidth() const
+{
+	return NativeWidth();
+}
+
+int
+PlatformSurface::DeviceHeight() const
+{
+	return NativeHeight();
+}
+
+int
+PlatformSurface::GetOrientation() const
+{
+	return DeviceOrientation::kUpright;
+}
+
+int
+PlatformSurface::NativeWidth() const
+{
+	return Width();
+}
+
+int
+PlatformSurface::NativeHeight() const
+{
+	return Height();
+}
+
+} // namespace Kav

@@ -1,0 +1,172 @@
+#include "Kav_EGLSurface.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <stdio.h>
+
+// EGL's own name for this is hidden by Kav::EGLSurface inside the namespace.
+static const EGLSurface kNoEGLSurface = EGL_NO_SURFACE;
+
+namespace Kav
+{
+
+namespace
+{
+
+std::string
+Reason(const char* what)
+{
+	char text[96];
+	snprintf(text, sizeof(text), "%s failed (EGL error 0x%04x)", what, (unsigned int)eglGetError());
+	return text;
+}
+
+EGLDisplay
+GetSurfacelessDisplay()
+{
+	auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
+	if (!getPlatformDisplay)
+	{
+		return EGL_NO_DISPLAY;
+	}
+	return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+} // namespace
+
+EGLSurface*
+EGLSurface::Create(const LinuxPlatform& platform, int width, int height, std::string& error)
+{
+	if (width < 1 || height < 1)
+	{
+		error = "the screen size must be at least 1x1";
+		return nullptr;
+	}
+	EGLSurface* surface = new EGLSurface(platform, width, height);
+	if (!surface->Open(error))
+	{
+		delete surface;
+		return nullptr;
+	}
+	return surface;
+}
+
+EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height)
+:	LinuxScreenSurface(platform),
+	fWidth(width),
+	fHeight(height),
+	fDisplay(EGL_NO_DISPLAY),
+	fSurface(kNoEGLSurface),
+	fContext(EGL_NO_CONTEXT)
+{
+}
+
+EGLSurface::~EGLSurface()
+{
+	Close();
+}
+
+bool
+EGLSurface::Open(std::string& error)
+{
+	EGLDisplay display = GetSurfacelessDisplay();
+	if (display == EGL_NO_DISPLAY)
+	{
+		error = "EGL has no surfaceless display (Mesa's EGL_MESA_platform_surfaceless)";
+		return false;
+	}
+	if (!eglInitialize(display, nullptr, nullptr))
+	{
+		error = Reason("eglInitialize");
+		return false;
+	}
+	fDisplay = display;
+
+	const EGLint configAttributes[] =
+	{
+		EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+		EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+		EGL_RED_SIZE, 8,
+		EGL_GREEN_SIZE, 8,
+		EGL_BLUE_SIZE, 8,
+		EGL_ALPHA_SIZE, 8,
+		EGL_NONE
+	};
+	EGLConfig config = nullptr;
+	EGLint configCount = 0;
+	if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
+	{
+		error = "EGL has no RGBA8 pbuffer configuration for GLES2";
+		return false;
+	}
+
+	const EGLint surfaceAttributes[] = { EGL_WIDTH, fWidth, EGL_HEIGHT, fHeight, EGL_NONE };
+	fSurface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+	if (fSurface == kNoEGLSurface)
+	{
+		error = Reason("eglCreatePbufferSurface");
+		return false;
+	}
+
+	const EGLint contextAttributes[] = { EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE };
+	eglBindAPI(EGL_OPENGL_ES_API);
+	fContext = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+	if (fContext == EGL_NO_CONTEXT)
+	{
+		error = Reason("eglCreateContext");
+		return false;
+	}
+	if (!eglMakeCurrent(display, fSurface, fSurface, fContext))
+	{
+		error = Reason("eglMakeCurrent");
+		return false;
+	}
+
+	// The screen is black before the first frame.
+	ClearDrawable();
+	return true;
+}
+
+// The display stays initialised for the process: terminating it unloads
+// the driver, whose state then reads as leaked, and the next surface would
+// pay for loading it again.
+void
+EGLSurface::Close()
+{
+	if (fDisplay == EGL_NO_DISPLAY)
+	{
+		return;
+	}
+	EGLDisplay display = fDisplay;
+	if (eglGetCurrentContext() == fContext)
+	{
+		eglMakeCurrent(display, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
+	}
+	if (fContext != EGL_NO_CONTEXT)
+	{
+		eglDestroyContext(display, fContext);
+	}
+	if (fSurface != kNoEGLSurface)
+	{
+		eglDestroySurface(display, fSurface);
+	}
+	fContext = EGL_NO_CONTEXT;
+	fSurface = kNoEGLSurface;
+	fDisplay = EGL_NO_DISPLAY;
+}
+
+void
+EGLSurface::SetCurrent()
+{
+	eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
+}
+
+void
+EGLSurface::Flush()
+{
+	glFlush();
+}
+
+} // namespace Kav

@@ -1,0 +1,43 @@
+#ifndef Kav_EGLSurface_H
+#define Kav_EGLSurface_H
+
+#include "Kav_LinuxScreenSurface.h"
+
+#include <string>
+
+namespace Kav
+{
+
+// The headless screen: a GLES2 context over Mesa's surfaceless platform
+// drawing into a pbuffer of the screen's size. Needs no display server.
+class EGLSurface : public LinuxScreenSurface
+{
+	public:
+		// Null, with the reason in error, when EGL cannot give a GLES2 context
+		// and a pbuffer of that size. The new surface is current and black.
+		static EGLSurface* Create(const LinuxPlatform& platform, int width, int height, std::string& error);
+		virtual ~EGLSurface();
+
+	public:
+		virtual void SetCurrent() override;
+		// A pbuffer has nothing to present; the drawing is only submitted.
+		virtual void Flush() override;
+		virtual int Width() const override { return fWidth; }
+		virtual int Height() const override { return fHeight; }
+
+	private:
+		EGLSurface(const LinuxPlatform& platform, int width, int height);
+		bool Open(std::string& error);
+		void Close();
+
+	private:
+		int fWidth;
+		int fHeight;
+		void* fDisplay;
+		void* fSurface;
+		void* fContext;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,376 @@
+#include "Kav_LinuxFont.h"
+
+#include "Kav_Log.h"
+#include "Kav_String.h"
+
+#include "lua.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Kav
+{
+
+namespace
+{
+
+// Pango refuses sizes it cannot scale; these bound what reaches it, while the
+// font still answers the size it was given.
+const float kMinPixelSize = 1.0f;
+const float kMaxPixelSize = 10000.0f;
+
+const char* const kFontFileSuffixes[] = { "", ".ttf", ".otf", ".ttc" };
+
+struct PatternDeleter
+{
+	void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+typedef std::unique_ptr<FcPattern, PatternDeleter> PatternPtr;
+
+struct FontSetDeleter
+{
+	void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+typedef std::unique_ptr<FcFontSet, FontSetDeleter> FontSetPtr;
+
+void
+SetPixelSize(PangoFontDescription* description, float size)
+{
+	if (!(size >= kMinPixelSize)) { size = kMinPixelSize; }
+	if (size > kMaxPixelSize) { size = kMaxPixelSize; }
+	pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+}
+
+std::string
+GetPatternString(const FcPattern* pattern, const char* object)
+{
+	FcChar8* value = nullptr;
+	if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) { return std::string(); }
+	return (const char*)value;
+}
+
+// The face's own name: PostScript where the file has one, else its family.
+std::string
+FaceName(const FcPattern* face)
+{
+	std::string name = GetPatternString(face, FC_POSTSCRIPT_NAME);
+	return name.empty() ? GetPatternString(face, FC_FAMILY) : name;
+}
+
+bool
+HasFamily(const FcPattern* face, const char* family)
+{
+	FcChar8* value = nullptr;
+	for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &value) == FcResultMatch; i++)
+	{
+		if (FcStrCmpIgnoreCase(value, (const FcChar8*)family) == 0) { return true; }
+	}
+	return false;
+}
+
+PangoStretch
+StretchForWidth(int width)
+{
+	if (width <= 56) { return PANGO_STRETCH_ULTRA_CONDENSED; }
+	if (width <= 69) { return PANGO_STRETCH_EXTRA_CONDENSED; }
+	if (width <= 81) { return PANGO_STRETCH_CONDENSED; }
+	if (width <= 93) { return PANGO_STRETCH_SEMI_CONDENSED; }
+	if (width <= 106) { return PANGO_STRETCH_NORMAL; }
+	if (width <= 119) { return PANGO_STRETCH_SEMI_EXPANDED; }
+	if (width <= 137) { return PANGO_STRETCH_EXPANDED; }
+	if (width <= 175) { return PANGO_STRETCH_EXTRA_EXPANDED; }
+	return PANGO_STRETCH_ULTRA_EXPANDED;
+}
+
+// A description that makes Pango pick this face: its first family with its
+// weight, slant and width.
+PangoFontDescription*
+NewDescriptionForFace(const FcPattern* face)
+{
+	PangoFontDescription* description = pango_font_description_new();
+	std::string family = GetPatternString(face, FC_FAMILY);
+	pango_font_description_set_family(description, family.empty() ? "Sans" : family.c_str());
+
+	int value = 0;
+	if (FcPatternGetInteger(face, FC_WEIGHT, 0, &value) == FcResultMatch)
+	{
+		pango_font_description_set_weight(description, (PangoWeight)FcWeightToOpenType(value));
+	}
+	if (FcPatternGetInteger(face, FC_SLANT, 0, &value) == FcResultMatch)
+	{
+		PangoStyle style = value == FC_SLANT_ITALIC ? PANGO_STYLE_ITALIC
+			: value == FC_SLANT_OBLIQUE ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL;
+		pango_font_description_set_style(description, style);
+	}
+	if (FcPatternGetInteger(face, FC_WIDTH, 0, &value) == FcResultMatch)
+	{
+		pango_font_description_set_stretch(description, StretchForWidth(value));
+	}
+	return description;
+}
+
+LinuxFont*
+NewFontForFace(const FcPattern* face, float size)
+{
+	PangoFontDescription* description = NewDescriptionForFace(face);
+	LinuxFont* font = new LinuxFont(description, FaceName(face).c_str(), size);
+	pango_font_description_free(description);
+	return font;
+}
+
+PatternPtr
+MatchPattern(FcPattern* pattern)
+{
+	FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+	FcDefaultSubstitute(pattern);
+	FcResult result = FcResultNoMatch;
+	return PatternPtr(FcFontMatch(nullptr, pattern, &result));
+}
+
+// Matching alone would always answer: it falls back to some other family.
+PatternPtr
+MatchFamily(const char* family)
+{
+	PatternPtr pattern(FcPatternCreate());
+	FcPatternAddString(pattern.get(), FC_FAMILY, (const FcChar8*)family);
+	PatternPtr match = MatchPattern(pattern.get());
+	if (!match || !HasFamily(match.get(), family)) { return PatternPtr(); }
+	return match;
+}
+
+PatternPtr
+ListFirstFace(const char* object, const char* value)
+{
+	PatternPtr pattern(FcPatternCreate());
+	FcPatternAddString(pattern.get(), object, (const FcChar8*)value);
+	FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_POSTSCRIPT_NAME, (char*)nullptr);
+	FontSetPtr set(FcFontList(nullptr, pattern.get(), objects));
+	FcObjectSetDestroy(objects);
+	if (!set || set->nfont <= 0) { return PatternPtr(); }
+	return PatternPtr(FcPatternDuplicate(set->fonts[0]));
+}
+
+// An installed (or registered) face by family, PostScript or full name.
+PatternPtr
+FindFace(const char* name)
+{
+	if (Kav_StringIsEmpty(name)) { return PatternPtr(); }
+
+	PatternPtr face = MatchFamily(name);
+	if (!face) { face = ListFirstFace(FC_POSTSCRIPT_NAME, name); }
+	if (!face) { face = ListFirstFace(FC_FULLNAME, name); }
+	return face;
+}
+
+bool
+IsRegularFile(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The name of the first face in a font file; empty when it holds none.
+std::string
+ScanFaceName(const std::string& path)
+{
+	FontSetPtr set(FcFontSetCreate());
+	FcFileScan(set.get(), nullptr, nullptr, nullptr, (const FcChar8*)path.c_str(), FcTrue);
+	return set->nfont > 0 ? FaceName(set->fonts[0]) : std::string();
+}
+
+// Resource font files: base path (directory and requested name) to the face
+// found in the file, and the files already handed to fontconfig.
+std::map<std::string, std::string>&
+FaceNameCache()
+{
+	static std::map<std::string, std::string> sCache;
+	return sCache;
+}
+
+std::set<std::string>&
+RegisteredFiles()
+{
+	static std::set<std::string> sFiles;
+	return sFiles;
+}
+
+void
+RegisterFontFile(const std::string& path, const char* requestedName)
+{
+	if (RegisteredFiles().count(path)) { return; }
+
+	if (!FcConfigAppFontAddFile(nullptr, (const FcChar8*)path.c_str()))
+	{
+		Kav_Log("Failed to register font: %s (%s)", requestedName, "the font file could not be added");
+		return;
+	}
+	RegisteredFiles().insert(path);
+
+	// Pango keeps its own view of the installed faces until told.
+	PangoFontMap* map = pango_cairo_font_map_get_default();
+	if (PANGO_IS_FC_FONT_MAP(map))
+	{
+		pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+	}
+}
+
+LinuxFont*
+NewFontFromResources(const char* name, const char* directory, float size)
+{
+	std::string base = std::string(directory) + "/" + name;
+
+	auto cached = FaceNameCache().find(base);
+	if (cached != FaceNameCache().end())
+	{
+		PatternPtr face = FindFace(cached->second.c_str());
+		if (face) { return NewFontForFace(face.get(), size); }
+	}
+
+	for (const char* suffix : kFontFileSuffixes)
+	{
+		std::string candidate = base + suffix;
+		if (!IsRegularFile(candidate)) { continue; }
+
+		std::string faceName = ScanFaceName(candidate);
+		if (faceName.empty()) { continue; }
+
+		PatternPtr face = FindFace(faceName.c_str());
+		if (!face)
+		{
+			RegisterFontFile(candidate, name);
+			face = FindFace(faceName.c_str());
+		}
+		if (face)
+		{
+			FaceNameCache()[base] = faceName;
+			return NewFontForFace(face.get(), size);
+		}
+	}
+	return nullptr;
+}
+
+struct SystemFace
+{
+	PangoFontDescription* description;
+	std::string name;
+};
+
+// Resolved once per kind: the desktop's sans-serif face.
+const SystemFace&
+GetSystemFace(int kind)
+{
+	static SystemFace sFaces[2] = {};
+
+	bool isBold = kind == LinuxFont::kBoldSystemFont;
+	SystemFace& face = sFaces[isBold ? 1 : 0];
+	if (face.description) { return face; }
+
+	PatternPtr pattern(FcPatternCreate());
+	FcPatternAddString(pattern.get(), FC_FAMILY, (const FcChar8*)"sans-serif");
+	FcPatternAddInteger(pattern.get(), FC_WEIGHT, isBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+	PatternPtr match = MatchPattern(pattern.get());
+	face.description = match ? NewDescriptionForFace(match.get()) : pango_font_description_from_string("Sans");
+	face.name = match ? FaceName(match.get()) : std::string("Sans");
+	// The weight asked for, even where the family has no such face.
+	pango_font_description_set_weight(face.description, isBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+	return face;
+}
+
+} // namespace
+
+LinuxFont*
+LinuxFont::NewSystemFont(int kind, float size)
+{
+	const SystemFace& face = GetSystemFace(kind);
+	return new LinuxFont(face.description, face.name.c_str(), size);
+}
+
+LinuxFont*
+LinuxFont::NewFont(const char* name, const char* directory, float size)
+{
+	if (!name) { return nullptr; }
+
+	PatternPtr face = FindFace(name);
+	if (face) { return NewFontForFace(face.get(), size); }
+
+	if (directory && *name)
+	{
+		LinuxFont* font = NewFontFromResources(name, directory, size);
+		if (font) { return font; }
+	}
+
+	Kav_Log("WARNING: The font (%s) could not be found. Using system font instead.\n", name);
+	return NewSystemFont(kSystemFont, size);
+}
+
+int
+LinuxFont::PushSystemFontNames(lua_State* L, int index)
+{
+	if (index < 0 && index > LUA_REGISTRYINDEX) { index = lua_gettop(L) + index + 1; }
+	if (!lua_istable(L, index)) { return 0; }
+
+	PatternPtr pattern(FcPatternCreate());
+	FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, (char*)nullptr);
+	FontSetPtr set(FcFontList(nullptr, pattern.get(), objects));
+	FcObjectSetDestroy(objects);
+	if (!set) { return 0; }
+
+	// By family, then by face, each face once.
+	std::vector<std::pair<std::string, std::string>> faces;
+	for (int i = 0; i < set->nfont; i++)
+	{
+		faces.emplace_back(GetPatternString(set->fonts[i], FC_FAMILY), FaceName(set->fonts[i]));
+	}
+	std::sort(faces.begin(), faces.end());
+	faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+
+	std::set<std::string> seen;
+	int count = 0;
+	for (const auto& face : faces)
+	{
+		if (face.second.empty() || !seen.insert(face.second).second) { continue; }
+		lua_pushstring(L, face.second.c_str());
+		lua_rawseti(L, index, ++count);
+	}
+	return count;
+}
+
+LinuxFont::LinuxFont(const PangoFontDescription* description, const char* name, float size)
+:	fDescription(description ? pango_font_description_copy(description) : pango_font_description_new()),
+	fName(name ? name : ""),
+	fSize(size)
+{
+	SetPixelSize(fDescription, size);
+}
+
+LinuxFont::~LinuxFont()
+{
+	pango_font_description_free(fDescription);
+}
+
+PlatformFont*
+LinuxFont::Clone(Kav_Allocator* allocator) const
+{
+	if (!allocator) { return nullptr; }
+	return new LinuxFont(fDescription, fName.c_str(), fSize);
+}
+
+void
+LinuxFont::SetSize(float size)
+{
+	if (size == fSize) { return; }
+	fSize = size;
+	SetPixelSize(fDescription, size);
+}
+
+} // namespace Kav

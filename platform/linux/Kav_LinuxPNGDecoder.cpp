@@ -1,0 +1,70 @@
+#include "Kav_LinuxPNGDecoder.h"
+
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace
+{
+
+bool
+BeginRead(png_image& image, const char* path, char* message, size_t messageSize)
+{
+	memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	if (png_image_begin_read_from_file(&image, path)) { return true; }
+
+	snprintf(message, messageSize, "%s", image.message);
+	png_image_free(&image);
+	return false;
+}
+
+} // namespace
+
+bool
+Kav_ReadPNGHeader(const char* path, uint32_t& width, uint32_t& height, char* message, size_t messageSize)
+{
+	png_image image;
+	if (!BeginRead(image, path, message, messageSize)) { return false; }
+
+	width = image.width;
+	height = image.height;
+	png_image_free(&image);
+	return true;
+}
+
+uint8_t*
+Kav_DecodePNG(
+	const char* path, bool grayAlpha, uint64_t maxPixels,
+	uint32_t& width, uint32_t& height, char* message, size_t messageSize)
+{
+	png_image image;
+	if (!BeginRead(image, path, message, messageSize)) { return nullptr; }
+
+	if ((uint64_t)image.width * image.height > maxPixels)
+	{
+		snprintf(message, messageSize, "the picture has too many pixels");
+		png_image_free(&image);
+		return nullptr;
+	}
+
+	image.format = grayAlpha ? PNG_FORMAT_GA : PNG_FORMAT_RGBA;
+	uint8_t* pixels = static_cast<uint8_t*>(malloc(PNG_IMAGE_SIZE(image)));
+	if (!pixels)
+	{
+		snprintf(message, messageSize, "not enough memory for the pixels");
+		png_image_free(&image);
+		return nullptr;
+	}
+	if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr))
+	{
+		snprintf(message, messageSize, "%s", image.message);
+		png_image_free(&image);
+		free(pixels);
+		return nullptr;
+	}
+	width = image.width;
+	height = image.height;
+	return pixels;
+}

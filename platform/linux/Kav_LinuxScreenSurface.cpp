@@ -1,0 +1,97 @@
+#include "Kav_LinuxScreenSurface.h"
+
+#include "Kav_DeviceOrientation.h"
+#include "Kav_LinuxPlatform.h"
+
+#include <GLES2/gl2.h>
+
+#include <string.h>
+
+namespace Kav
+{
+
+LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform)
+:	PlatformSurface(),
+	fPlatform(platform)
+{
+}
+
+LinuxScreenSurface::~LinuxScreenSurface()
+{
+	fPlatform.WillDestroyScreenSurface(this);
+}
+
+int
+LinuxScreenSurface::GetOrientation() const
+{
+	int orientation = fPlatform.GetSettings().orientation;
+	return DeviceOrientation::IsUpright(orientation) ? orientation : (int)DeviceOrientation::kUpright;
+}
+
+bool
+LinuxScreenSurface::IsLandscape() const
+{
+	int orientation = GetOrientation();
+	return orientation == DeviceOrientation::kSidewaysRight || orientation == DeviceOrientation::kSidewaysLeft;
+}
+
+int
+LinuxScreenSurface::NativeWidth() const
+{
+	return IsLandscape() ? Height() : Width();
+}
+
+int
+LinuxScreenSurface::NativeHeight() const
+{
+	return IsLandscape() ? Width() : Height();
+}
+
+void
+LinuxScreenSurface::KeepLastFrame()
+{
+}
+
+void
+LinuxScreenSurface::ReadPixels(std::vector<uint8_t>& rgba)
+{
+	SetCurrent();
+	ReadDrawable(rgba);
+}
+
+// GL's rows run bottom-up; the result's run top-down.
+void
+LinuxScreenSurface::ReadDrawable(std::vector<uint8_t>& rgba) const
+{
+	int width = Width();
+	int height = Height();
+	size_t rowBytes = (size_t)width * 4;
+	std::vector<uint8_t> bottomUp(rowBytes * height);
+	rgba.resize(bottomUp.size());
+	if (bottomUp.empty())
+	{
+		return;
+	}
+
+	// The screen is the default frame buffer, whatever the renderer bound last.
+	GLint previous = 0;
+	glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+	glBindFramebuffer(GL_FRAMEBUFFER, previous);
+	for (int row = 0; row < height; row++)
+	{
+		memcpy(&rgba[row * rowBytes], &bottomUp[(height - 1 - row) * rowBytes], rowBytes);
+	}
+}
+
+void
+LinuxScreenSurface::ClearDrawable() const
+{
+	glViewport(0, 0, Width(), Height());
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace Kav

@@ -1,0 +1,71 @@
+#ifndef Kav_LinuxTextBitmap_H
+#define Kav_LinuxTextBitmap_H
+
+#include "Kav_PlatformBitmap.h"
+
+#include <string>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace Kav
+{
+
+// Text rendered by Pango into an 8-bit coverage mask. The size is settled at
+// construction; the pixels are rendered when the renderer asks for them and
+// may be freed right after the upload.
+class LinuxTextBitmap : public PlatformBitmap
+{
+	public:
+		enum Alignment
+		{
+			kAlignLeft = 0,
+			kAlignCenter = 1,
+			kAlignRight = 2
+		};
+
+	public:
+		// "center" and "right"; anything else (or null) is left.
+		static Alignment AlignmentForName(const char* name);
+
+		// The largest texture side the renderer takes: bitmaps are clamped to
+		// it. The host sets it once the GL context exists.
+		static void SetMaxTextureSize(int size);
+		static int GetMaxTextureSize();
+
+	public:
+		// Text wraps inside a width above 0 and breaks at "\n"; a side of 0 or
+		// less takes the text's natural size. Sides are rounded up to multiples
+		// of 4 and clamped to maxTextureSize.
+		LinuxTextBitmap(
+			const char* text, const PangoFontDescription* font, int width, int height,
+			const char* alignment, int maxTextureSize);
+		virtual ~LinuxTextBitmap();
+
+	public:
+		virtual void* GetBits(Kav_Allocator* context) override;
+		virtual void FreeBits() override;
+		virtual uint32_t Width() const override { return fWidth; }
+		virtual uint32_t Height() const override { return fHeight; }
+		virtual Format GetFormat() const override { return kMask; }
+
+	public:
+		// Height / 2 minus the first line's baseline, in pixels.
+		float GetBaselineOffset() const { return fBaselineOffset; }
+
+	private:
+		void Render(uint8_t* bits) const;
+
+	private:
+		std::string fText;
+		PangoFontDescription* fFont;
+		uint32_t fWidth;
+		uint32_t fHeight;
+		bool fIsMultiline;
+		Alignment fAlignment;
+		float fBaselineOffset;
+		uint8_t* fBits;
+};
+
+} // namespace Kav
+
+#endif

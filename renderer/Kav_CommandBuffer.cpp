@@ -1,0 +1,148 @@
+#include "Kav_CommandBuffer.h"
+
+#include <GLES2/gl2.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace Kav
+{
+
+CommandBuffer::CommandBuffer(Kav_Allocator* allocator)
+:	fAllocator(allocator),
+	fBuffer(NULL),
+	fReadPosition(NULL),
+	fNumCommands(0),
+	fBytesAllocated(0),
+	fBytesUsed(0)
+{
+}
+
+CommandBuffer::~CommandBuffer()
+{
+	free(fBuffer);
+}
+
+// Grows to the larger of twice the size (4 when empty) and what is needed.
+void CommandBuffer::Reserve(uint32_t count)
+{
+	uint32_t needed = fBytesUsed + count;
+	if (fBytesAllocated >= needed)
+	{
+		return;
+	}
+	uint32_t doubled = fBytesUsed ? 2 * fBytesUsed : 4;
+	uint32_t capacity = doubled > needed ? doubled : needed;
+	unsigned char* buffer = static_cast<unsigned char*>(Kav_CheckedMalloc(capacity));
+	if (fBuffer)
+	{
+		memcpy(buffer, fBuffer, fBytesUsed);
+		free(fBuffer);
+	}
+	fBuffer = buffer;
+	fBytesAllocated = capacity;
+}
+
+void CommandBuffer::WriteBytes(const void* bytes, uint32_t count)
+{
+	Reserve(count);
+	memcpy(fBuffer + fBytesUsed, bytes, count);
+	fBytesUsed += count;
+}
+
+void CommandBuffer::ReadBytes(void* bytes, uint32_t count)
+{
+	const unsigned char* end = fBuffer + fBytesUsed;
+	uint32_t available = fReadPosition && fReadPosition < end ? uint32_t(end - fReadPosition) : 0;
+	uint32_t taken = count < available ? count : available;
+	if (taken)
+	{
+		memcpy(bytes, fReadPosition, taken);
+		fReadPosition += taken;
+	}
+	if (taken < count)
+	{
+		memset(static_cast<unsigned char*>(bytes) + taken, 0, count - taken);
+	}
+}
+
+bool CommandBuffer::AtEnd() const
+{
+	return !fReadPosition || fReadPosition >= fBuffer + fBytesUsed;
+}
+
+void CommandBuffer::ResetStream()
+{
+	fBytesUsed = 0;
+	fNumCommands = 0;
+	fReadPosition = fBuffer;
+}
+
+int CommandBuffer::GetMaxTextureSize()
+{
+	static int sMaxTextureSize = 0;
+	if (sMaxTextureSize == 0)
+	{
+		GLint value = 1024;
+		glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+		sMaxTextureSize = value;
+	}
+	return sMaxTextureSize;
+}
+
+int CommandBuffer::GetMaxVertexTextureUnits()
+{
+	static int sUnits = -1;
+	if (sUnits == -1)
+	{
+		GLint value = 0;
+		glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
+		sUnits = value;
+	}
+	return sUnits;
+}
+
+const char* CommandBuffer::GetGlString(const char* name)
+{
+	static const struct { const char* name; GLenum value; } kNames[] =
+	{
+		{ "GL_VENDOR", GL_VENDOR },
+		{ "GL_RENDERER", GL_RENDERER },
+		{ "GL_VERSION", GL_VERSION },
+		{ "GL_SHADING_LANGUAGE_VERSION", GL_SHADING_LANGUAGE_VERSION },
+		{ "GL_EXTENSIONS", GL_EXTENSIONS }
+	};
+	if (!name)
+	{
+		return "";
+	}
+	for (size_t i = 0; i < sizeof(kNames) / sizeof(kNames[0]); i++)
+	{
+		if (strcmp(name, kNames[i].name) == 0)
+		{
+			const GLubyte* text = glGetString(kNames[i].value);
+			return text ? reinterpret_cast<const char*>(text) : "";
+		}
+	}
+	return "";
+}
+
+bool CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders()
+{
+	static bool sQueried = false;
+	static bool sSupported = false;
+	if (sQueried)
+	{
+		return sSupported;
+	}
+	GLint range[2] = { 0, 0 };
+	GLint precision = 0;
+	glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_LOW_FLOAT, range, &precision);
+	glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_MEDIUM_FLOAT, range, &precision);
+	glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+	sSupported = range[0] != 0 || range[1] != 0 || precision != 0;
+	sQueried = true;
+	return sSupported;
+}
+
+} // namespace Kav

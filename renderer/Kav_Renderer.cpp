@@ -1,0 +1,912 @@
+#include "Kav_Renderer.h"
+
+#include "Kav_CPUResource.h"
+#include "Kav_CommandBuffer.h"
+#include "Kav_FrameBufferObject.h"
+#include "Kav_GPUResource.h"
+#include "Kav_GeometryPool.h"
+#include "Kav_Log.h"
+#include "Kav_MCPUResourceObserver.h"
+#include "Kav_RenderMath.h"
+#include "Kav_Texture.h"
+#include "Kav_Uniform.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace Kav
+{
+
+namespace
+{
+
+const unsigned int kMinimumBatchVertices = 1024;
+const uint32_t kForceProgramBind = 0xFFFFFFFF;
+
+// A changed binding is a non-null pointer that differs from the last one: a
+// null pointer leaves the previous binding in place.
+bool Changed(const void* current, const void* previous)
+{
+	return current && current != previous;
+}
+
+float ElapsedMilliseconds(uint64_t start)
+{
+	return Kav_PreciseAbsoluteToMilliseconds(Kav_GetPreciseAbsoluteTime() - start);
+}
+
+} // namespace
+
+Renderer::Statistics::Statistics()
+:	fResourceCreateTime(0.0f),
+	fResourceUpdateTime(0.0f),
+	fResourceDestroyTime(0.0f),
+	fPreparationTime(0.0f),
+	fRenderTimeCPU(0.0f),
+	fRenderTimeGPU(0.0f),
+	fDrawCallCount(0),
+	fTriangleCount(0),
+	fLineCount(0),
+	fGeometryBindCount(0),
+	fProgramBindCount(0),
+	fTextureBindCount(0),
+	fUniformBindCount(0)
+{
+}
+
+void Renderer::Statistics::Log() const
+{
+	Kav_Log("PrepTime(%3.2f) CPUTime(%3.2f) GPUTime(%3.2f)", fPreparationTime, fRenderTimeCPU, fRenderTimeGPU);
+	Kav_Log("\tDrawCount(%d) TriangleCount(%d) LineCount(%d)\n", fDrawCallCount, fTriangleCount, fLineCount);
+	Kav_Log("\tResourceTimes (create, update, destroy) = (%3.2f, %3.2f, %3.2f)\n", fResourceCreateTime, fResourceUpdateTime, fResourceDestroyTime);
+}
+
+Renderer::Renderer(Kav_Allocator* allocator)
+:	fFrontCommandBuffer(NULL),
+	fBackCommandBuffer(NULL),
+	fAllocator(allocator),
+	fCPUResourceObserver(NULL),
+	fCreateQueue(allocator),
+	fUpdateQueue(allocator),
+	fDestroyQueue(allocator),
+	fGeometryPool(new GeometryPool(allocator, kMinimumBatchVertices)),
+	fViewProjectionMatrix(new Uniform(allocator, Uniform::kMat4)),
+	fTotalTime(new Uniform(allocator, Uniform::kScalar)),
+	fDeltaTime(new Uniform(allocator, Uniform::kScalar)),
+	fTexelSize(new Uniform(allocator, Uniform::kVec4)),
+	fContentScale(new Uniform(allocator, Uniform::kVec2)),
+	fMaskCountIndex(0),
+	fMaskCount(allocator),
+	fCurrentProgramMaskCount(0),
+	fWireframeEnabled(false),
+	fStatisticsEnabled(false),
+	fStatistics(),
+	fStartTime(0),
+	fViewportX(0), fViewportY(0), fViewportWidth(0), fViewportHeight(0),
+	fScissorX(0), fScissorY(0), fScissorWidth(0), fScissorHeight(0),
+	fScissorEnabled(false),
+	fMultisampleEnabled(false),
+	fFrameBufferObject(NULL),
+	fPrevious(),
+	fPreviousMaskUnit(0),
+	fPreviousMaskSlot(0),
+	fVertexOffset(0),
+	fVertexCount(0),
+	fIndexOffset(0),
+	fIndexCount(0),
+	fRenderDataCount(0),
+	fInsertionCount(0),
+	fMaximumRenderDataCount(0xFFFFFFFF),
+	fVertexExtra(0),
+	fCachedVertexOffset(0),
+	fCachedVertexCount(0),
+	fGeometryMode(Geometry::kTriangleStrip),
+	fCurrentVertex(NULL),
+	fCurrentGeometry(NULL),
+	fBatchRebound(false),
+	fContentScaleX(1.0f),
+	fContentScaleY(1.0f),
+	fTimeDependencyCount(0)
+{
+	fMaskCount.Append(0);
+	memset(fViewMatrix, 0, sizeof(fViewMatrix));
+	memset(fProjectionMatrix, 0, sizeof(fProjectionMatrix));
+}
+
+// Pool geometries queue their GPU objects for destruction as they go, so the
+// queue is emptied after the pool.
+Renderer::~Renderer()
+{
+	delete fGeometryPool;
+	DestroyQueuedGPUResources();
+	delete fBackCommandBuffer;
+	delete fFrontCommandBuffer;
+	delete fViewProjectionMatrix;
+	delete fTotalTime;
+	delete fDeltaTime;
+	delete fTexelSize;
+	delete fContentScale;
+	delete fCPUResourceObserver;
+}
+
+void Renderer::Initialize()
+{
+	fBackCommandBuffer->Initialize();
+	fFrontCommandBuffer->Initialize();
+}
+
+unsigned int Renderer::GetCurrentMaskCount() const
+{
+	uint32_t count = fMaskCount[fMaskCountIndex];
+	return count < kMaxMaskCount ? count : kMaxMaskCount;
+}
+
+void Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX, float contentScaleY)
+{
+	fContentScaleX = contentScaleX;
+	fContentScaleY = contentScaleY;
+	fPrevious = RenderData();
+	fPreviousMaskUnit = 0;
+	fPreviousMaskSlot = 0;
+	fMaskCountIndex = 0;
+	fMaskCount[0] = 0;
+	fVertexOffset = 0;
+	fVertexCount = 0;
+	fIndexOffset = 0;
+	fIndexCount = 0;
+	fRenderDataCount = 0;
+	fCurrentVertex = NULL;
+	fCurrentGeometry = NULL;
+	fGeometryMode = Geometry::kTriangleStrip;
+	fInsertionCount = 0;
+	fStatistics = Statistics();
+
+	fStartTime = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
+
+	fTotalTime->SetValue(totalTime);
+	fBackCommandBuffer->BindUniform(fTotalTime, CommandBuffer::kTotalTime);
+	fContentScale->SetValue(contentScaleX, contentScaleY);
+	fBackCommandBuffer->BindUniform(fContentScale, CommandBuffer::kContentScale);
+	fDeltaTime->SetValue(deltaTime);
+	fBackCommandBuffer->BindUniform(fDeltaTime, CommandBuffer::kDeltaTime);
+
+	fBackCommandBuffer->ClearUserUniforms();
+	fBackCommandBuffer->SetBlendEnabled(fPrevious.fBlendEquation != RenderTypes::kDisabledEquation);
+	fBackCommandBuffer->SetBlendFunction(fPrevious.fBlendMode);
+	fBackCommandBuffer->SetBlendEquation(fPrevious.fBlendEquation);
+
+	fTimeDependencyCount = 0;
+}
+
+unsigned int Renderer::BatchVertexCount(const Geometry& geometry, bool wireframe) const
+{
+	unsigned int n = geometry.GetVerticesUsed();
+	if (n == 0 || !geometry.GetVertexData())
+	{
+		return 0;
+	}
+	Geometry::_Mode mode = geometry.GetPrimitiveType();
+	if (!wireframe)
+	{
+		// The batch holds no indices: indexed triangles draw only from their
+		// own GPU buffers.
+		if (mode == Geometry::kIndexedTriangles)
+		{
+			return 0;
+		}
+		return mode == Geometry::kTriangleStrip ? n + 2 : n;
+	}
+	switch (mode)
+	{
+		case Geometry::kTriangleStrip:
+		case Geometry::kTriangleFan:
+			return n >= 2 ? 4 * n - 6 : 0;
+		case Geometry::kTriangles:
+			return 2 * (n - n % 3);
+		case Geometry::kIndexedTriangles:
+		{
+			unsigned int indices = geometry.GetIndexData() ? geometry.GetIndicesUsed() : 0;
+			return 2 * (indices - indices % 3);
+		}
+		default:
+			return n;
+	}
+}
+
+void Renderer::Insert(const RenderData* data)
+{
+	if (!data || !data->fGeometry || !data->fProgram)
+	{
+		return;
+	}
+	Geometry* geometry = data->fGeometry;
+	bool wireframe = fWireframeEnabled;
+	bool batched = !geometry->GetStoredOnGPU() || wireframe;
+	unsigned int vertexCount = batched ? BatchVertexCount(*geometry, wireframe) : geometry->GetVerticesUsed();
+	if (vertexCount == 0)
+	{
+		return;
+	}
+
+	uint32_t insertedBefore = fInsertionCount++;
+	if (insertedBefore > fMaximumRenderDataCount)
+	{
+		return;
+	}
+
+	// The record's own mask counts only while fewer than three are active:
+	// a fourth would select the wireframe version and overwrite the
+	// total-time slot.
+	unsigned int maskCount = GetCurrentMaskCount();
+	bool ownMask = data->fMaskTexture && maskCount < kMaxMaskCount;
+	unsigned int drawMaskCount = ownMask ? maskCount + 1 : maskCount;
+
+	bool fillTexture0Changed = Changed(data->fFillTexture0, fPrevious.fFillTexture0);
+	bool fillTexture1Changed = Changed(data->fFillTexture1, fPrevious.fFillTexture1);
+	bool maskTextureChanged = ownMask && (Changed(data->fMaskTexture, fPrevious.fMaskTexture) || fPreviousMaskUnit != drawMaskCount + 1);
+	bool maskUniformChanged = ownMask && data->fMaskUniform && (Changed(data->fMaskUniform, fPrevious.fMaskUniform) || fPreviousMaskSlot != drawMaskCount);
+	bool programChanged = data->fProgram != fPrevious.fProgram || drawMaskCount != fCurrentProgramMaskCount;
+	bool blendModeChanged = data->fBlendMode != fPrevious.fBlendMode;
+	bool blendEquationChanged = data->fBlendEquation != fPrevious.fBlendEquation;
+	Uniform* const userUniforms[4] = { data->fUserUniform0, data->fUserUniform1, data->fUserUniform2, data->fUserUniform3 };
+	Uniform** const previousUserUniforms[4] = { &fPrevious.fUserUniform0, &fPrevious.fUserUniform1, &fPrevious.fUserUniform2, &fPrevious.fUserUniform3 };
+	bool userUniformChanged[4];
+	bool anyUserUniformChanged = false;
+	for (int i = 0; i < 4; i++)
+	{
+		userUniformChanged[i] = Changed(userUniforms[i], *previousUserUniforms[i]);
+		anyUserUniformChanged = anyUserUniformChanged || userUniformChanged[i];
+	}
+	bool stateChanged = fillTexture0Changed || fillTexture1Changed || maskTextureChanged || maskUniformChanged
+		|| programChanged || blendModeChanged || blendEquationChanged || anyUserUniformChanged;
+	fVertexExtra = 0;
+
+	bool previousStoredOnGPU = fPrevious.fGeometry && fPrevious.fGeometry->GetStoredOnGPU();
+	if (batched)
+	{
+		bool canJoin = geometry->GetPrimitiveType() == Geometry::kTriangleStrip
+			&& fGeometryMode == Geometry::kTriangleStrip
+			&& !stateChanged
+			&& !previousStoredOnGPU;
+		bool hasRoom = fCurrentGeometry
+			&& fCurrentGeometry->GetVerticesAllocated() - fCurrentGeometry->GetVerticesUsed() >= vertexCount;
+		if (!(fCurrentGeometry && canJoin && hasRoom))
+		{
+			UpdateBatch(false, hasRoom, previousStoredOnGPU, vertexCount);
+		}
+
+		fPrevious.fGeometry = geometry;
+		CopyVertexData(geometry, fCurrentVertex, wireframe);
+		fCurrentVertex += vertexCount;
+		fVertexCount += vertexCount;
+		fCurrentGeometry->SetVerticesUsed(fCurrentGeometry->GetVerticesUsed() + vertexCount);
+		fGeometryMode = geometry->GetPrimitiveType();
+		if (wireframe)
+		{
+			fGeometryMode = fGeometryMode == Geometry::kLineLoop ? Geometry::kLineLoop : Geometry::kLines;
+			if (geometry->GetStoredOnGPU() && !geometry->GetGPUResource())
+			{
+				QueueCreate(geometry);
+			}
+		}
+	}
+	else
+	{
+		FlushBatch();
+		if (geometry != fPrevious.fGeometry || fBatchRebound)
+		{
+			if (!geometry->GetGPUResource())
+			{
+				QueueCreate(geometry);
+			}
+			fBackCommandBuffer->BindGeometry(geometry);
+			fStatistics.fGeometryBindCount++;
+			fPrevious.fGeometry = geometry;
+		}
+		fCachedVertexOffset = fVertexOffset;
+		fCachedVertexCount = fVertexCount;
+		fVertexOffset = 0;
+		fVertexCount = geometry->GetVerticesUsed();
+		fIndexCount = geometry->GetIndicesUsed();
+		fGeometryMode = geometry->GetPrimitiveType();
+	}
+
+	fRenderDataCount++;
+
+	if (blendModeChanged)
+	{
+		fBackCommandBuffer->SetBlendFunction(data->fBlendMode);
+		fPrevious.fBlendMode = data->fBlendMode;
+	}
+
+	if (blendEquationChanged)
+	{
+		if (fPrevious.fBlendEquation == RenderTypes::kDisabledEquation)
+		{
+			fBackCommandBuffer->SetBlendEnabled(true);
+		}
+		else if (data->fBlendEquation == RenderTypes::kDisabledEquation)
+		{
+			fBackCommandBuffer->SetBlendEnabled(false);
+		}
+		fBackCommandBuffer->SetBlendEquation(data->fBlendEquation);
+		fPrevious.fBlendEquation = data->fBlendEquation;
+	}
+
+	Texture* fillTextures[2] = { data->fFillTexture0, data->fFillTexture1 };
+	bool fillTexturesChanged[2] = { fillTexture0Changed, fillTexture1Changed };
+	Texture** previousFillTextures[2] = { &fPrevious.fFillTexture0, &fPrevious.fFillTexture1 };
+	for (unsigned int unit = 0; unit < 2; unit++)
+	{
+		if (!fillTexturesChanged[unit])
+		{
+			continue;
+		}
+		Texture* texture = fillTextures[unit];
+		BindTexture(texture, unit);
+		*previousFillTextures[unit] = texture;
+
+		float width = float(texture->GetWidth());
+		float height = float(texture->GetHeight());
+		float texelX = 1.0f / width, texelY = 1.0f / height;
+		float scaledX = texelX, scaledY = texelY;
+		if (texture->IsContentScaled())
+		{
+			scaledX /= fContentScaleX;
+			scaledY /= fContentScaleY;
+		}
+		fTexelSize->SetValue(texelX, texelY, scaledX, scaledY);
+		BindUniform(fTexelSize, CommandBuffer::kTexelSize);
+	}
+
+	if (programChanged)
+	{
+		Program* program = data->fProgram;
+		if (!program->GetGPUResource())
+		{
+			QueueCreate(program);
+		}
+		Program::_Version version = wireframe ? Program::kWireframe : Program::_Version(drawMaskCount);
+		fBackCommandBuffer->BindProgram(program, version);
+		fPrevious.fProgram = program;
+		fStatistics.fProgramBindCount++;
+		fCurrentProgramMaskCount = drawMaskCount;
+	}
+
+	if (maskTextureChanged)
+	{
+		BindTexture(data->fMaskTexture, drawMaskCount + 1);
+		fPrevious.fMaskTexture = data->fMaskTexture;
+		fPreviousMaskUnit = drawMaskCount + 1;
+	}
+	if (maskUniformChanged)
+	{
+		BindUniform(data->fMaskUniform, drawMaskCount);
+		fPrevious.fMaskUniform = data->fMaskUniform;
+		fPreviousMaskSlot = drawMaskCount;
+	}
+
+	for (int i = 0; i < 4; i++)
+	{
+		if (userUniformChanged[i])
+		{
+			BindUniform(userUniforms[i], CommandBuffer::kUserData0 + i);
+			*previousUserUniforms[i] = userUniforms[i];
+		}
+	}
+}
+
+void Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsigned int vertexCount)
+{
+	fBatchRebound = false;
+	CheckAndInsertDrawCommand();
+
+	if (previousStoredOnGPU && !fWireframeEnabled)
+	{
+		fVertexOffset = fCachedVertexOffset;
+		fVertexCount = fCachedVertexCount;
+		if (keepBatch)
+		{
+			fBackCommandBuffer->BindGeometry(fCurrentGeometry);
+			fStatistics.fGeometryBindCount++;
+			fBatchRebound = true;
+		}
+	}
+
+	fVertexOffset += fVertexCount;
+	fVertexCount = 0;
+	fIndexCount = 0;
+	if (keepBatch)
+	{
+		return;
+	}
+
+	fCurrentGeometry = fGeometryPool->GetOrCreate(vertexCount);
+	if (!fCurrentGeometry->GetGPUResource())
+	{
+		QueueCreate(fCurrentGeometry);
+	}
+	fCurrentVertex = fCurrentGeometry->GetVertexData();
+	fVertexOffset = 0;
+	fBackCommandBuffer->BindGeometry(fCurrentGeometry);
+	fStatistics.fGeometryBindCount++;
+	fBatchRebound = true;
+}
+
+void Renderer::FlushBatch()
+{
+	bool previousStoredOnGPU = fPrevious.fGeometry && fPrevious.fGeometry->GetStoredOnGPU();
+	UpdateBatch(false, fCurrentGeometry != NULL, previousStoredOnGPU, 0);
+}
+
+void Renderer::CheckAndInsertDrawCommand()
+{
+	if (fRenderDataCount == 0)
+	{
+		return;
+	}
+	if (fGeometryMode == Geometry::kIndexedTriangles)
+	{
+		fBackCommandBuffer->DrawIndexed(fIndexOffset, fIndexCount, fGeometryMode);
+	}
+	else
+	{
+		fBackCommandBuffer->Draw(fVertexOffset, fVertexCount - fVertexExtra, fGeometryMode);
+	}
+
+	if (fStatisticsEnabled)
+	{
+		int32_t drawn = int32_t(fVertexCount - fVertexExtra);
+		fStatistics.fDrawCallCount++;
+		switch (fGeometryMode)
+		{
+			case Geometry::kTriangleStrip:
+			case Geometry::kTriangleFan:
+				fStatistics.fTriangleCount += drawn > 2 ? drawn - 2 : 0;
+				break;
+			case Geometry::kTriangles:
+				fStatistics.fTriangleCount += int32_t(fVertexCount / 3);
+				break;
+			case Geometry::kIndexedTriangles:
+				fStatistics.fTriangleCount += int32_t(fIndexCount / 3);
+				break;
+			case Geometry::kLineLoop:
+				fStatistics.fLineCount += int32_t(fVertexCount);
+				break;
+			case Geometry::kLines:
+				fStatistics.fLineCount += int32_t(fVertexCount / 2);
+				break;
+			default:
+				break;
+		}
+	}
+	fRenderDataCount = 0;
+}
+
+// Consecutive strips join into one strip through degenerate triangles: each
+// is written with its first and last vertex doubled.
+void Renderer::CopyVertexData(Geometry* geometry, Geometry::Vertex* out, bool wireframe)
+{
+	const Geometry::Vertex* in = geometry->GetVertexData();
+	unsigned int n = geometry->GetVerticesUsed();
+	Geometry::_Mode mode = geometry->GetPrimitiveType();
+	if (wireframe)
+	{
+		switch (mode)
+		{
+			case Geometry::kTriangleStrip:
+				CopyTriangleStripsAsLines(geometry, out);
+				return;
+			case Geometry::kTriangleFan:
+				CopyTriangleFanAsLines(geometry, out);
+				return;
+			case Geometry::kTriangles:
+				CopyTrianglesAsLines(geometry, out);
+				return;
+			case Geometry::kIndexedTriangles:
+				CopyIndexedTrianglesAsLines(geometry, out);
+				return;
+			default:
+				memcpy(out, in, n * sizeof(Geometry::Vertex));
+				return;
+		}
+	}
+	if (mode == Geometry::kTriangleStrip)
+	{
+		out[0] = in[0];
+		memcpy(out + 1, in, n * sizeof(Geometry::Vertex));
+		out[n + 1] = in[n - 1];
+		fVertexExtra = 1;
+		return;
+	}
+	memcpy(out, in, n * sizeof(Geometry::Vertex));
+}
+
+void Renderer::CopyTriangleStripsAsLines(Geometry* geometry, Geometry::Vertex* out)
+{
+	const Geometry::Vertex* v = geometry->GetVertexData();
+	unsigned int n = geometry->GetVerticesUsed();
+	for (unsigned int i = 0; i + 2 < n; i++)
+	{
+		*out++ = v[i];
+		*out++ = v[i + 1];
+		*out++ = v[i];
+		*out++ = v[i + 2];
+	}
+	*out++ = v[n - 2];
+	*out++ = v[n - 1];
+}
+
+void Renderer::CopyTriangleFanAsLines(Geometry* geometry, Geometry::Vertex* out)
+{
+	const Geometry::Vertex* v = geometry->GetVertexData();
+	unsigned int n = geometry->GetVerticesUsed();
+	for (unsigned int k = 1; k + 1 < n; k++)
+	{
+		*out++ = v[0];
+		*out++ = v[k];
+		*out++ = v[k];
+		*out++ = v[k + 1];
+	}
+	*out++ = v[0];
+	*out++ = v[n - 1];
+}
+
+void Renderer::CopyTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
+{
+	const Geometry::Vertex* v = geometry->GetVertexData();
+	unsigned int n = geometry->GetVerticesUsed();
+	for (unsigned int i = 0; i + 2 < n; i += 3)
+	{
+		*out++ = v[i];
+		*out++ = v[i + 1];
+		*out++ = v[i + 1];
+		*out++ = v[i + 2];
+		*out++ = v[i + 2];
+		*out++ = v[i];
+	}
+}
+
+// A triple naming a vertex beyond the used ones collapses onto vertex 0, so
+// it draws nothing and reads nothing outside the array.
+void Renderer::CopyIndexedTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
+{
+	const Geometry::Vertex* v = geometry->GetVertexData();
+	const uint16_t* indices = geometry->GetIndexData();
+	unsigned int n = geometry->GetVerticesUsed();
+	unsigned int count = geometry->GetIndicesUsed();
+	for (unsigned int i = 0; i + 2 < count; i += 3)
+	{
+		unsigned int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+		if (a >= n || b >= n || c >= n)
+		{
+			a = b = c = 0;
+		}
+		*out++ = v[a];
+		*out++ = v[b];
+		*out++ = v[b];
+		*out++ = v[c];
+		*out++ = v[c];
+		*out++ = v[a];
+	}
+}
+
+void Renderer::EndFrame()
+{
+	CheckAndInsertDrawCommand();
+	fStatistics.fPreparationTime = fStatisticsEnabled ? ElapsedMilliseconds(fStartTime) : 0.0f;
+}
+
+void Renderer::Swap()
+{
+	uint64_t start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
+	for (int i = 0; i < fCreateQueue.Length(); i++)
+	{
+		CPUResource* resource = fCreateQueue[i];
+		if (GPUResource* gpuResource = resource->GetGPUResource())
+		{
+			gpuResource->Create(resource);
+		}
+	}
+	fCreateQueue.Empty();
+	fStatistics.fResourceCreateTime = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
+
+	start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
+	for (int i = 0; i < fUpdateQueue.Length(); i++)
+	{
+		CPUResource* resource = fUpdateQueue[i];
+		if (GPUResource* gpuResource = resource->GetGPUResource())
+		{
+			gpuResource->Update(resource);
+		}
+	}
+	fUpdateQueue.Empty();
+	fStatistics.fResourceUpdateTime = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
+
+	start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
+	DestroyQueuedGPUResources();
+	fStatistics.fResourceDestroyTime = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
+
+	CommandBuffer* buffer = fFrontCommandBuffer;
+	fFrontCommandBuffer = fBackCommandBuffer;
+	fBackCommandBuffer = buffer;
+	fGeometryPool->Swap();
+}
+
+void Renderer::Render()
+{
+	uint64_t start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
+	fStatistics.fRenderTimeGPU = fFrontCommandBuffer->Execute(fStatisticsEnabled);
+	fStatistics.fRenderTimeCPU = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
+}
+
+void Renderer::GetFrustum(float* viewMatrix, float* projectionMatrix) const
+{
+	memcpy(viewMatrix, fViewMatrix, sizeof(fViewMatrix));
+	memcpy(projectionMatrix, fProjectionMatrix, sizeof(fProjectionMatrix));
+}
+
+void Renderer::SetFrustum(const float* viewMatrix, const float* projectionMatrix)
+{
+	memcpy(fViewMatrix, viewMatrix, sizeof(fViewMatrix));
+	memcpy(fProjectionMatrix, projectionMatrix, sizeof(fProjectionMatrix));
+	CheckAndInsertDrawCommand();
+	Multiply4x4(fProjectionMatrix, fViewMatrix, fViewProjectionMatrix->GetData());
+	fViewProjectionMatrix->Invalidate();
+	BindUniform(fViewProjectionMatrix, CommandBuffer::kViewProjectionMatrix);
+}
+
+void Renderer::GetViewport(int& x, int& y, int& width, int& height) const
+{
+	x = fViewportX;
+	y = fViewportY;
+	width = fViewportWidth;
+	height = fViewportHeight;
+}
+
+void Renderer::SetViewport(int x, int y, int width, int height)
+{
+	fViewportX = x;
+	fViewportY = y;
+	fViewportWidth = width;
+	fViewportHeight = height;
+	CheckAndInsertDrawCommand();
+	fBackCommandBuffer->SetViewport(x, y, width, height);
+}
+
+void Renderer::GetScissor(int& x, int& y, int& width, int& height) const
+{
+	x = fScissorX;
+	y = fScissorY;
+	width = fScissorWidth;
+	height = fScissorHeight;
+}
+
+// The rectangle is in content units: it goes through the view-projection to
+// window pixels. The test itself is switched by SetScissorEnabled.
+void Renderer::SetScissor(int x, int y, int width, int height)
+{
+	fScissorX = x;
+	fScissorY = y;
+	fScissorWidth = width;
+	fScissorHeight = height;
+
+	const float* matrix = fViewProjectionMatrix->GetData();
+	float corner0[4] = { float(x), float(y), 0.0f, 1.0f };
+	float corner1[4] = { float(x + width), float(y + height), 0.0f, 1.0f };
+	MultiplyVec4Mat4(corner0, matrix, corner0);
+	MultiplyVec4Mat4(corner1, matrix, corner1);
+	float window0[2], window1[2];
+	ClipToWindow(corner0, fViewportWidth, fViewportHeight, window0);
+	ClipToWindow(corner1, fViewportWidth, fViewportHeight, window1);
+
+	CheckAndInsertDrawCommand();
+	int x0 = int(window0[0]), y0 = int(window0[1]);
+	int x1 = int(window1[0]), y1 = int(window1[1]);
+	fBackCommandBuffer->SetScissorRegion(x0, y0 < y1 ? y0 : y1, x1 - x0, abs(y1 - y0));
+}
+
+void Renderer::SetScissorEnabled(bool enabled)
+{
+	fScissorEnabled = enabled;
+	CheckAndInsertDrawCommand();
+	fBackCommandBuffer->SetScissorEnabled(enabled);
+}
+
+void Renderer::SetMultisampleEnabled(bool enabled)
+{
+	fMultisampleEnabled = enabled;
+	CheckAndInsertDrawCommand();
+	fBackCommandBuffer->SetMultisampleEnabled(enabled);
+}
+
+// The texture is queued before its frame buffer, which attaches it.
+void Renderer::SetFrameBufferObject(FrameBufferObject* fbo)
+{
+	fFrameBufferObject = fbo;
+	FlushBatch();
+	if (fbo)
+	{
+		Texture* texture = fbo->GetTexture();
+		if (texture && !texture->GetGPUResource())
+		{
+			QueueCreate(texture);
+		}
+		if (!fbo->GetGPUResource())
+		{
+			QueueCreate(fbo);
+		}
+	}
+	fBackCommandBuffer->BindFrameBufferObject(fbo);
+}
+
+void Renderer::Clear(float r, float g, float b, float a)
+{
+	CheckAndInsertDrawCommand();
+	fBackCommandBuffer->Clear(r, g, b, a);
+}
+
+// Mask n samples texture unit n + 1 and reads its matrix from slot n.
+void Renderer::PushMask(Texture* maskTexture, Uniform* maskMatrix)
+{
+	CheckAndInsertDrawCommand();
+	uint32_t& count = fMaskCount[fMaskCountIndex];
+	++count;
+	if (count > kMaxMaskCount)
+	{
+		return;
+	}
+	BindTexture(maskTexture, count + 1);
+	BindUniform(maskMatrix, count);
+	fPrevious.fMaskTexture = maskTexture;
+	fPrevious.fMaskUniform = maskMatrix;
+	fPreviousMaskUnit = count + 1;
+	fPreviousMaskSlot = count;
+}
+
+void Renderer::PopMask()
+{
+	uint32_t& count = fMaskCount[fMaskCountIndex];
+	if (count == 0)
+	{
+		return;
+	}
+	--count;
+	if (fCurrentProgramMaskCount > GetCurrentMaskCount())
+	{
+		fCurrentProgramMaskCount = kForceProgramBind;
+	}
+}
+
+void Renderer::PushMaskCount()
+{
+	++fMaskCountIndex;
+	if (fMaskCountIndex < fMaskCount.Length())
+	{
+		fMaskCount[fMaskCountIndex] = 0;
+	}
+	else
+	{
+		fMaskCount.Append(0);
+	}
+}
+
+void Renderer::PopMaskCount()
+{
+	if (fMaskCountIndex > 0)
+	{
+		--fMaskCountIndex;
+	}
+}
+
+void Renderer::QueueCreate(CPUResource* resource)
+{
+	GPUResource* gpuResource = Create(resource);
+	if (!gpuResource)
+	{
+		return;
+	}
+	resource->SetGPUResource(gpuResource);
+	resource->SetRenderer(this);
+	resource->AttachObserver(fCPUResourceObserver);
+	fCreateQueue.Append(resource);
+}
+
+void Renderer::QueueUpdate(CPUResource* resource)
+{
+	fUpdateQueue.Append(resource);
+}
+
+void Renderer::QueueDestroy(GPUResource* resource)
+{
+	fDestroyQueue.Append(resource);
+}
+
+void Renderer::DestroyQueuedGPUResources()
+{
+	for (int i = 0; i < fDestroyQueue.Length(); i++)
+	{
+		GPUResource* resource = fDestroyQueue[i];
+		resource->Destroy();
+		delete resource;
+	}
+	fDestroyQueue.Empty();
+}
+
+void Renderer::SetCPUResourceObserver(MCPUResourceObserver* observer)
+{
+	if (observer == fCPUResourceObserver)
+	{
+		return;
+	}
+	delete fCPUResourceObserver;
+	fCPUResourceObserver = observer;
+}
+
+void Renderer::ReleaseGPUResources()
+{
+	if (fCPUResourceObserver)
+	{
+		fCPUResourceObserver->ReleaseGPUResources();
+	}
+	DestroyQueuedGPUResources();
+}
+
+void Renderer::BindTexture(Texture* texture, unsigned int unit)
+{
+	if (!texture)
+	{
+		return;
+	}
+	if (!texture->GetGPUResource())
+	{
+		QueueCreate(texture);
+	}
+	fBackCommandBuffer->BindTexture(texture, unit);
+	fStatistics.fTextureBindCount++;
+}
+
+void Renderer::BindUniform(Uniform* uniform, unsigned int slot)
+{
+	if (!uniform)
+	{
+		return;
+	}
+	if (!uniform->GetGPUResource())
+	{
+		QueueCreate(uniform);
+	}
+	fBackCommandBuffer->BindUniform(uniform, slot);
+	fStatistics.fUniformBindCount++;
+}
+
+void Renderer::TallyTimeDependency(bool timeDependent)
+{
+	if (timeDependent)
+	{
+		++fTimeDependencyCount;
+	}
+}
+
+int Renderer::GetMaxTextureSize()
+{
+	return CommandBuffer::GetMaxTextureSize();
+}
+
+const char* Renderer::GetGlString(const char* name)
+{
+	return CommandBuffer::GetGlString(name);
+}
+
+bool Renderer::GetGpuSupportsHighPrecisionFragmentShaders()
+{
+	return CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders();
+}
+
+int Renderer::GetMaxVertexTextureUnits()
+{
+	return CommandBuffer::GetMaxVertexTextureUnits();
+}
+
+} // namespace Kav

@@ -1,0 +1,203 @@
+#ifndef Kav_Renderer_H
+#define Kav_Renderer_H
+
+#include "Kav_Allocator.h"
+#include "Kav_Array.h"
+#include "Kav_Geometry.h"
+#include "Kav_RenderData.h"
+
+#include <stdint.h>
+
+namespace Kav
+{
+
+class CommandBuffer;
+class CPUResource;
+class FrameBufferObject;
+class GeometryPool;
+class GPUResource;
+class MCPUResourceObserver;
+class Texture;
+class Uniform;
+
+// Turns a frame's draw records into one command stream with as few draws and
+// state changes as possible: it compares each record with the state last
+// recorded, copies ordinary geometry into pooled batches (consecutive strips
+// with equal state join into one draw), keeps the mask nesting that selects
+// each draw's program version, and queues all GPU-object work for Swap.
+class Renderer
+{
+	public:
+		struct Statistics
+		{
+			Statistics();
+			void Log() const;
+
+			float fResourceCreateTime;
+			float fResourceUpdateTime;
+			float fResourceDestroyTime;
+			float fPreparationTime;
+			float fRenderTimeCPU;
+			float fRenderTimeGPU;
+			int32_t fDrawCallCount;
+			int32_t fTriangleCount;
+			int32_t fLineCount;
+			int32_t fGeometryBindCount;
+			int32_t fProgramBindCount;
+			int32_t fTextureBindCount;
+			int32_t fUniformBindCount;
+		};
+
+		// Masks beyond this many are ignored (their pushes are still counted).
+		enum { kMaxMaskCount = 3 };
+
+	public:
+		Renderer(Kav_Allocator* allocator);
+		virtual ~Renderer();
+
+		Renderer(const Renderer&) = delete;
+		Renderer& operator=(const Renderer&) = delete;
+
+	public:
+		virtual void Initialize();
+		// Times in seconds; content scale in content units per screen pixel.
+		virtual void BeginFrame(float totalTime, float deltaTime, float contentScaleX, float contentScaleY);
+		virtual void EndFrame();
+		// A new GPU object for the resource, or null when its type needs none.
+		virtual GPUResource* Create(const CPUResource* resource) = 0;
+
+	public:
+		// Geometry not stored on the GPU is copied at the call: the caller may
+		// rewrite it right after.
+		void Insert(const RenderData* data);
+		void Swap();
+		void Render();
+
+		void GetFrustum(float* viewMatrix, float* projectionMatrix) const;
+		void SetFrustum(const float* viewMatrix, const float* projectionMatrix);
+		void GetViewport(int& x, int& y, int& width, int& height) const;
+		void SetViewport(int x, int y, int width, int height);
+		void GetScissor(int& x, int& y, int& width, int& height) const;
+		void SetScissor(int x, int y, int width, int height);
+		bool GetScissorEnabled() const { return fScissorEnabled; }
+		void SetScissorEnabled(bool enabled);
+		bool GetMultisampleEnabled() const { return fMultisampleEnabled; }
+		void SetMultisampleEnabled(bool enabled);
+		FrameBufferObject* GetFrameBufferObject() const { return fFrameBufferObject; }
+		void SetFrameBufferObject(FrameBufferObject* fbo);
+		void Clear(float r, float g, float b, float a);
+
+		void PushMask(Texture* maskTexture, Uniform* maskMatrix);
+		void PopMask();
+		// Off-screen rendering starts with no masks.
+		void PushMaskCount();
+		void PopMaskCount();
+
+		void QueueCreate(CPUResource* resource);
+		void QueueUpdate(CPUResource* resource);
+		void QueueDestroy(GPUResource* resource);
+		void DestroyQueuedGPUResources();
+		// Takes ownership of the observer.
+		void SetCPUResourceObserver(MCPUResourceObserver* observer);
+		void ReleaseGPUResources();
+
+		void BindTexture(Texture* texture, unsigned int unit);
+		void BindUniform(Uniform* uniform, unsigned int slot);
+
+		bool GetWireframeEnabled() const { return fWireframeEnabled; }
+		void SetWireframeEnabled(bool enabled) { fWireframeEnabled = enabled; }
+		bool GetStatisticsEnabled() const { return fStatisticsEnabled; }
+		void SetStatisticsEnabled(bool enabled) { fStatisticsEnabled = enabled; }
+		const Statistics& GetFrameStatistics() const { return fStatistics; }
+		unsigned int GetMaximumRenderDataCount() const { return fMaximumRenderDataCount; }
+		void SetMaximumRenderDataCount(unsigned int count) { fMaximumRenderDataCount = count; }
+		void TallyTimeDependency(bool timeDependent);
+		int GetTimeDependencyCount() const { return fTimeDependencyCount; }
+
+		// The mask count that selects the program version of the next draw.
+		unsigned int GetCurrentMaskCount() const;
+
+		static int GetMaxTextureSize();
+		static const char* GetGlString(const char* name);
+		static bool GetGpuSupportsHighPrecisionFragmentShaders();
+		static int GetMaxVertexTextureUnits();
+
+	protected:
+		void FlushBatch();
+		void UpdateBatch(bool unused, bool keepBatch, bool previousStoredOnGPU, unsigned int vertexCount);
+		void CheckAndInsertDrawCommand();
+		void CopyVertexData(Geometry* geometry, Geometry::Vertex* out, bool wireframe);
+		void CopyTriangleStripsAsLines(Geometry* geometry, Geometry::Vertex* out);
+		void CopyTriangleFanAsLines(Geometry* geometry, Geometry::Vertex* out);
+		void CopyTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out);
+		void CopyIndexedTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out);
+
+		// The vertices a record takes in the batch; 0 when it has too few to draw.
+		unsigned int BatchVertexCount(const Geometry& geometry, bool wireframe) const;
+
+	protected:
+		CommandBuffer* fFrontCommandBuffer;
+		CommandBuffer* fBackCommandBuffer;
+
+	private:
+		Kav_Allocator* fAllocator;
+		MCPUResourceObserver* fCPUResourceObserver;
+		Array<CPUResource*> fCreateQueue;
+		Array<CPUResource*> fUpdateQueue;
+		Array<GPUResource*> fDestroyQueue;
+		GeometryPool* fGeometryPool;
+
+		Uniform* fViewProjectionMatrix;
+		Uniform* fTotalTime;
+		Uniform* fDeltaTime;
+		Uniform* fTexelSize;
+		Uniform* fContentScale;
+
+		// Each entry counts the masks pushed at its level, also those beyond
+		// the three that can be active.
+		int fMaskCountIndex;
+		Array<uint32_t> fMaskCount;
+		uint32_t fCurrentProgramMaskCount;
+
+		bool fWireframeEnabled;
+		bool fStatisticsEnabled;
+		Statistics fStatistics;
+		uint64_t fStartTime;
+
+		float fViewMatrix[16];
+		float fProjectionMatrix[16];
+		int fViewportX, fViewportY, fViewportWidth, fViewportHeight;
+		int fScissorX, fScissorY, fScissorWidth, fScissorHeight;
+		bool fScissorEnabled;
+		bool fMultisampleEnabled;
+		FrameBufferObject* fFrameBufferObject;
+
+		RenderData fPrevious;
+		// Where the previous mask texture and matrix were bound: the same
+		// texture wanted on another unit must be bound again.
+		unsigned int fPreviousMaskUnit;
+		unsigned int fPreviousMaskSlot;
+
+		uint32_t fVertexOffset;
+		uint32_t fVertexCount;
+		uint32_t fIndexOffset;
+		uint32_t fIndexCount;
+		uint32_t fRenderDataCount;
+		uint32_t fInsertionCount;
+		uint32_t fMaximumRenderDataCount;
+		uint32_t fVertexExtra;
+		uint32_t fCachedVertexOffset;
+		uint32_t fCachedVertexCount;
+		Geometry::_Mode fGeometryMode;
+		Geometry::Vertex* fCurrentVertex;
+		Geometry* fCurrentGeometry;
+		bool fBatchRebound;
+
+		float fContentScaleX;
+		float fContentScaleY;
+		int fTimeDependencyCount;
+};
+
+} // namespace Kav
+
+#endif

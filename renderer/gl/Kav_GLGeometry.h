@@ -1,0 +1,55 @@
+#ifndef Kav_GLGeometry_H
+#define Kav_GLGeometry_H
+
+#include "Kav_GPUResource.h"
+
+#include <stdint.h>
+
+namespace Kav
+{
+
+class Geometry;
+
+// The GL side of a geometry: for geometry stored on the GPU, its own vertex
+// and index buffers (in a vertex array object when the extension exists);
+// otherwise attribute pointers into the geometry's CPU array.
+class GLGeometry : public GPUResource
+{
+	public:
+		GLGeometry();
+
+	public:
+		virtual void Create(CPUResource* resource);
+		virtual void Update(CPUResource* resource);
+		virtual void Destroy();
+		virtual void Bind();
+
+	public:
+		unsigned int GetVertexArrayName() const { return fVertexArray; }
+		unsigned int GetVertexBufferName() const { return fVertexBuffer; }
+		unsigned int GetIndexBufferName() const { return fIndexBuffer; }
+		const void* GetPositionStart() const { return fPositionStart; }
+
+	private:
+		void CreateBuffers(const Geometry& geometry);
+		void DeleteBuffers();
+		void SetClientPointers(const Geometry& geometry);
+		void UploadVertices(const Geometry& geometry);
+		void UploadIndices(const Geometry& geometry);
+		static void SetAttributePointers(const void* base);
+
+	private:
+		const void* fPositionStart;
+		const void* fTexCoordStart;
+		const void* fColorScaleStart;
+		const void* fUserDataStart;
+		unsigned int fVertexArray;
+		unsigned int fVertexBuffer;
+		unsigned int fIndexBuffer;
+		uint32_t fVertexCount;
+		uint32_t fIndexCount;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,258 @@
+#include "Kav_GLProgram.h"
+
+#include "Kav_GL.h"
+#include "Kav_Log.h"
+
+#include <stdlib.h>
+
+namespace Kav
+{
+
+namespace
+{
+
+const char* const kUniformNames[CommandBuffer::kNumUniformSlots] =
+{
+	"u_ViewProjectionMatrix",
+	"u_MaskMatrix0",
+	"u_MaskMatrix1",
+	"u_MaskMatrix2",
+	"u_TotalTime",
+	"u_DeltaTime",
+	"u_TexelSize",
+	"u_ContentScale",
+	"u_UserData0",
+	"u_UserData1",
+	"u_UserData2",
+	"u_UserData3"
+};
+
+const char* const kSamplerNames[] =
+{
+	"u_FillSampler0",
+	"u_FillSampler1",
+	"u_MaskSampler0",
+	"u_MaskSampler1",
+	"u_MaskSampler2"
+};
+
+const char kCompileFailedMessage[] =
+	"ERROR: A shader failed to compile. To see errors, add the following to the top of your main.lua:\n"
+	"\tdisplay.setDefault( 'isShaderCompilerVerbose', true )\n";
+
+const char kWireframeFragmentSource[] = "void main(){gl_FragColor = vec4(1.0);}";
+
+// Info logs come with their own length; the text is logged as it is.
+char* ReadInfoLog(GLuint object, bool isProgram)
+{
+	GLint length = 0;
+	if (isProgram)
+	{
+		glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+	}
+	else
+	{
+		glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+	}
+	char* log = static_cast<char*>(Kav_CheckedMalloc(length > 0 ? length + 1 : 1));
+	log[0] = '\0';
+	if (length > 0)
+	{
+		if (isProgram)
+		{
+			glGetProgramInfoLog(object, length + 1, NULL, log);
+		}
+		else
+		{
+			glGetShaderInfoLog(object, length + 1, NULL, log);
+		}
+	}
+	return log;
+}
+
+} // namespace
+
+GLProgram::GLProgram()
+:	fProgram(NULL)
+{
+	for (int i = 0; i < Program::kNumVersions; i++)
+	{
+		Reset(fData[i]);
+	}
+}
+
+const char* GLProgram::UniformNameForSlot(unsigned int slot)
+{
+	return slot < CommandBuffer::kNumUniformSlots ? kUniformNames[slot] : NULL;
+}
+
+void GLProgram::Reset(VersionData& data)
+{
+	data.fProgram = 0;
+	data.fVertexShader = 0;
+	data.fFragmentShader = 0;
+	for (int i = 0; i < CommandBuffer::kNumUniformSlots; i++)
+	{
+		data.fUniformLocations[i] = -1;
+		data.fTimestamps[i] = 0;
+	}
+	data.fHeaderNumLines = 0;
+}
+
+// Versions are compiled lazily, when the replay first binds them.
+void GLProgram::Create(CPUResource* resource)
+{
+	fProgram = static_cast<Program*>(resource);
+}
+
+void GLProgram::Update(CPUResource* resource)
+{
+	fProgram = static_cast<Program*>(resource);
+	for (int i = 0; i < Program::kNumVersions; i++)
+	{
+		if (fData[i].fProgram)
+		{
+			Update(Program::_Version(i), fData[i]);
+		}
+	}
+}
+
+void GLProgram::Destroy()
+{
+	for (int i = 0; i < Program::kNumVersions; i++)
+	{
+		VersionData& data = fData[i];
+		if (!data.fProgram)
+		{
+			continue;
+		}
+		glDeleteShader(data.fVertexShader);
+		glDeleteShader(data.fFragmentShader);
+		glDeleteProgram(data.fProgram);
+		Reset(data);
+	}
+}
+
+void GLProgram::Bind(Program::_Version version)
+{
+	if ((unsigned int)version >= Program::kNumVersions)
+	{
+		return;
+	}
+	VersionData& data = fData[version];
+	if (!data.fProgram)
+	{
+		Create(version, data);
+	}
+	glUseProgram(data.fProgram);
+}
+
+void GLProgram::Create(Program::_Version version, VersionData& data)
+{
+	data.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
+	data.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+	data.fProgram = glCreateProgram();
+	glAttachShader(data.fProgram, data.fVertexShader);
+	glAttachShader(data.fProgram, data.fFragmentShader);
+	Update(version, data);
+}
+
+// Header, the high-precision define, the mask-count define, then the source.
+void GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data)
+{
+	char highPrecision[] = "#define FRAGMENT_SHADER_SUPPORTS_HIGHP 0\n";
+	if (CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders())
+	{
+		highPrecision[sizeof(highPrecision) - 3] = '1';
+	}
+	char maskCount[] = "#define MASK_COUNT 0\n";
+	if (version >= Program::kMaskCount1 && version <= Program::kMaskCount3)
+	{
+		maskCount[sizeof(maskCount) - 3] = char('0' + version);
+	}
+	const char* header = program && program->GetHeaderSource() ? program->GetHeaderSource() : "";
+	const char* vertexSource = program && program->GetVertexShaderSource() ? program->GetVertexShaderSource() : "";
+	const char* fragmentSource = program && program->GetFragmentShaderSource() ? program->GetFragmentShaderSource() : "";
+	if (version == Program::kWireframe)
+	{
+		fragmentSource = kWireframeFragmentSource;
+	}
+
+	const char* strings[5] = { header, highPrecision, maskCount, "", vertexSource };
+	glShaderSource(data.fVertexShader, 5, strings, NULL);
+	strings[4] = fragmentSource;
+	glShaderSource(data.fFragmentShader, 5, strings, NULL);
+
+	if (program && program->IsCompilerVerbose())
+	{
+		data.fHeaderNumLines = Program::CountLines(header) + Program::CountLines(highPrecision) + Program::CountLines(maskCount);
+	}
+}
+
+void GLProgram::CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine)
+{
+	glCompileShader(shader);
+	GLint compiled = GL_FALSE;
+	glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+	if (compiled)
+	{
+		return;
+	}
+	if (!fProgram || !fProgram->IsCompilerVerbose())
+	{
+		return;
+	}
+	char* log = ReadInfoLog(shader, false);
+	Kav_Log("ERROR: An error occurred in the %s kernel.\n", kernelName);
+	Kav_Log("%s", log);
+	Kav_Log("\tNOTE: Kernel starts at line number (%d), so subtract that from the line numbers above.\n", kernelStartLine);
+	free(log);
+}
+
+void GLProgram::Update(Program::_Version version, VersionData& data)
+{
+	GLuint program = data.fProgram;
+	glBindAttribLocation(program, 0, "a_Position");
+	glBindAttribLocation(program, 1, "a_TexCoord");
+	glBindAttribLocation(program, 2, "a_ColorScale");
+	glBindAttribLocation(program, 3, "a_UserData");
+
+	UpdateShaderSource(fProgram, version, data);
+
+	bool verbose = fProgram && fProgram->IsCompilerVerbose();
+	int vertexStart = verbose ? int(data.fHeaderNumLines) + fProgram->GetVertexKernelStartLine() : 0;
+	int fragmentStart = verbose ? int(data.fHeaderNumLines) + fProgram->GetFragmentKernelStartLine() : 0;
+	CompileShader(data.fVertexShader, "vertex", vertexStart);
+	CompileShader(data.fFragmentShader, "fragment", fragmentStart);
+
+	glLinkProgram(program);
+	GLint linked = GL_FALSE;
+	glGetProgramiv(program, GL_LINK_STATUS, &linked);
+	if (!linked)
+	{
+		char* log = ReadInfoLog(program, true);
+		if (verbose)
+		{
+			Kav_Log("%s", log);
+		}
+		else
+		{
+			Kav_Log("%s", kCompileFailedMessage);
+		}
+		free(log);
+	}
+
+	for (int i = 0; i < CommandBuffer::kNumUniformSlots; i++)
+	{
+		data.fUniformLocations[i] = glGetUniformLocation(program, kUniformNames[i]);
+	}
+
+	glUseProgram(program);
+	for (int unit = 0; unit < int(sizeof(kSamplerNames) / sizeof(kSamplerNames[0])); unit++)
+	{
+		glUniform1i(glGetUniformLocation(program, kSamplerNames[unit]), unit);
+	}
+	glUseProgram(0);
+}
+
+} // namespace Kav

@@ -1,0 +1,189 @@
+#include "TextTestSupport.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <set>
+#include <vector>
+
+namespace
+{
+
+const char kSourceFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// Writes a copy of an installed font whose names say "OrvTst" in place of
+// "DejaVu", so it is a face the system does not have.
+bool
+WriteRenamedFont(const std::string& path)
+{
+	FILE* in = fopen(kSourceFont, "rb");
+	if (!in) { return false; }
+	std::vector<char> bytes;
+	char buffer[65536];
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0; ) { bytes.insert(bytes.end(), buffer, buffer + n); }
+	fclose(in);
+
+	// The name table holds both byte and UTF-16BE strings.
+	const std::string from[] = { "DejaVu", std::string("\0D\0e\0j\0a\0V\0u", 12) };
+	const std::string to[] = { "OrvTst", std::string("\0O\0r\0v\0T\0s\0t", 12) };
+	for (int k = 0; k < 2; k++)
+	{
+		for (size_t i = 0; i + from[k].size() <= bytes.size(); i++)
+		{
+			if (memcmp(&bytes[i], from[k].data(), from[k].size()) == 0) { memcpy(&bytes[i], to[k].data(), to[k].size()); }
+		}
+	}
+
+	FILE* out = fopen(path.c_str(), "wb");
+	if (!out) { return false; }
+	bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+	return fclose(out) == 0 && written;
+}
+
+class FontTest : public TextTest
+{
+	protected:
+		// The font made for name, and what the lookup logged.
+		std::unique_ptr<Kav::PlatformFont> CreateFont(const char* name, float size, std::string& log)
+		{
+			testing::internal::CaptureStdout();
+			Kav::PlatformFont* font = fPlatform->CreateFont(name, size);
+			log = testing::internal::GetCapturedStdout();
+			return std::unique_ptr<Kav::PlatformFont>(font);
+		}
+
+		std::string WarningFor(const char* name)
+		{
+			return std::string("WARNING: The font (") + name + ") could not be found. Using system font instead.\n";
+		}
+};
+
+TEST_F(FontTest, SystemFontsHaveTheirSizeAndClonesAreIndependent)
+{
+	std::unique_ptr<Kav::PlatformFont> regular(fPlatform->CreateSystemFont(0, 20.0f));
+	std::unique_ptr<Kav::PlatformFont> bold(fPlatform->CreateSystemFont(1, 20.0f));
+	ASSERT_NE(nullptr, regular);
+	ASSERT_NE(nullptr, bold);
+	EXPECT_STRNE("", regular->Name());
+	EXPECT_STRNE(regular->Name(), bold->Name());
+	EXPECT_EQ(20.0f, regular->Size());
+	EXPECT_NE(nullptr, regular->NativeObject());
+
+	std::unique_ptr<Kav::PlatformFont> clone(regular->Clone(fPlatform->GetAllocator()));
+	ASSERT_NE(nullptr, clone);
+	EXPECT_STREQ(regular->Name(), clone->Name());
+	clone->SetSize(31.5f);
+	EXPECT_EQ(31.5f, clone->Size());
+	EXPECT_EQ(20.0f, regular->Size());
+	EXPECT_EQ(nullptr, regular->Clone(nullptr));
+
+	// The size is what the text renders at.
+	auto small = Render("Size", regular.get());
+	auto large = Render("Size", clone.get());
+	EXPECT_GT(large->Height(), small->Height());
+}
+
+TEST_F(FontTest, InstalledFacesAreFoundByFamilyPostScriptOrFullName)
+{
+	struct Case { const char* name; const char* face; };
+	const Case cases[] =
+	{
+		{ "DejaVu Sans", "DejaVuSans" },
+		{ "dejavu sans mono", "DejaVuSansMono" },
+		{ "DejaVuSans-Bold", "DejaVuSans-Bold" },
+		{ "DejaVu Serif Bold", "DejaVuSerif-Bold" },
+	};
+	for (const Case& c : cases)
+	{
+		std::string log;
+		auto font = CreateFont(c.name, 16.0f, log);
+		ASSERT_NE(nullptr, font) << c.name;
+		EXPECT_STREQ(c.face, font->Name()) << c.name;
+		EXPECT_EQ(16.0f, font->Size());
+		EXPECT_EQ("", log) << c.name;
+	}
+}
+
+TEST_F(FontTest, UnknownFontsAreTheSystemFontWithAWarning)
+{
+	std::unique_ptr<Kav::PlatformFont> system(fPlatform->CreateSystemFont(0, 18.0f));
+	ASSERT_TRUE(Kav_MakeDirectory((fGame + "/Folder").c_str()));
+	FILE* notAFont = fopen((fGame + "/Junk.ttf").c_str(), "w");
+	ASSERT_NE(nullptr, notAFont);
+	fputs("not a font", notAFont);
+	fclose(notAFont);
+
+	// A folder or a file that holds no face is no font.
+	for (const char* name : { "NoSuchFace", "Folder", "Junk", "Helvetica" })
+	{
+		std::string log;
+		auto font = CreateFont(name, 18.0f, log);
+		ASSERT_NE(nullptr, font) << name;
+		EXPECT_STREQ(system->Name(), font->Name()) << name;
+		EXPECT_EQ(18.0f, font->Size());
+		EXPECT_EQ(WarningFor(name), log);
+		EXPECT_GT(Ink::Of(*Render("Hi", font.get())).count, 0) << name;
+	}
+
+	std::string log;
+	EXPECT_EQ(nullptr, CreateFont(nullptr, 18.0f, log));
+}
+
+TEST_F(FontTest, FontFileInTheGameFolderIsFoundByItsName)
+{
+	// Pango has seen the installed faces before the game's font arrives.
+	auto system = SystemFont(20.0f);
+	auto sans = Render("iiiiiiiiii", system.get());
+	ASSERT_TRUE(WriteRenamedFont(fGame + "/Orbit.otf"));
+
+	std::string log;
+	auto font = CreateFont("Orbit", 20.0f, log);
+	ASSERT_NE(nullptr, font);
+	EXPECT_STREQ("OrvTstSansMono", font->Name());
+	EXPECT_EQ("", log);
+
+	// The text is drawn in that face: narrow letters are as wide as any in it.
+	auto mono = Render("iiiiiiiiii", font.get());
+	EXPECT_GT(mono->Width(), sans->Width() * 3 / 2);
+
+	// Once registered, the face is known by its own names, and the name asked
+	// for is answered without the file.
+	auto byFamily = CreateFont("OrvTst Sans Mono", 20.0f, log);
+	EXPECT_STREQ("OrvTstSansMono", byFamily->Name());
+	ASSERT_EQ(0, unlink((fGame + "/Orbit.otf").c_str()));
+	auto again = CreateFont("Orbit", 12.0f, log);
+	EXPECT_STREQ("OrvTstSansMono", again->Name());
+	EXPECT_EQ(12.0f, again->Size());
+	EXPECT_EQ("", log);
+}
+
+TEST_F(FontTest, SystemFontNamesFormASequence)
+{
+	lua_State* L = luaL_newstate();
+	lua_newtable(L);
+	int count = fPlatform->PushSystemFontNames(L, -1);
+
+	EXPECT_GT(count, 0);
+	EXPECT_EQ((size_t)count, lua_objlen(L, -1));
+	std::set<std::string> names;
+	for (int i = 1; i <= count; i++)
+	{
+		lua_rawgeti(L, -1, i);
+		ASSERT_EQ(LUA_TSTRING, lua_type(L, -1)) << i;
+		names.insert(lua_tostring(L, -1));
+		lua_pop(L, 1);
+	}
+	EXPECT_EQ((size_t)count, names.size());
+	EXPECT_EQ(1u, names.count("DejaVuSans"));
+
+	// Not a table: nothing stored.
+	lua_pushnil(L);
+	EXPECT_EQ(0, fPlatform->PushSystemFontNames(L, -1));
+	lua_close(L);
+}
+
+} // namespace

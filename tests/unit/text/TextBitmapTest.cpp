@@ -1,0 +1,153 @@
+#include "TextTestSupport.h"
+
+#include "Kav_LinuxTextBitmap.h"
+
+#include <stdlib.h>
+
+namespace
+{
+
+const char kSentence[] = "The quick brown fox jumps over the lazy dog";
+
+TEST_F(TextTest, SingleLineIsAnInkedMaskOfItsNaturalSize)
+{
+	auto font = SystemFont(20.0f);
+	auto bitmap = Render("Hello", font.get());
+	ASSERT_NE(nullptr, bitmap);
+
+	EXPECT_EQ(Kav::PlatformBitmap::kMask, bitmap->GetFormat());
+	EXPECT_EQ(0u, bitmap->Width() % 4);
+	EXPECT_EQ(0u, bitmap->Height() % 4);
+	EXPECT_GE(bitmap->Height(), 20u);
+	EXPECT_LE(bitmap->Height(), 32u);
+
+	Ink ink = Ink::Of(*bitmap);
+	EXPECT_GT(ink.brightest, 200);
+	EXPECT_GT(ink.count, 40);
+
+	// Twice the size, about twice the box.
+	auto bigFont = SystemFont(40.0f);
+	auto big = Render("Hello", bigFont.get());
+	EXPECT_GT(big->Width(), bitmap->Width() * 17 / 10);
+	EXPECT_GT(big->Height(), bitmap->Height() * 17 / 10);
+}
+
+TEST_F(TextTest, BoxSidesAreRoundedUpToMultiplesOf4)
+{
+	struct Case { int width, height; uint32_t expectedWidth, expectedHeight; };
+	const Case cases[] = { { 101, 40, 104, 40 }, { 100, 41, 100, 44 }, { 1, 1, 4, 4 }, { 8, 60, 8, 60 } };
+
+	auto font = SystemFont(20.0f);
+	for (const Case& c : cases)
+	{
+		auto bitmap = Render("Hi", font.get(), c.width, c.height);
+		EXPECT_EQ(c.expectedWidth, bitmap->Width()) << c.width << "x" << c.height;
+		EXPECT_EQ(c.expectedHeight, bitmap->Height()) << c.width << "x" << c.height;
+	}
+}
+
+TEST_F(TextTest, WrappingInsideAWidthGivesMoreLines)
+{
+	auto font = SystemFont(20.0f);
+	auto line = Render(kSentence, font.get());
+	auto wrapped = Render(kSentence, font.get(), 80);
+
+	EXPECT_EQ(80u, wrapped->Width());
+	EXPECT_GT(wrapped->Height(), line->Height() * 3);
+	Ink ink = Ink::Of(*wrapped);
+	EXPECT_LT(ink.right, 80);
+	EXPECT_GT(ink.bottom, (int)line->Height() * 3);
+}
+
+TEST_F(TextTest, NewlineBreaksTheLineAndTheHeightIsIgnored)
+{
+	auto font = SystemFont(20.0f);
+	auto one = Render("one", font.get());
+	auto two = Render("one\ntwo", font.get(), 0, 8);
+
+	EXPECT_GT(two->Height(), one->Height() * 18 / 10);
+	Ink ink = Ink::Of(*two);
+	EXPECT_LT(ink.top, (int)two->Height() / 2);
+	EXPECT_GT(ink.bottom, (int)two->Height() / 2);
+}
+
+TEST_F(TextTest, AlignmentMovesTheInk)
+{
+	auto font = SystemFont(20.0f);
+	Ink left = Ink::Of(*Render("Hi", font.get(), 200, 0, "left"));
+	Ink center = Ink::Of(*Render("Hi", font.get(), 200, 0, "center"));
+	Ink right = Ink::Of(*Render("Hi", font.get(), 200, 0, "right"));
+	Ink unknown = Ink::Of(*Render("Hi", font.get(), 200, 0, "middle"));
+
+	EXPECT_LT(left.left, 10);
+	EXPECT_NEAR(100, (center.left + center.right) / 2, 10);
+	EXPECT_GT(right.right, 185);
+	EXPECT_EQ(left.left, unknown.left);
+}
+
+TEST_F(TextTest, BaselineOffsetPutsTheBaselineUnderCapitals)
+{
+	auto font = SystemFont(40.0f);
+	float offset = 0.0f;
+	auto bitmap = Render("HHH", font.get(), 0, 0, "left", &offset);
+
+	// The baseline lies offset above the middle of the bitmap.
+	float baseline = bitmap->Height() * 0.5f - offset;
+	Ink ink = Ink::Of(*bitmap);
+	EXPECT_LT(offset, 0.0f);
+	EXPECT_NEAR(baseline, ink.bottom + 1, 1.5f);
+}
+
+TEST_F(TextTest, TextWiderThanTheLargestTextureIsClampedWithAWarning)
+{
+	int previous = Kav::LinuxTextBitmap::GetMaxTextureSize();
+	Kav::LinuxTextBitmap::SetMaxTextureSize(64);
+	auto font = SystemFont(20.0f);
+
+	testing::internal::CaptureStdout();
+	auto bitmap = Render(kSentence, font.get());
+	std::string log = testing::internal::GetCapturedStdout();
+	Kav::LinuxTextBitmap::SetMaxTextureSize(previous);
+
+	EXPECT_EQ(64u, bitmap->Width());
+	EXPECT_NE(std::string::npos, log.find(
+		"WARNING: The text object containing the following text will not render correctly because the width ("));
+	EXPECT_NE(std::string::npos, log.find(") exceeds max texture dimensions (64): The quick brown fox"));
+	EXPECT_GT(Ink::Of(*bitmap).count, 0);
+}
+
+TEST_F(TextTest, OddInputStillRenders)
+{
+	auto font = SystemFont(20.0f);
+
+	// No text still has the height of a line.
+	for (const char* text : { "", (const char*)nullptr })
+	{
+		auto bitmap = Render(text, font.get());
+		ASSERT_NE(nullptr, bitmap);
+		EXPECT_GT(bitmap->Height(), 0u);
+		EXPECT_NE(nullptr, bitmap->GetBits(nullptr));
+	}
+
+	auto broken = Render("ab\xff\xfe" "cd", font.get());
+	EXPECT_GT(Ink::Of(*broken).count, 0);
+
+	// Without a font, the system font of the standard size.
+	auto noFont = Render("Hi", nullptr);
+	ASSERT_NE(nullptr, noFont);
+	EXPECT_GT(Ink::Of(*noFont).count, 0);
+}
+
+TEST_F(TextTest, FreedPixelsAreRenderedAgain)
+{
+	auto font = SystemFont(20.0f);
+	auto bitmap = Render("Again", font.get());
+	Ink first = Ink::Of(*bitmap);
+	bitmap->FreeBits();
+	Ink second = Ink::Of(*bitmap);
+
+	EXPECT_GT(first.count, 0);
+	EXPECT_EQ(first.count, second.count);
+}
+
+} // namespace
