@@ -40,13 +40,18 @@ SDLWindow::Open(const char* title, int width, int height, std::string& error)
 		return false;
 	}
 
-	fWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+	// The screen draws with OpenGL ES 2.0: the window must be made for it, so
+	// the context profile is chosen before the window exists.
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+	fWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+		SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
 	if (!fWindow)
 	{
 		error = SDL_GetError();
 		return false;
 	}
-	Clear();
 	return true;
 }
 

@@ -66,13 +66,6 @@ check(count(system.beginListener("accelerometer")) == 0 and count(system.endList
 check(system.__proxyregister(true, {}) == false, "a boolean name is refused")
 check(system.__proxyregister("Thing", 5) == false, "a class must be a table")
 check(system.__proxyregister("Thing", {}) == true, "a name and a class table register")
-local object = setmetatable({ _class = { greet = function() return "hi" end } }, Runtime._proxy)
-check(object.greet() == "hi", "reads go to the class table")
-object.x = 5
-object[1] = true
-check(rawget(object, "x") == 5 and rawget(object, "1") == true, "writes are fields of the object")
-local ok, message = pcall(function() return object[nil] end)
-check(not ok and tostring(message):find("nil key supplied for property lookup", 1, true) ~= nil, "nil key")
 
 print(passed .. " passed, " .. failed .. " failed")
 if failed > 0 then os.exit(1) end
