@@ -2,7 +2,7 @@
 
 #include "Kav_Paint.h"
 
-#include "../../renderer/Kav_RenderData.h"
+#include "Kav_RenderData.h"
 
 namespace Kav
 {

@@ -18,9 +18,9 @@
 #include "Kav_TextureFactory.h"
 #include "Kav_Time.h"
 
-#include "../../renderer/Kav_ProgramHeader.h"
-#include "../../renderer/gl/Kav_GLDisplayViewport.h"
-#include "../../renderer/gl/Kav_GLRenderer.h"
+#include "Kav_ProgramHeader.h"
+#include "Kav_GLDisplayViewport.h"
+#include "Kav_GLRenderer.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -57,7 +57,9 @@ Display::Display(Runtime& owner)
 }
 
 // The GL objects behind the scene, the factories and the renderer are
-// destroyed while their context, which the surface owns, still exists.
+// destroyed while their context, which the surface owns, still exists, and
+// after the last frame's commands were flushed: a driver still drawing with
+// them when the context goes keeps what it held.
 Display::~Display()
 {
 	lua_State* L = GetL();
@@ -68,6 +70,7 @@ Display::~Display()
 	if (fSurface)
 	{
 		fSurface->SetCurrent();
+		fSurface->Flush();
 	}
 	delete fScene;
 	delete fTextureFactory;

@@ -11,7 +11,7 @@
 #include "Kav_StageObject.h"
 #include "Kav_StringHash.h"
 
-#include "../../renderer/Kav_CPUResource.h"
+#include "Kav_CPUResource.h"
 
 #include "lua.h"
 #include "lauxlib.h"

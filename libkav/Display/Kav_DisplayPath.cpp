@@ -3,7 +3,7 @@
 #include "Kav_Matrix.h"
 #include "Kav_VertexCache.h"
 
-#include "../../renderer/Kav_Geometry.h"
+#include "Kav_Geometry.h"
 
 #include <string.h>
 

@@ -19,7 +19,7 @@
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
 
-#include "../../renderer/Kav_RenderTypes.h"
+#include "Kav_RenderTypes.h"
 
 #include "lauxlib.h"
 

@@ -6,7 +6,7 @@
 #include "Kav_ShaderFactory.h"
 #include "Kav_TextureResource.h"
 
-#include "../../renderer/Kav_RenderData.h"
+#include "Kav_RenderData.h"
 
 namespace Kav
 {

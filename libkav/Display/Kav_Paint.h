@@ -6,9 +6,9 @@
 #include "Kav_SharedPtr.h"
 #include "Kav_Vertex2.h"
 
-#include "../../renderer/Kav_BlendMode.h"
-#include "../../renderer/Kav_Geometry.h"
-#include "../../renderer/Kav_RenderTypes.h"
+#include "Kav_BlendMode.h"
+#include "Kav_Geometry.h"
+#include "Kav_RenderTypes.h"
 
 #include <stdint.h>
 

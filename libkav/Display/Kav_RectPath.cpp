@@ -2,7 +2,7 @@
 
 #include "Kav_TesselatorRect.h"
 
-#include "../../renderer/Kav_Geometry.h"
+#include "Kav_Geometry.h"
 
 namespace Kav
 {

@@ -6,8 +6,8 @@
 #include "Kav_PlatformSurface.h"
 #include "Kav_StageObject.h"
 
-#include "../../renderer/Kav_CPUResource.h"
-#include "../../renderer/Kav_Renderer.h"
+#include "Kav_CPUResource.h"
+#include "Kav_Renderer.h"
 
 namespace Kav
 {

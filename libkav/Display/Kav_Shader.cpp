@@ -4,8 +4,8 @@
 #include "Kav_Paint.h"
 #include "Kav_ShaderData.h"
 
-#include "../../renderer/Kav_RenderData.h"
-#include "../../renderer/Kav_Renderer.h"
+#include "Kav_RenderData.h"
+#include "Kav_Renderer.h"
 
 namespace Kav
 {

@@ -4,7 +4,7 @@
 #include "Kav_Allocator.h"
 #include "Kav_WeakPtr.h"
 
-#include "../../renderer/Kav_Uniform.h"
+#include "Kav_Uniform.h"
 
 namespace Kav
 {

@@ -7,8 +7,8 @@
 #include "Kav_ShaderComposite.h"
 #include "Kav_ShaderData.h"
 
-#include "../../renderer/Kav_Program.h"
-#include "../../renderer/Kav_ProgramHeader.h"
+#include "Kav_Program.h"
+#include "Kav_ProgramHeader.h"
 
 #include "lua.h"
 #include "lauxlib.h"

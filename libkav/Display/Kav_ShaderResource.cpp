@@ -2,7 +2,7 @@
 
 #include "Kav_ShaderData.h"
 
-#include "../../renderer/Kav_Program.h"
+#include "Kav_Program.h"
 
 namespace Kav
 {

@@ -7,7 +7,7 @@
 #include "Kav_ShaderFactory.h"
 #include "Kav_ShapePath.h"
 
-#include "../../renderer/Kav_Geometry.h"
+#include "Kav_Geometry.h"
 
 namespace Kav
 {

@@ -4,8 +4,8 @@
 #include "Kav_DisplayObject.h"
 #include "Kav_MPaintObserver.h"
 
-#include "../../renderer/Kav_RenderData.h"
-#include "../../renderer/Kav_RenderTypes.h"
+#include "Kav_RenderData.h"
+#include "Kav_RenderTypes.h"
 
 namespace Kav
 {

@@ -6,9 +6,9 @@
 #include "Kav_TesselatorShape.h"
 #include "Kav_Transform.h"
 
-#include "../../renderer/Kav_Geometry.h"
-#include "../../renderer/Kav_RenderData.h"
-#include "../../renderer/Kav_Renderer.h"
+#include "Kav_Geometry.h"
+#include "Kav_RenderData.h"
+#include "Kav_Renderer.h"
 
 namespace Kav
 {

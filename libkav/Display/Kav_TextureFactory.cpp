@@ -2,7 +2,7 @@
 
 #include "Kav_TextureResourceBitmap.h"
 
-#include "../../renderer/Kav_TextureBitmap.h"
+#include "Kav_TextureBitmap.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 #include "Kav_TextureResource.h"
 
-#include "../../renderer/Kav_Texture.h"
+#include "Kav_Texture.h"
 
 namespace Kav
 {

@@ -1,7 +1,7 @@
 #ifndef DisplayTestSupport_H
 #define DisplayTestSupport_H
 
-#include "../events/TestPlatform.h"
+#include "TestPlatform.h"
 
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"

@@ -114,7 +114,7 @@ TEST_F(ScreenshotPixelTest, RectOverBackground)
 		"local r = display.newRect(160, 240, 100, 100)\n"
 		"r:setFillColor(1, 0, 0)\n");
 	Screenshot shot;
-	Run("320x480", shot);
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
 	ASSERT_EQ(320, shot.fWidth);
 	EXPECT_TRUE(IsColor(shot.At(160, 240), 255, 0, 0));
 	EXPECT_TRUE(IsColor(shot.At(5, 5), 0, 0, 255));
@@ -136,7 +136,7 @@ TEST_F(ScreenshotPixelTest, GroupsCarryTransformAndAlpha)
 		"local gone = display.newRect(260, 400, 40, 40)\n"
 		"gone.isVisible = false\n");
 	Screenshot shot;
-	Run("320x480", shot);
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
 	EXPECT_TRUE(IsColor(shot.At(200, 66), 255, 255, 255)) << "rotated: 20 wide, 40 high";
 	EXPECT_TRUE(IsColor(shot.At(215, 50), 0, 0, 0));
 	// 255 x 127 >> 8 cumulative alpha, then the colour times it.
@@ -152,7 +152,7 @@ TEST_F(ScreenshotPixelTest, LetterboxPlacesContentInsideTheScreen)
 		"local r = display.newRect(160, 240, 100, 100)\n"
 		"r:setFillColor(1, 0, 0)\n");
 	Screenshot shot;
-	Run("640x1136", shot);
+	ASSERT_NO_FATAL_FAILURE(Run("640x1136", shot));
 	// Two pixels per content unit, 44 units of border above: content y 190..290
 	// lands at 2 (44 + y), 468..668.
 	EXPECT_TRUE(IsColor(shot.At(320, 568), 255, 0, 0));

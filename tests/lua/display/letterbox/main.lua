@@ -13,7 +13,8 @@ check(display.viewableContentWidth == 320 and display.viewableContentHeight == 4
 check(display.pixelWidth == 640 and display.pixelHeight == 1136, "pixel size")
 check(display.contentCenterX == 160 and display.contentCenterY == 240, "content centre")
 check(display.safeScreenOriginY == -44 and display.safeActualContentHeight == 568, "no safe-area insets")
-check(display.imageSuffix == nil, "no image suffixes configured")
+check(display.imageSuffix == "@2x", "the largest suffix scale not above 2 pixels per unit")
+check(_createImageSuffixTable == nil, "the suffix helper is gone")
 local top, left, bottom, right = display.getSafeAreaInsets()
 check(top == 0 and left == 0 and bottom == 0 and right == 0, "getSafeAreaInsets")
 

@@ -18,7 +18,7 @@ check(b.xMin == -40 and b.yMin == -5 and b.xMax == 60 and b.yMax == 45, "content
 check(r.contentWidth == 100 and r.stageWidth == 100 and r.length == 0, "content width and hidden keys")
 check(r.numChildren == nil, "a rectangle has no numChildren")
 check(r.parent == display.currentStage and r.stage == display.currentStage, "parent and stage")
-check(r:getParent() == display.getCurrentStage(), "getParent")
+check(r:getParent() == display.getCurrentStage() and Runtime._stage == display.currentStage, "getParent and Runtime._stage")
 check(not r._properties:find("stageBounds", 1, true) and r._properties:find("contentBounds", 1, true), "_properties leaves out # keys")
 
 r.alpha = 1.5

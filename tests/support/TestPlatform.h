@@ -1,18 +1,22 @@
-#ifndef EventsTestPlatform_H
-#define EventsTestPlatform_H
+#ifndef TestPlatform_H
+#define TestPlatform_H
 
 #include "Kav_MPlatform.h"
+#include "Kav_String.h"
 
 #include <stdlib.h>
 
 namespace Kav
 {
 
-// A platform that does nothing but count the runtime bracket and suspension,
-// so a real runtime can be built around a bare Lua state.
+// A platform that does nothing but count the runtime bracket, suspension and
+// alerts, and answer the directory paths a test sets, so a real runtime and
+// Lua context can be built around a bare Lua state.
 class TestPlatform : public MPlatform
 {
 	public:
+		enum { kNumDirectories = 12 };
+
 		TestPlatform() : fAllocator(Kav_AllocatorCreate()) {}
 		virtual ~TestPlatform() { Kav_AllocatorDestroy(fAllocator); }
 
@@ -21,6 +25,9 @@ class TestPlatform : public MPlatform
 		mutable int fEndCount = 0;
 		mutable int fSuspendCount = 0;
 		mutable int fResumeCount = 0;
+		mutable int fAlertCount = 0;
+		mutable int fLastDirectory = -1;
+		const char* fDirectories[kNumDirectories] = {};
 
 	public:
 		virtual Kav_Allocator* GetAllocator() const override { return fAllocator; }
@@ -81,11 +88,18 @@ class TestPlatform : public MPlatform
 		virtual void* CreateAndScheduleNotification(lua_State* L, int index) const override { return NULL; }
 		virtual void ReleaseNotification(void* notification) const override {}
 		virtual void CancelNotification(void* notification) const override {}
-		virtual void RuntimeErrorNotification(const char* errorType, const char* message, const char* stackTrace) const override {}
+		virtual void RuntimeErrorNotification(const char* errorType, const char* message, const char* stackTrace) const override { ++fAlertCount; }
 		virtual void SetNativeProperty(lua_State* L, const char* key, int valueIndex) const override {}
 		virtual int PushNativeProperty(lua_State* L, const char* key) const override { return 0; }
 		virtual int PushSystemInfo(lua_State* L, const char* key) const override { return 0; }
-		virtual void PathForFile(const char* filename, int baseDir, unsigned int flags, String& result) const override {}
+		virtual void PathForFile(const char* filename, int baseDir, unsigned int flags, String& result) const override
+		{
+			fLastDirectory = baseDir;
+			if (!filename && baseDir >= 0 && baseDir < kNumDirectories)
+			{
+				result.SetReference(fDirectories[baseDir]);
+			}
+		}
 		virtual int SetSync(lua_State* L) const override { return 0; }
 		virtual int GetSync(lua_State* L) const override { return 0; }
 		virtual bool RequestSystem(lua_State* L, const char* actionName, int optionsIndex) const override { return false; }
