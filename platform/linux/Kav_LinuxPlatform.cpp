@@ -68,6 +68,9 @@ EnsureDirectory(const std::string& path)
 std::string
 LocaleIdentifier()
 {
+	// The C and POSIX locales, and a session with no locale at all, speak
+	// American English: games always get a language and a country to go by.
+	const char* kDefault = "en_US";
 	const char* names[] = { "LC_ALL", "LC_MESSAGES", "LANG" };
 	for (const char* name : names)
 	{
@@ -75,10 +78,10 @@ LocaleIdentifier()
 		if (Kav_StringIsEmpty(value)) { continue; }
 
 		std::string identifier(value, strcspn(value, ".@"));
-		if (identifier == "C" || identifier == "POSIX") { return std::string(); }
+		if (identifier.empty() || identifier == "C" || identifier == "POSIX") { return kDefault; }
 		return identifier;
 	}
-	return std::string();
+	return kDefault;
 }
 
 std::string

@@ -290,6 +290,8 @@ TEST_F(LinuxPlatformTest, LocaleFromEnvironment)
 	unsetenv("LANGUAGE");
 	Kav::String result;
 	fPlatform->GetLocalePreference(MPlatform::kLocaleCountry, result);
-	EXPECT_EQ(nullptr, result.GetString());
+	EXPECT_STREQ("US", result.GetString());
+	fPlatform->GetLocalePreference(MPlatform::kUILanguage, result);
+	EXPECT_STREQ("en-US", result.GetString());
 	unsetenv("LC_ALL");
 }
