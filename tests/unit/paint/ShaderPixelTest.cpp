@@ -13,8 +13,8 @@
 #include "Kav_TextureBitmap.h"
 #include "Kav_Uniform.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+#include "GLTestContext.h"
+
 #include <GLES2/gl2.h>
 
 #include <gtest/gtest.h>
@@ -31,82 +31,6 @@ const int kSize = 16;
 
 typedef std::vector<uint8_t> Pixel;
 
-// A headless GLES2 context (Mesa's surfaceless platform) with a pbuffer the
-// size of the test frame, current while it lives. The display itself stays
-// initialised: terminating it unloads the driver, whose own caches would
-// then be reported as leaked.
-class HeadlessContext
-{
-	public:
-		HeadlessContext()
-		:	fDisplay(EGL_NO_DISPLAY), fSurface(EGL_NO_SURFACE), fContext(EGL_NO_CONTEXT)
-		{
-			PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
-				(PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
-			if (!getPlatformDisplay)
-			{
-				return;
-			}
-			fDisplay = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, NULL);
-			if (fDisplay == EGL_NO_DISPLAY || !eglInitialize(fDisplay, NULL, NULL))
-			{
-				return;
-			}
-			const EGLint configAttributes[] =
-			{
-				EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-				EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-				EGL_NONE
-			};
-			EGLConfig config;
-			EGLint count = 0;
-			if (!eglChooseConfig(fDisplay, configAttributes, &config, 1, &count) || count < 1)
-			{
-				return;
-			}
-			const EGLint surfaceAttributes[] = { EGL_WIDTH, kSize, EGL_HEIGHT, kSize, EGL_NONE };
-			fSurface = eglCreatePbufferSurface(fDisplay, config, surfaceAttributes);
-			eglBindAPI(EGL_OPENGL_ES_API);
-			const EGLint contextAttributes[] = { EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE };
-			fContext = eglCreateContext(fDisplay, config, EGL_NO_CONTEXT, contextAttributes);
-			if (fSurface != EGL_NO_SURFACE && fContext != EGL_NO_CONTEXT)
-			{
-				eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
-			}
-		}
-
-		~HeadlessContext()
-		{
-			if (fDisplay == EGL_NO_DISPLAY)
-			{
-				return;
-			}
-			eglMakeCurrent(fDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-			if (fContext != EGL_NO_CONTEXT)
-			{
-				eglDestroyContext(fDisplay, fContext);
-			}
-			if (fSurface != EGL_NO_SURFACE)
-			{
-				eglDestroySurface(fDisplay, fSurface);
-			}
-		}
-
-		bool IsCurrent() const { return fContext != EGL_NO_CONTEXT && eglGetCurrentContext() == fContext; }
-
-		// Rows counted from the bottom.
-		static Pixel Read(int x, int y)
-		{
-			Pixel rgba(4, 0);
-			glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-			return rgba;
-		}
-
-	private:
-		EGLDisplay fDisplay;
-		EGLSurface fSurface;
-		EGLContext fContext;
-};
 
 Pixel PixelOf(int r, int g, int b, int a)
 {
@@ -127,7 +51,7 @@ class ShaderPixelTest : public ::testing::Test
 
 		void SetUp()
 		{
-			ASSERT_TRUE(fContext.IsCurrent()) << "no headless EGL context";
+			ASSERT_TRUE(fContext.IsValid()) << "no headless EGL context";
 			fRenderer.reset(new GLRenderer(fAllocator));
 			fRenderer->Initialize();
 			fShaders.reset(new ShaderFactory(fAllocator, ProgramHeader()));
@@ -193,7 +117,7 @@ class ShaderPixelTest : public ::testing::Test
 			glFinish();
 		}
 
-		HeadlessContext fContext;
+		GLTestContext fContext{ kSize, kSize };
 		Kav_Allocator* fAllocator;
 		std::unique_ptr<GLRenderer> fRenderer;
 		std::unique_ptr<ShaderFactory> fShaders;
@@ -213,8 +137,8 @@ TEST_F(ShaderPixelTest, ColorPaintDrawsThroughFilterColorInBothModes)
 		BeginFrame();
 		Draw(*fPaint, record, ShaderResource::ProgramMode(mode));
 		EndFrame();
-		EXPECT_EQ(PixelOf(255, 0, 0, 255), HeadlessContext::Read(2, 2)) << "mode " << mode;
-		EXPECT_EQ(PixelOf(0, 0, 0, 255), HeadlessContext::Read(12, 2)) << "mode " << mode;
+		EXPECT_EQ(PixelOf(255, 0, 0, 255), fContext.Pixel(2, 2)) << "mode " << mode;
+		EXPECT_EQ(PixelOf(0, 0, 0, 255), fContext.Pixel(12, 2)) << "mode " << mode;
 	}
 }
 
@@ -226,7 +150,7 @@ TEST_F(ShaderPixelTest, TranslucentColorIsPremultipliedOverBlack)
 	BeginFrame();
 	Draw(*fPaint, record, ShaderResource::kDefaultMode);
 	EndFrame();
-	EXPECT_EQ(PixelOf(127, 0, 0, 255), HeadlessContext::Read(2, 2));
+	EXPECT_EQ(PixelOf(127, 0, 0, 255), fContext.Pixel(2, 2));
 }
 
 TEST_F(ShaderPixelTest, DefaultShaderSamplesTheTextureAndDividesByQInModeOne)
@@ -254,9 +178,9 @@ TEST_F(ShaderPixelTest, DefaultShaderSamplesTheTextureAndDividesByQInModeOne)
 		shader->Prepare(record, kSize / 2, kSize, c.mode);
 		shader->Draw(*fRenderer, record);
 		EndFrame();
-		EXPECT_EQ(PixelOf(255, 0, 0, 255), HeadlessContext::Read(1, 8)) << "mode " << c.mode;
-		EXPECT_EQ(PixelOf(0, 0, 255, 255), HeadlessContext::Read(6, 8)) << "mode " << c.mode;
-		EXPECT_EQ(PixelOf(0, 0, 0, 255), HeadlessContext::Read(12, 8)) << "mode " << c.mode;
+		EXPECT_EQ(PixelOf(255, 0, 0, 255), fContext.Pixel(1, 8)) << "mode " << c.mode;
+		EXPECT_EQ(PixelOf(0, 0, 255, 255), fContext.Pixel(6, 8)) << "mode " << c.mode;
+		EXPECT_EQ(PixelOf(0, 0, 0, 255), fContext.Pixel(12, 8)) << "mode " << c.mode;
 	}
 	texture.ReleaseGPUResource();
 }
@@ -289,8 +213,8 @@ TEST_F(ShaderPixelTest, EachMaskOfTheShellClipsTheFill)
 			fRenderer->PopMask();
 		}
 		EndFrame();
-		EXPECT_EQ(PixelOf(0, 255, 0, 255), HeadlessContext::Read(2, 2)) << masks << " masks";
-		EXPECT_EQ(PixelOf(0, 0, 0, 255), HeadlessContext::Read(2, 13)) << masks << " masks";
+		EXPECT_EQ(PixelOf(0, 255, 0, 255), fContext.Pixel(2, 2)) << masks << " masks";
+		EXPECT_EQ(PixelOf(0, 0, 0, 255), fContext.Pixel(2, 13)) << masks << " masks";
 	}
 	mask.ReleaseGPUResource();
 	matrix.ReleaseGPUResource();
