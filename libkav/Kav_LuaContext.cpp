@@ -6,10 +6,12 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaPreloads.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyConstant.h"
+#include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MRuntimeDelegate.h"
 #include "Kav_Runtime.h"
@@ -17,6 +19,7 @@
 #include "Kav_String.h"
 
 #include "lualib.h"
+#include "../include/OrvaneNative.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -506,9 +509,13 @@ void LuaContext::OpenEngineLibraries(lua_State* L, Runtime& runtime)
 	int top = lua_gettop(L);
 	LuaProxy::Initialize(L);
 	LuaProxyConstant::Initialize(L);
+	LuaUserdataProxy::Initialize(L);
+	OrvaneLibraryInitialize(L);
 	LuaLibSystem::Open(L);
 	lua_settop(L, top);
 	LuaLibDisplay::Initialize(L, runtime.GetDisplay());
+	lua_settop(L, top);
+	LuaLibNative::Open(L);
 	lua_settop(L, top);
 	PendingLibraries::Open(L);
 }

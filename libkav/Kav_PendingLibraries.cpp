@@ -6,11 +6,9 @@
 namespace Kav
 {
 
-void PendingLibraries::Open(lua_State* L)
+// Nothing is pending at present.
+void PendingLibraries::Open(lua_State*)
 {
-	// native: init wraps a few of its constructors when they exist.
-	lua_newtable(L);
-	lua_setglobal(L, "native");
 }
 
 } // namespace Kav

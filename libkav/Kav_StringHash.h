@@ -35,6 +35,9 @@ class StringHash
 		uint32_t GetSkip() const { return fSkip; }
 		uint32_t GetTableSize() const { return fTableSize; }
 		int GetSlot(int keyIndex) const;
+		// The keys as given, in list order (listings walk them).
+		int GetCount() const { return static_cast<int>(fCount); }
+		const char* GetKey(int index) const { return fKeys[index]; }
 
 	private:
 		bool TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSize);

@@ -1,22 +1,31 @@
 #include "Kav_LuaLibDisplay.h"
 
+#include "Kav_ContainerObject.h"
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
+#include "Kav_EmbossedTextObject.h"
 #include "Kav_GroupObject.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaLibNative.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_Paint.h"
+#include "Kav_LineObject.h"
+#include "Kav_OpenPath.h"
 #include "Kav_RectObject.h"
 #include "Kav_Runtime.h"
 #include "Kav_Scene.h"
 #include "Kav_ShaderFactory.h"
+#include "Kav_ShapePath.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_StringHash.h"
+#include "Kav_TextObject.h"
 #include "Kav_TextureFactory.h"
+#include "Kav_TesselatorMesh.h"
+#include "Kav_TesselatorPolygon.h"
 #include "Kav_TextureResource.h"
 
 #include "Kav_RenderTypes.h"
@@ -265,6 +274,469 @@ LuaLibDisplay::newRect(lua_State* L)
 	rect->Translate(x, y);
 	rect->SetFill(NewColorPaint(display, display.GetDefaults().GetFillColor()));
 	return 1;
+}
+
+// Adds a shape over path at (x, y) with the default fill; the shape is pushed.
+static ShapeObject*
+AddFilledShape(lua_State* L, Display& display, ShapePath* path, GroupObject* parent, float x, float y)
+{
+	ShapeObject* shape = new ShapeObject(path);
+	if (! LuaLibDisplay::AddToParentAndPush(L, display, shape, parent))
+	{
+		return nullptr;
+	}
+	shape->Translate(x, y);
+	shape->SetFill(LuaLibDisplay::NewColorPaint(display, display.GetDefaults().GetFillColor()));
+	return shape;
+}
+
+int
+LuaLibDisplay::newCircle(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float x = (float)luaL_checknumber(L, i);
+	float y = (float)luaL_checknumber(L, i + 1);
+	float radius = (float)luaL_checknumber(L, i + 2);
+	ShapePath* path = ShapePath::NewCircle(display.GetAllocator(), radius);
+	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+}
+
+int
+LuaLibDisplay::newRoundedRect(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float x = (float)luaL_checknumber(L, i);
+	float y = (float)luaL_checknumber(L, i + 1);
+	float width = (float)luaL_checknumber(L, i + 2);
+	float height = (float)luaL_checknumber(L, i + 3);
+	float radius = (float)luaL_checknumber(L, i + 4);
+	if (display.GetDefaults().IsV1Compatibility())
+	{
+		x += 0.5f * width;
+		y += 0.5f * height;
+	}
+	ShapePath* path = ShapePath::NewRoundedRect(display.GetAllocator(), width, height, radius);
+	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+}
+
+// Reads a flat array x1, y1, x2, y2, ... into contour, centred on the
+// points' bounds; false when the value is not such an array.
+static bool
+ReadPolygonVertices(lua_State* L, int index, Tesselator::VertexArray& contour)
+{
+	if (! lua_istable(L, index))
+	{
+		return false;
+	}
+	int count = (int)lua_objlen(L, index) & ~1;
+	Rect bounds;
+	for (int k = 1; k < count; k += 2)
+	{
+		lua_rawgeti(L, index, k);
+		lua_rawgeti(L, index, k + 1);
+		Vertex2 p = { (float)lua_tonumber(L, -2), (float)lua_tonumber(L, -1) };
+		lua_pop(L, 2);
+		contour.Append(p);
+		bounds.Union(p);
+	}
+	if (contour.Length() == 0)
+	{
+		return true;
+	}
+	float cx = 0.5f * (bounds.xMin + bounds.xMax);
+	float cy = 0.5f * (bounds.yMin + bounds.yMax);
+	for (int k = 0; k < contour.Length(); k++)
+	{
+		contour[k].x -= cx;
+		contour[k].y -= cy;
+	}
+	return true;
+}
+
+int
+LuaLibDisplay::newPolygon(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float x = (float)luaL_checknumber(L, i);
+	float y = (float)luaL_checknumber(L, i + 1);
+	ShapePath* path = ShapePath::NewPolygon(display.GetAllocator());
+	TesselatorPolygon& polygon = static_cast<TesselatorPolygon&>(path->GetTesselator());
+	if (! ReadPolygonVertices(L, i + 2, polygon.GetContour()))
+	{
+		delete path;
+		return luaL_argerror(L, i + 2, "ERROR: display.newPolygon() expected an array of vertices");
+	}
+	polygon.Invalidate();
+	if (display.GetDefaults().IsV1Compatibility())
+	{
+		OrvaneLuaWarning(L, "display.newPolygon() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
+	}
+	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+}
+
+int
+LuaLibDisplay::newLine(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	int n = lua_gettop(L) - i + 1;
+	if (n & 1)
+	{
+		return luaL_error(L, "ERROR: display.newLine() requires an even number of vertices (got %d)", n);
+	}
+	if (n < 4)
+	{
+		return luaL_error(L, "ERROR: display.newLine() requires at least 4 vertices (got %d)", n);
+	}
+	// Every number is checked before the path exists, so an error leaks nothing.
+	for (int k = i; k < i + n; k++)
+	{
+		luaL_checknumber(L, k);
+	}
+	float x1 = (float)lua_tonumber(L, i);
+	float y1 = (float)lua_tonumber(L, i + 1);
+	OpenPath* path = new OpenPath(display.GetAllocator());
+	path->Append(0.0f, 0.0f);
+	for (int k = i + 2; k < i + n; k += 2)
+	{
+		path->Append((float)lua_tonumber(L, k) - x1, (float)lua_tonumber(L, k + 1) - y1);
+	}
+	LineObject* line = new LineObject(path);
+	if (! AddToParentAndPush(L, display, line, parent))
+	{
+		return 0;
+	}
+	line->Translate(x1, y1);
+	line->SetStrokeWidth(1.0f);
+	line->SetStroke(NewColorPaint(display, display.GetDefaults().GetLineColor()));
+	return 1;
+}
+
+// Arguments of display.newText and display.newEmbossedText.
+struct TextArguments
+{
+	GroupObject* parent = nullptr;
+	const char* text = nullptr;
+	float x = 0.0f;
+	float y = 0.0f;
+	float width = 0.0f;
+	float height = 0.0f;
+	const char* align = "left";
+	int fontIndex = 0;
+	float fontSize = 0.0f;
+};
+
+// A number field of the options table at the top of the stack, else 0.
+static float
+TextOptionNumber(lua_State* L, const char* key)
+{
+	lua_getfield(L, -1, key);
+	float result = 0.0f;
+	if (lua_type(L, -1) == LUA_TNUMBER)
+	{
+		result = (float)lua_tonumber(L, -1);
+	}
+	else if (! lua_isnil(L, -1))
+	{
+		Kav_Log("display.newText() ignoring invalid '%s' parameter (expected number but got %s)\n", key, luaL_typename(L, -1));
+	}
+	lua_pop(L, 1);
+	return result;
+}
+
+// Leaves the text and font values on the stack; their indexes go into args.
+static void
+ReadTextOptions(lua_State* L, int index, TextArguments& args)
+{
+	lua_pushvalue(L, index);
+	lua_getfield(L, -1, "parent");
+	if (lua_istable(L, -1))
+	{
+		args.parent = dynamic_cast<GroupObject*>(LuaLibDisplay::ToDisplayObject(L, lua_gettop(L)));
+	}
+	else if (! lua_isnil(L, -1))
+	{
+		Kav_Log("display.newText() ignoring invalid 'parent' parameter (expected table but got %s)\n", luaL_typename(L, -1));
+	}
+	lua_pop(L, 1);
+	args.x = TextOptionNumber(L, "x");
+	args.y = TextOptionNumber(L, "y");
+	args.width = TextOptionNumber(L, "width");
+	args.height = TextOptionNumber(L, "height");
+	args.fontSize = TextOptionNumber(L, "fontSize");
+	lua_getfield(L, -1, "align");
+	if (lua_type(L, -1) == LUA_TSTRING)
+	{
+		args.align = lua_tostring(L, -1);
+	}
+	else if (! lua_isnil(L, -1))
+	{
+		Kav_Log("display.newText() ignoring invalid 'align' parameter (expected string but got %s)\n", luaL_typename(L, -1));
+	}
+	lua_getfield(L, -2, "font");
+	args.fontIndex = lua_gettop(L);
+	lua_getfield(L, -3, "text");
+	int type = lua_type(L, -1);
+	if (type != LUA_TSTRING && type != LUA_TNUMBER)
+	{
+		luaL_error(L, "ERROR: display.newText() %s 'text' parameter (expected string but got %s)",
+			type == LUA_TNIL ? "missing" : "invalid", luaL_typename(L, -1));
+	}
+	args.text = lua_tostring(L, -1);
+}
+
+static void
+ReadTextArguments(lua_State* L, TextArguments& args)
+{
+	if (lua_istable(L, 1) && ! LuaLibDisplay::ToDisplayObject(L, 1))
+	{
+		ReadTextOptions(L, 1, args);
+		return;
+	}
+	int i = 1;
+	args.parent = LuaLibDisplay::GetParent(L, i);
+	args.text = luaL_checkstring(L, i);
+	args.x = (float)luaL_checknumber(L, i + 1);
+	args.y = (float)luaL_checknumber(L, i + 2);
+	i += 3;
+	if (lua_type(L, i) == LUA_TNUMBER)
+	{
+		if (lua_type(L, i + 1) != LUA_TNUMBER)
+		{
+			luaL_error(L, "ERROR: display.newText() bad argument #%d (expected height to be number but got %s instead)",
+				i + 1, luaL_typename(L, i + 1));
+		}
+		args.width = (float)lua_tonumber(L, i);
+		args.height = (float)lua_tonumber(L, i + 1);
+		i += 2;
+	}
+	args.fontIndex = i;
+	args.fontSize = lua_type(L, i + 1) == LUA_TNUMBER ? (float)lua_tonumber(L, i + 1) : 0.0f;
+}
+
+static int
+NewTextObject(lua_State* L, Display& display, bool isEmbossed)
+{
+	TextArguments args;
+	ReadTextArguments(L, args);
+	PlatformFont* font = LuaLibNative::CreateFont(L, display.GetRuntime().GetPlatform(), args.fontIndex, args.fontSize);
+	TextObject* text = isEmbossed
+		? new EmbossedTextObject(display, args.text, font, args.align, args.width, args.height)
+		: new TextObject(display, args.text, font, args.align, args.width, args.height);
+	if (! LuaLibDisplay::AddToParentAndPush(L, display, text, args.parent))
+	{
+		return 0;
+	}
+	// The rendered size decides where the top-left corner puts the object.
+	Rect bounds;
+	text->GetSelfBounds(bounds);
+	float x = args.x;
+	float y = args.y;
+	if (display.GetDefaults().IsV1Compatibility() && bounds.NotEmpty())
+	{
+		x += 0.5f * (bounds.xMax - bounds.xMin);
+		y += 0.5f * (bounds.yMax - bounds.yMin);
+	}
+	text->Translate(x, y);
+	bool isBlack = isEmbossed && display.GetDefaults().IsV1Compatibility();
+	text->SetFillColor(isBlack ? 0xff000000 : display.GetDefaults().GetFillColor());
+	return 1;
+}
+
+int
+LuaLibDisplay::newText(lua_State* L)
+{
+	return NewTextObject(L, UpvalueDisplay(L), false);
+}
+
+int
+LuaLibDisplay::newEmbossedText(lua_State* L)
+{
+	return NewTextObject(L, UpvalueDisplay(L), true);
+}
+
+// The geometry mode named by the options' mode; triangles by default.
+static int
+MeshMode(lua_State* L, int index)
+{
+	static const struct { const char* name; int mode; } kModes[] =
+	{
+		{ "strip", Tesselator::kTriangleStrip }, { "fan", Tesselator::kTriangleFan },
+		{ "indexed", Tesselator::kIndexedTriangles }, { "lines", Tesselator::kLines },
+		{ "lineLoop", Tesselator::kLineLoop },
+	};
+	if (! lua_istable(L, index))
+	{
+		return Tesselator::kTriangles;
+	}
+	lua_getfield(L, index, "mode");
+	const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+	int mode = Tesselator::kTriangles;
+	for (const auto& entry : kModes)
+	{
+		if (0 == strcmp(name, entry.name))
+		{
+			mode = entry.mode;
+		}
+	}
+	lua_pop(L, 1);
+	return mode;
+}
+
+// Appends the pairs of the flat array at index whose elements are both numbers.
+static void
+ReadPairs(lua_State* L, int index, Tesselator::VertexArray& out)
+{
+	int pairs = (int)lua_objlen(L, index) / 2;
+	for (int k = 0; k < pairs; k++)
+	{
+		lua_rawgeti(L, index, 2 * k + 1);
+		lua_rawgeti(L, index, 2 * k + 2);
+		if (lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER)
+		{
+			out.Append(Vertex2{ (float)lua_tonumber(L, -2), (float)lua_tonumber(L, -1) });
+		}
+		lua_pop(L, 2);
+	}
+}
+
+// Reads vertices (centred on their bounds), uvs and indices of the options
+// table at index; false, with the message logged, when the mesh is unusable.
+static bool
+ReadMesh(lua_State* L, int index, TesselatorMesh& mesh)
+{
+	Tesselator::VertexArray& vertices = mesh.GetVertices();
+	lua_getfield(L, index, "vertices");
+	if (lua_istable(L, -1))
+	{
+		ReadPairs(L, lua_gettop(L), vertices);
+	}
+	lua_pop(L, 1);
+	Rect bounds;
+	for (int k = 0; k < vertices.Length(); k++)
+	{
+		bounds.Union(vertices[k]);
+	}
+	Vertex2 offset = bounds.NotEmpty() ? bounds.GetCenter() : kVertex2Zero;
+	for (int k = 0; k < vertices.Length(); k++)
+	{
+		vertices[k].x -= offset.x;
+		vertices[k].y -= offset.y;
+	}
+	mesh.SetVertexOffset(offset);
+	if (vertices.Length() < 3)
+	{
+		OrvaneLuaError(L, "display.newMesh() at least 3 pairs of (x;y) coordinates must be provided in 'vertices' parameter");
+		return false;
+	}
+
+	lua_getfield(L, index, "uvs");
+	if (lua_istable(L, -1) && (int)lua_objlen(L, -1) / 2 == vertices.Length())
+	{
+		ReadPairs(L, lua_gettop(L), mesh.GetTextureCoordinates());
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, index, "zeroBasedIndices");
+	int base = lua_toboolean(L, -1) ? 0 : 1;
+	lua_pop(L, 1);
+	lua_getfield(L, index, "indices");
+	if (lua_istable(L, -1))
+	{
+		int count = (int)lua_objlen(L, -1);
+		for (int k = 1; k <= count; k++)
+		{
+			lua_rawgeti(L, -1, k);
+			if (lua_type(L, -1) == LUA_TNUMBER)
+			{
+				mesh.GetIndices().Append((uint16_t)(lua_tointeger(L, -1) - base));
+			}
+			lua_pop(L, 1);
+		}
+	}
+	lua_pop(L, 1);
+	mesh.InvalidateBounds();
+	return true;
+}
+
+int
+LuaLibDisplay::newMesh(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float x = 0.0f;
+	float y = 0.0f;
+	if (lua_type(L, i) == LUA_TNUMBER && lua_type(L, i + 1) == LUA_TNUMBER)
+	{
+		x = (float)lua_tonumber(L, i);
+		y = (float)lua_tonumber(L, i + 1);
+		i += 2;
+	}
+	if (! lua_istable(L, i))
+	{
+		OrvaneLuaError(L, "display.newMesh() bad argument #%d: table expected but got %s", i, luaL_typename(L, i));
+		return 0;
+	}
+	lua_getfield(L, i, "parent");
+	if (lua_istable(L, -1))
+	{
+		DisplayObject* object = ToDisplayObject(L, lua_gettop(L));
+		parent = object ? object->AsGroupObject() : nullptr;
+	}
+	lua_pop(L, 1);
+	lua_getfield(L, i, "x");
+	x = lua_type(L, -1) == LUA_TNUMBER ? (float)lua_tonumber(L, -1) : x;
+	lua_getfield(L, i, "y");
+	y = lua_type(L, -1) == LUA_TNUMBER ? (float)lua_tonumber(L, -1) : y;
+	lua_pop(L, 2);
+
+	int mode = MeshMode(L, i);
+	ShapePath* path = ShapePath::NewMesh(display.GetAllocator(), mode);
+	if (! ReadMesh(L, i, static_cast<TesselatorMesh&>(path->GetTesselator())))
+	{
+		delete path;
+		return 0;
+	}
+	if (mode == Tesselator::kIndexedTriangles)
+	{
+		path->SetPathFlags(ClosedPath::kFillIndexGeneration);
+	}
+	if (display.GetDefaults().IsV1Compatibility())
+	{
+		OrvaneLuaWarning(L, "display.newMesh() is only supported in graphics 2.0");
+	}
+	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+}
+
+int
+LuaLibDisplay::_newContainer(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float width = (float)luaL_checknumber(L, i);
+	float height = (float)luaL_checknumber(L, i + 1);
+	ContainerObject* container = new ContainerObject(display.GetAllocator(), nullptr, width, height);
+	container->Initialize(display);
+	return AddToParentAndPush(L, display, container, parent);
+}
+
+int
+LuaLibDisplay::newContainer(lua_State* L)
+{
+	if (UpvalueDisplay(L).GetDefaults().IsV1Compatibility())
+	{
+		OrvaneLuaWarning(L, "display.newContainer() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
+	}
+	return _newContainer(L);
 }
 
 // An offscreen root counts as having no parent.
@@ -775,7 +1247,16 @@ LuaLibDisplay::Open(lua_State* L)
 {
 	static const luaL_Reg kFunctions[] =
 	{
+		{ "newCircle", newCircle },
+		{ "newPolygon", newPolygon },
 		{ "newRect", newRect },
+		{ "newText", newText },
+		{ "newEmbossedText", newEmbossedText },
+		{ "newRoundedRect", newRoundedRect },
+		{ "newLine", newLine },
+		{ "newMesh", newMesh },
+		{ "newContainer", newContainer },
+		{ "_newContainer", _newContainer },
 		{ "newGroup", newGroup },
 		{ "getDefault", getDefault },
 		{ "setDefault", setDefault },

@@ -60,7 +60,16 @@ class LuaLibDisplay
 	private:
 		static int Index(lua_State* L);
 
+		static int newCircle(lua_State* L);
+		static int newPolygon(lua_State* L);
 		static int newRect(lua_State* L);
+		static int newText(lua_State* L);
+		static int newEmbossedText(lua_State* L);
+		static int newRoundedRect(lua_State* L);
+		static int newLine(lua_State* L);
+		static int newMesh(lua_State* L);
+		static int newContainer(lua_State* L);
+		static int _newContainer(lua_State* L);
 		static int newGroup(lua_State* L);
 		static int getDefault(lua_State* L);
 		static int setDefault(lua_State* L);

@@ -2,17 +2,22 @@
 
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
+#include "Kav_EmbossedTextObject.h"
 #include "Kav_GroupObject.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_LuaLibNative.h"
+#include "Kav_LineObject.h"
 #include "Kav_LuaProxy.h"
+#include "Kav_OpenPath.h"
 #include "Kav_Paint.h"
 #include "Kav_ShapeObject.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_StringHash.h"
+#include "Kav_TextObject.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -1157,6 +1162,433 @@ const LuaProxyVTable&
 LuaShapeObjectProxyVTable::Parent() const
 {
 	return LuaDisplayObjectProxyVTable::Instance();
+}
+
+// ----------------------------------------------------------------------------
+// Lines
+
+static LineObject*
+SelfLine(lua_State* L)
+{
+	return dynamic_cast<LineObject*>(SelfObject(L));
+}
+
+static bool
+IsByteColorRange(const LineObject& line)
+{
+	return line.IsProperty(DisplayObject::kIsV1Compatibility);
+}
+
+static int
+lineSetStrokeColor(lua_State* L)
+{
+	LineObject* line = SelfLine(L);
+	if (! line)
+	{
+		return 0;
+	}
+	uint32_t color = LuaLibDisplay::ToColor(L, 2, IsByteColorRange(*line));
+	if (line->GetStroke())
+	{
+		line->SetStrokeColor(color);
+	}
+	else
+	{
+		line->SetStroke(LuaLibDisplay::NewColorPaint(LuaLibDisplay::DisplayFor(L), color));
+	}
+	return 0;
+}
+
+static int
+lineSetStroke(lua_State* L)
+{
+	LineObject* line = SelfLine(L);
+	if (line)
+	{
+		line->SetStroke(LuaLibDisplay::ToPaint(L, LuaLibDisplay::DisplayFor(L), 2));
+	}
+	return 0;
+}
+
+// Complete pairs only: a trailing odd value is ignored.
+static int
+lineAppend(lua_State* L)
+{
+	LineObject* line = SelfLine(L);
+	if (! line)
+	{
+		return 0;
+	}
+	int top = lua_gettop(L);
+	for (int i = 2; i + 1 <= top; i += 2)
+	{
+		float x = (float)luaL_checknumber(L, i);
+		float y = (float)luaL_checknumber(L, i + 1);
+		line->Append(x, y);
+	}
+	return 0;
+}
+
+static int
+lineSetStrokeVertexColor(lua_State* L)
+{
+	LineObject* line = SelfLine(L);
+	if (! line)
+	{
+		return 0;
+	}
+	Display& display = LuaLibDisplay::DisplayFor(L);
+	if (! line->GetStroke())
+	{
+		line->SetStroke(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
+	}
+	int index = (int)luaL_checkinteger(L, 2) - 1;
+	uint32_t color = LuaLibDisplay::ToColor(L, 3, IsByteColorRange(*line));
+	if (line->GetPath().SetStrokeVertexColor(index, color))
+	{
+		line->Invalidate(DisplayObject::kGeometryFlag | DisplayObject::kColorFlag);
+	}
+	return 0;
+}
+
+const LuaLineObjectProxyVTable&
+LuaLineObjectProxyVTable::Instance()
+{
+	static const LuaLineObjectProxyVTable sTable;
+	return sTable;
+}
+
+static const char* const kLineKeys[] =
+{
+	"setColor", "setStrokeColor", "setStroke", "append", "blendMode", "width",
+	"strokeWidth", "stroke", "anchorSegments", "setStrokeVertexColor", "strokeVertexCount",
+};
+static const int kNumLineKeys = (int)(sizeof(kLineKeys) / sizeof(kLineKeys[0]));
+
+// The keys "_properties" lists: setColor and width are aliases.
+static const char* const kLineListedKeys[] =
+{
+	"setStrokeColor", "setStroke", "append", "blendMode", "strokeWidth",
+	"stroke", "anchorSegments", "setStrokeVertexColor", "strokeVertexCount",
+};
+
+int
+LuaLineObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
+{
+	if (! key)
+	{
+		return 0;
+	}
+	LineObject& line = static_cast<LineObject&>(ObjectOf(object));
+	static StringHash* sHash = nullptr;
+	switch (HashFor(L, kLineKeys, kNumLineKeys, sHash).Lookup(key))
+	{
+		case 0:
+		case 1: return PushMethod(L, lineSetStrokeColor);
+		case 2: return PushMethod(L, lineSetStroke);
+		case 3: return PushMethod(L, lineAppend);
+		case 4:
+			lua_pushstring(L, RenderTypes::StringForBlendType(line.GetBlend()));
+			return 1;
+		case 5:
+		case 6:
+			lua_pushnumber(L, line.GetStrokeWidth());
+			return 1;
+		case 7:
+			// Paints have no Lua proxy of their own yet.
+			lua_pushnil(L);
+			return 1;
+		case 8:
+			lua_pushboolean(L, line.ShouldOffsetWithAnchor());
+			return 1;
+		case 9: return PushMethod(L, lineSetStrokeVertexColor);
+		case 10:
+			lua_pushinteger(L, line.GetPath().GetStrokeVertexCount());
+			return 1;
+		default:
+			break;
+	}
+	if (0 != strcmp(key, "_properties"))
+	{
+		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
+	String own(LuaContext::GetAllocator(L));
+	DumpProperties(*this, L, object, kLineListedKeys, (int)(sizeof(kLineListedKeys) / sizeof(kLineListedKeys[0])), own);
+	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
+	lua_remove(L, -2);
+	return 1;
+}
+
+bool
+LuaLineObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
+{
+	if (! key)
+	{
+		return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
+	}
+	LineObject& line = static_cast<LineObject&>(ObjectOf(object));
+	static StringHash* sHash = nullptr;
+	switch (HashFor(L, kLineKeys, kNumLineKeys, sHash).Lookup(key))
+	{
+		case 0: case 1: case 2: case 3: case 9: case 10:
+			return true;
+		case 4:
+		{
+			const char* name = lua_type(L, valueIndex) == LUA_TSTRING ? lua_tostring(L, valueIndex) : nullptr;
+			line.SetBlend(name ? RenderTypes::BlendTypeForString(name) : RenderTypes::kNormal);
+			return true;
+		}
+		case 5:
+		case 6:
+			line.SetStrokeWidth((float)lua_tonumber(L, valueIndex));
+			return true;
+		case 7:
+			line.SetStroke(LuaLibDisplay::ToPaint(L, LuaLibDisplay::DisplayFor(L), valueIndex));
+			return true;
+		case 8:
+			line.SetAnchorSegments(lua_toboolean(L, valueIndex) != 0);
+			return true;
+		default:
+			return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
+	}
+}
+
+const LuaProxyVTable&
+LuaLineObjectProxyVTable::Parent() const
+{
+	return LuaDisplayObjectProxyVTable::Instance();
+}
+
+const LuaTextObjectProxyVTable&
+LuaTextObjectProxyVTable::Instance()
+{
+	static const LuaTextObjectProxyVTable sTable;
+	return sTable;
+}
+
+static const char* const kTextKeys[] =
+{
+	"text", "size", "setMask", "setTextColor", "baselineOffset",
+};
+
+// What "_properties" lists: setMask has no value and setTextColor is the
+// shape's setFillColor under another name.
+static const char* const kTextListedKeys[] =
+{
+	"text", "size", "baselineOffset",
+};
+
+int
+LuaTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
+{
+	if (! key)
+	{
+		return 0;
+	}
+	const TextObject& text = static_cast<const TextObject&>(ObjectOf(object));
+	static StringHash* sHash = nullptr;
+	switch (HashFor(L, kTextKeys, 5, sHash).Lookup(key))
+	{
+		case 0:
+			lua_pushstring(L, text.GetText());
+			return 1;
+		case 1:
+			lua_pushnumber(L, text.GetSize());
+			return 1;
+		case 2:
+			lua_pushnil(L);
+			return 1;
+		case 3: return PushMethod(L, setFillColor);
+		case 4:
+			lua_pushnumber(L, text.GetBaselineOffset());
+			return 1;
+		default:
+			break;
+	}
+	if (0 != strcmp(key, "_properties"))
+	{
+		return LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
+	bool isBraced = 0 == strcmp(text.GetName(), "TextObject");
+	String own(LuaContext::GetAllocator(L));
+	DumpProperties(*this, L, object, kTextListedKeys, 3, own);
+	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	lua_pushfstring(L, "%s%s, %s%s", isBraced ? "{ " : "", own.GetString() ? own.GetString() : "",
+		lua_tostring(L, -1), isBraced ? " }" : "");
+	lua_remove(L, -2);
+	return 1;
+}
+
+bool
+LuaTextObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
+{
+	if (! key)
+	{
+		return LuaShapeObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
+	}
+	TextObject& text = static_cast<TextObject&>(ObjectOf(object));
+	if (0 == strcmp(key, "text"))
+	{
+		text.SetText(lua_tostring(L, valueIndex));
+	}
+	else if (0 == strcmp(key, "size"))
+	{
+		text.SetSize((float)lua_tonumber(L, valueIndex));
+	}
+	else if (0 == strcmp(key, "font"))
+	{
+		text.SetFont(LuaLibNative::CreateFont(L, *LuaContext::GetPlatform(L), valueIndex, text.GetSize()));
+	}
+	else
+	{
+		return LuaShapeObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
+	}
+	return true;
+}
+
+const LuaProxyVTable&
+LuaTextObjectProxyVTable::Parent() const
+{
+	return LuaShapeObjectProxyVTable::Instance();
+}
+
+const LuaEmbossedTextObjectProxyVTable&
+LuaEmbossedTextObjectProxyVTable::Instance()
+{
+	static const LuaEmbossedTextObjectProxyVTable sTable;
+	return sTable;
+}
+
+static EmbossedTextObject*
+SelfEmbossed(lua_State* L)
+{
+	return dynamic_cast<EmbossedTextObject*>(SelfObject(L));
+}
+
+static int
+setText(lua_State* L)
+{
+	EmbossedTextObject* text = SelfEmbossed(L);
+	if (text)
+	{
+		text->SetText(lua_tostring(L, 2));
+	}
+	return 0;
+}
+
+// In content-scaled units, unlike the size property.
+static int
+setSize(lua_State* L)
+{
+	EmbossedTextObject* text = SelfEmbossed(L);
+	if (text)
+	{
+		text->SetSize((float)lua_tonumber(L, 2) / text->GetDisplay().ContentScaleX());
+	}
+	return 0;
+}
+
+static uint8_t
+EmbossChannel(lua_State* L, int table, const char* key, bool isByteRange)
+{
+	lua_getfield(L, table, key);
+	lua_Number value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : -1.0;
+	bool isNumber = lua_type(L, -1) == LUA_TNUMBER;
+	lua_pop(L, 1);
+	if (! isNumber || isnan(value))
+	{
+		return 255;
+	}
+	if (isByteRange)
+	{
+		return (uint8_t)std::min(255.0, std::max(0.0, trunc(value)));
+	}
+	return (uint8_t)floor(std::min(1.0, std::max(0.0, (double)value)) * 255.0 + 0.5);
+}
+
+// Opaque white for whatever is missing.
+static uint32_t
+EmbossColor(lua_State* L, const char* key, bool isByteRange)
+{
+	uint32_t color = 0xffffffff;
+	if (! lua_istable(L, 2))
+	{
+		return color;
+	}
+	lua_getfield(L, 2, key);
+	if (lua_istable(L, -1))
+	{
+		int table = lua_gettop(L);
+		color = EmbossChannel(L, table, "r", isByteRange)
+			| (uint32_t)EmbossChannel(L, table, "g", isByteRange) << 8
+			| (uint32_t)EmbossChannel(L, table, "b", isByteRange) << 16
+			| (uint32_t)EmbossChannel(L, table, "a", isByteRange) << 24;
+	}
+	lua_pop(L, 1);
+	return color;
+}
+
+static int
+setEmbossColor(lua_State* L)
+{
+	EmbossedTextObject* text = SelfEmbossed(L);
+	if (! text)
+	{
+		return 0;
+	}
+	bool isByteRange = text->IsProperty(DisplayObject::kIsV1Compatibility);
+	text->SetHighlightColor(EmbossColor(L, "highlight", isByteRange));
+	text->SetShadowColor(EmbossColor(L, "shadow", isByteRange));
+	return 0;
+}
+
+static const char* const kEmbossedKeys[] =
+{
+	"setText", "setSize", "setEmbossColor", "setTextColor", "setFillColor",
+};
+
+int
+LuaEmbossedTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
+{
+	if (! key)
+	{
+		return 0;
+	}
+	static StringHash* sHash = nullptr;
+	switch (HashFor(L, kEmbossedKeys, 5, sHash).Lookup(key))
+	{
+		case 0: return PushMethod(L, setText);
+		case 1: return PushMethod(L, setSize);
+		case 2: return PushMethod(L, setEmbossColor);
+		case 3:
+		case 4:
+		{
+			EmbossedTextObject& text = static_cast<EmbossedTextObject&>(ObjectOf(object));
+			text.UseDefaultHighlightColor();
+			text.UseDefaultShadowColor();
+			return LuaTextObjectProxyVTable::ValueForKey(L, object, key, forListing);
+		}
+		default:
+			break;
+	}
+	if (0 != strcmp(key, "_properties"))
+	{
+		return LuaTextObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
+	String own(LuaContext::GetAllocator(L));
+	DumpProperties(*this, L, object, kEmbossedKeys, 3, own);
+	LuaTextObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	const char* ownText = own.GetString() ? own.GetString() : "";
+	lua_pushfstring(L, "{ %s%s%s }", ownText, *ownText ? ", " : "", lua_tostring(L, -1));
+	lua_remove(L, -2);
+	return 1;
+}
+
+const LuaProxyVTable&
+LuaEmbossedTextObjectProxyVTable::Parent() const
+{
+	return LuaTextObjectProxyVTable::Instance();
 }
 
 } // namespace Kav

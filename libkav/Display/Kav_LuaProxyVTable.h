@@ -110,6 +110,51 @@ class LuaShapeObjectProxyVTable : public LuaDisplayObjectProxyVTable
 		LuaShapeObjectProxyVTable() {}
 };
 
+// Text objects: text, size, font and baseline offset; no setMask.
+class LuaTextObjectProxyVTable : public LuaShapeObjectProxyVTable
+{
+	public:
+		static const LuaTextObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	protected:
+		LuaTextObjectProxyVTable() {}
+};
+
+// Embossed text: setText, setSize and setEmbossColor; reading setTextColor or
+// setFillColor gives the emboss colours back to the fill colour.
+class LuaEmbossedTextObjectProxyVTable : public LuaTextObjectProxyVTable
+{
+	public:
+		static const LuaEmbossedTextObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	protected:
+		LuaEmbossedTextObjectProxyVTable() {}
+};
+
+// Lines: stroke paint and width, appending points, per-vertex colours.
+class LuaLineObjectProxyVTable : public LuaDisplayObjectProxyVTable
+{
+	public:
+		static const LuaLineObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	protected:
+		LuaLineObjectProxyVTable() {}
+};
+
 } // namespace Kav
 
 #endif

@@ -110,6 +110,9 @@ class Paint
 		// vertex; returns the vertex count.
 		unsigned int UpdateColor(Geometry& geometry, uint8_t objectAlpha);
 
+	protected:
+		void SetType(Type type) { fType = static_cast<uint8_t>(type); }
+
 	private:
 		void InvalidateObserver(uint16_t flags) const;
 

@@ -59,6 +59,11 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 
 		ShapePath& GetPath() const { return *fPath; }
 
+	protected:
+		// What the fill is drawn with, for objects that draw extra copies of it.
+		const RenderData& GetFillData() const { return fFillData; }
+		Shader* GetFillShader() const { return fFillShader; }
+
 	private:
 		static void ClearPaintData(RenderData& data);
 		uint16_t FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const;

@@ -3,6 +3,10 @@
 #include "Kav_DisplayObject.h"
 #include "Kav_MPaintObserver.h"
 #include "Kav_Paint.h"
+#include "Kav_TesselatorCircle.h"
+#include "Kav_TesselatorMesh.h"
+#include "Kav_TesselatorPolygon.h"
+#include "Kav_TesselatorRoundedRect.h"
 #include "Kav_TesselatorShape.h"
 #include "Kav_Transform.h"
 
@@ -12,6 +16,30 @@
 
 namespace Kav
 {
+
+ShapePath*
+ShapePath::NewCircle(Kav_Allocator* allocator, float radius)
+{
+	return new ShapePath(allocator, new TesselatorCircle(radius));
+}
+
+ShapePath*
+ShapePath::NewRoundedRect(Kav_Allocator* allocator, float width, float height, float radius)
+{
+	return new ShapePath(allocator, new TesselatorRoundedRect(width, height, radius));
+}
+
+ShapePath*
+ShapePath::NewPolygon(Kav_Allocator* allocator)
+{
+	return new ShapePath(allocator, new TesselatorPolygon(allocator));
+}
+
+ShapePath*
+ShapePath::NewMesh(Kav_Allocator* allocator, int mode)
+{
+	return new ShapePath(allocator, new TesselatorMesh(allocator, mode));
+}
 
 ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator)
 :	ClosedPath(),

@@ -27,6 +27,14 @@ class ShapePath : public ClosedPath
 		};
 
 	public:
+		static ShapePath* NewCircle(Kav_Allocator* allocator, float radius);
+		static ShapePath* NewRoundedRect(Kav_Allocator* allocator, float width, float height, float radius);
+		// An empty polygon: the owner fills and centres its contour.
+		static ShapePath* NewPolygon(Kav_Allocator* allocator);
+		// An empty mesh of a geometry mode: the owner fills its arrays.
+		static ShapePath* NewMesh(Kav_Allocator* allocator, int mode);
+
+	public:
 		// Takes ownership of the tesselator.
 		ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator);
 		virtual ~ShapePath();

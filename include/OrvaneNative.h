@@ -1,0 +1,110 @@
+#ifndef OrvaneNative_H
+#define OrvaneNative_H
+
+// The engine's exported interface for native plugins. A plugin is a shared
+// library that Lua loads with require; these functions resolve in the running
+// engine. The Lua API and these functions have C linkage, but Lua errors
+// travel as C++ exceptions: a plugin written in C must be compiled with
+// -fexceptions so an error raised through its frames unwinds them.
+
+#include <stdarg.h>
+#include <stddef.h>
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// A value held from native code (see OrvaneLuaNewRef).
+typedef void* OrvaneLuaRef;
+
+// Lua state, references and events.
+lua_State* OrvaneLuaGetOrvaneThread(lua_State* L);
+lua_State* OrvaneLuaNew(int flags);
+void OrvaneLuaDelete(lua_State* L);
+int OrvaneLuaNormalize(lua_State* L, int index);
+void OrvaneLuaInitializeContext(lua_State* L, void* context, const char* metatableName);
+void* OrvaneLuaGetContext(lua_State* L);
+OrvaneLuaRef OrvaneLuaNewRef(lua_State* L, int index);
+void OrvaneLuaDeleteRef(lua_State* L, OrvaneLuaRef ref);
+int OrvaneLuaEqualRef(lua_State* L, OrvaneLuaRef ref, int index);
+void OrvaneLuaNewEvent(lua_State* L, const char* eventName);
+void OrvaneLuaDispatchEvent(lua_State* L, OrvaneLuaRef listener, int nresults);
+void OrvaneLuaDispatchRuntimeEvent(lua_State* L, int nresults);
+int OrvaneLuaIsListener(lua_State* L, int index, const char* eventName);
+void OrvaneLuaPushRuntime(lua_State* L);
+int OrvaneLuaRuntimeDispatchEvent(lua_State* L, int index);
+
+// Metatables, userdata and module loaders.
+void OrvaneLuaNewGCMetatable(lua_State* L, const char* name, lua_CFunction finalizer);
+void OrvaneLuaNewMetatable(lua_State* L, const char* name, const luaL_Reg functions[]);
+void OrvaneLuaInitializeGCMetatable(lua_State* L, const char* name, lua_CFunction finalizer);
+void OrvaneLuaInitializeMetatable(lua_State* L, const char* name, const luaL_Reg functions[]);
+void OrvaneLuaPushUserdata(lua_State* L, void* pointer, const char* metatableName);
+void* OrvaneLuaToUserdata(lua_State* L, int index);
+void* OrvaneLuaCheckUserdata(lua_State* L, int index, const char* metatableName);
+void OrvaneLuaRegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues);
+void OrvaneLuaRegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues);
+int OrvaneLuaOpenModule(lua_State* L, lua_CFunction chunkLoader);
+void OrvaneLuaInsertPackageLoader(lua_State* L, lua_CFunction loader, int position);
+int OrvaneLuaPushModule(lua_State* L, const char* name);
+
+// Calls and errors.
+lua_CFunction OrvaneLuaGetErrorHandler(void);
+void OrvaneLuaSetErrorHandler(lua_CFunction handler);
+int OrvaneLuaDoCall(lua_State* L, int nargs, int nresults);
+int OrvaneLuaDoBuffer(lua_State* L, lua_CFunction chunkLoader, lua_CFunction argumentPusher);
+int OrvaneLuaDoFile(lua_State* L, const char* path, int nargs, int clearStack);
+
+// Libraries and providers.
+const char* OrvaneLibraryClassName(void);
+int OrvaneLibraryInitialize(lua_State* L);
+int OrvaneLibraryNew(lua_State* L, const char* libName, const char* publisherId, int version, int revision,
+		const luaL_Reg libFuncs[], void* context);
+int OrvaneLibraryNewWithFactory(lua_State* L, lua_CFunction factory, const luaL_Reg libFuncs[], void* context);
+void OrvaneLibrarySetExtension(lua_State* L, int libIndex);
+void OrvaneLibraryProviderDefine(lua_State* L, const char* libName);
+int OrvaneLibraryProviderNew(lua_State* L, const char* libName, const char* providerName, const char* publisherId);
+void OrvaneLibraryPushProperty(lua_State* L, const char* libName, const char* key);
+int OrvaneLibraryCallFunction(lua_State* L, const char* libName, const char* functionName, const char* format, ...);
+int OrvaneLibraryCallFunctionV(lua_State* L, const char* libName, const char* functionName, const char* format, va_list arguments);
+int OrvaneLibraryCallMethod(lua_State* L, const char* libName, const char* methodName, const char* format, ...);
+int OrvaneLibraryCallMethodV(lua_State* L, const char* libName, const char* methodName, const char* format, va_list arguments);
+
+// Event keys and names.
+const char* OrvaneEventNameKey(void);
+const char* OrvaneEventProviderKey(void);
+const char* OrvaneEventPhaseKey(void);
+const char* OrvaneEventTypeKey(void);
+const char* OrvaneEventResponseKey(void);
+const char* OrvaneEventIsErrorKey(void);
+const char* OrvaneEventErrorCodeKey(void);
+const char* OrvaneEventDataKey(void);
+const char* OrvaneEventAdsRequestName(void);
+const char* OrvaneEventGameNetworkName(void);
+const char* OrvaneEventPopupName(void);
+
+// External textures: bytes per pixel of a format code.
+int OrvaneExternalFormatBPP(int format);
+
+// Other.
+int OrvaneLuaPropertyToJSON(lua_State* L, int index, const char* key, char* buffer, int bufferSize, int position);
+const char* OrvaneVersionBuildString(void);
+
+// Logging.
+int OrvaneLog(const char* format, ...);
+int OrvaneLogV(const char* format, va_list arguments);
+void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments);
+void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...);
+void OrvaneLuaLog(lua_State* L, const char* format, ...);
+void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments);
+void OrvaneLuaWarning(lua_State* L, const char* format, ...);
+void OrvaneLuaError(lua_State* L, const char* format, ...);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,253 @@
+#include "Kav_TextObject.h"
+
+#include "Kav_BitmapPaint.h"
+#include "Kav_Display.h"
+#include "Kav_LuaProxyVTable.h"
+#include "Kav_MPlatform.h"
+#include "Kav_PlatformFont.h"
+#include "Kav_Rect.h"
+#include "Kav_RectPath.h"
+#include "Kav_Runtime.h"
+
+#include <math.h>
+
+namespace Kav
+{
+
+static const float kScaleEpsilon = 1.1920929e-7f;
+// Pixel sizes closer than this render alike: no new scaled font.
+static const float kFontSizeHysteresis = 0.1f;
+
+TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
+	const char* alignment, float width, float height)
+:	RectObject(RectPath::NewRect(display.GetAllocator(), width, height)),
+	fDisplay(display),
+	fText(text ? text : ""),
+	fFont(font),
+	fScaledFont(nullptr),
+	fWidth(width),
+	fHeight(height),
+	fBaselineOffset(0.0f),
+	fAlignment(alignment ? alignment : ""),
+	fHasBitmap(false),
+	fBitmapFailed(false)
+{
+	if (! fFont)
+	{
+		fFont = display.GetRuntime().GetPlatform().CreateSystemFont(0, StandardSize());
+	}
+	Invalidate(kMaskUniformFlag);
+	RebuildBitmap();
+	SetHitTestMasked(false);
+	SetName("TextObject");
+}
+
+TextObject::~TextObject()
+{
+	delete fFont;
+	delete fScaledFont;
+}
+
+float
+TextObject::StandardSize() const
+{
+	return fDisplay.GetRuntime().GetPlatform().GetStandardFontSize() * fDisplay.ContentScaleX();
+}
+
+bool
+TextObject::UpdateTransform(const Matrix& parentContentMatrix)
+{
+	UpdateScaledFont();
+	EnsureBitmap();
+	return ShapeObject::UpdateTransform(parentContentMatrix);
+}
+
+void
+TextObject::GetSelfBounds(Rect& out) const
+{
+	const_cast<TextObject*>(this)->EnsureBitmap();
+	if (! fHasBitmap)
+	{
+		out.SetEmpty();
+		return;
+	}
+	ShapeObject::GetSelfBounds(out);
+}
+
+const LuaProxyVTable&
+TextObject::ProxyVTable() const
+{
+	return LuaTextObjectProxyVTable::Instance();
+}
+
+void
+TextObject::SetText(const char* text)
+{
+	const char* value = text ? text : "";
+	if (fText == value)
+	{
+		return;
+	}
+	fText = value;
+	DropBitmap();
+}
+
+void
+TextObject::SetAlignment(const char* alignment)
+{
+	if (! alignment || fAlignment == alignment)
+	{
+		return;
+	}
+	fAlignment = alignment;
+	DropBitmap();
+}
+
+void
+TextObject::SetSize(float size)
+{
+	if (! fFont)
+	{
+		return;
+	}
+	float value = size < 1.0f ? StandardSize() : size;
+	if (fFont->Size() == value)
+	{
+		return;
+	}
+	fFont->SetSize(value);
+	DropBitmap();
+}
+
+float
+TextObject::GetSize() const
+{
+	return fFont ? fFont->Size() : 0.0f;
+}
+
+void
+TextObject::SetFont(PlatformFont* font)
+{
+	if (! font || font == fFont)
+	{
+		return;
+	}
+	delete fFont;
+	fFont = font;
+	DropBitmap();
+}
+
+void
+TextObject::EnsureBitmap()
+{
+	if (! fHasBitmap && ! fBitmapFailed)
+	{
+		RebuildBitmap();
+	}
+}
+
+// The last bitmap stays the fill until the new one replaces it, so a frame
+// never shows the text missing.
+void
+TextObject::DropBitmap()
+{
+	fHasBitmap = false;
+	fBitmapFailed = false;
+	delete fScaledFont;
+	fScaledFont = nullptr;
+	Invalidate(kGeometryFlag | kMaskUniformFlag | kStageBoundsFlag);
+	GetPath().SetPathFlags(ClosedPath::kFillVertices | ClosedPath::kStrokeVertices);
+}
+
+void
+TextObject::UpdateScaledFont()
+{
+	if (! fFont)
+	{
+		return;
+	}
+	float size = fFont->Size();
+	float target = size / fDisplay.ContentScaleX();
+	bool needsScaled = target >= size + kFontSizeHysteresis || target <= size - kFontSizeHysteresis;
+	if (! needsScaled)
+	{
+		if (fScaledFont)
+		{
+			DropBitmap();
+		}
+		return;
+	}
+	if (fScaledFont)
+	{
+		float scaledSize = fScaledFont->Size();
+		if (target > scaledSize - kFontSizeHysteresis && target < scaledSize + kFontSizeHysteresis)
+		{
+			return;
+		}
+	}
+	DropBitmap();
+	fScaledFont = fFont->Clone(fDisplay.GetAllocator());
+	if (fScaledFont)
+	{
+		fScaledFont->SetSize(target);
+	}
+}
+
+void
+TextObject::RebuildBitmap()
+{
+	float sx = fDisplay.ContentScaleX();
+	float sy = fDisplay.ContentScaleY();
+	bool isScaled = fabsf(sx - 1.0f) >= kScaleEpsilon || fabsf(sy - 1.0f) >= kScaleEpsilon;
+	UpdateScaledFont();
+	const PlatformFont* font = fScaledFont ? fScaledFont : fFont;
+	if (! font)
+	{
+		fBitmapFailed = true;
+		return;
+	}
+	// The box in pixels; each side on its own, since either may be unset.
+	float w = fWidth;
+	float h = fHeight;
+	if (isScaled)
+	{
+		w = w > 0.0f ? w / sx : w;
+		h = h > 0.0f ? h / sy : h;
+	}
+	const char* text = fText.empty() ? " " : fText.c_str();
+	float baselineOffset = 0.0f;
+	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
+	if (! paint)
+	{
+		fBitmapFailed = true;
+		SetSelfBounds(0.0f, 0.0f);
+		return;
+	}
+	fBaselineOffset = isScaled ? baselineOffset * sy : baselineOffset;
+	InstallBitmap(paint);
+	float bw = (float)paint->GetWidth();
+	float bh = (float)paint->GetHeight();
+	if (isScaled)
+	{
+		bw *= sx;
+		bh *= sy;
+	}
+	SetSelfBounds(bw, bh);
+}
+
+// The new bitmap keeps the colour and blending the game gave the text.
+void
+TextObject::InstallBitmap(BitmapPaint* paint)
+{
+	const Paint* old = GetFill();
+	if (old)
+	{
+		paint->SetColor(old->GetColor());
+		paint->SetBlendMode(old->GetBlendMode());
+		paint->SetBlendEquation(old->GetBlendEquation());
+	}
+	SetFill(paint);
+	fHasBitmap = true;
+}
+
+} // namespace Kav

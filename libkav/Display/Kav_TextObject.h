@@ -1,0 +1,79 @@
+#ifndef Kav_TextObject_H
+#define Kav_TextObject_H
+
+#include "Kav_RectObject.h"
+
+#include <string>
+
+namespace Kav
+{
+
+class BitmapPaint;
+class Display;
+class PlatformFont;
+
+// A rectangle filled with text that the platform renders. The fill is a
+// bitmap paint over the rendered glyphs, so the fill colour colours the text,
+// and the rectangle always has the rendered bitmap's size. Changes only drop
+// the bitmap; it is rendered again once, at the next transform update or
+// bounds query.
+class TextObject : public RectObject
+{
+	public:
+		// Takes ownership of the font; null means the system font at the
+		// standard size.
+		TextObject(Display& display, const char* text, PlatformFont* font,
+			const char* alignment, float width, float height);
+		virtual ~TextObject();
+
+	public:
+		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		virtual void GetSelfBounds(Rect& out) const override;
+		virtual const LuaProxyVTable& ProxyVTable() const override;
+
+	public:
+		// Null counts as the empty text.
+		void SetText(const char* text);
+		const char* GetText() const { return fText.c_str(); }
+		void SetAlignment(const char* alignment);
+		const char* GetAlignment() const { return fAlignment.c_str(); }
+		// Below 1: the standard size in content units.
+		void SetSize(float size);
+		float GetSize() const;
+		// Takes ownership; null or the current font changes nothing.
+		void SetFont(PlatformFont* font);
+		const PlatformFont* GetFont() const { return fFont; }
+		float GetBaselineOffset() const { return fBaselineOffset; }
+		Display& GetDisplay() const { return fDisplay; }
+
+		// Renders the text now when its bitmap was dropped.
+		void EnsureBitmap();
+
+	protected:
+		bool HasBitmap() const { return fHasBitmap; }
+
+	private:
+		float StandardSize() const;
+		void DropBitmap();
+		void UpdateScaledFont();
+		void RebuildBitmap();
+		void InstallBitmap(BitmapPaint* paint);
+
+	private:
+		Display& fDisplay;
+		std::string fText;
+		PlatformFont* fFont;
+		PlatformFont* fScaledFont;
+		float fWidth;
+		float fHeight;
+		float fBaselineOffset;
+		std::string fAlignment;
+		bool fHasBitmap;
+		// The platform made no bitmap for the current text, font and size:
+		// not asked again until one of them changes.
+		bool fBitmapFailed;
+};
+
+} // namespace Kav
+
+#endif
