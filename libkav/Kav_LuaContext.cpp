@@ -1,5 +1,4 @@
 #include "Kav_LuaContext.h"
-#include "Kav_PendingLibraries.h"
 
 #include "Kav_Display.h"
 #include "Kav_Log.h"
@@ -517,7 +516,6 @@ void LuaContext::OpenEngineLibraries(lua_State* L, Runtime& runtime)
 	lua_settop(L, top);
 	LuaLibNative::Open(L);
 	lua_settop(L, top);
-	PendingLibraries::Open(L);
 }
 
 void LuaContext::RunInit(lua_State* L)

@@ -38,9 +38,11 @@ class Screenshot
 
 		Pixel At(int x, int y) const
 		{
-			const uint8_t* p = &fPixels[((size_t)y * fWidth + x) * 4];
+			const uint8_t* p = Data(x, y);
 			return Pixel{ p[0], p[1], p[2], p[3] };
 		}
+
+		const uint8_t* Data(int x, int y) const { return &fPixels[((size_t)y * fWidth + x) * 4]; }
 
 		int fWidth = 0;
 		int fHeight = 0;
@@ -76,11 +78,11 @@ class GameScreenshotTest : public ::testing::Test
 			EXPECT_EQ(0, system(command.c_str()));
 		}
 
-		void Write(const char* name, const char* text)
+		void Write(const char* name, const std::string& text)
 		{
 			FILE* file = fopen((fGame + "/" + name).c_str(), "w");
 			ASSERT_NE(nullptr, file);
-			fputs(text, file);
+			fputs(text.c_str(), file);
 			fclose(file);
 		}
 
@@ -92,17 +94,18 @@ class GameScreenshotTest : public ::testing::Test
 				+ " --screenshot " + png + " " + fGame + " 2>&1";
 			FILE* pipe = popen(command.c_str(), "r");
 			ASSERT_NE(nullptr, pipe);
-			std::string output;
+			fOutput.clear();
 			char buffer[4096];
 			size_t count = 0;
-			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { output.append(buffer, count); }
+			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { fOutput.append(buffer, count); }
 			int status = pclose(pipe);
-			ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-			ASSERT_TRUE(shot.Read(png)) << output;
+			ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fOutput;
+			ASSERT_TRUE(shot.Read(png)) << fOutput;
 		}
 
 		std::string fRoot;
 		std::string fGame;
+		std::string fOutput; // what the last run printed
 };
 
 #endif

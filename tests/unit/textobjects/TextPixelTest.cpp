@@ -1,14 +1,6 @@
-#include "Kav_File.h"
-
-#include <gtest/gtest.h>
-#include <png.h>
+#include "ScreenshotSupport.h"
 
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
 
 // Text drawn through the real host: orvane runs a game headless, the game
 // prints its text's content bounds, and the screenshot's pixels are read back.
@@ -20,70 +12,23 @@ struct Box
 	int xMin, yMin, xMax, yMax;
 };
 
-class TextPixelTest : public ::testing::Test
+class TextPixelTest : public GameScreenshotTest
 {
 	protected:
-		void SetUp() override
-		{
-			char name[] = "/tmp/orvane-text-XXXXXX";
-			ASSERT_NE(nullptr, Kav_MakeTempDirectory(name));
-			fRoot = name;
-			fGame = fRoot + "/game";
-			Kav_MakeDirectory(fGame.c_str());
-		}
-
-		void TearDown() override
-		{
-			std::string command = "rm -rf '" + fRoot + "'";
-			EXPECT_EQ(0, system(command.c_str()));
-		}
-
-		void Write(const char* name, const std::string& text)
-		{
-			FILE* file = fopen((fGame + "/" + name).c_str(), "w");
-			ASSERT_NE(nullptr, file);
-			fputs(text.c_str(), file);
-			fclose(file);
-		}
-
 		// Runs the game, reads the line "BOX x0 y0 x1 y1" it prints and the screenshot.
 		void Run(const char* size, Box& box)
 		{
-			std::string png = fRoot + "/shot.png";
-			std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane --frames 3 --size " + size
-				+ " --screenshot " + png + " " + fGame + " 2>&1";
-			FILE* pipe = popen(command.c_str(), "r");
-			ASSERT_NE(nullptr, pipe);
-			std::string output;
-			char buffer[4096];
-			size_t count = 0;
-			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { output.append(buffer, count); }
-			int status = pclose(pipe);
-			ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-			size_t at = output.find("BOX ");
-			ASSERT_NE(std::string::npos, at) << output;
-			ASSERT_EQ(4, sscanf(output.c_str() + at, "BOX %d %d %d %d", &box.xMin, &box.yMin, &box.xMax, &box.yMax)) << output;
-			ASSERT_TRUE(Read(png)) << output;
+			ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run(size, fShot));
+			size_t at = fOutput.find("BOX ");
+			ASSERT_NE(std::string::npos, at) << fOutput;
+			ASSERT_EQ(4, sscanf(fOutput.c_str() + at, "BOX %d %d %d %d", &box.xMin, &box.yMin, &box.xMax, &box.yMax)) << fOutput;
+			fWidth = fShot.fWidth;
+			fHeight = fShot.fHeight;
 		}
 
-		bool Read(const std::string& path)
-		{
-			png_image image;
-			memset(&image, 0, sizeof(image));
-			image.version = PNG_IMAGE_VERSION;
-			if (! png_image_begin_read_from_file(&image, path.c_str())) { return false; }
-			image.format = PNG_FORMAT_RGBA;
-			fPixels.resize(PNG_IMAGE_SIZE(image));
-			fWidth = (int)image.width;
-			fHeight = (int)image.height;
-			return png_image_finish_read(&image, nullptr, fPixels.data(), 0, nullptr) != 0;
-		}
+		const uint8_t* At(int x, int y) const { return fShot.Data(x, y); }
 
-		const uint8_t* At(int x, int y) const { return &fPixels[((size_t)y * fWidth + x) * 4]; }
-
-		std::string fRoot;
-		std::string fGame;
-		std::vector<uint8_t> fPixels;
+		Screenshot fShot;
 		int fWidth = 0;
 		int fHeight = 0;
 };
