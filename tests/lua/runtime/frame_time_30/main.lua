@@ -1,5 +1,6 @@
--- Virtual time at 30 fps: frame k starts at (k - 1) * 33 ms; lateUpdate
--- carries the frame and time of that frame's enterFrame.
+-- Without config.lua the game runs at 30 fps in virtual time: frame k starts
+-- at (k - 1) * 33 ms; lateUpdate carries the frame and time of that frame's
+-- enterFrame.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
