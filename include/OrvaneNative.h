@@ -9,6 +9,7 @@
 
 #include <stdarg.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -86,7 +87,42 @@ const char* OrvaneEventAdsRequestName(void);
 const char* OrvaneEventGameNetworkName(void);
 const char* OrvaneEventPopupName(void);
 
-// External textures: bytes per pixel of a format code.
+// External textures: a texture whose pixels the plugin supplies. The record
+// is copied; every callback gets the user data given with it.
+enum
+{
+	kOrvaneExternalFormatUndefined = 0,	// four bytes, as RGBA
+	kOrvaneExternalFormatMask = 1,		// one byte of coverage
+	kOrvaneExternalFormatRGB = 2,		// three bytes
+	kOrvaneExternalFormatRGBA = 3		// four bytes
+};
+
+typedef struct OrvaneExternalTextureCallbacks
+{
+	// sizeof(OrvaneExternalTextureCallbacks), 64: anything else is refused.
+	uint64_t size;
+	// Required: the size in pixels and the pixels, rows tightly packed.
+	unsigned int (*onRequestWidth)(void* userData);
+	unsigned int (*onRequestHeight)(void* userData);
+	const void* (*onRequestBitmap)(void* userData);
+	// Optional: the pixels were uploaded and may be freed.
+	void (*onReleaseBitmap)(void* userData);
+	// Optional: a kOrvaneExternalFormat code; four bytes without it.
+	int (*onGetFormat)(void* userData);
+	// Optional: called once, when the texture goes or the display tears down.
+	void (*onFinalize)(void* userData);
+	// Optional: answers reads of other keys of the texture from Lua; returns
+	// the number of values it pushed.
+	int (*onGetField)(lua_State* L, const char* field, void* userData);
+} OrvaneExternalTextureCallbacks;
+
+// Pushes the texture's Lua object (with filename and baseDir for
+// display.newImage) and returns 1; returns 0 with nothing pushed when the
+// record is refused or no display exists.
+int OrvaneExternalPushTexture(lua_State* L, const OrvaneExternalTextureCallbacks* callbacks, void* userData);
+// The user data of the external texture at stack index 1, else null.
+void* OrvaneExternalGetUserData(lua_State* L);
+// Bytes per pixel of a format code.
 int OrvaneExternalFormatBPP(int format);
 
 // Other.

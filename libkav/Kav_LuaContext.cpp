@@ -5,6 +5,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_LuaLibGraphics.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaPreloads.h"
@@ -513,6 +514,8 @@ void LuaContext::OpenEngineLibraries(lua_State* L, Runtime& runtime)
 	LuaLibSystem::Open(L);
 	lua_settop(L, top);
 	LuaLibDisplay::Initialize(L, runtime.GetDisplay());
+	lua_settop(L, top);
+	LuaLibGraphics::Initialize(L, runtime.GetDisplay());
 	lua_settop(L, top);
 	LuaLibNative::Open(L);
 	lua_settop(L, top);

@@ -13,6 +13,7 @@
 #include "Kav_PreferenceCollection.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
+#include "Kav_TextureFactory.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -457,6 +458,13 @@ PushDeviceInfo(lua_State* L, const char* key)
 	return false;
 }
 
+static uint32_t
+TextureMemoryUsed(lua_State* L)
+{
+	Runtime* runtime = LuaContext::GetRuntime(L);
+	return runtime ? runtime->GetDisplay().GetTextureFactory().GetTextureMemoryUsed() : 0;
+}
+
 static bool
 PushEngineInfo(lua_State* L, const char* key)
 {
@@ -467,8 +475,7 @@ PushEngineInfo(lua_State* L, const char* key)
 
 	if (0 == strcmp(key, "graphicsPipelineVersion")) { lua_pushliteral(L, "2.0"); return true; }
 	if (0 == strcmp(key, "architectureInfo")) { lua_pushstring(L, DeviceFor(L).GetArchitectureInfo()); return true; }
-	// The texture factory's tally arrives with the display tree.
-	if (0 == strcmp(key, "textureMemoryUsed")) { lua_pushinteger(L, 0); return true; }
+	if (0 == strcmp(key, "textureMemoryUsed")) { lua_pushinteger(L, (lua_Integer)TextureMemoryUsed(L)); return true; }
 	if (0 == strcmp(key, "maxTextureSize")) { lua_pushinteger(L, Display::GetMaxTextureSize()); return true; }
 	if (0 == strcmp(key, "supportsScreenCapture")) { lua_pushboolean(L, false); return true; }
 	// No store provider exists on this platform yet.

@@ -55,12 +55,19 @@ LuaProxy::~LuaProxy()
 {
 }
 
+// Every property access checks the proxy's metatable: the registry also
+// holds it under this address, which is found without hashing a name.
+static const char kMetatableKey = 0;
+
 void
 LuaProxy::Initialize(lua_State* L)
 {
 	luaL_newmetatable(L, kMetatableName);
 	lua_pushcfunction(L, &Finalize);
 	lua_setfield(L, -2, "__gc");
+	lua_pushlightuserdata(L, (void*)&kMetatableKey);
+	lua_pushvalue(L, -2);
+	lua_rawset(L, LUA_REGISTRYINDEX);
 	lua_pop(L, 1);
 }
 
@@ -73,7 +80,8 @@ ToProxyUserdata(lua_State* L, int index)
 	{
 		return nullptr;
 	}
-	luaL_getmetatable(L, LuaProxy::kMetatableName);
+	lua_pushlightuserdata(L, (void*)&kMetatableKey);
+	lua_rawget(L, LUA_REGISTRYINDEX);
 	bool isProxy = lua_rawequal(L, -1, -2);
 	lua_pop(L, 2);
 	return isProxy ? *static_cast<LuaProxy**>(lua_touserdata(L, index)) : nullptr;
@@ -101,7 +109,7 @@ LuaProxy::GetProxy(lua_State* L, int index)
 		luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
 		return nullptr;
 	}
-	lua_pushstring(L, kProxyKey);
+	lua_pushlstring(L, kProxyKey, sizeof(kProxyKey) - 1);
 	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
 	LuaProxy* result = ToProxyUserdata(L, -1);
 	lua_pop(L, 1);

@@ -3,11 +3,17 @@
 
 #include "../include/OrvaneNative.h"
 
+#include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
 #include "Kav_LuaPreloads.h"
 #include "Kav_LuaStackGuard.h"
 #include "Kav_LuaUserdataProxy.h"
+#include "Kav_Runtime.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_TextureResource.h"
+#include "Kav_TextureResourceExternalAdapter.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -477,6 +483,43 @@ const char* OrvaneEventDataKey(void) { return "data"; }
 const char* OrvaneEventAdsRequestName(void) { return "adsRequest"; }
 const char* OrvaneEventGameNetworkName(void) { return "gameNetwork"; }
 const char* OrvaneEventPopupName(void) { return "popup"; }
+
+int OrvaneExternalPushTexture(lua_State* L, const OrvaneExternalTextureCallbacks* callbacks, void* userData)
+{
+	if (!callbacks || sizeof(OrvaneExternalTextureCallbacks) != callbacks->size)
+	{
+		OrvaneLuaError(L, "TextureResourceExternal - invalid binary version for callback structure; size value isn't valid");
+		return 0;
+	}
+	if (!callbacks->onRequestBitmap || !callbacks->onRequestWidth || !callbacks->onRequestHeight)
+	{
+		OrvaneLuaError(L, "TextureResourceExternal - bitmap, width and height callbacks are required");
+		return 0;
+	}
+	static uint32_t sCounter = 0;
+	char name[32];
+	snprintf(name, sizeof(name), "orvane://exTex_%u", (unsigned)sCounter++);
+
+	Kav::Runtime* runtime = Kav::LuaContext::GetRuntime(L);
+	if (!runtime)
+	{
+		return 0;
+	}
+	Kav::TextureFactory& factory = runtime->GetDisplay().GetTextureFactory();
+	Kav::SharedPtr<Kav::TextureResource> resource = factory.CreateExternal(name, *callbacks, userData);
+	factory.Retain(resource);
+	if (resource.IsNull())
+	{
+		return 0;
+	}
+	resource->PushProxy(L);
+	return 1;
+}
+
+void* OrvaneExternalGetUserData(lua_State* L)
+{
+	return Kav::TextureResourceExternalAdapter::GetUserData(L);
+}
 
 int OrvaneExternalFormatBPP(int format)
 {

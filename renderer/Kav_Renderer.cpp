@@ -22,6 +22,8 @@ namespace
 {
 
 const unsigned int kMinimumBatchVertices = 1024;
+// 11.5 MB of vertices: larger frames take more than one batch geometry.
+const uint32_t kMaximumBatchSizeHint = 1u << 18;
 const uint32_t kForceProgramBind = 0xFFFFFFFF;
 
 // A changed binding is a non-null pointer that differs from the last one: a
@@ -105,6 +107,8 @@ Renderer::Renderer(Kav_Allocator* allocator)
 	fCurrentVertex(NULL),
 	fCurrentGeometry(NULL),
 	fBatchRebound(false),
+	fBatchedVertexCount(0),
+	fBatchSizeHint(0),
 	fContentScaleX(1.0f),
 	fContentScaleY(1.0f),
 	fTimeDependencyCount(0)
@@ -161,6 +165,8 @@ void Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX,
 	fGeometryMode = Geometry::kTriangleStrip;
 	fInsertionCount = 0;
 	fStatistics = Statistics();
+	fBatchSizeHint = fBatchedVertexCount < kMaximumBatchSizeHint ? fBatchedVertexCount : kMaximumBatchSizeHint;
+	fBatchedVertexCount = 0;
 
 	fStartTime = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
 
@@ -277,6 +283,7 @@ void Renderer::Insert(const RenderData* data)
 		}
 
 		fPrevious.fGeometry = geometry;
+		fBatchedVertexCount += vertexCount;
 		CopyVertexData(geometry, fCurrentVertex, wireframe);
 		fCurrentVertex += vertexCount;
 		fVertexCount += vertexCount;
@@ -422,7 +429,8 @@ void Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsig
 		return;
 	}
 
-	fCurrentGeometry = fGeometryPool->GetOrCreate(vertexCount);
+	uint32_t expected = fBatchSizeHint > fBatchedVertexCount ? fBatchSizeHint - fBatchedVertexCount : 0;
+	fCurrentGeometry = fGeometryPool->GetOrCreate(vertexCount > expected ? vertexCount : expected);
 	if (!fCurrentGeometry->GetGPUResource())
 	{
 		QueueCreate(fCurrentGeometry);

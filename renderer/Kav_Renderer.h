@@ -192,6 +192,11 @@ class Renderer
 		Geometry::Vertex* fCurrentVertex;
 		Geometry* fCurrentGeometry;
 		bool fBatchRebound;
+		// Vertices batched this frame, and in the last: a new batch geometry
+		// is sized for the last frame's total so that a steady scene fills
+		// one geometry and draws with few calls.
+		uint32_t fBatchedVertexCount;
+		uint32_t fBatchSizeHint;
 
 		float fContentScaleX;
 		float fContentScaleY;

@@ -1,68 +1,86 @@
 #include "Kav_BitmapPaint.h"
 
+#include "Kav_BitmapPaintAdapter.h"
 #include "Kav_Display.h"
-#include "Kav_MPlatform.h"
+#include "Kav_FilePath.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Runtime.h"
-#include "Kav_TextureResourceBitmap.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_TextureResource.h"
 
-#include "Kav_TextureBitmap.h"
-
-#include <memory>
+#include "Kav_Texture.h"
 
 namespace Kav
 {
 
-// The default shader multiplies the texel by the vertex colour, so a coverage
-// value c becomes the premultiplied white (c, c, c, c).
-static TextureBitmap*
-NewCoverageTexture(Kav_Allocator* allocator, PlatformBitmap& bitmap)
+static bool
+IsMaskImage(const SharedPtr<TextureResource>& resource)
 {
-	uint32_t width = bitmap.Width();
-	uint32_t height = bitmap.Height();
-	const unsigned char* coverage = static_cast<const unsigned char*>(bitmap.GetBits(allocator));
-	if (! coverage || 0 == width || 0 == height)
+	const PlatformBitmap* bitmap = resource->GetBitmap();
+	return bitmap && PlatformBitmap::kMask == bitmap->GetFormat();
+}
+
+BitmapPaint*
+BitmapPaint::NewBitmap(Runtime& runtime, const char* filename, int baseDirectory, uint32_t flags)
+{
+	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().FindOrLoad(filename, baseDirectory, flags, false);
+	if (resource.IsNull() || IsMaskImage(resource))
 	{
 		return nullptr;
 	}
-	TextureBitmap* texture = new TextureBitmap(allocator, width, height, Texture::kRGBA, Texture::kLinear);
-	unsigned char* out = texture->WriteAccess();
-	size_t count = (size_t)width * height;
-	for (size_t i = 0; i < count; ++i)
+	return new BitmapPaint(resource);
+}
+
+BitmapPaint*
+BitmapPaint::NewBitmap(Runtime& runtime, const FilePath& path, uint32_t flags, bool isMask)
+{
+	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().FindOrLoad(path, flags, isMask);
+	if (resource.IsNull() || (isMask && ! IsMaskImage(resource)))
 	{
-		unsigned char c = coverage[i];
-		out[4 * i] = c;
-		out[4 * i + 1] = c;
-		out[4 * i + 2] = c;
-		out[4 * i + 3] = c;
+		return nullptr;
 	}
-	bitmap.FreeBits();
-	return texture;
+	return new BitmapPaint(resource);
+}
+
+BitmapPaint*
+BitmapPaint::NewBitmapFromBitmap(TextureFactory& factory, PlatformBitmap* bitmap, bool cache)
+{
+	SharedPtr<TextureResource> resource = factory.FindOrCreateFromBitmap(bitmap, cache);
+	return resource.NotNull() ? new BitmapPaint(resource) : nullptr;
 }
 
 BitmapPaint*
 BitmapPaint::NewTextBitmap(
-	Display& display, const char* text, const PlatformFont& font,
+	Runtime& runtime, const char* text, const PlatformFont& font,
 	float width, float height, const char* alignment, float& baselineOffset)
 {
-	const MPlatform& platform = display.GetRuntime().GetPlatform();
-	std::unique_ptr<PlatformBitmap> bitmap(platform.CreateTextBitmap(
-		text, &font, (int)width, (int)height, alignment, baselineOffset));
-	if (! bitmap || bitmap->GetFormat() != PlatformBitmap::kMask)
-	{
-		return nullptr;
-	}
-	TextureBitmap* texture = NewCoverageTexture(display.GetAllocator(), *bitmap);
-	if (! texture)
-	{
-		return nullptr;
-	}
-	SharedPtr<TextureResource> resource(new TextureResourceBitmap(texture));
-	return new BitmapPaint(resource, bitmap->Width(), bitmap->Height());
+	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().CreateTextBitmap(
+		text, font, (int)width, (int)height, alignment, baselineOffset);
+	return resource.NotNull() ? new BitmapPaint(resource) : nullptr;
+}
+
+static uint32_t
+TextureWidth(const SharedPtr<TextureResource>& resource)
+{
+	const Texture* texture = resource.NotNull() ? resource->GetTexture() : nullptr;
+	return texture ? texture->GetWidth() : 0;
+}
+
+static uint32_t
+TextureHeight(const SharedPtr<TextureResource>& resource)
+{
+	const Texture* texture = resource.NotNull() ? resource->GetTexture() : nullptr;
+	return texture ? texture->GetHeight() : 0;
+}
+
+BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture)
+:	BitmapPaint(texture, TextureWidth(texture), TextureHeight(texture))
+{
 }
 
 BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height)
 :	Paint(texture),
+	fTransform(),
 	fWidth(width),
 	fHeight(height)
 {
@@ -73,6 +91,39 @@ Paint*
 BitmapPaint::AsPaint(Type type)
 {
 	return type == kBitmap ? this : nullptr;
+}
+
+const MLuaUserdataAdapter&
+BitmapPaint::GetObjectProxyVTable() const
+{
+	return BitmapPaintAdapter::Constant();
+}
+
+void
+BitmapPaint::GetTextureTransform(Transform& transform) const
+{
+	static const int kProperties[] =
+	{
+		Transform::kOriginX, Transform::kOriginY, Transform::kScaleX, Transform::kScaleY, Transform::kRotation
+	};
+	for (int kind : kProperties)
+	{
+		transform.SetProperty(kind, fTransform.GetProperty(kind));
+	}
+}
+
+PlatformBitmap*
+BitmapPaint::GetBitmap() const
+{
+	const SharedPtr<TextureResource>& resource = GetTextureResource();
+	return resource.NotNull() ? resource->GetBitmap() : nullptr;
+}
+
+void
+BitmapPaint::SetTransformProperty(int kind, float value)
+{
+	fTransform.SetProperty(kind, value);
+	Invalidate(kTextureTransformFlag);
 }
 
 } // namespace Kav

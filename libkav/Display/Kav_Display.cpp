@@ -1,5 +1,7 @@
 #include "Kav_Display.h"
 
+#include "Kav_BitmapPaint.h"
+#include "Kav_BufferBitmap.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_DisplayViewport.h"
 #include "Kav_Event.h"
@@ -13,12 +15,16 @@
 #include "Kav_RuntimeGuard.h"
 #include "Kav_Scene.h"
 #include "Kav_ShaderFactory.h"
+#include "Kav_SpritePlayer.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_TextureFactory.h"
+#include "Kav_TextureResource.h"
 #include "Kav_Time.h"
 
+#include "Kav_FrameBufferObject.h"
 #include "Kav_ProgramHeader.h"
+#include "Kav_RenderMath.h"
 #include "Kav_GLDisplayViewport.h"
 #include "Kav_GLRenderer.h"
 
@@ -44,7 +50,8 @@ Display::Display(Runtime& owner)
 	fLastFrameTime(owner.GetElapsedTime()),
 	fRenderer(nullptr),
 	fShaderFactory(nullptr),
-	fTextureFactory(new TextureFactory(owner.GetAllocator())),
+	fSpritePlayer(new SpritePlayer(owner.GetAllocator())),
+	fTextureFactory(nullptr),
 	fScene(nullptr),
 	fViewport(new GLDisplayViewport(owner.GetAllocator())),
 	fSurface(owner.GetPlatform().CreateScreenSurface()),
@@ -53,6 +60,7 @@ Display::Display(Runtime& owner)
 	fMultisample(false),
 	fIsCollecting(false)
 {
+	fTextureFactory = new TextureFactory(*this);
 	fScene = new Scene(owner.GetAllocator(), *this);
 }
 
@@ -67,6 +75,7 @@ Display::~Display()
 	{
 		luaL_unref(L, LUA_REGISTRYINDEX, fImageSuffixTable);
 	}
+	fTextureFactory->ReleaseByType(TextureFactory::kAllTypes);
 	if (fSurface)
 	{
 		fSurface->SetCurrent();
@@ -74,6 +83,7 @@ Display::~Display()
 	}
 	delete fScene;
 	delete fTextureFactory;
+	delete fSpritePlayer;
 	delete fShaderFactory;
 	delete fRenderer;
 	delete fViewport;
@@ -255,6 +265,7 @@ Display::ReadImageSuffixTable(lua_State* L, int index)
 void
 Display::Teardown()
 {
+	fTextureFactory->Teardown();
 }
 
 void
@@ -351,6 +362,180 @@ Display::ReinitializeRenderer()
 	{
 		fRenderer->Initialize();
 	}
+}
+
+// ----------------------------------------------------------------------------
+// Capture
+
+static uint32_t
+PackBytes(const uint8_t* rgba)
+{
+	return (uint32_t)rgba[0] | ((uint32_t)rgba[1] << 8) | ((uint32_t)rgba[2] << 16) | ((uint32_t)rgba[3] << 24);
+}
+
+static void
+ClearWithBackground(Renderer& renderer, uint32_t background)
+{
+	renderer.Clear(
+		(background & 0xff) / 255.0f,
+		((background >> 8) & 0xff) / 255.0f,
+		((background >> 16) & 0xff) / 255.0f,
+		((background >> 24) & 0xff) / 255.0f);
+}
+
+// Draws one object of the current stage into the renderer's target. The
+// stage's transforms are brought up to date first, so an object whose
+// ancestors moved since the last frame is drawn where it now is.
+static void
+RenderObject(Display& display, Renderer& renderer, DisplayObject& object)
+{
+	StageObject* stage = display.GetStage();
+	if (object.GetStage() != stage)
+	{
+		return;
+	}
+	ClearWithBackground(renderer, display.GetDefaults().GetBackground());
+	Matrix identity;
+	stage->UpdateTransform(identity);
+	GroupObject* parent = &object == stage ? nullptr : object.GetParent();
+	object.UpdateTransform(parent ? parent->GetContentMatrix() : identity);
+	object.Prepare(display);
+	object.WillDraw(renderer);
+	object.Draw(renderer);
+	object.DidDraw(renderer);
+}
+
+// The content area a capture covers; empty when nothing of it is on the screen.
+static Rect
+CaptureArea(Display& display, DisplayObject* object, const Rect* bounds, bool cropToScreen)
+{
+	Rect area = object ? object->GetStageBounds() : display.GetScreenContentBounds();
+	if (bounds)
+	{
+		area.Intersect(*bounds);
+	}
+	else if (object && cropToScreen)
+	{
+		area.Intersect(display.GetScreenContentBounds());
+	}
+	if (area.NotEmpty() && (area.xMin >= area.xMax || area.yMin >= area.yMax))
+	{
+		area.SetEmpty();
+	}
+	return area;
+}
+
+BitmapPaint*
+Display::Capture(
+	DisplayObject* object, const Rect* bounds, bool readBack, bool unpremultiply,
+	bool cropToScreen, const uint8_t* background, uint8_t* outColor)
+{
+	if (bounds && (bounds->IsEmpty() || bounds->xMin >= bounds->xMax || bounds->yMin >= bounds->yMax))
+	{
+		return nullptr;
+	}
+	if (! fRenderer || ! fSurface)
+	{
+		return nullptr;
+	}
+	Rect area = CaptureArea(*this, object, bounds, cropToScreen);
+	if (area.IsEmpty())
+	{
+		return nullptr;
+	}
+
+	int x = 0;
+	int y = 0;
+	int width = (int)ceilf(area.Width());
+	int height = (int)ceilf(area.Height());
+	ContentToScreen(x, y, width, height);
+	// A target the GPU cannot hold is refused before anything is made.
+	int maxSize = GetMaxTextureSize();
+	if (width < 1 || height < 1 || (maxSize > 0 && (width > maxSize || height > maxSize)))
+	{
+		return nullptr;
+	}
+
+	bool needsPixels = readBack || outColor;
+	SharedPtr<TextureResource> resource = fTextureFactory->Create(
+		width, height, Texture::kRGBA, Texture::kNearest, Texture::kClampToEdge, needsPixels);
+	if (resource.IsNull())
+	{
+		return nullptr;
+	}
+
+	fSurface->SetCurrent();
+	Renderer& renderer = *fRenderer;
+	renderer.BeginFrame(0.1f, 0.1f, GetSx(), GetSy());
+	FrameBufferObject* previousTarget = renderer.GetFrameBufferObject();
+	float previousView[16];
+	float previousProjection[16];
+	renderer.GetFrustum(previousView, previousProjection);
+	int viewportX, viewportY, viewportWidth, viewportHeight;
+	renderer.GetViewport(viewportX, viewportY, viewportWidth, viewportHeight);
+
+	float view[16];
+	float projection[16];
+	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
+	CreateOrthoMatrix(area.xMin, area.xMax, area.yMin, area.yMax, 0.0f, 1.0f, projection);
+
+	BitmapPaint* paint = new BitmapPaint(resource);
+	FrameBufferObject* target = new FrameBufferObject(GetAllocator(), resource->GetTexture());
+	renderer.SetFrameBufferObject(target);
+	renderer.PushMaskCount();
+	renderer.SetViewport(0, 0, width, height);
+	renderer.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+	renderer.SetFrustum(view, projection);
+
+	if (! object)
+	{
+		RenderObject(*this, renderer, *GetStage());
+	}
+	else
+	{
+		uint32_t savedBackground = fDefaults->GetBackground();
+		uint32_t clearColor = (readBack && ! unpremultiply) ? 0x00ffffff : 0;
+		fDefaults->SetBackground(background ? PackBytes(background) : clearColor);
+		// Without bounds or cropping the whole object is drawn, also what lies
+		// off the screen: culling is switched off for the draw.
+		StageObject* stage = GetStage();
+		const Rect* savedOverride = stage->GetScreenBoundsOverride();
+		Rect noCulling;
+		if (! bounds && ! cropToScreen)
+		{
+			stage->SetScreenBoundsOverride(&noCulling);
+		}
+		RenderObject(*this, renderer, *object);
+		stage->SetScreenBoundsOverride(savedOverride);
+		fDefaults->SetBackground(savedBackground);
+	}
+
+	renderer.PopMaskCount();
+	renderer.EndFrame();
+	renderer.Swap();
+	renderer.Render();
+
+	BufferBitmap* bitmap = dynamic_cast<BufferBitmap*>(resource->GetBitmap());
+	if (needsPixels && bitmap)
+	{
+		fViewport->CaptureFrameBuffer(*bitmap, 0, 0, width, height);
+		if (unpremultiply)
+		{
+			bitmap->UndoPremultipliedAlpha();
+		}
+		const uint8_t* pixels = static_cast<const uint8_t*>(bitmap->GetBits(GetAllocator()));
+		if (outColor && pixels)
+		{
+			memcpy(outColor, pixels, 4);
+		}
+	}
+
+	renderer.SetViewport(viewportX, viewportY, viewportWidth, viewportHeight);
+	renderer.SetFrustum(previousView, previousProjection);
+	renderer.SetFrameBufferObject(previousTarget);
+	delete target;
+	fScene->Invalidate();
+	return paint;
 }
 
 // ----------------------------------------------------------------------------
@@ -723,11 +908,32 @@ Display::GetSurfaceOrientation() const
 	return fViewport->GetSurfaceOrientation();
 }
 
+void
+Display::CalculateContentToScreenScale(float& sx, float& sy) const
+{
+	sx = 1.0f;
+	sy = 1.0f;
+	if (!fSurface)
+	{
+		return;
+	}
+	int pointsWidth = fSurface->ScaledWidth();
+	int pointsHeight = fSurface->ScaledHeight();
+	// Points are in the surface's terms; landscape content on a portrait
+	// surface sees them turned.
+	if (DisplayViewport::IsLandscape(GetContentOrientation()) && !DisplayViewport::IsLandscape(GetSurfaceOrientation()))
+	{
+		std::swap(pointsWidth, pointsHeight);
+	}
+	ComputeContentScale(ContentWidth(), ContentHeight(), GetScaleMode(), sx, sy, (float)pointsWidth, (float)pointsHeight);
+}
+
 // ----------------------------------------------------------------------------
 
 void
 Display::Update()
 {
+	fSpritePlayer->Run(GetL(), (uint64_t)GetElapsedMS());
 	fScene->UpdateParticipants();
 	if (fDelegate)
 	{

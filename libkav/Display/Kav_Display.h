@@ -11,7 +11,9 @@ struct lua_State;
 namespace Kav
 {
 
+class BitmapPaint;
 class DisplayDefaults;
+class DisplayObject;
 class GLDisplayViewport;
 class GLRenderer;
 class GroupObject;
@@ -21,6 +23,7 @@ class ProgramHeader;
 class Runtime;
 class Scene;
 class ShaderFactory;
+class SpritePlayer;
 class StageObject;
 class String;
 class TextureFactory;
@@ -65,6 +68,14 @@ class Display
 		virtual void Invalidate();
 		virtual StageObject* GetStage() const;
 		virtual StageObject* GetOffscreenStage() const;
+		// Renders the object, or without one the current stage, into a new
+		// texture and returns a paint over it (owned by the caller). Bounds and
+		// cropping limit the content area; reading back fills the texture's
+		// bitmap, and outColor gets its first pixel. Null for empty or inverted
+		// bounds and for an area with nothing on the screen.
+		virtual BitmapPaint* Capture(
+			DisplayObject* object, const Rect* bounds, bool readBack, bool unpremultiply,
+			bool cropToScreen, const uint8_t* background, uint8_t* outColor);
 		virtual void ReleaseGPUResources();
 		virtual void ReinitializeRenderer();
 		// Leaves suffix unchanged when no suffix applies.
@@ -114,6 +125,9 @@ class Display
 		virtual int GetLaunchOrientation() const;
 		virtual int GetContentOrientation() const;
 		virtual int GetSurfaceOrientation() const;
+		// Content units per point (not pixel), for placing native views; 1 and
+		// 1 without a surface.
+		virtual void CalculateContentToScreenScale(float& sx, float& sy) const;
 
 	public:
 		void Update();
@@ -135,6 +149,7 @@ class Display
 		DisplayDefaults& GetDefaults() const { return *fDefaults; }
 		Scene& GetScene() const { return *fScene; }
 		TextureFactory& GetTextureFactory() const { return *fTextureFactory; }
+		SpritePlayer& GetSpritePlayer() const { return *fSpritePlayer; }
 		// Null until Initialize, and without a screen surface.
 		GLRenderer* GetRenderer() const { return fRenderer; }
 		ShaderFactory* GetShaderFactory() const { return fShaderFactory; }
@@ -178,6 +193,7 @@ class Display
 		uint64_t fLastFrameTime;
 		GLRenderer* fRenderer;
 		ShaderFactory* fShaderFactory;
+		SpritePlayer* fSpritePlayer;
 		TextureFactory* fTextureFactory;
 		Scene* fScene;
 		GLDisplayViewport* fViewport;

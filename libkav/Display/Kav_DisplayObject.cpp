@@ -1,22 +1,28 @@
 #include "Kav_DisplayObject.h"
 
+#include "Kav_BitmapMask.h"
+#include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
 #include "Kav_LuaContext.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_PlatformBitmap.h"
 #include "Kav_Scene.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_StageObject.h"
 #include "Kav_StringHash.h"
 
 #include "Kav_CPUResource.h"
+#include "Kav_Renderer.h"
+#include "Kav_Uniform.h"
 
 #include "lua.h"
 #include "lauxlib.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -32,12 +38,31 @@ IsZero(float value)
 	return fabsf(value) < DisplayObject::kEpsilon;
 }
 
+// The stage at the top of the parent chain. Nested groups may keep a stale
+// stage pointer after moving between stages; the chain itself is always live.
+static StageObject*
+RootStage(const DisplayObject& object)
+{
+	const DisplayObject* root = &object;
+	while (root->GetParent())
+	{
+		root = root->GetParent();
+	}
+	if (root == &object)
+	{
+		return nullptr;
+	}
+	const GroupObject* group = root->AsGroupObject();
+	return group && group->GetOwnStage() == root ? group->GetOwnStage() : nullptr;
+}
+
 DisplayObject::DisplayObject()
 :	fParent(nullptr),
 	fContentMatrix(),
 	fTransform(),
 	fStageBounds(),
 	fProxy(nullptr),
+	fFocusId(nullptr),
 	fName("DisplayObject"),
 	fDefinedLocation(nullptr),
 	fLastChangeLocation(nullptr),
@@ -47,13 +72,23 @@ DisplayObject::DisplayObject()
 	fProperties(kDefaultProperties),
 	fAlpha(255),
 	fAlphaCumulative(255),
-	fListenerMask(0)
+	fListenerMask(0),
+	fMask(nullptr),
+	fMaskUniform(nullptr)
 {
 }
 
 // The parent deletes its children; it does not expect them to leave its array.
 DisplayObject::~DisplayObject()
 {
+	// A stage must never hand a touch to an object that is gone.
+	StageObject* stage = RootStage(*this);
+	if (stage)
+	{
+		stage->DropFocus(*this);
+	}
+	QueueRelease(fMaskUniform);
+	delete fMask;
 	DetachProxy();
 	free(fDefinedLocation);
 	free(fLastChangeLocation);
@@ -77,10 +112,16 @@ DisplayObject::UpdateTransform(const Matrix& parentContentMatrix)
 	return true;
 }
 
-// Masks arrive with bitmap masks; until then there is no mask matrix to build.
 void
 DisplayObject::Prepare(const Display& display)
 {
+	if (IsDirty(kMaskUniformFlag) && fMask)
+	{
+		Matrix m;
+		ComputeMaskMatrix(m, fContentMatrix, *fMask);
+		m.ToGLMatrix3x3(fMaskUniform->GetData());
+		fMaskUniform->Invalidate();
+	}
 	fDirtyFlags &= ~kMaskUniformFlag;
 }
 
@@ -228,14 +269,24 @@ DisplayObject::AsGroupObject() const
 	return nullptr;
 }
 
+// A mask wraps whatever the object draws, a shape's records as a group's
+// children: the renderer binds it as the next mask level.
 void
 DisplayObject::WillDraw(Renderer& renderer) const
 {
+	if (fMask)
+	{
+		renderer.PushMask(fMask->GetPaint()->GetTexture(), fMaskUniform);
+	}
 }
 
 void
 DisplayObject::DidDraw(Renderer& renderer) const
 {
+	if (fMask)
+	{
+		renderer.PopMask();
+	}
 }
 
 // Resizing by scaling: self bounds leave out the object's own scale, so each
@@ -285,7 +336,10 @@ void
 DisplayObject::Invalidate(uint16_t flags)
 {
 	// Without a mask there is no mask matrix to rebuild.
-	flags &= ~kMaskUniformFlag;
+	if (! fMask)
+	{
+		flags &= ~kMaskUniformFlag;
+	}
 	fDirtyFlags |= flags;
 	if (flags & (kGeometryFlag | kTransformFlag | kStageBoundsFlag))
 	{
@@ -383,7 +437,16 @@ DisplayObject::SetVisible(bool visible)
 void
 DisplayObject::SetHitTestMasked(bool value)
 {
+	if (value == IsProperty(kIsHitTestMasked))
+	{
+		return;
+	}
 	SetProperty(kIsHitTestMasked, value);
+	if (fMask)
+	{
+		fDirtyFlags |= kStageBoundsFlag;
+		InvalidateAncestorBounds();
+	}
 }
 
 void
@@ -690,7 +753,7 @@ DisplayObject::GetStageBounds()
 		return fStageBounds;
 	}
 	Rect bounds;
-	GetSelfBounds(bounds);
+	GetMaskedSelfBounds(bounds);
 	PushDownStaleTransforms(*this);
 	if (IsDirty(kTransformFlag))
 	{
@@ -726,7 +789,7 @@ DisplayObject::BuildStageBounds()
 		return;
 	}
 	Rect bounds;
-	GetSelfBounds(bounds);
+	GetMaskedSelfBounds(bounds);
 	fContentMatrix.Apply(bounds);
 	fStageBounds = bounds;
 	fDirtyFlags &= ~kStageBoundsFlag;
@@ -844,6 +907,108 @@ DisplayObject::QueueRelease(CPUResource* resource) const
 }
 
 void
+DisplayObject::GetMaskedSelfBounds(Rect& out) const
+{
+	GetSelfBounds(out);
+	if (fMask && IsProperty(kIsHitTestMasked))
+	{
+		Rect maskBounds;
+		fMask->GetSelfBounds(maskBounds);
+		out.Intersect(maskBounds);
+	}
+}
+
+// ----------------------------------------------------------------------------
+// Masks
+
+void
+DisplayObject::DidSetMask(BitmapMask* mask, Uniform* uniform)
+{
+}
+
+void
+DisplayObject::SetMask(Kav_Allocator* allocator, BitmapMask* mask)
+{
+	if (mask == fMask)
+	{
+		return;
+	}
+	delete fMask;
+	fMask = mask;
+	if (mask)
+	{
+		if (! fMaskUniform)
+		{
+			fMaskUniform = new Uniform(allocator, Uniform::kMat3);
+		}
+		DidSetMask(mask, fMaskUniform);
+	}
+	else if (fMaskUniform)
+	{
+		QueueRelease(fMaskUniform);
+		fMaskUniform = nullptr;
+		DidSetMask(nullptr, nullptr);
+	}
+	Invalidate(kMaskUniformFlag | kStageBoundsFlag);
+}
+
+void
+DisplayObject::SetMaskGeometricProperty(int kind, float value)
+{
+	if (! fMask || value == GetMaskGeometricProperty(kind))
+	{
+		return;
+	}
+	fMask->GetTransform().SetProperty(kind, value);
+	Invalidate(kMaskUniformFlag | kStageBoundsFlag);
+}
+
+float
+DisplayObject::GetMaskGeometricProperty(int kind) const
+{
+	return fMask ? fMask->GetTransform().GetProperty(kind) : 0.0f;
+}
+
+void
+DisplayObject::ComputeMaskMatrix(Matrix& out, const Matrix& content, const BitmapMask& mask)
+{
+	Matrix toMask(content);
+	toMask.Prepend(mask.GetTransform().GetMatrix(nullptr));
+	toMask.Invert(out);
+	float w = 0.0f;
+	float h = 0.0f;
+	mask.GetContentSize(w, h);
+	out.Translate(0.5f * w, 0.5f * h);
+	out.Scale(w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
+}
+
+// The mask's origin is its bitmap's centre.
+bool
+DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
+{
+	if (! fMask)
+	{
+		return true;
+	}
+	Matrix toMask(matrix);
+	toMask.Prepend(fMask->GetTransform().GetMatrix(nullptr));
+	Matrix inverse;
+	toMask.Invert(inverse);
+	Vertex2 point = { x, y };
+	inverse.Apply(point);
+	const PlatformBitmap* bitmap = fMask->GetPaint()->GetBitmap();
+	if (! bitmap)
+	{
+		return false;
+	}
+	int column = (int)(bitmap->Width() * 0.5f + point.x);
+	int row = (int)(point.y + bitmap->Height() * 0.5f);
+	const StageObject* stage = GetStage();
+	Kav_Allocator* allocator = stage ? stage->GetScene().GetDisplay().GetAllocator() : nullptr;
+	return fMask->HitTest(allocator, column, row);
+}
+
+void
 DisplayObject::SetHasListener(uint8_t mask, bool value)
 {
 	if (value)
@@ -856,20 +1021,39 @@ DisplayObject::SetHasListener(uint8_t mask, bool value)
 	}
 }
 
+// Whether text is what luaL_where would give for source and line.
+static bool
+IsLocation(const char* text, const char* source, int line)
+{
+	size_t length = strlen(source);
+	if (0 != strncmp(text, source, length) || text[length] != ':')
+	{
+		return false;
+	}
+	char* end = nullptr;
+	long number = strtol(text + length + 1, &end, 10);
+	return number == line && 0 == strcmp(end, ": ");
+}
+
+// luaL_where's text for level 1, made here and kept when unchanged: every
+// property assignment takes it, and formatting it each time cost more than
+// the assignment itself.
 char*
 DisplayObject::TakeLocation(lua_State* L, char* previous)
 {
-	luaL_where(L, 1);
-	size_t length = 0;
-	const char* where = lua_tolstring(L, -1, &length);
-	char* result = previous;
-	if (length > 0)
+	lua_Debug ar;
+	if (! lua_getstack(L, 1, &ar) || ! lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0)
 	{
-		free(previous);
-		result = strdup(where);
+		return previous;
 	}
-	lua_pop(L, 1);
-	return result;
+	if (previous && IsLocation(previous, ar.short_src, ar.currentline))
+	{
+		return previous;
+	}
+	char where[LUA_IDSIZE + 16];
+	snprintf(where, sizeof(where), "%s:%d: ", ar.short_src, ar.currentline);
+	free(previous);
+	return strdup(where);
 }
 
 void

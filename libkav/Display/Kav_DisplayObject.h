@@ -14,6 +14,7 @@ struct lua_State;
 namespace Kav
 {
 
+class BitmapMask;
 class CPUResource;
 class Display;
 class GroupObject;
@@ -22,6 +23,7 @@ class LuaProxyVTable;
 class MEvent;
 class Renderer;
 class StageObject;
+class Uniform;
 
 // The abstract node of the display tree: transform, cached content matrix and
 // content bounds, anchor, alpha, visibility, the dirty flags that drive the
@@ -134,6 +136,8 @@ class DisplayObject : public MLuaProxyOwner
 		virtual void SetSelfBounds(float width, float height);
 		virtual bool ShouldOffsetWithAnchor() const;
 		virtual void SetV1Compatibility(bool isV1);
+		// Shapes put the mask into their draw records; groups push it.
+		virtual void DidSetMask(BitmapMask* mask, Uniform* uniform);
 
 	public:
 		void Invalidate(uint16_t flags);
@@ -157,6 +161,20 @@ class DisplayObject : public MLuaProxyOwner
 		bool IsOffscreenRoot() const { return IsProperty(kIsOffscreenRoot); }
 		bool IsCulled() const { return IsProperty(kIsCulled); }
 		void SetHitTestMasked(bool value);
+
+		// Takes ownership of the mask; null removes the current one.
+		void SetMask(Kav_Allocator* allocator, BitmapMask* mask);
+		BitmapMask* GetMask() const { return fMask; }
+		Uniform* GetMaskUniform() const { return fMaskUniform; }
+		// Kinds 0 x, 1 y, 2 xScale, 3 yScale, 4 rotation of the mask's
+		// transform; 0 and no change without a mask.
+		void SetMaskGeometricProperty(int kind, float value);
+		float GetMaskGeometricProperty(int kind) const;
+		// Content coordinates to the mask texture's [0, 1] square.
+		static void ComputeMaskMatrix(Matrix& out, const Matrix& content, const BitmapMask& mask);
+		// Whether the mask lets a hit at the content point through; matrix is
+		// the object's accumulated matrix. True without a mask.
+		bool HitTestMask(const Matrix& matrix, float x, float y) const;
 
 		uint8_t GetAlpha() const { return fAlpha; }
 		void SetAlpha(uint8_t alpha);
@@ -207,6 +225,10 @@ class DisplayObject : public MLuaProxyOwner
 		// stage the resource is deleted at once.
 		void QueueRelease(CPUResource* resource) const;
 
+		// The touch this object holds per-touch focus for; null when none.
+		const void* GetFocusId() const { return fFocusId; }
+		void SetFocusId(const void* id) { fFocusId = id; }
+
 		uint8_t GetListenerMask() const { return fListenerMask; }
 		bool HasListener(uint8_t mask) const { return (fListenerMask & mask) != 0; }
 		void SetHasListener(uint8_t mask, bool value);
@@ -227,6 +249,8 @@ class DisplayObject : public MLuaProxyOwner
 		// already marked ancestor or an offscreen root.
 		void InvalidateAncestorBounds();
 		bool IsStageBoundsValid() const;
+		// Self bounds clipped by the mask when hit tests are masked.
+		void GetMaskedSelfBounds(Rect& out) const;
 
 		Transform& GetTransformForWrite() { return fTransform; }
 
@@ -239,6 +263,7 @@ class DisplayObject : public MLuaProxyOwner
 		mutable Transform fTransform;
 		Rect fStageBounds;
 		LuaProxy* fProxy;
+		const void* fFocusId;
 		const char* fName;
 		char* fDefinedLocation;
 		char* fLastChangeLocation;
@@ -249,6 +274,8 @@ class DisplayObject : public MLuaProxyOwner
 		uint8_t fAlpha;
 		uint8_t fAlphaCumulative;
 		uint8_t fListenerMask;
+		BitmapMask* fMask;
+		Uniform* fMaskUniform;
 };
 
 } // namespace Kav

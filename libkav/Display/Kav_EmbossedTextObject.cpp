@@ -1,5 +1,6 @@
 #include "Kav_EmbossedTextObject.h"
 
+#include "Kav_BitmapMask.h"
 #include "Kav_Display.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_Paint.h"
@@ -7,6 +8,8 @@
 
 #include "Kav_Geometry.h"
 #include "Kav_RenderData.h"
+#include "Kav_Renderer.h"
+#include "Kav_Uniform.h"
 
 namespace Kav
 {
@@ -22,6 +25,8 @@ EmbossedTextObject::EmbossedTextObject(Display& display, const char* text, Platf
 :	TextObject(display, text, font, alignment, width, height),
 	fHighlightGeometry(nullptr),
 	fShadowGeometry(nullptr),
+	fHighlightMask(new Uniform(display.GetAllocator(), Uniform::kMat3)),
+	fShadowMask(new Uniform(display.GetAllocator(), Uniform::kMat3)),
 	fHighlightColor(0),
 	fShadowColor(0),
 	fHighlightIsDefault(true),
@@ -34,6 +39,8 @@ EmbossedTextObject::~EmbossedTextObject()
 {
 	ReplaceCopy(fHighlightGeometry, nullptr);
 	ReplaceCopy(fShadowGeometry, nullptr);
+	QueueRelease(fHighlightMask);
+	QueueRelease(fShadowMask);
 }
 
 const LuaProxyVTable&
@@ -153,6 +160,34 @@ EmbossedTextObject::Prepare(const Display& display)
 	float sy = display.ContentScaleY();
 	ReplaceCopy(fHighlightGeometry, NewCopy(*fill, sx, sy, fHighlightColor));
 	ReplaceCopy(fShadowGeometry, NewCopy(*fill, -sx, -sy, fShadowColor));
+	UpdateCopyMask(*fHighlightMask, sx, sy);
+	UpdateCopyMask(*fShadowMask, -sx, -sy);
+}
+
+void
+EmbossedTextObject::UpdateCopyMask(Uniform& uniform, float dx, float dy) const
+{
+	const BitmapMask* mask = GetTextMask();
+	if (! mask)
+	{
+		return;
+	}
+	Matrix moved(GetContentMatrix());
+	moved.Translate(dx, dy);
+	Matrix m;
+	ComputeMaskMatrix(m, moved, *mask);
+	m.ToGLMatrix3x3(uniform.GetData());
+	uniform.Invalidate();
+}
+
+void
+EmbossedTextObject::DrawCopy(Renderer& renderer, Geometry* geometry, Uniform* mask) const
+{
+	RenderData copy = GetFillData();
+	copy.fGeometry = geometry;
+	PushTextMask(renderer, mask);
+	GetFillShader()->Draw(renderer, copy);
+	renderer.PopMask();
 }
 
 void
@@ -162,14 +197,10 @@ EmbossedTextObject::Draw(Renderer& renderer) const
 	{
 		return;
 	}
-	Shader* shader = GetFillShader();
-	if (shader && fHighlightGeometry && fShadowGeometry)
+	if (GetFillShader() && GetTextMask() && fHighlightGeometry && fShadowGeometry)
 	{
-		RenderData copy = GetFillData();
-		copy.fGeometry = fHighlightGeometry;
-		shader->Draw(renderer, copy);
-		copy.fGeometry = fShadowGeometry;
-		shader->Draw(renderer, copy);
+		DrawCopy(renderer, fHighlightGeometry, fHighlightMask);
+		DrawCopy(renderer, fShadowGeometry, fShadowMask);
 	}
 	TextObject::Draw(renderer);
 }

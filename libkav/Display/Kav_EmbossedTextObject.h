@@ -9,10 +9,12 @@ namespace Kav
 {
 
 class Geometry;
+class Uniform;
 
 // Text with a light highlight one screen pixel right and down and a dark
 // shadow one pixel left and up, drawn behind it. The copies follow the fill
-// colour until a colour is set explicitly.
+// colour until a colour is set explicitly; each is masked by the text moved
+// with it.
 class EmbossedTextObject : public TextObject
 {
 	public:
@@ -35,10 +37,15 @@ class EmbossedTextObject : public TextObject
 	private:
 		Geometry* NewCopy(const Geometry& fill, float dx, float dy, uint32_t rgba) const;
 		void ReplaceCopy(Geometry*& slot, Geometry* copy);
+		// The text mask's matrix for a copy moved by (dx, dy) content units.
+		void UpdateCopyMask(Uniform& uniform, float dx, float dy) const;
+		void DrawCopy(Renderer& renderer, Geometry* geometry, Uniform* mask) const;
 
 	private:
 		Geometry* fHighlightGeometry;
 		Geometry* fShadowGeometry;
+		Uniform* fHighlightMask;
+		Uniform* fShadowMask;
 		uint32_t fHighlightColor;
 		uint32_t fShadowColor;
 		bool fHighlightIsDefault;

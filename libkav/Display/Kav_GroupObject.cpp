@@ -1,6 +1,7 @@
 #include "Kav_GroupObject.h"
 
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_Scene.h"
 #include "Kav_StageObject.h"
 
 #include <vector>
@@ -318,6 +319,17 @@ GroupObject::FinalizeTree(lua_State* L, DisplayObject& object)
 	object.FinalizeSelf(L);
 }
 
+static void
+DropFocusInTree(StageObject& stage, DisplayObject& object)
+{
+	stage.DropFocus(object);
+	GroupObject* group = object.AsGroupObject();
+	for (int i = 0, count = group ? group->NumChildren() : 0; i < count; i++)
+	{
+		DropFocusInTree(stage, group->ChildAt(i));
+	}
+}
+
 // Finalize listeners may move, remove or collect other objects. The children
 // present at entry are looked up again one by one: one moved elsewhere in the
 // meantime is left alone, one removed meanwhile waits for the next collection.
@@ -349,6 +361,12 @@ GroupObject::CollectChildren(lua_State* L, Scene& scene, GroupObject& group)
 		if (L)
 		{
 			FinalizeTree(L, *child);
+		}
+		// Lua may have given an orphan the touch focus of the live stage.
+		StageObject* current = scene.GetCurrentStage();
+		if (current)
+		{
+			DropFocusInTree(*current, *child);
 		}
 		delete child;
 	}

@@ -1,24 +1,36 @@
 #include "Kav_LuaLibDisplay.h"
 
+#include "Kav_BitmapPaint.h"
 #include "Kav_ContainerObject.h"
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_EmbossedTextObject.h"
+#include "Kav_EmitterObject.h"
+#include "Kav_GradientPaint.h"
 #include "Kav_GroupObject.h"
+#include "Kav_ImageSheet.h"
+#include "Kav_ImageSheetPaint.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibSystem.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_Paint.h"
 #include "Kav_LineObject.h"
 #include "Kav_OpenPath.h"
+#include "Kav_PlatformBitmap.h"
 #include "Kav_RectObject.h"
 #include "Kav_Runtime.h"
 #include "Kav_Scene.h"
+#include "Kav_SpriteObject.h"
+#include "Kav_SpriteObjectSequence.h"
 #include "Kav_ShaderFactory.h"
+#include "Kav_ShapeAdapterMesh.h"
+#include "Kav_ShapeAdapterPolygon.h"
 #include "Kav_ShapePath.h"
+#include "Kav_SnapshotObject.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_StringHash.h"
@@ -29,6 +41,7 @@
 #include "Kav_TextureResource.h"
 
 #include "Kav_RenderTypes.h"
+#include "Kav_VideoTexture.h"
 
 #include "lauxlib.h"
 
@@ -166,8 +179,108 @@ LuaLibDisplay::NewColorPaint(lua_State* L, Display& display, int index, bool isB
 	return NewColorPaint(display, ToColor(L, index, isByteColorRange));
 }
 
-// Image, gradient, composite and camera descriptions need paints this
-// build does not have; they give no paint.
+// {type = "image", sheet = ..., frame = ...}: a frame of an image sheet.
+static Paint*
+NewSheetFramePaint(lua_State* L, int index)
+{
+	lua_getfield(L, index, "sheet");
+	if (lua_type(L, -1) != LUA_TUSERDATA)
+	{
+		lua_pop(L, 1);
+		return nullptr;
+	}
+	ImageSheet::Ref sheet = ImageSheet::CheckUserdata(L, lua_gettop(L));
+	lua_getfield(L, index, "frame");
+	int frame = (int)lua_tointeger(L, -1);
+	lua_pop(L, 2);
+	if (frame < 1)
+	{
+		OrvaneLuaWarning(L, "image paint given an invalid frameIndex (%d). Defaulting to 1", frame);
+		frame = 1;
+	}
+	return ImageSheetPaint::NewBitmap(sheet, frame - 1);
+}
+
+// {type = "image", filename = ..., baseDir = ...}: the image-suffixed file
+// when there is one. A missing file gives no paint (the factory says so);
+// without a loadable file a sheet frame is asked for.
+static Paint*
+NewImagePaint(lua_State* L, Display& display, int index)
+{
+	lua_getfield(L, index, "filename");
+	lua_getfield(L, index, "baseDir");
+	const char* filename = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
+	BitmapPaint* paint = nullptr;
+	if (filename)
+	{
+		int baseDir = LuaLibSystem::ToDirectory(L, -1);
+		paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDir, TextureFactory::kSuffixVariantFlag);
+		const PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
+		if (bitmap && (0 == bitmap->Width() || 0 == bitmap->Height()))
+		{
+			OrvaneLuaWarning(L, "file '%s' does not contain a valid image", filename);
+		}
+	}
+	lua_pop(L, 2);
+	return paint ? paint : NewSheetFramePaint(L, index);
+}
+
+// A colour array of a gradient description; opaque black when missing.
+static uint32_t
+GradientColor(lua_State* L, int index, const char* field, bool isByteColorRange)
+{
+	uint32_t color = 0xff000000;
+	lua_getfield(L, index, field);
+	if (lua_istable(L, -1))
+	{
+		LuaLibDisplay::ArrayToColor(L, -1, color, isByteColorRange);
+	}
+	lua_pop(L, 1);
+	return color;
+}
+
+// {type = "gradient", color1, color2, direction}: a direction name, or a
+// number of degrees to turn the downward blend by.
+static Paint*
+NewGradientPaint(lua_State* L, Display& display, int index)
+{
+	lua_getfield(L, index, "graphicsCompatibility");
+	bool isByteColorRange = lua_type(L, -1) == LUA_TNUMBER && 1 == lua_tointeger(L, -1);
+	lua_pop(L, 1);
+	uint32_t color1 = GradientColor(L, index, "color1", isByteColorRange);
+	uint32_t color2 = GradientColor(L, index, "color2", isByteColorRange);
+	lua_getfield(L, index, "direction");
+	int direction = GradientPaint::kDown;
+	float angle = 0.0f;
+	if (lua_type(L, -1) == LUA_TSTRING)
+	{
+		direction = GradientPaint::GetDirection(lua_tostring(L, -1));
+	}
+	else if (lua_type(L, -1) == LUA_TNUMBER)
+	{
+		angle = (float)lua_tonumber(L, -1);
+	}
+	lua_pop(L, 1);
+	return GradientPaint::NewGradientPaint(display.GetTextureFactory(), color1, color2, direction, angle);
+}
+
+// Descriptions name their paint's type; an unknown type gives no paint.
+static Paint*
+NewDescribedPaint(lua_State* L, Display& display, int index, const char* type)
+{
+	if (0 == strcmp(type, "image"))
+	{
+		return NewImagePaint(L, display, index);
+	}
+	if (0 == strcmp(type, "gradient"))
+	{
+		return NewGradientPaint(L, display, index);
+	}
+	return nullptr;
+}
+
+// Composite and camera descriptions need paints this build does not have;
+// they give no paint.
 Paint*
 LuaLibDisplay::ToPaint(lua_State* L, Display& display, int index)
 {
@@ -179,11 +292,12 @@ LuaLibDisplay::ToPaint(lua_State* L, Display& display, int index)
 		case LUA_TTABLE:
 		{
 			lua_getfield(L, index, "type");
-			bool isDescription = lua_type(L, -1) == LUA_TSTRING;
+			const char* type = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+			Paint* paint = type ? NewDescribedPaint(L, display, index, type) : nullptr;
 			lua_pop(L, 1);
-			if (isDescription)
+			if (type)
 			{
-				return nullptr;
+				return paint;
 			}
 			uint32_t color = 0xffffffff;
 			ArrayToColor(L, index, color, false);
@@ -323,40 +437,6 @@ LuaLibDisplay::newRoundedRect(lua_State* L)
 	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
 }
 
-// Reads a flat array x1, y1, x2, y2, ... into contour, centred on the
-// points' bounds; false when the value is not such an array.
-static bool
-ReadPolygonVertices(lua_State* L, int index, Tesselator::VertexArray& contour)
-{
-	if (! lua_istable(L, index))
-	{
-		return false;
-	}
-	int count = (int)lua_objlen(L, index) & ~1;
-	Rect bounds;
-	for (int k = 1; k < count; k += 2)
-	{
-		lua_rawgeti(L, index, k);
-		lua_rawgeti(L, index, k + 1);
-		Vertex2 p = { (float)lua_tonumber(L, -2), (float)lua_tonumber(L, -1) };
-		lua_pop(L, 2);
-		contour.Append(p);
-		bounds.Union(p);
-	}
-	if (contour.Length() == 0)
-	{
-		return true;
-	}
-	float cx = 0.5f * (bounds.xMin + bounds.xMax);
-	float cy = 0.5f * (bounds.yMin + bounds.yMax);
-	for (int k = 0; k < contour.Length(); k++)
-	{
-		contour[k].x -= cx;
-		contour[k].y -= cy;
-	}
-	return true;
-}
-
 int
 LuaLibDisplay::newPolygon(lua_State* L)
 {
@@ -367,12 +447,11 @@ LuaLibDisplay::newPolygon(lua_State* L)
 	float y = (float)luaL_checknumber(L, i + 1);
 	ShapePath* path = ShapePath::NewPolygon(display.GetAllocator());
 	TesselatorPolygon& polygon = static_cast<TesselatorPolygon&>(path->GetTesselator());
-	if (! ReadPolygonVertices(L, i + 2, polygon.GetContour()))
+	if (! ShapeAdapterPolygon::InitializeContour(L, i + 2, polygon))
 	{
 		delete path;
 		return luaL_argerror(L, i + 2, "ERROR: display.newPolygon() expected an array of vertices");
 	}
-	polygon.Invalidate();
 	if (display.GetDefaults().IsV1Compatibility())
 	{
 		OrvaneLuaWarning(L, "display.newPolygon() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
@@ -562,110 +641,6 @@ LuaLibDisplay::newEmbossedText(lua_State* L)
 	return NewTextObject(L, UpvalueDisplay(L), true);
 }
 
-// The geometry mode named by the options' mode; triangles by default.
-static int
-MeshMode(lua_State* L, int index)
-{
-	static const struct { const char* name; int mode; } kModes[] =
-	{
-		{ "strip", Tesselator::kTriangleStrip }, { "fan", Tesselator::kTriangleFan },
-		{ "indexed", Tesselator::kIndexedTriangles }, { "lines", Tesselator::kLines },
-		{ "lineLoop", Tesselator::kLineLoop },
-	};
-	if (! lua_istable(L, index))
-	{
-		return Tesselator::kTriangles;
-	}
-	lua_getfield(L, index, "mode");
-	const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
-	int mode = Tesselator::kTriangles;
-	for (const auto& entry : kModes)
-	{
-		if (0 == strcmp(name, entry.name))
-		{
-			mode = entry.mode;
-		}
-	}
-	lua_pop(L, 1);
-	return mode;
-}
-
-// Appends the pairs of the flat array at index whose elements are both numbers.
-static void
-ReadPairs(lua_State* L, int index, Tesselator::VertexArray& out)
-{
-	int pairs = (int)lua_objlen(L, index) / 2;
-	for (int k = 0; k < pairs; k++)
-	{
-		lua_rawgeti(L, index, 2 * k + 1);
-		lua_rawgeti(L, index, 2 * k + 2);
-		if (lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER)
-		{
-			out.Append(Vertex2{ (float)lua_tonumber(L, -2), (float)lua_tonumber(L, -1) });
-		}
-		lua_pop(L, 2);
-	}
-}
-
-// Reads vertices (centred on their bounds), uvs and indices of the options
-// table at index; false, with the message logged, when the mesh is unusable.
-static bool
-ReadMesh(lua_State* L, int index, TesselatorMesh& mesh)
-{
-	Tesselator::VertexArray& vertices = mesh.GetVertices();
-	lua_getfield(L, index, "vertices");
-	if (lua_istable(L, -1))
-	{
-		ReadPairs(L, lua_gettop(L), vertices);
-	}
-	lua_pop(L, 1);
-	Rect bounds;
-	for (int k = 0; k < vertices.Length(); k++)
-	{
-		bounds.Union(vertices[k]);
-	}
-	Vertex2 offset = bounds.NotEmpty() ? bounds.GetCenter() : kVertex2Zero;
-	for (int k = 0; k < vertices.Length(); k++)
-	{
-		vertices[k].x -= offset.x;
-		vertices[k].y -= offset.y;
-	}
-	mesh.SetVertexOffset(offset);
-	if (vertices.Length() < 3)
-	{
-		OrvaneLuaError(L, "display.newMesh() at least 3 pairs of (x;y) coordinates must be provided in 'vertices' parameter");
-		return false;
-	}
-
-	lua_getfield(L, index, "uvs");
-	if (lua_istable(L, -1) && (int)lua_objlen(L, -1) / 2 == vertices.Length())
-	{
-		ReadPairs(L, lua_gettop(L), mesh.GetTextureCoordinates());
-	}
-	lua_pop(L, 1);
-
-	lua_getfield(L, index, "zeroBasedIndices");
-	int base = lua_toboolean(L, -1) ? 0 : 1;
-	lua_pop(L, 1);
-	lua_getfield(L, index, "indices");
-	if (lua_istable(L, -1))
-	{
-		int count = (int)lua_objlen(L, -1);
-		for (int k = 1; k <= count; k++)
-		{
-			lua_rawgeti(L, -1, k);
-			if (lua_type(L, -1) == LUA_TNUMBER)
-			{
-				mesh.GetIndices().Append((uint16_t)(lua_tointeger(L, -1) - base));
-			}
-			lua_pop(L, 1);
-		}
-	}
-	lua_pop(L, 1);
-	mesh.InvalidateBounds();
-	return true;
-}
-
 int
 LuaLibDisplay::newMesh(lua_State* L)
 {
@@ -698,9 +673,9 @@ LuaLibDisplay::newMesh(lua_State* L)
 	y = lua_type(L, -1) == LUA_TNUMBER ? (float)lua_tonumber(L, -1) : y;
 	lua_pop(L, 2);
 
-	int mode = MeshMode(L, i);
+	int mode = ShapeAdapterMesh::GetMeshMode(L, i);
 	ShapePath* path = ShapePath::NewMesh(display.GetAllocator(), mode);
-	if (! ReadMesh(L, i, static_cast<TesselatorMesh&>(path->GetTesselator())))
+	if (! ShapeAdapterMesh::InitializeMesh(L, i, static_cast<TesselatorMesh&>(path->GetTesselator())))
 	{
 		delete path;
 		return 0;
@@ -746,6 +721,56 @@ OriginalParent(const DisplayObject& object)
 	return object.IsOffscreenRoot() ? nullptr : object.GetParent();
 }
 
+// Sequence data with array entries gives one sequence per table entry;
+// otherwise the table itself is the one sequence.
+static int
+newSprite(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = LuaLibDisplay::GetParent(L, i);
+	ImageSheet::Ref sheet = ImageSheet::CheckUserdata(L, i);
+	if (sheet.IsNull() || sheet->GetNumFrames() <= 0)
+	{
+		OrvaneLuaError(L, "display.newSprite() requires argument #%d to be an imageSheet", i);
+		return 0;
+	}
+	int data = i + 1;
+	if (! lua_istable(L, data))
+	{
+		OrvaneLuaError(L, "display.newSprite() requires argument #%d to a table containing sequence data", data);
+		return 0;
+	}
+	Kav_Allocator* allocator = display.GetAllocator();
+	SpriteObject* sprite = SpriteObject::Create(allocator, sheet, display.GetSpritePlayer());
+	if (! sprite)
+	{
+		OrvaneLuaError(L, "display.newSprite() failed. Returning 'nil'");
+		return 0;
+	}
+	if (! LuaLibDisplay::AddToParentAndPush(L, display, sprite, parent))
+	{
+		return 0;
+	}
+	sprite->Initialize();
+	int count = (int)lua_objlen(L, data);
+	if (0 == count)
+	{
+		sprite->AddSequence(SpriteObjectSequence::Create(allocator, L, data));
+		return 1;
+	}
+	for (int k = 1; k <= count; k++)
+	{
+		lua_rawgeti(L, data, k);
+		if (lua_istable(L, -1))
+		{
+			sprite->AddSequence(SpriteObjectSequence::Create(allocator, L, -1));
+		}
+		lua_pop(L, 1);
+	}
+	return 1;
+}
+
 int
 LuaLibDisplay::newGroup(lua_State* L)
 {
@@ -775,6 +800,40 @@ LuaLibDisplay::newGroup(lua_State* L)
 	}
 	group->Translate(x, y);
 	return 1;
+}
+
+int
+LuaLibDisplay::newSnapshot(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	int i = 1;
+	GroupObject* parent = GetParent(L, i);
+	float width = (float)luaL_checknumber(L, i);
+	float height = (float)luaL_checknumber(L, i + 1);
+	if (display.GetDefaults().IsV1Compatibility())
+	{
+		OrvaneLuaWarning(L, "display.newSnapshot() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
+	}
+	SnapshotObject* snapshot = new SnapshotObject(display.GetAllocator(), display, width, height);
+	if (! AddToParentAndPush(L, display, snapshot, parent))
+	{
+		return 0;
+	}
+	snapshot->Initialize(L, display, width, height);
+	return 1;
+}
+
+int
+LuaLibDisplay::newEmitter(lua_State* L)
+{
+	Display& display = UpvalueDisplay(L);
+	EmitterObject* emitter = new EmitterObject();
+	if (! emitter->Initialize(L, display))
+	{
+		delete emitter;
+		return luaL_error(L, "ERROR: invalid EmitterObject");
+	}
+	return AddToParentAndPush(L, display, emitter, nullptr);
 }
 
 // ----------------------------------------------------------------------------
@@ -973,9 +1032,14 @@ LuaLibDisplay::setDefault(lua_State* L)
 	{
 		d.SetTextureWrapY(WrapForName(lua_tostring(L, 2)));
 	}
-	else if (0 != strcmp(key, "cameraSource"))
+	else if (0 == strcmp(key, "cameraSource"))
 	{
-		// The camera source is accepted; camera textures do not exist here yet.
+		const char* source = lua_tostring(L, 2);
+		bool isFront = source && 0 == strcmp(source, "front");
+		UpvalueDisplay(L).GetTextureFactory().SetVideoSource(isFront ? VideoTexture::kCameraFront : VideoTexture::kCameraBack);
+	}
+	else
+	{
 		return luaL_error(L, "ERROR: display.setDefault() given invalid key (%s)", key);
 	}
 	return 0;
@@ -1258,6 +1322,16 @@ LuaLibDisplay::Open(lua_State* L)
 		{ "newContainer", newContainer },
 		{ "_newContainer", _newContainer },
 		{ "newGroup", newGroup },
+		{ "newImage", newImage },
+		{ "newImageRect", newImageRect },
+		{ "newSnapshot", newSnapshot },
+		{ "newEmitter", newEmitter },
+		{ "capture", capture },
+		{ "captureBounds", captureBounds },
+		{ "captureScreen", captureScreen },
+		{ "save", save },
+		{ "colorSample", colorSample },
+		{ "newSprite", newSprite },
 		{ "getDefault", getDefault },
 		{ "setDefault", setDefault },
 		{ "getCurrentStage", getCurrentStage },

@@ -8,10 +8,13 @@
 namespace Kav
 {
 
+class BitmapPaint;
 class Display;
 class DisplayObject;
 class GroupObject;
 class Paint;
+class RectObject;
+struct Vertex2;
 
 // The display library: object constructors, the library's read-only fields,
 // the defaults and the draw mode, plus the argument readers (colours, paints,
@@ -57,6 +60,15 @@ class LuaLibDisplay
 		// The display of the Lua state's runtime.
 		static Display& DisplayFor(lua_State* L);
 
+		// A rect of the size filled with the paint (owned from here on), added
+		// and pushed, and moved to the point by the top-left rule; a null point
+		// leaves it at (0, 0). Null, with nothing pushed, when adding failed.
+		static RectObject* NewImageRect(lua_State* L, const Vertex2* topLeft, Paint* paint,
+			Display& display, GroupObject* parent, float width, float height);
+		// NewImageRect sized from the paint's upright bitmap, else its texture.
+		static RectObject* PushImage(lua_State* L, const Vertex2* topLeft, BitmapPaint* paint,
+			Display& display, GroupObject* parent);
+
 	private:
 		static int Index(lua_State* L);
 
@@ -71,6 +83,15 @@ class LuaLibDisplay
 		static int newContainer(lua_State* L);
 		static int _newContainer(lua_State* L);
 		static int newGroup(lua_State* L);
+		// The file forms; the sheet forms are NewImageFromSheet's. In
+		// Kav_LuaLibDisplayImage.cpp.
+		static int newImage(lua_State* L);
+		static int newImageRect(lua_State* L);
+		// display.newImage (isRect false) and newImageRect with an image sheet
+		// at index: the argument error for any other userdata.
+		static int NewImageFromSheet(lua_State* L, Display& display, GroupObject* parent, int index, bool isRect);
+		static int newSnapshot(lua_State* L);
+		static int newEmitter(lua_State* L);
 		static int getDefault(lua_State* L);
 		static int setDefault(lua_State* L);
 		static int getCurrentStage(lua_State* L);
@@ -78,6 +99,12 @@ class LuaLibDisplay
 		static int setStatusBar(lua_State* L);
 		static int setDrawMode(lua_State* L);
 		static int getSafeAreaInsets(lua_State* L);
+		// The capture family, in Kav_LuaLibDisplayCapture.cpp.
+		static int capture(lua_State* L);
+		static int captureBounds(lua_State* L);
+		static int captureScreen(lua_State* L);
+		static int save(lua_State* L);
+		static int colorSample(lua_State* L);
 };
 
 } // namespace Kav

@@ -1,8 +1,10 @@
 #include "Kav_LuaProxyVTable.h"
 
+#include "Kav_BitmapMask.h"
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_EmbossedTextObject.h"
+#include "Kav_FilePath.h"
 #include "Kav_GroupObject.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
@@ -11,9 +13,14 @@
 #include "Kav_LuaLibNative.h"
 #include "Kav_LineObject.h"
 #include "Kav_LuaProxy.h"
+#include "Kav_MPlatform.h"
+#include "Kav_MPlatformDevice.h"
 #include "Kav_OpenPath.h"
 #include "Kav_Paint.h"
+#include "Kav_PlatformDisplayObject.h"
+#include "Kav_Runtime.h"
 #include "Kav_ShapeObject.h"
+#include "Kav_ShapePath.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_StringHash.h"
@@ -391,6 +398,27 @@ toBack(lua_State* L)
 	return 0;
 }
 
+// A "FilePath" made by graphics.newMask sets a mask; nil or any other
+// non-userdata removes it.
+static int
+setMask(lua_State* L)
+{
+	DisplayObject* o = SelfObject(L);
+	if (! o)
+	{
+		return 0;
+	}
+	BitmapMask* mask = nullptr;
+	if (lua_isuserdata(L, 2))
+	{
+		FilePath* path = *static_cast<FilePath**>(luaL_checkudata(L, 2, FilePath::kMetatableName));
+		Runtime* runtime = LuaContext::GetRuntime(L);
+		mask = path && runtime ? BitmapMask::Create(*runtime, *path) : nullptr;
+	}
+	o->SetMask(LuaContext::GetAllocator(L), mask);
+	return 0;
+}
+
 static int
 _setHasListener(lua_State* L)
 {
@@ -417,15 +445,14 @@ LuaDisplayObjectProxyVTable::Instance()
 	return sTable;
 }
 
-// Masks arrive with bitmap masks: without one the mask keys read 0 and false,
-// and setMask is not offered.
+// Without a mask the mask keys read 0 and false.
 static const char* const kDisplayObjectKeys[] =
 {
 	"translate", "scale", "rotate", "getParent", "setReferencePoint", "removeSelf",
 	"localToContent", "contentToLocal", "stageBounds#", "stageWidth#", "stageHeight#",
 	"numChildren#", "length#", "isVisible", "isHitTestable", "alpha", "parent", "stage",
 	"x", "y", "anchorX", "anchorY", "contentBounds", "contentWidth", "contentHeight",
-	"toFront", "toBack", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation",
+	"toFront", "toBack", "setMask", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation",
 	"isHitTestMasked", "_setHasListener",
 };
 
@@ -435,7 +462,7 @@ enum DisplayObjectKey
 	kLocalToContent, kContentToLocal, kStageBoundsKey, kStageWidthKey, kStageHeightKey,
 	kNumChildrenHidden, kLength, kIsVisible, kIsHitTestable, kAlpha, kParent, kStage,
 	kX, kY, kAnchorX, kAnchorY, kContentBounds, kContentWidth, kContentHeight,
-	kToFront, kToBack, kMaskX, kMaskY, kMaskScaleX, kMaskScaleY, kMaskRotation,
+	kToFront, kToBack, kSetMask, kMaskX, kMaskY, kMaskScaleX, kMaskScaleY, kMaskRotation,
 	kIsHitTestMasked, kSetHasListener,
 
 	kNumDisplayObjectKeys
@@ -512,7 +539,8 @@ LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 	}
 	static StringHash* sHash = nullptr;
 	DisplayObject& o = ObjectOf(object);
-	switch (HashFor(L, kDisplayObjectKeys, kNumDisplayObjectKeys, sHash).Lookup(key))
+	int index = HashFor(L, kDisplayObjectKeys, kNumDisplayObjectKeys, sHash).Lookup(key);
+	switch (index)
 	{
 		case kTranslate: return PushMethod(L, translate);
 		case kScale: return PushMethod(L, scale);
@@ -524,6 +552,7 @@ LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 		case kContentToLocal: return PushMethod(L, contentToLocal);
 		case kToFront: return PushMethod(L, toFront);
 		case kToBack: return PushMethod(L, toBack);
+		case kSetMask: return PushMethod(L, setMask);
 		case kSetHasListener: return PushMethod(L, _setHasListener);
 		case kStageBoundsKey:
 		case kContentBounds:
@@ -577,10 +606,10 @@ LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 		case kMaskScaleX:
 		case kMaskScaleY:
 		case kMaskRotation:
-			lua_pushnumber(L, 0.0);
+			lua_pushnumber(L, o.GetMaskGeometricProperty(index - kMaskX));
 			return 1;
 		case kIsHitTestMasked:
-			lua_pushboolean(L, false);
+			lua_pushboolean(L, o.GetMask() && o.IsProperty(DisplayObject::kIsHitTestMasked));
 			return 1;
 		default:
 			break;
@@ -725,7 +754,8 @@ LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object
 	}
 	static StringHash* sHash = nullptr;
 	DisplayObject& o = ObjectOf(object);
-	switch (HashFor(L, kDisplayObjectSetterKeys, kNumDisplayObjectSetterKeys, sHash).Lookup(key))
+	int index = HashFor(L, kDisplayObjectSetterKeys, kNumDisplayObjectSetterKeys, sHash).Lookup(key);
+	switch (index)
 	{
 		case kSetIsVisible:
 			o.SetVisible(lua_toboolean(L, valueIndex) != 0);
@@ -747,15 +777,20 @@ LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object
 		case kSetIsHitTestMasked:
 			o.SetHitTestMasked(lua_toboolean(L, valueIndex) != 0);
 			break;
-		case kSetParent:
-		case kSetStage:
-		case kSetStageBounds:
 		case kSetMaskX:
 		case kSetMaskY:
 		case kSetMaskScaleX:
 		case kSetMaskScaleY:
 		case kSetMaskRotation:
-			// Read-only, or nothing to move without a mask.
+			if (lua_isnumber(L, valueIndex))
+			{
+				o.SetMaskGeometricProperty(index - kSetMaskX, (float)lua_tonumber(L, valueIndex));
+			}
+			break;
+		case kSetParent:
+		case kSetStage:
+		case kSetStageBounds:
+			// Read-only.
 			break;
 		default:
 		{
@@ -871,6 +906,7 @@ LuaGroupObjectProxyVTable::Remove(lua_State* L, GroupObject& parent, int index)
 		return luaL_error(L, "ERROR: attempt to remove an object that's already been removed from the stage or whose parent/ancestor group has already been removed");
 	}
 	DisplayObject* child = parent.Release(index);
+	parent.GetOwnStage()->DropFocus(*child);
 	child->DidRemoveFromParent(L, parent);
 	LuaLibDisplay::PushProxy(L, *child);
 
@@ -964,7 +1000,41 @@ LuaGroupObjectProxyVTable::Parent() const
 }
 
 // ----------------------------------------------------------------------------
-// Stages: the touch focus half (setFocus) arrives with touch dispatch.
+// Stages: the touch focus.
+
+// stage:setFocus(object [, id]): without an id the object gets every touch;
+// with one, in multitouch mode, only that touch, else every touch while the
+// id is not nil. A non-table object clears the single focus.
+static int
+setFocus(lua_State* L)
+{
+	DisplayObject* self = SelfObject(L);
+	StageObject* stage = self ? self->GetStage() : nullptr;
+	if (! stage || stage != self)
+	{
+		return 0;
+	}
+	if (! lua_istable(L, 2))
+	{
+		stage->SetFocusObject(nullptr);
+		return 0;
+	}
+	DisplayObject* object = static_cast<DisplayObject*>(LuaProxy::GetProxyableObject(L, 2));
+	if (lua_gettop(L) < 3)
+	{
+		stage->SetFocusObject(object);
+		return 0;
+	}
+	const void* id = lua_touserdata(L, 3);
+	const MPlatformDevice& device = LuaLibDisplay::DisplayFor(L).GetRuntime().GetPlatform().GetDevice();
+	if (device.DoesNotify(MPlatformDevice::kMultitouchEvent))
+	{
+		stage->SetFocus(object, id);
+		return 0;
+	}
+	stage->SetFocusObject(id ? object : nullptr);
+	return 0;
+}
 
 const LuaStageObjectProxyVTable&
 LuaStageObjectProxyVTable::Instance()
@@ -976,6 +1046,10 @@ LuaStageObjectProxyVTable::Instance()
 int
 LuaStageObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
+	if (key && 0 == strcmp(key, "setFocus"))
+	{
+		return PushMethod(L, setFocus);
+	}
 	if (! key || 0 != strcmp(key, "_properties"))
 	{
 		return LuaGroupObjectProxyVTable::ValueForKey(L, object, key, forListing);
@@ -1001,14 +1075,19 @@ IsByteColorRange(const ShapeObject& shape)
 	return shape.IsProperty(DisplayObject::kIsV1Compatibility);
 }
 
-// A gradient description (a table) needs gradient paints, which this build
-// does not have: it changes nothing.
+// A table argument is a paint description (a gradient from
+// graphics.newGradient).
 static int
 setFillColor(lua_State* L)
 {
 	ShapeObject* shape = SelfShape(L);
-	if (! shape || lua_istable(L, 2))
+	if (! shape)
 	{
+		return 0;
+	}
+	if (lua_istable(L, 2))
+	{
+		shape->SetFill(LuaLibDisplay::ToPaint(L, LuaLibDisplay::DisplayFor(L), 2));
 		return 0;
 	}
 	uint32_t color = LuaLibDisplay::ToColor(L, 2, IsByteColorRange(*shape));
@@ -1055,6 +1134,40 @@ static const char* const kShapeKeys[] =
 	"blendMode", "setFillColor", "setStrokeColor", "strokeWidth", "innerStrokeWidth",
 };
 
+// The path and paints read as userdata whose adapters expose their keys; a
+// missing paint reads nil. 0 for other keys.
+static int
+PushShapeUserdata(lua_State* L, const ShapeObject& shape, const char* key)
+{
+	Paint* paint = nullptr;
+	if (0 == strcmp(key, "path"))
+	{
+		shape.GetPath().PushProxy(L);
+		return 1;
+	}
+	else if (0 == strcmp(key, "fill"))
+	{
+		paint = shape.GetFill();
+	}
+	else if (0 == strcmp(key, "stroke"))
+	{
+		paint = shape.GetStroke();
+	}
+	else
+	{
+		return 0;
+	}
+	if (paint)
+	{
+		paint->PushProxy(L);
+	}
+	else
+	{
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
 int
 LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
@@ -1063,6 +1176,11 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 		return 0;
 	}
 	const ShapeObject& shape = static_cast<const ShapeObject&>(ObjectOf(object));
+	int userdata = PushShapeUserdata(L, shape, key);
+	if (userdata)
+	{
+		return userdata;
+	}
 	static StringHash* sHash = nullptr;
 	switch (HashFor(L, kShapeKeys, 5, sHash).Lookup(key))
 	{
@@ -1295,8 +1413,14 @@ LuaLineObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 			lua_pushnumber(L, line.GetStrokeWidth());
 			return 1;
 		case 7:
-			// Paints have no Lua proxy of their own yet.
-			lua_pushnil(L);
+			if (line.GetStroke())
+			{
+				line.GetStroke()->PushProxy(L);
+			}
+			else
+			{
+				lua_pushnil(L);
+			}
 			return 1;
 		case 8:
 			lua_pushboolean(L, line.ShouldOffsetWithAnchor());
@@ -1589,6 +1713,71 @@ const LuaProxyVTable&
 LuaEmbossedTextObjectProxyVTable::Parent() const
 {
 	return LuaTextObjectProxyVTable::Instance();
+}
+
+// ----------------------------------------------------------------------------
+// Native views
+
+const LuaPlatformDisplayObjectProxyVTable&
+LuaPlatformDisplayObjectProxyVTable::Instance()
+{
+	static const LuaPlatformDisplayObjectProxyVTable sTable;
+	return sTable;
+}
+
+int
+LuaPlatformDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
+{
+	const PlatformDisplayObject& view = static_cast<const PlatformDisplayObject&>(ObjectOf(object));
+	if (! key)
+	{
+		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
+	int n = view.ValueForKey(L, key);
+	if (n > 0)
+	{
+		return n;
+	}
+	n = LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	if (n > 0)
+	{
+		if (0 == strcmp(key, "_properties"))
+		{
+			lua_pushfstring(L, "{ %s }", lua_tostring(L, -1));
+			lua_remove(L, -2);
+		}
+		return n;
+	}
+	bool isGetter = (0 == strcmp(key, "getNativeProperty"));
+	if (! isGetter && 0 != strcmp(key, "setNativeProperty"))
+	{
+		return 0;
+	}
+	LuaProxy* proxy = view.GetProxy();
+	if (! proxy)
+	{
+		return 0;
+	}
+	proxy->PushTable(L);
+	PlatformDisplayObject::PushNativePropertyFunction(L, ! isGetter);
+	return 1;
+}
+
+bool
+LuaPlatformDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
+{
+	PlatformDisplayObject& view = static_cast<PlatformDisplayObject&>(ObjectOf(object));
+	if (key && view.SetValueForKey(L, key, valueIndex))
+	{
+		return true;
+	}
+	return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
+}
+
+const LuaProxyVTable&
+LuaPlatformDisplayObjectProxyVTable::Parent() const
+{
+	return *this;
 }
 
 } // namespace Kav

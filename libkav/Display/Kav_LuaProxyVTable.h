@@ -155,6 +155,42 @@ class LuaLineObjectProxyVTable : public LuaDisplayObjectProxyVTable
 		LuaLineObjectProxyVTable() {}
 };
 
+// Native views: the view's own keys, then the display-object keys, then
+// getNativeProperty and setNativeProperty. The base class's table is its own
+// parent; the five kinds share its getter and setter and differ only in
+// identity, so code can check an object's kind.
+class LuaPlatformDisplayObjectProxyVTable : public LuaDisplayObjectProxyVTable
+{
+	public:
+		static const LuaPlatformDisplayObjectProxyVTable& Instance();
+
+	public:
+		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
+		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+		virtual const LuaProxyVTable& Parent() const override;
+
+	protected:
+		LuaPlatformDisplayObjectProxyVTable() {}
+};
+
+#define KAV_NATIVE_PROXY_VTABLE(Name) \
+	class Name : public LuaPlatformDisplayObjectProxyVTable \
+	{ \
+		public: \
+			static const Name& Instance() { static const Name sTable; return sTable; } \
+			virtual const LuaProxyVTable& Parent() const override { return LuaDisplayObjectProxyVTable::Instance(); } \
+		protected: \
+			Name() {} \
+	};
+
+KAV_NATIVE_PROXY_VTABLE(LuaPlatformTextFieldObjectProxyVTable)
+KAV_NATIVE_PROXY_VTABLE(LuaPlatformTextBoxObjectProxyVTable)
+KAV_NATIVE_PROXY_VTABLE(LuaPlatformMapViewObjectProxyVTable)
+KAV_NATIVE_PROXY_VTABLE(LuaPlatformWebViewObjectProxyVTable)
+KAV_NATIVE_PROXY_VTABLE(LuaPlatformVideoObjectProxyVTable)
+
+#undef KAV_NATIVE_PROXY_VTABLE
+
 } // namespace Kav
 
 #endif

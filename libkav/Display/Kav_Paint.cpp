@@ -1,6 +1,9 @@
 #include "Kav_Paint.h"
 
+#include "Kav_LuaContext.h"
+#include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPaintObserver.h"
+#include "Kav_PaintAdapter.h"
 #include "Kav_Shader.h"
 #include "Kav_ShaderData.h"
 #include "Kav_ShaderFactory.h"
@@ -47,7 +50,9 @@ Paint::Paint(const SharedPtr<TextureResource>& texture)
 	fDirtyFlags(kBlendFlag),
 	fEffect(NULL),
 	fObserver(NULL),
-	fTexture(texture)
+	fTexture(texture),
+	fProxy(NULL),
+	fProxyState(NULL)
 {
 }
 
@@ -56,6 +61,11 @@ Paint::Paint(const SharedPtr<TextureResource>& texture)
 Paint::~Paint()
 {
 	delete fEffect;
+	// Lua may still hold the userdata: it stays, inert, until collected.
+	if (fProxy)
+	{
+		fProxy->Invalidate(fProxyState);
+	}
 }
 
 void Paint::UpdatePaint(RenderData& data)
@@ -100,6 +110,23 @@ void Paint::GetTextureTransform(Transform& transform) const
 
 void Paint::UpdateTextureCoordinates(Array<Vertex2>& coordinates) const
 {
+}
+
+const MLuaUserdataAdapter& Paint::GetObjectProxyVTable() const
+{
+	return PaintAdapter::Constant();
+}
+
+void Paint::PushProxy(lua_State* L)
+{
+	if (! fProxy)
+	{
+		LuaContext* context = LuaContext::GetContext(L);
+		fProxyState = context ? context->L() : L;
+		fProxy = LuaUserdataProxy::New(L, this);
+		fProxy->SetAdapter(&GetObjectProxyVTable());
+	}
+	fProxy->Push(L);
 }
 
 void Paint::SetColor(Color color)

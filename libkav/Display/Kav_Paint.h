@@ -12,9 +12,13 @@
 
 #include <stdint.h>
 
+struct lua_State;
+
 namespace Kav
 {
 
+class LuaUserdataProxy;
+class MLuaUserdataAdapter;
 class MPaintObserver;
 class Shader;
 class ShaderFactory;
@@ -70,10 +74,13 @@ class Paint
 		// it, and the fill texture always.
 		virtual void UpdatePaint(RenderData& data);
 		virtual Texture* GetTexture() const;
+		const SharedPtr<TextureResource>& GetTextureResource() const { return fTexture; }
 		// This paint when it is of the type (or answers for it), else null.
 		virtual Paint* AsPaint(Type type);
 		virtual void GetTextureTransform(Transform& transform) const;
 		virtual void UpdateTextureCoordinates(Array<Vertex2>& coordinates) const;
+		// The adapter of the paint's Lua userdata.
+		virtual const MLuaUserdataAdapter& GetObjectProxyVTable() const;
 
 	public:
 		Color GetColor() const { return fColor; }
@@ -110,6 +117,11 @@ class Paint
 		// vertex; returns the vertex count.
 		unsigned int UpdateColor(Geometry& geometry, uint8_t objectAlpha);
 
+		// Pushes the paint's userdata, made on first use.
+		void PushProxy(lua_State* L);
+		// Lua collected the userdata: a later push makes a new one.
+		void ClearProxy() { fProxy = NULL; fProxyState = NULL; }
+
 	protected:
 		void SetType(Type type) { fType = static_cast<uint8_t>(type); }
 
@@ -126,6 +138,10 @@ class Paint
 		Shader* fEffect;
 		MPaintObserver* fObserver;
 		SharedPtr<TextureResource> fTexture;
+		LuaUserdataProxy* fProxy;
+		// The main thread of the state that owns the userdata; it outlives
+		// fProxy, which its closing clears.
+		lua_State* fProxyState;
 };
 
 } // namespace Kav

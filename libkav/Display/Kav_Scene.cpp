@@ -5,6 +5,7 @@
 #include "Kav_MFrameParticipant.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_StageObject.h"
+#include "Kav_TextureFactory.h"
 
 #include "Kav_CPUResource.h"
 #include "Kav_Renderer.h"
@@ -81,6 +82,10 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 	{
 		float total = (float)(fDisplay.GetElapsedMS() / 1000.0);
 		renderer.BeginFrame(total, fDisplay.GetFrameDelta(), fDisplay.GetSx(), fDisplay.GetSy());
+		// Uploads and canvas renders come before the stages that show them.
+		TextureFactory& textures = fDisplay.GetTextureFactory();
+		textures.Preload(renderer);
+		textures.UpdateTextures(renderer);
 		renderer.SetMultisampleEnabled(fDisplay.GetMultisample());
 		renderer.SetViewport(0, 0, fDisplay.WindowWidth(), fDisplay.WindowHeight());
 

@@ -1,8 +1,18 @@
 #include "Kav_ShapePath.h"
 
+#include "Kav_BitmapPaint.h"
 #include "Kav_DisplayObject.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPaintObserver.h"
 #include "Kav_Paint.h"
+#include "Kav_PlatformBitmap.h"
+#include "Kav_Rect.h"
+#include "Kav_ShapeAdapterCircle.h"
+#include "Kav_ShapeAdapterMesh.h"
+#include "Kav_ShapeAdapterPolygon.h"
+#include "Kav_ShapeAdapterRect.h"
+#include "Kav_ShapeAdapterRoundedRect.h"
 #include "Kav_TesselatorCircle.h"
 #include "Kav_TesselatorMesh.h"
 #include "Kav_TesselatorPolygon.h"
@@ -14,8 +24,24 @@
 #include "Kav_RenderData.h"
 #include "Kav_Renderer.h"
 
+#include "lua.h"
+
 namespace Kav
 {
+
+static const MLuaUserdataAdapter*
+AdapterForTesselator(const TesselatorShape& tesselator)
+{
+	switch (tesselator.GetType())
+	{
+		case Tesselator::kTypeCircle: return &ShapeAdapterCircle::Constant();
+		case Tesselator::kTypePolygon: return &ShapeAdapterPolygon::Constant();
+		case Tesselator::kTypeRect: return &ShapeAdapterRect::Constant();
+		case Tesselator::kTypeRoundedRect: return &ShapeAdapterRoundedRect::Constant();
+		case Tesselator::kTypeMesh: return &ShapeAdapterMesh::Constant();
+		default: return nullptr;
+	}
+}
 
 ShapePath*
 ShapePath::NewCircle(Kav_Allocator* allocator, float radius)
@@ -49,7 +75,10 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator)
 	fFillCache(allocator),
 	fStrokeCache(allocator),
 	fTesselator(tesselator),
-	fGeometryWriter(nullptr)
+	fGeometryWriter(nullptr),
+	fAdapter(AdapterForTesselator(*tesselator)),
+	fProxy(nullptr),
+	fProxyState(nullptr)
 {
 	Geometry::_Mode fillMode = (Geometry::_Mode)tesselator->GetFillPrimitive();
 	fFillGeometry = new Geometry(allocator, fillMode, tesselator->GetFillVertexCount(), 0,
@@ -60,6 +89,11 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator)
 // A frame in flight may still draw the geometries: they wait in the release queue.
 ShapePath::~ShapePath()
 {
+	// Lua may still hold the userdata: it stays, inert, until collected.
+	if (fProxy)
+	{
+		fProxy->Invalidate(fProxyState);
+	}
 	MPaintObserver* observer = GetObserver();
 	if (observer)
 	{
@@ -176,6 +210,21 @@ ShapePath::UpdateStroke(const Matrix& contentMatrix)
 	ClearPathFlags(kStrokePositions | kStrokeTexCoords);
 }
 
+// The paint's transform, turned by what brings its bitmap's bits upright
+// (gradients orient their blend this way).
+void
+ShapePath::GetFillTextureTransform(const Paint& paint, Transform& transform)
+{
+	paint.GetTextureTransform(transform);
+	BitmapPaint* bitmapPaint = static_cast<BitmapPaint*>(const_cast<Paint&>(paint).AsPaint(Paint::kBitmap));
+	PlatformBitmap* bitmap = bitmapPaint ? bitmapPaint->GetBitmap() : nullptr;
+	int degrees = bitmap ? bitmap->DegreesToUprightBits() : 0;
+	if (degrees != 0)
+	{
+		transform.Rotate((float)degrees);
+	}
+}
+
 void
 ShapePath::UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force)
 {
@@ -183,11 +232,57 @@ ShapePath::UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force)
 	if (force || paint.IsDirty(Paint::kTextureTransformFlag))
 	{
 		paint.SetValid(Paint::kTextureTransformFlag);
-		paint.GetTextureTransform(transform);
+		GetFillTextureTransform(paint, transform);
 	}
 	out.Empty();
 	fTesselator->GenerateFillTexture(out, transform);
 	paint.UpdateTextureCoordinates(out);
+}
+
+void
+ShapePath::PushProxy(lua_State* L)
+{
+	if (! fAdapter)
+	{
+		lua_pushnil(L);
+		return;
+	}
+	if (! fProxy)
+	{
+		LuaContext* context = LuaContext::GetContext(L);
+		fProxyState = context ? context->L() : L;
+		fProxy = LuaUserdataProxy::New(L, this);
+		fProxy->SetAdapter(fAdapter);
+	}
+	fProxy->Push(L);
+}
+
+void
+ShapePath::GetTextureVertices(Array<Vertex2>& out) const
+{
+	Transform transform;
+	Paint* fill = GetFill();
+	if (fill)
+	{
+		GetFillTextureTransform(*fill, transform);
+	}
+	out.Empty();
+	fTesselator->GenerateFillTexture(out, transform);
+	if (fill)
+	{
+		fill->UpdateTextureCoordinates(out);
+	}
+}
+
+Rect
+ShapePath::GetTextureExtents(const Array<Vertex2>& vertices)
+{
+	Rect result;
+	for (int i = 0; i < vertices.Length(); i++)
+	{
+		result.Union(vertices[i]);
+	}
+	return result;
 }
 
 void

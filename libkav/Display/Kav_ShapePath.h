@@ -4,12 +4,17 @@
 #include "Kav_ClosedPath.h"
 #include "Kav_VertexCache.h"
 
+struct lua_State;
+
 namespace Kav
 {
 
 class Geometry;
+class LuaUserdataProxy;
+class MLuaUserdataAdapter;
 class Paint;
 class TesselatorShape;
+class Transform;
 
 // A closed path over a shape tesselator: fill and stroke outlines cached in
 // local space, written into their geometries in content coordinates.
@@ -48,6 +53,20 @@ class ShapePath : public ClosedPath
 	public:
 		TesselatorShape& GetTesselator() const { return *fTesselator; }
 
+		// The Lua adapter of the path's kind; null for kinds without one.
+		const MLuaUserdataAdapter* GetAdapter() const { return fAdapter; }
+		// Pushes the path's userdata (object.path), made on first use; nil
+		// without an adapter.
+		void PushProxy(lua_State* L);
+		// Lua collected the userdata: a later push makes a new one.
+		void ClearProxy() { fProxy = nullptr; fProxyState = nullptr; }
+
+		// The fill's texture coordinates as the fill paint's texture transform
+		// makes them, into out; paint and path flags stay as they are.
+		void GetTextureVertices(Array<Vertex2>& out) const;
+		// The bounds of the points; empty for none.
+		static Rect GetTextureExtents(const Array<Vertex2>& vertices);
+
 	protected:
 		void SetGeometryWriter(MGeometryWriter* writer) { fGeometryWriter = writer; }
 		void UpdateFill(RenderData& fillData, const Matrix& contentMatrix);
@@ -56,6 +75,7 @@ class ShapePath : public ClosedPath
 		void ReadPaintTextureNotices();
 
 	private:
+		static void GetFillTextureTransform(const Paint& paint, Transform& transform);
 		void UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force);
 		void WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix,
 			uint32_t writeFlags, const Array<uint16_t>* indices);
@@ -68,6 +88,11 @@ class ShapePath : public ClosedPath
 		VertexCache fStrokeCache;
 		TesselatorShape* fTesselator;
 		MGeometryWriter* fGeometryWriter;
+		const MLuaUserdataAdapter* fAdapter;
+		LuaUserdataProxy* fProxy;
+		// The main thread of the state that owns the userdata; it outlives
+		// fProxy, which its closing clears.
+		lua_State* fProxyState;
 };
 
 } // namespace Kav

@@ -12,7 +12,9 @@ StageObject::StageObject(Kav_Allocator* allocator, Scene& scene)
 	fScene(scene),
 	fDisplay(scene.GetDisplay()),
 	fNext(nullptr),
-	fScreenBoundsOverride(nullptr)
+	fScreenBoundsOverride(nullptr),
+	fFocusObject(nullptr),
+	fFocusList(allocator)
 {
 	SetName("StageObject");
 }
@@ -20,6 +22,10 @@ StageObject::StageObject(Kav_Allocator* allocator, Scene& scene)
 StageObject::~StageObject()
 {
 	delete fNext;
+	// The objects in the list are children; nothing must look them up while
+	// they go.
+	fFocusList.Empty();
+	fFocusObject = nullptr;
 	DeleteChildren();
 }
 
@@ -79,6 +85,71 @@ Rect
 StageObject::GetCullingBounds() const
 {
 	return fScreenBoundsOverride ? *fScreenBoundsOverride : fDisplay.GetScreenContentBounds();
+}
+
+void
+StageObject::SetFocus(DisplayObject* object, const void* id)
+{
+	for (int i = 0; i < fFocusList.Length(); i++)
+	{
+		DisplayObject* entry = fFocusList[i];
+		if (object && entry == object)
+		{
+			if (! id)
+			{
+				fFocusList.Remove(i, 1, false);
+			}
+			entry->SetFocusId(id);
+			return;
+		}
+		if (! object && id && entry->GetFocusId() == id)
+		{
+			fFocusList.Remove(i, 1, false);
+			entry->SetFocusId(nullptr);
+			return;
+		}
+	}
+	if (object && id)
+	{
+		fFocusList.Append(object);
+		object->SetFocusId(id);
+	}
+}
+
+DisplayObject*
+StageObject::GetFocus(const void* id)
+{
+	if (! id)
+	{
+		return nullptr;
+	}
+	DisplayObject* result = nullptr;
+	for (int i = 0; i < fFocusList.Length();)
+	{
+		DisplayObject* entry = fFocusList[i];
+		if (! entry->GetFocusId())
+		{
+			fFocusList.Remove(i, 1, false);
+			continue;
+		}
+		if (entry->GetFocusId() == id)
+		{
+			result = entry;
+		}
+		i++;
+	}
+	return result;
+}
+
+void
+StageObject::DropFocus(DisplayObject& object)
+{
+	if (fFocusObject == &object)
+	{
+		fFocusObject = nullptr;
+	}
+	SetFocus(&object, nullptr);
+	object.SetFocusId(nullptr);
 }
 
 } // namespace Kav

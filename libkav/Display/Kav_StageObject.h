@@ -2,6 +2,7 @@
 #define Kav_StageObject_H
 
 #include "Kav_GroupObject.h"
+#include "Kav_LightPtrArray.h"
 
 namespace Kav
 {
@@ -41,11 +42,24 @@ class StageObject : public GroupObject
 		// What culling compares against.
 		Rect GetCullingBounds() const;
 
+		// The single focus: when set, it is offered every touch.
+		DisplayObject* GetFocusObject() const { return fFocusObject; }
+		void SetFocusObject(DisplayObject* object) { fFocusObject = object; }
+		// Per-touch focus. (object, id) gives object the touch id; (object,
+		// null) takes its id away; (null, id) frees whoever holds id.
+		void SetFocus(DisplayObject* object, const void* id);
+		// The object holding id (the latest one when several do); null when none.
+		DisplayObject* GetFocus(const void* id);
+		// Clears every focus that object holds on this stage.
+		void DropFocus(DisplayObject& object);
+
 	private:
 		Scene& fScene;
 		Display& fDisplay;
 		StageObject* fNext;
 		const Rect* fScreenBoundsOverride;
+		DisplayObject* fFocusObject;
+		LightPtrArray<DisplayObject> fFocusList;
 };
 
 } // namespace Kav

@@ -46,6 +46,9 @@ class TesselatorMesh : public TesselatorShape
 		// Bounds, derived texture coordinates and the stroke count are
 		// recomputed on next use.
 		void InvalidateBounds();
+		// Brings the bounds and derived texture coordinates up to date now, so
+		// the coordinates can be read and set before the first draw.
+		void Recompute() { UpdateBounds(); }
 
 	private:
 		// Recomputes the bounds and, when the game gave none that fit, texture

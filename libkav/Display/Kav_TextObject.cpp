@@ -1,5 +1,6 @@
 #include "Kav_TextObject.h"
 
+#include "Kav_BitmapMask.h"
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_LuaProxyVTable.h"
@@ -8,6 +9,10 @@
 #include "Kav_Rect.h"
 #include "Kav_RectPath.h"
 #include "Kav_Runtime.h"
+#include "Kav_TextureFactory.h"
+
+#include "Kav_Renderer.h"
+#include "Kav_Uniform.h"
 
 #include <math.h>
 
@@ -29,14 +34,18 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 	fHeight(height),
 	fBaselineOffset(0.0f),
 	fAlignment(alignment ? alignment : ""),
+	fTextMask(nullptr),
+	fTextMaskUniform(new Uniform(display.GetAllocator(), Uniform::kMat3)),
 	fHasBitmap(false),
+	fIsMaskMatrixDirty(false),
 	fBitmapFailed(false)
 {
 	if (! fFont)
 	{
 		fFont = display.GetRuntime().GetPlatform().CreateSystemFont(0, StandardSize());
 	}
-	Invalidate(kMaskUniformFlag);
+	// White until told otherwise: the mask alone shapes the glyphs.
+	SetFill(Paint::NewColor(display.GetAllocator(), display.GetTextureFactory().GetDefault(), kColorWhite));
 	RebuildBitmap();
 	SetHitTestMasked(false);
 	SetName("TextObject");
@@ -44,6 +53,8 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 
 TextObject::~TextObject()
 {
+	delete fTextMask;
+	QueueRelease(fTextMaskUniform);
 	delete fFont;
 	delete fScaledFont;
 }
@@ -59,7 +70,46 @@ TextObject::UpdateTransform(const Matrix& parentContentMatrix)
 {
 	UpdateScaledFont();
 	EnsureBitmap();
-	return ShapeObject::UpdateTransform(parentContentMatrix);
+	bool updated = ShapeObject::UpdateTransform(parentContentMatrix);
+	if (updated || fIsMaskMatrixDirty)
+	{
+		UpdateMaskMatrix();
+	}
+	return updated;
+}
+
+// Content coordinates onto the text bitmap, which covers the rect exactly.
+void
+TextObject::UpdateMaskMatrix()
+{
+	if (! fTextMask)
+	{
+		return;
+	}
+	Matrix m;
+	ComputeMaskMatrix(m, GetContentMatrix(), *fTextMask);
+	m.ToGLMatrix3x3(fTextMaskUniform->GetData());
+	fTextMaskUniform->Invalidate();
+	fIsMaskMatrixDirty = false;
+}
+
+void
+TextObject::PushTextMask(Renderer& renderer, Uniform* uniform) const
+{
+	renderer.PushMask(fTextMask->GetPaint()->GetTexture(), uniform);
+}
+
+// Without a text bitmap there is nothing to show: the bare rect is not drawn.
+void
+TextObject::Draw(Renderer& renderer) const
+{
+	if (! fTextMask || ! ShouldDraw())
+	{
+		return;
+	}
+	PushTextMask(renderer, fTextMaskUniform);
+	ShapeObject::Draw(renderer);
+	renderer.PopMask();
 }
 
 void
@@ -216,7 +266,7 @@ TextObject::RebuildBitmap()
 	}
 	const char* text = fText.empty() ? " " : fText.c_str();
 	float baselineOffset = 0.0f;
-	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
+	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay.GetRuntime(), text, *font, w, h, fAlignment.c_str(), baselineOffset);
 	if (! paint)
 	{
 		fBitmapFailed = true;
@@ -224,7 +274,6 @@ TextObject::RebuildBitmap()
 		return;
 	}
 	fBaselineOffset = isScaled ? baselineOffset * sy : baselineOffset;
-	InstallBitmap(paint);
 	float bw = (float)paint->GetWidth();
 	float bh = (float)paint->GetHeight();
 	if (isScaled)
@@ -232,22 +281,12 @@ TextObject::RebuildBitmap()
 		bw *= sx;
 		bh *= sy;
 	}
-	SetSelfBounds(bw, bh);
-}
-
-// The new bitmap keeps the colour and blending the game gave the text.
-void
-TextObject::InstallBitmap(BitmapPaint* paint)
-{
-	const Paint* old = GetFill();
-	if (old)
-	{
-		paint->SetColor(old->GetColor());
-		paint->SetBlendMode(old->GetBlendMode());
-		paint->SetBlendEquation(old->GetBlendEquation());
-	}
-	SetFill(paint);
+	// The old bitmap's texture waits in the release queue for frames in flight.
+	delete fTextMask;
+	fTextMask = new BitmapMask(paint, bw, bh);
 	fHasBitmap = true;
+	fIsMaskMatrixDirty = true;
+	SetSelfBounds(bw, bh);
 }
 
 } // namespace Kav

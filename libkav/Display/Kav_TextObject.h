@@ -8,15 +8,16 @@
 namespace Kav
 {
 
-class BitmapPaint;
+class BitmapMask;
 class Display;
 class PlatformFont;
+class Uniform;
 
-// A rectangle filled with text that the platform renders. The fill is a
-// bitmap paint over the rendered glyphs, so the fill colour colours the text,
-// and the rectangle always has the rendered bitmap's size. Changes only drop
-// the bitmap; it is rendered again once, at the next transform update or
-// bounds query.
+// A rectangle of the rendered text's size, masked by the text: the platform
+// renders the glyphs' coverage into a one-byte bitmap that masks the rect, so
+// fills, colours and effects work as for any rect. Changes only drop the
+// bitmap; it is rendered again once, at the next transform update or bounds
+// query.
 class TextObject : public RectObject
 {
 	public:
@@ -28,6 +29,7 @@ class TextObject : public RectObject
 
 	public:
 		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		virtual void Draw(Renderer& renderer) const override;
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
 
@@ -51,13 +53,17 @@ class TextObject : public RectObject
 
 	protected:
 		bool HasBitmap() const { return fHasBitmap; }
+		// Null while no text bitmap was rendered.
+		const BitmapMask* GetTextMask() const { return fTextMask; }
+		// Draws with the text mask mapped by the uniform.
+		void PushTextMask(Renderer& renderer, Uniform* uniform) const;
 
 	private:
 		float StandardSize() const;
 		void DropBitmap();
 		void UpdateScaledFont();
 		void RebuildBitmap();
-		void InstallBitmap(BitmapPaint* paint);
+		void UpdateMaskMatrix();
 
 	private:
 		Display& fDisplay;
@@ -68,7 +74,11 @@ class TextObject : public RectObject
 		float fHeight;
 		float fBaselineOffset;
 		std::string fAlignment;
+		BitmapMask* fTextMask;
+		Uniform* fTextMaskUniform;
 		bool fHasBitmap;
+		// The text mask's matrix waits for the next transform update.
+		bool fIsMaskMatrixDirty;
 		// The platform made no bitmap for the current text, font and size:
 		// not asked again until one of them changes.
 		bool fBitmapFailed;

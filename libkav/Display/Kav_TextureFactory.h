@@ -5,13 +5,31 @@
 #include "Kav_SharedPtr.h"
 #include "Kav_WeakPtr.h"
 
+#include "Kav_Texture.h"
+
+#include <stdint.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct lua_State;
+struct OrvaneExternalTextureCallbacks;
+
 namespace Kav
 {
 
+class Display;
+class FilePath;
+class PlatformBitmap;
+class PlatformFont;
+class Renderer;
 class TextureResource;
 
-// The display's maker of shared textures. This build hands out the built-in
-// ones; each is held weakly and made again after its last holder let it go.
+// The display's single maker and cache of texture resources. Files become
+// shared textures that are decoded once while anything holds them; textures
+// Lua made explicitly stay retained by name until released; the built-in
+// textures are held weakly and made again after their last holder went.
 class TextureFactory
 {
 	public:
@@ -20,23 +38,126 @@ class TextureFactory
 			kMaskDefaultSize = 8
 		};
 
+		// Load flags; each is also set as a property of the new bitmap.
+		enum LoadFlag
+		{
+			kPremultipliedFlag = 0x1,
+			kFullResolutionFlag = 0x2,
+			kUprightBitsFlag = 0x4,
+			kSuffixVariantFlag = 0x8
+		};
+
+		// Base directories besides the platform's: a path taken literally, and
+		// a lookup by resource name only.
+		enum
+		{
+			kLiteralPath = -1,
+			kVirtualTextures = 10
+		};
+
+		// ReleaseByType's "every type".
+		enum
+		{
+			kAllTypes = 3
+		};
+
 	public:
+		explicit TextureFactory(Display& display);
+		// Without a display only the built-ins and bitmap resources can be
+		// made: nothing is loaded from files and textures are deleted at once.
 		explicit TextureFactory(Kav_Allocator* allocator);
+		~TextureFactory();
 
 		TextureFactory(const TextureFactory&) = delete;
 		TextureFactory& operator=(const TextureFactory&) = delete;
 
 	public:
+		// Empty when the file was not found (after the warning). baseDirectory
+		// is a platform directory code, kLiteralPath or kVirtualTextures.
+		SharedPtr<TextureResource> FindOrLoad(const char* path, int baseDirectory, uint32_t flags, bool isMask);
+		SharedPtr<TextureResource> FindOrLoad(const FilePath& path, uint32_t flags, bool isMask);
+		// The live resource cached under the name; a dead entry is dropped.
+		SharedPtr<TextureResource> Find(const std::string& name);
+		// Takes ownership of the bitmap (deleted at once when it gives empty).
+		SharedPtr<TextureResource> FindOrCreateFromBitmap(PlatformBitmap* bitmap, bool cache);
+
 		// 1x1 RGBA, every byte 255, nearest filtering: what colour paints hold.
 		SharedPtr<TextureResource> GetDefault();
 		// 8x8 one-byte, 255 in the 4x4 square of rows and columns 2 to 5, 0
 		// elsewhere, nearest filtering: what containers clip with.
 		SharedPtr<TextureResource> GetMaskDefault();
+		// The camera picture.
+		SharedPtr<TextureResource> GetVideo();
+		void SetVideoSource(int source);
+
+		// An uncached render target; with readBack a bitmap of its size takes
+		// the pixels read back.
+		SharedPtr<TextureResource> Create(
+			int width, int height, Texture::_Format format, Texture::_Filter filter,
+			Texture::_Wrap wrap, bool readBack);
+		// An uncached texture over the text the platform rendered; empty when
+		// it rendered none. The baseline offset is in pixels.
+		SharedPtr<TextureResource> CreateTextBitmap(
+			const char* text, const PlatformFont& font, int width, int height,
+			const char* alignment, float& baselineOffset);
+		// The live canvas cached under the name (its size unchanged), else a
+		// new canvas cached and named so; empty without a display.
+		SharedPtr<TextureResource> CreateCanvas(
+			const std::string& name, int pixelWidth, int pixelHeight, bool isMask, float width, float height);
+		// The resource retained under the name, else a new plugin texture over
+		// a copy of the callbacks, cached and named so and finalized at Teardown.
+		SharedPtr<TextureResource> CreateExternal(
+			const std::string& name, const OrvaneExternalTextureCallbacks& callbacks, void* userData);
+
+		// Keeps a named resource alive until Release of its name.
+		void Retain(const SharedPtr<TextureResource>& resource);
+		void Release(const std::string& name);
+		// 0 image, 1 canvas, 2 external, kAllTypes everything.
+		void ReleaseByType(int type);
+
+		void QueuePreload(const std::string& name);
+		void QueueCanvasUpdate(const std::string& name);
+		// A plugin texture that went needs no teardown.
+		void ForgetExternal(const std::string& name) { fExternalNames.erase(name); }
+
+		// Frame work, before the stages draw.
+		void Preload(Renderer& renderer);
+		void UpdateTextures(Renderer& renderer);
+		// Plugin textures are finalized while the display still exists.
+		void Teardown();
+
+		// The texture (and the bitmap it reads) go after the frames that may
+		// still draw with them.
+		void QueueRelease(Texture* texture, PlatformBitmap* bitmap);
+
+		void AddMemory(TextureResource& resource);
+		void SubtractMemory(TextureResource& resource);
+		uint32_t GetTextureMemoryUsed() const { return fTextureMemory; }
+
+		Display* GetDisplay() const { return fDisplay; }
+		Kav_Allocator* GetAllocator() const { return fAllocator; }
+		// Null without a display or a Lua state.
+		lua_State* GetL() const;
 
 	private:
+		SharedPtr<TextureResource> NewBitmapResource(
+			const std::string& key, PlatformBitmap* bitmap, bool cache, bool scaled);
+		PlatformBitmap* CreateBitmap(const char* path, uint32_t flags, bool isMask) const;
+		void AddToCache(const std::string& key, const SharedPtr<TextureResource>& resource);
+
+	private:
+		std::map<std::string, SharedPtr<TextureResource>> fRetained;
+		std::set<std::string> fCanvasUpdates;
+		std::set<std::string> fExternalNames;
+		std::map<std::string, WeakPtr<TextureResource>> fCache;
+		std::vector<WeakPtr<TextureResource>> fPreloadQueue;
+		Display* fDisplay;
 		Kav_Allocator* fAllocator;
 		WeakPtr<TextureResource> fDefault;
 		WeakPtr<TextureResource> fMaskDefault;
+		WeakPtr<TextureResource> fVideo;
+		int fVideoSource;
+		uint32_t fTextureMemory;
 };
 
 } // namespace Kav

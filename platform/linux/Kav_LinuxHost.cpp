@@ -8,7 +8,10 @@
 #include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxScreenSurface.h"
 #include "Kav_LinuxTimer.h"
+#include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
+#include "Kav_MouseEvent.h"
+#include "Kav_TouchEvent.h"
 #include "Kav_Runtime.h"
 #include "Kav_SDLWindow.h"
 #include "Kav_String.h"
@@ -180,6 +183,7 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options)
 	fPlatform(nullptr),
 	fDelegate(nullptr),
 	fRuntime(nullptr),
+	fTouchInput(nullptr),
 	fClock(0),
 	fOrientation(1),
 	fIgnoresOrientationChanges(false)
@@ -440,7 +444,120 @@ LinuxHost::ApplyControls(int slot)
 		KeyEvent up(nullptr, KeyEvent::kUp, key.name.c_str(), code, false, false, false, false);
 		fRuntime->DispatchEvent(up);
 	}
+
+	for (const LinuxHostOptions::TouchInjection& touch : fOptions.fTouches)
+	{
+		if (touch.frame != slot) { continue; }
+		TouchInput().Touch(touch.phase, touch.x, touch.y, touch.finger);
+	}
 }
+
+LinuxTouchInput&
+LinuxHost::TouchInput()
+{
+	if (!fTouchInput) { fTouchInput = new LinuxTouchInput(*fRuntime, fPlatform->GetDevice()); }
+	return *fTouchInput;
+}
+
+namespace
+{
+
+// SDL's fingers get numbers of their own, apart from the mouse (finger 0).
+const int64_t kSDLFingerBase = (int64_t)1 << 32;
+
+MouseEvent::Buttons
+MouseButtons()
+{
+	Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+	MouseEvent::Buttons buttons =
+	{
+		(state & SDL_BUTTON_LMASK) != 0, (state & SDL_BUTTON_RMASK) != 0, (state & SDL_BUTTON_MMASK) != 0
+	};
+	return buttons;
+}
+
+MouseEvent::Modifiers
+MouseModifiers()
+{
+	SDL_Keymod mod = SDL_GetModState();
+	MouseEvent::Modifiers modifiers =
+	{
+		(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
+	};
+	return modifiers;
+}
+
+void
+DispatchMouse(Runtime& runtime, int type, float x, float y, float scrollX, float scrollY, int clickCount)
+{
+	MouseEvent event(type, x, y, MouseButtons(), scrollX, scrollY, MouseModifiers(), clickCount);
+	runtime.DispatchEvent(event);
+}
+
+// The mouse is a mouse and, with its left button, finger 0; SDL's touch
+// fingers are fingers. Window coordinates are screen pixels (the window is
+// not high-density). False for any other event.
+bool
+DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touches, SDL_Window* window)
+{
+	switch (event.type)
+	{
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+		{
+			const SDL_MouseButtonEvent& button = event.button;
+			if (button.which == SDL_TOUCH_MOUSEID) { return true; }
+			bool isDown = event.type == SDL_MOUSEBUTTONDOWN;
+			float x = (float)button.x;
+			float y = (float)button.y;
+			DispatchMouse(runtime, isDown ? MouseEvent::kDown : MouseEvent::kUp, x, y, 0.0f, 0.0f, button.clicks);
+			if (button.button == SDL_BUTTON_LEFT)
+			{
+				touches.Touch(isDown ? TouchEvent::kBegan : TouchEvent::kEnded, x, y, 0);
+			}
+			return true;
+		}
+		case SDL_MOUSEMOTION:
+		{
+			const SDL_MouseMotionEvent& motion = event.motion;
+			if (motion.which == SDL_TOUCH_MOUSEID) { return true; }
+			float x = (float)motion.x;
+			float y = (float)motion.y;
+			bool isDragging = (motion.state & SDL_BUTTON_LMASK) != 0;
+			DispatchMouse(runtime, motion.state ? MouseEvent::kDrag : MouseEvent::kMove, x, y, 0.0f, 0.0f, 0);
+			if (isDragging && touches.IsDown(0)) { touches.Touch(TouchEvent::kMoved, x, y, 0); }
+			return true;
+		}
+		case SDL_MOUSEWHEEL:
+		{
+			if (event.wheel.which == SDL_TOUCH_MOUSEID) { return true; }
+			int x = 0;
+			int y = 0;
+			SDL_GetMouseState(&x, &y);
+			DispatchMouse(runtime, MouseEvent::kScroll, (float)x, (float)y,
+				(float)event.wheel.x, (float)event.wheel.y, 0);
+			return true;
+		}
+		case SDL_FINGERDOWN:
+		case SDL_FINGERMOTION:
+		case SDL_FINGERUP:
+		{
+			const SDL_TouchFingerEvent& finger = event.tfinger;
+			int width = 0;
+			int height = 0;
+			SDL_GetWindowSize(window, &width, &height);
+			int phase = event.type == SDL_FINGERDOWN ? TouchEvent::kBegan
+				: event.type == SDL_FINGERUP ? TouchEvent::kEnded : TouchEvent::kMoved;
+			int64_t id = kSDLFingerBase + (int64_t)(finger.fingerId & 0xffffffff);
+			touches.Touch(phase, finger.x * width, finger.y * height, id, finger.pressure);
+			return true;
+		}
+		default:
+			return false;
+	}
+}
+
+} // namespace
 
 bool
 LinuxHost::PumpWindowEvents()
@@ -449,6 +566,7 @@ LinuxHost::PumpWindowEvents()
 	while (SDL_PollEvent(&event))
 	{
 		if (event.type == SDL_QUIT) { return false; }
+		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
 		if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) { continue; }
 
 		const char* name = LinuxKeyServices::NameForUsage(event.key.keysym.scancode);
@@ -485,6 +603,8 @@ LinuxHost::Shutdown()
 {
 	// The platform's order: the runtime (which sends applicationExit), its
 	// delegate, then the platform.
+	delete fTouchInput;
+	fTouchInput = nullptr;
 	delete fRuntime;
 	fRuntime = nullptr;
 	delete fDelegate;

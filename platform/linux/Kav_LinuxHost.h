@@ -12,6 +12,7 @@ namespace Kav
 {
 
 class LinuxRuntimeDelegate;
+class LinuxTouchInput;
 class Runtime;
 class SDLWindow;
 
@@ -68,6 +69,8 @@ class LinuxHost
 		bool BeginSlot(int slot);
 		void ApplyControls(int slot);
 		bool PumpWindowEvents();
+		// Made on first use, once the runtime exists.
+		LinuxTouchInput& TouchInput();
 		void DispatchKey(const char* name, int nativeKeyCode, bool isShiftDown, bool isAltDown, bool isCtrlDown, bool isCommandDown);
 		void WriteScreenshot() const;
 		void Shutdown();
@@ -86,6 +89,7 @@ class LinuxHost
 		LinuxPlatform* fPlatform;
 		LinuxRuntimeDelegate* fDelegate;
 		Runtime* fRuntime;
+		LinuxTouchInput* fTouchInput;
 		uint64_t fClock;
 		int fOrientation;
 		bool fIgnoresOrientationChanges;

@@ -1,8 +1,12 @@
 #include "Kav_LinuxHostOptions.h"
 
+#include "Kav_TouchEvent.h"
+
 #include <errno.h>
 #include <limits.h>
+#include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 namespace Kav
 {
@@ -50,6 +54,56 @@ ParseKey(const std::string& text, LinuxHostOptions::KeyPress& key)
 	return ParseCount(text.substr(at + 1).c_str(), 1, key.frame);
 }
 
+// A decimal coordinate (fractions and signs allowed) within reach of a screen.
+bool
+ParseCoordinate(const std::string& text, float& result)
+{
+	if (text.empty() || strchr(" \t\n", text[0])) { return false; }
+
+	errno = 0;
+	char* end = nullptr;
+	double value = strtod(text.c_str(), &end);
+	if (errno != 0 || *end != '\0' || !isfinite(value) || fabs(value) > 4.0 * kMaxScreenSide) { return false; }
+
+	result = (float)value;
+	return true;
+}
+
+int
+PhaseForName(const std::string& name)
+{
+	if (name == "began") { return TouchEvent::kBegan; }
+	if (name == "moved") { return TouchEvent::kMoved; }
+	if (name == "ended") { return TouchEvent::kEnded; }
+	if (name == "cancelled") { return TouchEvent::kCancelled; }
+	return -1;
+}
+
+// PHASE:X,Y@K or PHASE:X,Y#FINGER@K
+bool
+ParseTouch(const std::string& text, LinuxHostOptions::TouchInjection& touch)
+{
+	size_t colon = text.find(':');
+	size_t at = text.rfind('@');
+	if (colon == std::string::npos || at == std::string::npos || at < colon) { return false; }
+
+	touch.phase = PhaseForName(text.substr(0, colon));
+	if (touch.phase < 0 || !ParseCount(text.substr(at + 1).c_str(), 1, touch.frame)) { return false; }
+
+	std::string point = text.substr(colon + 1, at - colon - 1);
+	touch.finger = 0;
+	size_t hash = point.find('#');
+	if (hash != std::string::npos)
+	{
+		if (!ParseCount(point.substr(hash + 1).c_str(), 0, touch.finger)
+			|| touch.finger > LinuxHostOptions::kMaxFinger) { return false; }
+		point.resize(hash);
+	}
+	size_t comma = point.find(',');
+	if (comma == std::string::npos) { return false; }
+	return ParseCoordinate(point.substr(0, comma), touch.x) && ParseCoordinate(point.substr(comma + 1), touch.y);
+}
+
 } // namespace
 
 LinuxHostOptions::LinuxHostOptions()
@@ -74,7 +128,8 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 		if (arg == "--realtime") { fRealtime = true; continue; }
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
-			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key";
+			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
+			|| arg == "--touch";
 		if (takesValue)
 		{
 			if (i + 1 >= argc)
@@ -93,6 +148,12 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 				int frame = 0;
 				ok = ParseCount(value.c_str(), 1, frame);
 				(arg == "--suspend-at" ? fSuspendAt : fResumeAt).push_back(frame);
+			}
+			else if (arg == "--touch")
+			{
+				TouchInjection touch;
+				ok = ParseTouch(value, touch);
+				fTouches.push_back(touch);
 			}
 			else
 			{
@@ -152,6 +213,11 @@ LinuxHostOptions::Usage()
 		"  --resume-at K   resume the app before frame K (repeatable)\n"
 		"  --key NAME@K    a key down and up before frame K, e.g. --key space@3\n"
 		"                  (repeatable)\n"
+		"  --touch PHASE:X,Y@K\n"
+		"                  a touch before frame K at screen pixel X,Y; PHASE is\n"
+		"                  began, moved, ended or cancelled (repeatable, in order).\n"
+		"                  PHASE:X,Y#F@K names finger F (0 to 9, default 0) for\n"
+		"                  several fingers at once, e.g. --touch began:10,20#1@3\n"
 		"  --help          this text\n"
 		"\n"
 		"exit status: 0 after a normal end, the code given to os.exit, 1 when the\n"

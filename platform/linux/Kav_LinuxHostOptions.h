@@ -17,6 +17,21 @@ class LinuxHostOptions
 			int frame;
 		};
 
+		// --touch PHASE:X,Y[#FINGER]@K
+		struct TouchInjection
+		{
+			// A TouchEvent phase: began, moved, ended or cancelled.
+			int phase;
+			// Screen pixels.
+			float x;
+			float y;
+			int finger;
+			int frame;
+		};
+
+		// Fingers are numbered from 0 (the mouse in a window) to this.
+		static const int kMaxFinger = 9;
+
 	public:
 		LinuxHostOptions();
 
@@ -39,6 +54,7 @@ class LinuxHostOptions
 		std::vector<int> fSuspendAt;
 		std::vector<int> fResumeAt;
 		std::vector<KeyPress> fKeys;
+		std::vector<TouchInjection> fTouches;
 		bool fHelp;
 };
 

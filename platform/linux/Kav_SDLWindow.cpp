@@ -23,6 +23,10 @@ SDLWindow::~SDLWindow()
 bool
 SDLWindow::Open(const char* title, int width, int height, std::string& error)
 {
+	// The mouse and real fingers each reach the game once: SDL must not
+	// synthesise one from the other.
+	SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+	SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 	{
 		error = SDL_GetError();

@@ -1,7 +1,9 @@
 #include "Kav_LinuxHostOptions.h"
+#include "Kav_TouchEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,20 @@ TEST(LinuxHostOptions, RefusesBadCommandLines)
 		{ "--key", "space@0", "g" },
 		{ "--screenshot", "", "g" },
 		{ "--fullscreen", "g" },
+		{ "--touch", "began:1,2", "g" },
+		{ "--touch", "tapped:1,2@3", "g" },
+		{ "--touch", "stationary:1,2@3", "g" },
+		{ "--touch", "began:1@3", "g" },
+		{ "--touch", "began:1,@3", "g" },
+		{ "--touch", "began:1,2x@3", "g" },
+		{ "--touch", "began: 1,2@3", "g" },
+		{ "--touch", "began:nan,2@3", "g" },
+		{ "--touch", "began:1e9,2@3", "g" },
+		{ "--touch", "began:1,2@0", "g" },
+		{ "--touch", "began:1,2#@3", "g" },
+		{ "--touch", "began:1,2#10@3", "g" },
+		{ "--touch", "began:1,2#-1@3", "g" },
+		{ "--touch", "began1,2@3", "g" },
 	};
 	for (const auto& args : cases)
 	{
@@ -96,4 +112,32 @@ TEST(LinuxHostOptions, RefusesBadCommandLines)
 		EXPECT_FALSE(Parse(args, options, error)) << line;
 		EXPECT_FALSE(error.empty()) << line;
 	}
+}
+
+TEST(LinuxHostOptions, ReadsTouchesInOrder)
+{
+	LinuxHostOptions options;
+	std::string error;
+	ASSERT_TRUE(Parse({ "--touch", "began:320,568@2", "--touch", "moved:-2.5,0.75#3@4",
+		"--touch", "ended:0,0#9@4", "--touch", "cancelled:1,1@5", "game" }, options, error)) << error;
+
+	struct Expected { int phase; float x; float y; int finger; int frame; };
+	const Expected expected[] =
+	{
+		{ Kav::TouchEvent::kBegan, 320.0f, 568.0f, 0, 2 },
+		{ Kav::TouchEvent::kMoved, -2.5f, 0.75f, 3, 4 },
+		{ Kav::TouchEvent::kEnded, 0.0f, 0.0f, 9, 4 },
+		{ Kav::TouchEvent::kCancelled, 1.0f, 1.0f, 0, 5 },
+	};
+	ASSERT_EQ(4u, options.fTouches.size());
+	for (size_t i = 0; i < 4; i++)
+	{
+		const LinuxHostOptions::TouchInjection& touch = options.fTouches[i];
+		EXPECT_EQ(expected[i].phase, touch.phase) << i;
+		EXPECT_EQ(expected[i].x, touch.x) << i;
+		EXPECT_EQ(expected[i].y, touch.y) << i;
+		EXPECT_EQ(expected[i].finger, touch.finger) << i;
+		EXPECT_EQ(expected[i].frame, touch.frame) << i;
+	}
+	EXPECT_NE(nullptr, strstr(LinuxHostOptions::Usage(), "--touch PHASE:X,Y@K"));
 }

@@ -1,0 +1,284 @@
+#include "Kav_LuaLibGraphics.h"
+
+#include "Kav_Display.h"
+#include "Kav_DisplayDefaults.h"
+#include "Kav_FilePath.h"
+#include "Kav_ImageSheet.h"
+#include "Kav_Log.h"
+#include "Kav_Lua.h"
+#include "Kav_LuaLibSystem.h"
+#include "Kav_MPlatform.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_TextureResource.h"
+
+#include "OrvaneNative.h"
+
+#include "lauxlib.h"
+
+#include <algorithm>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace Kav
+{
+
+static const char kPublisherId[] = "org.orvane";
+
+static Display&
+DisplayOf(lua_State* L)
+{
+	return *static_cast<Display*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+void
+LuaLibGraphics::Initialize(lua_State* L, Display& display)
+{
+	FilePath::InitializeMetatable(L);
+	ImageSheet::InitializeMetatable(L);
+	lua_pushlightuserdata(L, &display);
+	Lua::RegisterModuleLoader(L, "graphics", &Open, 1);
+	if (Lua::PushModule(L, "graphics"))
+	{
+		lua_setglobal(L, "graphics");
+	}
+	else
+	{
+		lua_pop(L, 1);
+	}
+}
+
+int
+LuaLibGraphics::Open(lua_State* L)
+{
+	static const luaL_Reg kFunctions[] =
+	{
+		{ "newMask", newMask },
+		{ "newGradient", newGradient },
+		{ "newImageSheet", newImageSheet },
+		{ "newTexture", newTexture },
+		{ "releaseTextures", releaseTextures },
+		{ NULL, NULL }
+	};
+	return OrvaneLibraryNew(L, "graphics", kPublisherId, 1, 1, kFunctions, lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+// The description the paint readers of fill, stroke and setFillColor turn
+// into a gradient paint.
+int
+LuaLibGraphics::newGradient(lua_State* L)
+{
+	luaL_checktype(L, 1, LUA_TTABLE);
+	luaL_checktype(L, 2, LUA_TTABLE);
+	luaL_checktype(L, 3, LUA_TSTRING);
+	lua_createtable(L, 0, 5);
+	lua_pushvalue(L, 1);
+	lua_setfield(L, -2, "color1");
+	lua_pushvalue(L, 2);
+	lua_setfield(L, -2, "color2");
+	lua_pushvalue(L, 3);
+	lua_setfield(L, -2, "direction");
+	lua_pushliteral(L, "gradient");
+	lua_setfield(L, -2, "type");
+	if (DisplayOf(L).GetDefaults().IsV1Compatibility())
+	{
+		lua_pushinteger(L, 1);
+		lua_setfield(L, -2, "graphicsCompatibility");
+	}
+	return 1;
+}
+
+// The image is loaded only when the mask is set on an object.
+int
+LuaLibGraphics::newMask(lua_State* L)
+{
+	const char* filename = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+	if (! filename)
+	{
+		return 0;
+	}
+	return FilePath::PushNewUserdata(L, filename, LuaLibSystem::ToDirectory(L, 2));
+}
+
+// The texture is released again when cutting the sheet raises.
+int
+LuaLibGraphics::newImageSheet(lua_State* L)
+{
+	if (! lua_isstring(L, 1))
+	{
+		luaL_argerror(L, 1, "string (filename) expected");
+	}
+	const char* filename = lua_tostring(L, 1);
+	int options = 2;
+	int baseDirectory = MPlatform::ResourceDirectory;
+	if (lua_type(L, 2) == LUA_TLIGHTUSERDATA)
+	{
+		baseDirectory = LuaLibSystem::ToDirectory(L, 2);
+		options = 3;
+	}
+	if (! lua_istable(L, options))
+	{
+		luaL_argerror(L, options, "table (options) expected");
+	}
+	Display& display = DisplayOf(L);
+	SharedPtr<TextureResource> texture = display.GetTextureFactory().FindOrLoad(
+		filename, baseDirectory, TextureFactory::kFullResolutionFlag | TextureFactory::kSuffixVariantFlag, false);
+	if (texture.IsNull())
+	{
+		return 0;
+	}
+	ImageSheet::Ref sheet(ImageSheet::New(L, display.GetAllocator(), options, texture,
+		display.GetDefaults().IsImageSheetSampledInsideFrame()));
+	ImageSheet::PushUserdata(L, sheet);
+	return 1;
+}
+
+static int
+NewImageTexture(lua_State* L, Display& display, int params)
+{
+	lua_getfield(L, params, "filename");
+	const char* filename = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+	lua_getfield(L, params, "baseDir");
+	int baseDirectory = LuaLibSystem::ToDirectory(L, -1);
+	lua_getfield(L, params, "isMask");
+	bool isMask = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
+	if (! filename)
+	{
+		OrvaneLuaError(L, "display.newTexture() requires a valid filename");
+		return 0;
+	}
+	TextureFactory& factory = display.GetTextureFactory();
+	SharedPtr<TextureResource> texture = factory.FindOrLoad(
+		filename, baseDirectory, TextureFactory::kFullResolutionFlag | TextureFactory::kSuffixVariantFlag, isMask);
+	if (texture.IsNull())
+	{
+		return 0;
+	}
+	factory.Retain(texture);
+	texture->PushProxy(L);
+	return 1;
+}
+
+static float
+NumberField(lua_State* L, int table, const char* key, float missing)
+{
+	lua_getfield(L, table, key);
+	float value = lua_type(L, -1) == LUA_TNUMBER ? (float)lua_tonumber(L, -1) : missing;
+	lua_pop(L, 1);
+	return value;
+}
+
+// Truncated; NaN and values beyond the int range read as missing.
+static int
+IntegerField(lua_State* L, int table, const char* key, int missing)
+{
+	double value = NumberField(L, table, key, (float)missing);
+	return value >= -2147483648.0 && value <= 2147483647.0 ? (int)value : missing;
+}
+
+// Content units to whole pixels, as snapshots size theirs; at least 1.
+static int
+CanvasPixels(float content, float scale)
+{
+	double whole = trunc((double)content);
+	double pixels = scale > 0.0f ? floor(whole / scale + 0.5) : whole;
+	return pixels < 1.0 ? 1 : (pixels > 2147483647.0 ? 2147483647 : (int)pixels);
+}
+
+static int
+NewCanvasTexture(lua_State* L, Display& display, int params, bool isMask)
+{
+	static unsigned int sCanvasCounter = 0;
+	float width = NumberField(L, params, "width", -1.0f);
+	float height = NumberField(L, params, "height", -1.0f);
+	if (! (width > 0.0f && height > 0.0f))
+	{
+		OrvaneLuaError(L, "display.newTexture() requires valid width and height");
+		return 0;
+	}
+	int pixelWidth = IntegerField(L, params, "pixelWidth", -1);
+	int pixelHeight = IntegerField(L, params, "pixelHeight", -1);
+	if (pixelWidth <= 0 || pixelHeight <= 0)
+	{
+		pixelWidth = CanvasPixels(width, display.GetSx());
+		pixelHeight = CanvasPixels(height, display.GetSy());
+	}
+	int limit = Display::GetMaxTextureSize();
+	if (limit > 0)
+	{
+		pixelWidth = std::min(pixelWidth, limit);
+		pixelHeight = std::min(pixelHeight, limit);
+	}
+	char name[64];
+	snprintf(name, sizeof(name), "orvane://FBOgo_%u", sCanvasCounter++);
+	TextureFactory& factory = display.GetTextureFactory();
+	SharedPtr<TextureResource> texture = factory.CreateCanvas(name, pixelWidth, pixelHeight, isMask, width, height);
+	if (texture.IsNull())
+	{
+		return 0;
+	}
+	factory.Retain(texture);
+	texture->PushProxy(L);
+	return 1;
+}
+
+int
+LuaLibGraphics::newTexture(lua_State* L)
+{
+	if (! lua_istable(L, 1))
+	{
+		OrvaneLuaError(L, "display.newTexture() requires a table");
+		return 0;
+	}
+	lua_getfield(L, 1, "type");
+	const char* type = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+	if (! type)
+	{
+		OrvaneLuaError(L, "display.newTexture() requires type field in parameters table");
+		return 0;
+	}
+	if (0 == strcmp(type, "image"))
+	{
+		return NewImageTexture(L, DisplayOf(L), 1);
+	}
+	if (0 == strcmp(type, "canvas") || 0 == strcmp(type, "maskCanvas"))
+	{
+		return NewCanvasTexture(L, DisplayOf(L), 1, 0 == strcmp(type, "maskCanvas"));
+	}
+	OrvaneLuaError(L, "display.newTexture() unrecognized type");
+	return 0;
+}
+
+// Only the exact names select a type; anything else releases them all.
+static int
+ReleaseTypeFor(lua_State* L, int index)
+{
+	static const char* const kNames[] = { "image", "canvas", "external" };
+	const char* name = nullptr;
+	if (lua_type(L, index) == LUA_TSTRING)
+	{
+		name = lua_tostring(L, index);
+	}
+	else if (lua_istable(L, index))
+	{
+		lua_getfield(L, index, "type");
+		name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+	}
+	for (int i = 0; name && i < (int)(sizeof(kNames) / sizeof(kNames[0])); ++i)
+	{
+		if (0 == strcmp(name, kNames[i]))
+		{
+			return i;
+		}
+	}
+	return TextureFactory::kAllTypes;
+}
+
+int
+LuaLibGraphics::releaseTextures(lua_State* L)
+{
+	DisplayOf(L).GetTextureFactory().ReleaseByType(ReleaseTypeFor(L, 1));
+	return 0;
+}
+
+} // namespace Kav

@@ -1,0 +1,71 @@
+#ifndef Kav_PlatformDisplayObject_H
+#define Kav_PlatformDisplayObject_H
+
+#include "Kav_DisplayObject.h"
+#include "Kav_MNativeProperties.h"
+
+namespace Kav
+{
+
+class LuaStateHandle;
+
+// The display object behind a native view (text field, text box, map, web
+// and video views). The platform places the view from the object's screen
+// bounds and draws it itself; the engine neither draws nor hit-tests it.
+class PlatformDisplayObject : public DisplayObject, public MNativeProperties
+{
+	public:
+		PlatformDisplayObject();
+		virtual ~PlatformDisplayObject();
+
+	public:
+		virtual void Draw(Renderer& renderer) const override;
+		virtual bool HitTest(float x, float y) override;
+
+		virtual void Preinitialize(const Display& display);
+		// Called once the object has its Lua proxy.
+		virtual bool Initialize() = 0;
+		// Keys of the platform's view object itself; the defaults warn that the
+		// key is not supported.
+		virtual int GetNativeProperty(lua_State* L, const char* key) const;
+		virtual bool SetNativeProperty(lua_State* L, const char* key, int valueIndex);
+
+	public:
+		void SetLuaStateHandle(const LuaStateHandle& handle);
+		// The state while it exists, else null.
+		lua_State* GetLuaState() const;
+		// The object's dispatchEvent with itself as target; 0 when the state is gone.
+		int DispatchEventWithTarget(const MEvent& event) const;
+
+		// Stage bounds in screen points, for placing the view.
+		void GetScreenBounds(Rect& out);
+		void GetScreenOffsets(float& x, float& y) const;
+		// Moves content bounds by the display's origin offsets, then scales them.
+		static void CalculateScreenBounds(const Display& display, Rect& bounds, float sx, float sy);
+
+		float GetInverseScaleX() const { return fInverseScaleX; }
+		float GetInverseScaleY() const { return fInverseScaleY; }
+
+		// The Lua getNativeProperty and setNativeProperty functions of the
+		// object behind the proxy table on the top; the table is replaced by
+		// the function.
+		static void PushNativePropertyFunction(lua_State* L, bool setter);
+
+		static const LuaProxyVTable& GetTextFieldObjectProxyVTable();
+		static const LuaProxyVTable& GetTextBoxObjectProxyVTable();
+		static const LuaProxyVTable& GetMapViewObjectProxyVTable();
+		static const LuaProxyVTable& GetWebViewObjectProxyVTable();
+		static const LuaProxyVTable& GetVideoObjectProxyVTable();
+
+	private:
+		const Display* GetDisplay() const;
+
+	private:
+		LuaStateHandle* fLuaState;
+		float fInverseScaleX;
+		float fInverseScaleY;
+};
+
+} // namespace Kav
+
+#endif

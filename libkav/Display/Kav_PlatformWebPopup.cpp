@@ -1,0 +1,114 @@
+#include "Kav_PlatformWebPopup.h"
+
+#include "Kav_Display.h"
+#include "Kav_LuaResource.h"
+#include "Kav_PlatformDisplayObject.h"
+#include "Kav_ServiceEvent.h"
+
+#include "lua.h"
+
+namespace Kav
+{
+
+namespace
+{
+
+// Dispatches the event with one result; its truth when the listener ran, else
+// the fallback.
+bool AskListener(const LuaResource& listener, const UrlRequestEvent& event, bool fallback)
+{
+	lua_State* L = listener.GetLuaState();
+	if (!L)
+	{
+		return fallback;
+	}
+	int top = lua_gettop(L);
+	int status = listener.DispatchEventWithResults(event, 1);
+	bool answer = fallback;
+	if (lua_gettop(L) > top && 0 == status)
+	{
+		answer = lua_toboolean(L, -1) != 0;
+	}
+	lua_settop(L, top);
+	return answer;
+}
+
+} // namespace
+
+PlatformWebPopup::PlatformWebPopup()
+:	fCallback(nullptr),
+	fInCallback(false),
+	fInverseScaleX(1.0f),
+	fInverseScaleY(1.0f)
+{
+}
+
+PlatformWebPopup::~PlatformWebPopup()
+{
+	delete fCallback;
+}
+
+void
+PlatformWebPopup::SetStageBounds(const Rect& bounds)
+{
+	fStageBounds = bounds;
+}
+
+const Rect&
+PlatformWebPopup::GetStageBounds() const
+{
+	return fStageBounds;
+}
+
+void
+PlatformWebPopup::Preinitialize(const Display& display)
+{
+	float sx = 1.0f;
+	float sy = 1.0f;
+	display.CalculateContentToScreenScale(sx, sy);
+	fInverseScaleX = 1.0f / sx;
+	fInverseScaleY = 1.0f / sy;
+}
+
+void
+PlatformWebPopup::GetScreenBounds(const Display& display, Rect& out) const
+{
+	out = GetStageBounds();
+	PlatformDisplayObject::CalculateScreenBounds(display, out, fInverseScaleX, fInverseScaleY);
+}
+
+bool
+PlatformWebPopup::ShouldLoadUrl(const char* url)
+{
+	if (!fCallback)
+	{
+		return true;
+	}
+	fInCallback = true;
+	bool answer = AskListener(*fCallback, UrlRequestEvent(url, UrlRequestEvent::kUnknown), true);
+	fInCallback = false;
+	return answer;
+}
+
+bool
+PlatformWebPopup::DidFailLoadUrl(const char* url, const char* errorMessage, int errorCode)
+{
+	if (!fCallback)
+	{
+		return false;
+	}
+	return AskListener(*fCallback, UrlRequestEvent(url, errorMessage, errorCode), false);
+}
+
+void
+PlatformWebPopup::SetCallback(LuaResource* callback)
+{
+	if (callback == fCallback)
+	{
+		return;
+	}
+	delete fCallback;
+	fCallback = callback;
+}
+
+} // namespace Kav

@@ -1,0 +1,176 @@
+#include "Kav_TextureResourceCanvas.h"
+
+#include "Kav_Display.h"
+#include "Kav_DisplayDefaults.h"
+#include "Kav_GroupObject.h"
+#include "Kav_Scene.h"
+#include "Kav_StageObject.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_TextureResourceCanvasAdapter.h"
+
+#include "Kav_FrameBufferObject.h"
+#include "Kav_RenderMath.h"
+#include "Kav_RenderTypes.h"
+#include "Kav_Renderer.h"
+#include "Kav_TextureVolatile.h"
+
+namespace Kav
+{
+
+static GroupObject*
+NewCanvasGroup(Kav_Allocator* allocator, Display& display)
+{
+	GroupObject* group = new GroupObject(allocator, display.GetOffscreenStage());
+	group->SetProperty(DisplayObject::kIsOffscreenRoot, true);
+	group->SetProperty(DisplayObject::kIsHitTestable, false);
+	return group;
+}
+
+// A one-byte canvas still draws into four bytes: frame buffers need colour.
+TextureResourceCanvas*
+TextureResourceCanvas::Create(
+	TextureFactory& factory, int pixelWidth, int pixelHeight, bool isMask, float width, float height)
+{
+	Display* display = factory.GetDisplay();
+	if (! display)
+	{
+		return nullptr;
+	}
+	const DisplayDefaults& defaults = display->GetDefaults();
+	Texture::_Filter filter = RenderTypes::Convert((RenderTypes::_TextureFilter)defaults.GetMagTextureFilter());
+	Texture::_Wrap wrap = RenderTypes::Convert((RenderTypes::_TextureWrap)defaults.GetTextureWrapX());
+	Texture* texture = new TextureVolatile(
+		factory.GetAllocator(), (uint32_t)pixelWidth, (uint32_t)pixelHeight, Texture::kRGBA, filter, wrap, wrap);
+	return new TextureResourceCanvas(factory, *display, texture, pixelWidth, pixelHeight, width, height);
+}
+
+TextureResourceCanvas::TextureResourceCanvas(
+	TextureFactory& factory, Display& display, Texture* texture, int pixelWidth, int pixelHeight,
+	float width, float height)
+:	TextureResource(factory, texture, nullptr, kTypeCanvas),
+	fDisplay(display),
+	fCacheFlag(0),
+	fClearFlag(1),
+	fClearColor(0),
+	fCacheGroup(NewCanvasGroup(factory.GetAllocator(), display)),
+	fDrawGroup(NewCanvasGroup(factory.GetAllocator(), display)),
+	fFrameBuffer(new FrameBufferObject(factory.GetAllocator(), texture)),
+	fPixelWidth(pixelWidth),
+	fPixelHeight(pixelHeight),
+	fWidth(width),
+	fHeight(height),
+	fAnchorX(0.0f),
+	fAnchorY(0.0f)
+{
+}
+
+TextureResourceCanvas::~TextureResourceCanvas()
+{
+	fDisplay.GetScene().QueueRelease(fFrameBuffer);
+	delete fCacheGroup;
+	delete fDrawGroup;
+}
+
+const MLuaUserdataAdapter&
+TextureResourceCanvas::GetObjectProxyVTable() const
+{
+	return TextureResourceCanvasAdapter::Constant();
+}
+
+void
+TextureResourceCanvas::Invalidate(bool cache, bool clear)
+{
+	fCacheFlag |= cache ? 1 : 0;
+	fClearFlag |= clear ? 1 : 0;
+	GetFactory().QueueCanvasUpdate(GetName());
+	fDisplay.Invalidate();
+}
+
+void
+TextureResourceCanvas::ReleaseLuaReferences(lua_State* L)
+{
+	fCacheGroup->FinalizeChildren(L);
+	fDrawGroup->FinalizeChildren(L);
+}
+
+// First child first; a child the target refuses stays where it is.
+static void
+MoveChildren(GroupObject& from, GroupObject& to)
+{
+	for (int i = 0; i < from.NumChildren(); )
+	{
+		DisplayObject& child = from.ChildAt(i);
+		to.Insert(-1, &child, false);
+		if (child.GetParent() != &to)
+		{
+			++i;
+		}
+	}
+}
+
+void
+TextureResourceCanvas::Render(Renderer& renderer)
+{
+	if (fCacheFlag)
+	{
+		MoveChildren(*fDrawGroup, *fCacheGroup);
+		DrawGroup(renderer, *fCacheGroup, fClearFlag != 0);
+	}
+	else
+	{
+		DrawGroup(renderer, *fDrawGroup, fClearFlag != 0);
+		MoveChildren(*fDrawGroup, *fCacheGroup);
+	}
+	fCacheFlag = 0;
+	fClearFlag = 0;
+}
+
+// With the anchors at 0 the content point (0, 0) lands in the middle.
+void
+TextureResourceCanvas::DrawGroup(Renderer& renderer, GroupObject& group, bool clear)
+{
+	Rect bounds;
+	bounds.SetCenterAndSize(-fWidth * fAnchorX, -fHeight * fAnchorY, fWidth, fHeight);
+
+	StageObject* stage = fDisplay.GetOffscreenStage();
+	const Rect* previousOverride = stage->GetScreenBoundsOverride();
+	stage->SetScreenBoundsOverride(&bounds);
+	Matrix identity;
+	group.UpdateTransform(identity);
+	group.Prepare(fDisplay);
+	stage->SetScreenBoundsOverride(previousOverride);
+
+	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
+	float previousView[16];
+	float previousProjection[16];
+	renderer.GetFrustum(previousView, previousProjection);
+	int x = 0, y = 0, width = 0, height = 0;
+	renderer.GetViewport(x, y, width, height);
+
+	float view[16];
+	float projection[16];
+	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
+	CreateOrthoMatrix(bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, 0.0f, 1.0f, projection);
+
+	renderer.SetFrameBufferObject(fFrameBuffer);
+	renderer.PushMaskCount();
+	renderer.SetFrustum(view, projection);
+	renderer.SetViewport(0, 0, fPixelWidth, fPixelHeight);
+	if (clear)
+	{
+		renderer.Clear(
+			(fClearColor & 0xff) / 255.0f,
+			((fClearColor >> 8) & 0xff) / 255.0f,
+			((fClearColor >> 16) & 0xff) / 255.0f,
+			((fClearColor >> 24) & 0xff) / 255.0f);
+	}
+	group.WillDraw(renderer);
+	group.Draw(renderer);
+	group.DidDraw(renderer);
+	renderer.PopMaskCount();
+	renderer.SetViewport(x, y, width, height);
+	renderer.SetFrustum(previousView, previousProjection);
+	renderer.SetFrameBufferObject(previousFrameBuffer);
+}
+
+} // namespace Kav

@@ -1,0 +1,61 @@
+#include "Kav_MouseEvent.h"
+
+#include "Kav_DisplayObject.h"
+#include "Kav_EventFields.h"
+
+namespace Kav
+{
+
+using namespace EventFields;
+
+const char*
+MouseEvent::StringForType(int type)
+{
+	static const char* const kNames[] = { "generic", "up", "down", "drag", "move", "scroll" };
+	return NameForCode(kNames, kNumTypes, type);
+}
+
+MouseEvent::MouseEvent(
+	int type, float x, float y, const Buttons& buttons, float scrollX, float scrollY,
+	const Modifiers& modifiers, int clickCount)
+:	HitEvent(x, y),
+	fType(type),
+	fButtons(buttons),
+	fScrollX(scrollX),
+	fScrollY(scrollY),
+	fModifiers(modifiers),
+	fClickCount(clickCount)
+{
+}
+
+const char*
+MouseEvent::Name() const
+{
+	return "mouse";
+}
+
+int
+MouseEvent::Push(lua_State* L) const
+{
+	HitEvent::Push(L);
+	SetNumber(L, "scrollX", fScrollX);
+	SetNumber(L, "scrollY", fScrollY);
+	SetInteger(L, "clickCount", fClickCount);
+	SetBoolean(L, "isPrimaryButtonDown", fButtons.fPrimary);
+	SetBoolean(L, "isSecondaryButtonDown", fButtons.fSecondary);
+	SetBoolean(L, "isMiddleButtonDown", fButtons.fMiddle);
+	SetBoolean(L, "isShiftDown", fModifiers.fShift);
+	SetBoolean(L, "isAltDown", fModifiers.fAlt);
+	SetBoolean(L, "isCtrlDown", fModifiers.fCtrl);
+	SetBoolean(L, "isCommandDown", fModifiers.fCommand);
+	SetString(L, "type", StringForType(fType));
+	return 1;
+}
+
+int
+MouseEvent::GetListenerMask() const
+{
+	return DisplayObject::kMouseListener;
+}
+
+} // namespace Kav

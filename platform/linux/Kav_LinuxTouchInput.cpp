@@ -1,0 +1,102 @@
+#include "Kav_LinuxTouchInput.h"
+
+#include "Kav_DragEvent.h"
+#include "Kav_MPlatformDevice.h"
+#include "Kav_MultitouchEvent.h"
+#include "Kav_Runtime.h"
+#include "Kav_TapEvent.h"
+#include "Kav_TouchEvent.h"
+
+#include <math.h>
+
+namespace Kav
+{
+
+const float LinuxTouchInput::kTapSlop = 10.0f;
+const double LinuxTouchInput::kMultiTapInterval = 350.0;
+
+LinuxTouchInput::LinuxTouchInput(Runtime& runtime, const MPlatformDevice& device)
+:	fRuntime(runtime),
+	fDevice(device),
+	fFingers(),
+	fLastTapX(0.0f),
+	fLastTapY(0.0f),
+	fLastTapTime(-1.0),
+	fLastTapCount(0)
+{
+}
+
+void
+LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressure)
+{
+	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
+	{
+		phase = TouchEvent::kBegan;
+	}
+	if (phase == TouchEvent::kBegan)
+	{
+		Finger& record = fFingers[finger];
+		record.fXStart = x;
+		record.fYStart = y;
+	}
+	auto it = fFingers.find(finger);
+	// A finger that went down unseen starts where it is now.
+	float xStart = it != fFingers.end() ? it->second.fXStart : x;
+	float yStart = it != fFingers.end() ? it->second.fYStart : y;
+	const void* id = it != fFingers.end() ? static_cast<const void*>(&it->second) : nullptr;
+
+	DispatchTouch(phase, x, y, xStart, yStart, pressure, id);
+
+	if (phase == TouchEvent::kMoved)
+	{
+		DragEvent drag(xStart, yStart, x, y);
+		fRuntime.DispatchEvent(drag);
+	}
+	if (phase == TouchEvent::kEnded)
+	{
+		int taps = CountTap(x, y, xStart, yStart);
+		if (taps > 0)
+		{
+			TapEvent tap(taps, x, y);
+			fRuntime.DispatchEvent(tap);
+		}
+	}
+	if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled)
+	{
+		fFingers.erase(finger);
+	}
+}
+
+void
+LinuxTouchInput::DispatchTouch(int phase, float x, float y, float xStart, float yStart, float pressure, const void* id)
+{
+	TouchEvent touch(phase, x, y, xStart, yStart, pressure);
+	touch.SetId(id);
+	if (fDevice.DoesNotify(MPlatformDevice::kMultitouchEvent))
+	{
+		MultitouchEvent batch(&touch, 1);
+		fRuntime.DispatchEvent(batch);
+		return;
+	}
+	fRuntime.DispatchEvent(touch);
+}
+
+int
+LinuxTouchInput::CountTap(float x, float y, float xStart, float yStart)
+{
+	if (fabsf(x - xStart) > kTapSlop || fabsf(y - yStart) > kTapSlop)
+	{
+		fLastTapCount = 0;
+		return 0;
+	}
+	double now = fRuntime.GetElapsedMS();
+	bool isRepeat = fLastTapCount > 0 && fLastTapTime >= 0.0 && now - fLastTapTime <= kMultiTapInterval
+		&& fabsf(x - fLastTapX) <= kTapSlop && fabsf(y - fLastTapY) <= kTapSlop;
+	fLastTapCount = isRepeat ? fLastTapCount + 1 : 1;
+	fLastTapTime = now;
+	fLastTapX = x;
+	fLastTapY = y;
+	return fLastTapCount;
+}
+
+} // namespace Kav

@@ -1,0 +1,64 @@
+#ifndef Kav_LinuxTouchInput_H
+#define Kav_LinuxTouchInput_H
+
+#include <map>
+#include <stdint.h>
+
+namespace Kav
+{
+
+class MPlatformDevice;
+class Runtime;
+
+// Turns finger changes (the mouse, SDL touch fingers, injected touches) into
+// the engine's touch events, as a touch screen would: one touch event per
+// change, or one multitouch batch while multitouch is on; a drag after every
+// move; a tap after a finger lifts where it went down. Points are screen
+// pixels. Fingers are told apart by number; each live finger has a stable
+// identity that the game sees as the touch's id.
+class LinuxTouchInput
+{
+	public:
+		// A finger lifted farther than this many pixels from where it went
+		// down is a drag, not a tap.
+		static const float kTapSlop;
+		// The next tap at the same place within this many milliseconds counts
+		// as one more tap.
+		static const double kMultiTapInterval;
+
+	public:
+		LinuxTouchInput(Runtime& runtime, const MPlatformDevice& device);
+
+		LinuxTouchInput(const LinuxTouchInput&) = delete;
+		LinuxTouchInput& operator=(const LinuxTouchInput&) = delete;
+
+	public:
+		// phase is a TouchEvent phase; pressure -1 when not known.
+		void Touch(int phase, float x, float y, int64_t finger, float pressure = -1.0f);
+		bool IsDown(int64_t finger) const { return fFingers.count(finger) != 0; }
+
+	private:
+		struct Finger
+		{
+			float fXStart;
+			float fYStart;
+		};
+
+		void DispatchTouch(int phase, float x, float y, float xStart, float yStart, float pressure, const void* id);
+		// 0 when the finger moved too far to tap.
+		int CountTap(float x, float y, float xStart, float yStart);
+
+	private:
+		Runtime& fRuntime;
+		const MPlatformDevice& fDevice;
+		// Map nodes do not move, so a finger's address is its identity.
+		std::map<int64_t, Finger> fFingers;
+		float fLastTapX;
+		float fLastTapY;
+		double fLastTapTime;
+		int fLastTapCount;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,339 @@
+#include "../display/DisplayTestSupport.h"
+
+#include "Kav_LuaContext.h"
+#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaProxy.h"
+#include "Kav_LuaProxyVTable.h"
+#include "Kav_LuaResource.h"
+#include "Kav_PlatformDisplayObject.h"
+#include "Kav_PlatformReachability.h"
+#include "Kav_PlatformWebPopup.h"
+#include "Kav_ServiceEvent.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+#include "lualib.h"
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+using namespace Kav;
+using DisplayTest::DisplayFixture;
+
+namespace
+{
+
+// A native view of 100 x 50 content units that answers "text" as a property
+// and "answer" as a native property; everything else takes the defaults.
+class TestView : public PlatformDisplayObject
+{
+	public:
+		bool Initialize() override { return true; }
+		void GetSelfBounds(Rect& out) const override { out.SetHalfExtents(50.0f, 25.0f); }
+		const LuaProxyVTable& ProxyVTable() const override { return GetWebViewObjectProxyVTable(); }
+
+		int ValueForKey(lua_State* L, const char* key) const override
+		{
+			if (strcmp(key, "text")) { return 0; }
+			lua_pushstring(L, fText.c_str());
+			return 1;
+		}
+
+		bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override
+		{
+			if (strcmp(key, "text")) { return false; }
+			fText = lua_tostring(L, valueIndex);
+			return true;
+		}
+
+		int GetNativeProperty(lua_State* L, const char* key) const override
+		{
+			if (strcmp(key, "answer")) { return PlatformDisplayObject::GetNativeProperty(L, key); }
+			lua_pushnumber(L, fAnswer);
+			return 1;
+		}
+
+		bool SetNativeProperty(lua_State* L, const char* key, int valueIndex) override
+		{
+			if (strcmp(key, "answer")) { return PlatformDisplayObject::SetNativeProperty(L, key, valueIndex); }
+			fAnswer = lua_tonumber(L, valueIndex);
+			return true;
+		}
+
+		std::string fText = "hello";
+		double fAnswer = 42;
+};
+
+// The runtime's state with the proxy machinery, as the display tests set it up.
+class NativeFixture : public DisplayFixture
+{
+	protected:
+		void SetUp() override
+		{
+			L = fRuntime.GetL();
+			luaL_openlibs(L);
+			LuaProxy::Initialize(L);
+			lua_newtable(L);
+			lua_newtable(L);
+			lua_pushcfunction(L, LuaLibSystem::__proxyindex);
+			lua_setfield(L, -2, "__index");
+			lua_pushcfunction(L, LuaLibSystem::__proxynewindex);
+			lua_setfield(L, -2, "__newindex");
+			lua_setfield(L, -2, "_proxy");
+			lua_setglobal(L, "Runtime");
+		}
+
+		// The view in the stage at (60, 45), so its stage bounds are (10, 20, 110, 70).
+		TestView* NewView()
+		{
+			TestView* view = new TestView();
+			view->SetLuaStateHandle(fRuntime.GetLuaContext()->GetHandle());
+			GetStage().Insert(-1, view, false);
+			view->InitProxy(L);
+			view->Translate(60.0f, 45.0f);
+			view->GetProxy()->PushTable(L);
+			lua_setglobal(L, "v");
+			return view;
+		}
+
+		// The values the code returns, as text, and what it logged.
+		std::vector<std::string> Run(const char* code, std::string* log = nullptr)
+		{
+			testing::internal::CaptureStdout();
+			int top = lua_gettop(L);
+			std::vector<std::string> results;
+			if (luaL_dostring(L, code))
+			{
+				results.push_back(std::string("error: ") + lua_tostring(L, -1));
+			}
+			else
+			{
+				for (int i = top + 1; i <= lua_gettop(L); ++i)
+				{
+					results.push_back(ToText(i));
+				}
+			}
+			lua_settop(L, top);
+			std::string captured = testing::internal::GetCapturedStdout();
+			if (log) { *log = captured; }
+			return results;
+		}
+
+		std::string ToText(int index)
+		{
+			lua_getglobal(L, "tostring");
+			lua_pushvalue(L, index);
+			lua_call(L, 1, 1);
+			std::string text = lua_tostring(L, -1);
+			lua_pop(L, 1);
+			return text;
+		}
+
+		lua_State* L = nullptr;
+};
+
+TEST_F(NativeFixture, NativePropertyFunctionsTakeDotOrColonAndWarnOtherwise)
+{
+	NewView();
+	struct Case
+	{
+		const char* code;
+		std::vector<std::string> results;
+		const char* logged;
+	};
+	const Case kCases[] =
+	{
+		{ "return v.getNativeProperty('answer')", { "42" }, "" },
+		{ "return v:getNativeProperty('answer')", { "42" }, "" },
+		{ "return v:setNativeProperty('answer', 7), v:getNativeProperty('answer')", { "true", "7" }, "" },
+		{ "return v.setNativeProperty('answer', 8), v.getNativeProperty('answer')", { "true", "8" }, "" },
+		{ "return v:getNativeProperty('zoom')", {},
+			"WARNING: [object.getNativeProperty()] The native object does not support the key (zoom) on this platform." },
+		{ "return v:setNativeProperty('zoom', 2)", { "false" },
+			"WARNING: [object.setNativeProperty()] The native object does not support the key (zoom) on this platform." },
+		{ "return v:getNativeProperty()", {}, "WARNING: [object.getNativeProperty()] Key parameter is mandatory" },
+		{ "return v.setNativeProperty()", {}, "WARNING: [object.setNativeProperty()] Key parameter is mandatory" },
+		{ "return v.getNativeProperty(5)", {}, "WARNING: [object.getNativeProperty()] Key parameter is mandatory" },
+		// Another table's object is not a native view.
+		{ "return v.getNativeProperty({}, 'answer')", {}, "WARNING: [object.getNativeProperty()] Key parameter is mandatory" },
+	};
+	for (const Case& c : kCases)
+	{
+		std::string log;
+		EXPECT_EQ(c.results, Run(c.code, &log)) << c.code;
+		if (*c.logged)
+		{
+			EXPECT_NE(std::string::npos, log.find(c.logged)) << c.code << "\n" << log;
+		}
+		else
+		{
+			EXPECT_EQ("", log) << c.code;
+		}
+	}
+}
+
+TEST_F(NativeFixture, ViewKeysComeBeforeDisplayObjectKeys)
+{
+	TestView* view = NewView();
+	EXPECT_EQ((std::vector<std::string>{ "hello", "60" }), Run("return v.text, v.x"));
+
+	// The view takes the write: nothing lands in the proxy table.
+	EXPECT_EQ((std::vector<std::string>{ "nil", "bye" }), Run("v.text = 'bye'; return rawget(v, 'text'), v.text"));
+	EXPECT_EQ("bye", view->fText);
+	EXPECT_EQ((std::vector<std::string>{ "12" }), Run("v.x = 12; return v.x"));
+
+	std::vector<std::string> listing = Run("return v._properties");
+	ASSERT_EQ(1u, listing.size());
+	EXPECT_EQ(0u, listing[0].find("{ "));
+	EXPECT_NE(std::string::npos, listing[0].find("\"x\": 12"));
+	EXPECT_EQ(listing[0].size() - 2, listing[0].rfind(" }"));
+
+	EXPECT_EQ(&LuaPlatformWebViewObjectProxyVTable::Instance(), &PlatformDisplayObject::GetWebViewObjectProxyVTable());
+	EXPECT_NE(&PlatformDisplayObject::GetTextFieldObjectProxyVTable(), &PlatformDisplayObject::GetTextBoxObjectProxyVTable());
+	EXPECT_EQ(&LuaDisplayObjectProxyVTable::Instance(), &PlatformDisplayObject::GetVideoObjectProxyVTable().Parent());
+	EXPECT_FALSE(view->HitTest(60.0f, 45.0f));
+}
+
+TEST_F(NativeFixture, AFunctionKeptAfterItsViewDiedFindsNoView)
+{
+	TestView* view = NewView();
+	Run("keep = v.getNativeProperty");
+	ASSERT_EQ(view, GetStage().Release(0));
+	delete view;
+
+	std::string log;
+	EXPECT_TRUE(Run("return keep('answer')", &log).empty());
+	EXPECT_NE(std::string::npos, log.find("Key parameter is mandatory"));
+}
+
+TEST_F(NativeFixture, EventsGoThroughTheHandleWhileTheStateLives)
+{
+	TestView* view = NewView();
+	Run("v.dispatchEvent = function(self, e) seen = e.name .. ':' .. tostring(e.target == self) end");
+	UserInputEvent event(0);
+	EXPECT_EQ(0, view->DispatchEventWithTarget(event));
+	EXPECT_EQ((std::vector<std::string>{ "userInput:true" }), Run("return seen"));
+
+	TestView orphan;
+	EXPECT_EQ(nullptr, orphan.GetLuaState());
+	EXPECT_EQ(0, orphan.DispatchEventWithTarget(event));
+}
+
+// Half a content unit per point, and a shifted origin.
+class HalfScaleDisplay : public Display
+{
+	public:
+		HalfScaleDisplay(Runtime& runtime, float origin) : Display(runtime), fOrigin(origin) {}
+		void CalculateContentToScreenScale(float& sx, float& sy) const override { sx = sy = 0.5f; }
+		float GetXOriginOffset() const override { return fOrigin; }
+		float GetYOriginOffset() const override { return fOrigin; }
+
+		float fOrigin;
+};
+
+TEST_F(NativeFixture, ScreenBoundsScaleContentBoundsToPoints)
+{
+	TestView* view = NewView();
+	HalfScaleDisplay display(fRuntime, 0.0f);
+	view->Preinitialize(display);
+	EXPECT_FLOAT_EQ(2.0f, view->GetInverseScaleX());
+	UpdateStage();
+
+	Rect bounds;
+	view->GetScreenBounds(bounds);
+	EXPECT_EQ(Rect(20.0f, 40.0f, 220.0f, 140.0f), bounds);
+
+	// The static form moves by the origin first, and keeps an empty rectangle empty.
+	HalfScaleDisplay shifted(fRuntime, 5.0f);
+	Rect content(10.0f, 20.0f, 110.0f, 70.0f);
+	PlatformDisplayObject::CalculateScreenBounds(shifted, content, 2.0f, 2.0f);
+	EXPECT_EQ(Rect(30.0f, 50.0f, 230.0f, 150.0f), content);
+	Rect empty;
+	PlatformDisplayObject::CalculateScreenBounds(shifted, empty, 2.0f, 2.0f);
+	EXPECT_TRUE(empty.IsEmpty());
+
+	TestView loose;
+	float x = 1.0f;
+	float y = 1.0f;
+	loose.GetScreenOffsets(x, y);
+	EXPECT_EQ(0.0f, x);
+	EXPECT_EQ(0.0f, y);
+}
+
+class TestPopup : public PlatformWebPopup
+{
+	public:
+		int GetValueForKey(lua_State* L, const char* key) const override { return 0; }
+		bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override { return false; }
+		void Show(const MPlatform& platform, const char* url) override {}
+		bool Close() override { return true; }
+};
+
+TEST_F(NativeFixture, PopupAsksItsListenerWhetherToLoad)
+{
+	TestPopup popup;
+	EXPECT_TRUE(popup.ShouldLoadUrl("http://a"));
+	EXPECT_FALSE(popup.DidFailLoadUrl("http://a", "offline", -1));
+
+	struct Case
+	{
+		const char* listener;
+		bool load;
+		bool failHandled;
+	};
+	const Case kCases[] =
+	{
+		{ "return function(e) return e.url ~= 'http://a' end", false, true },
+		{ "return function(e) return e.url == 'http://a' and e.type == nil end", true, false },
+		{ "return function(e) if not e.errorCode then inside = popupInCallback() end; return true end", true, true },
+		{ "return function(e) error('boom') end", true, false },
+		{ "return { urlRequest = function(self, e) return false end }", false, false },
+	};
+	lua_pushlightuserdata(L, &popup);
+	lua_pushcclosure(L, [](lua_State* L) -> int
+	{
+		lua_pushboolean(L, static_cast<TestPopup*>(lua_touserdata(L, lua_upvalueindex(1)))->IsInCallback());
+		return 1;
+	}, 1);
+	lua_setglobal(L, "popupInCallback");
+
+	for (const Case& c : kCases)
+	{
+		ASSERT_EQ(0, luaL_dostring(L, c.listener));
+		popup.SetCallback(new LuaResource(fRuntime.GetLuaContext()->GetHandle(), -1));
+		lua_pop(L, 1);
+		int top = lua_gettop(L);
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(c.load, popup.ShouldLoadUrl("http://a")) << c.listener;
+		bool handled = popup.DidFailLoadUrl("http://b", "offline", -1009);
+		testing::internal::GetCapturedStdout();
+		EXPECT_EQ(c.failHandled, handled) << c.listener;
+		EXPECT_EQ(top, lua_gettop(L));
+		EXPECT_FALSE(popup.IsInCallback());
+	}
+	EXPECT_EQ((std::vector<std::string>{ "true" }), Run("return inside"));
+}
+
+TEST_F(NativeFixture, NetworkStatusReachesOnlyANetworkTable)
+{
+	PlatformReachability reachability(fRuntime.GetLuaContext()->GetHandle());
+	NetworkStatusEvent event(reachability, "example.org");
+	const char* kNotTables[] = { "network = nil", "network = 'network'", "network = function() calls = 1 end" };
+	for (const char* code : kNotTables)
+	{
+		Run(code);
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(0, event.Dispatch(L, fRuntime)) << code;
+		EXPECT_EQ("", testing::internal::GetCapturedStdout()) << code;
+	}
+	EXPECT_EQ((std::vector<std::string>{ "nil" }), Run("return calls"));
+
+	Run("network = { _dispatchStatus = function(address, e) got = { address, e } end }");
+	EXPECT_EQ(0, event.Dispatch(L, fRuntime));
+	EXPECT_EQ((std::vector<std::string>{ "example.org", "networkStatus", "example.org", "false", "false" }),
+		Run("return got[1], got[2].name, got[2].address, got[2].isReachable, got[2].isReachableViaWiFi"));
+}
+
+} // namespace
