@@ -53,15 +53,8 @@ end
 local kind = newImage and "images" or "rects"
 local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
 
-local function bounce(position, velocity, limit)
-	position = position + velocity
-	if position < HALF then
-		return HALF + HALF - position, -velocity
-	elseif position > limit - HALF then
-		return (limit - HALF) * 2 - position, -velocity
-	end
-	return position, velocity
-end
+-- Reflect off the edges the half size in from the screen's sides.
+local RIGHT, BOTTOM = W - HALF, H - HALF
 
 Runtime:addEventListener("enterFrame", function(event)
 	local now = socket.gettime()
@@ -72,10 +65,20 @@ Runtime:addEventListener("enterFrame", function(event)
 	if startTime then lastCPU = threadCPU() end
 
 	for i = 1, N do
+		local vx, vy = vxs[i], vys[i]
+		local x, y = xs[i] + vx, ys[i] + vy
+		if x < HALF then
+			x, vxs[i] = HALF + HALF - x, -vx
+		elseif x > RIGHT then
+			x, vxs[i] = RIGHT * 2 - x, -vx
+		end
+		if y < HALF then
+			y, vys[i] = HALF + HALF - y, -vy
+		elseif y > BOTTOM then
+			y, vys[i] = BOTTOM * 2 - y, -vy
+		end
+		xs[i], ys[i] = x, y
 		local object = objects[i]
-		local x, vx = bounce(xs[i], vxs[i], W)
-		local y, vy = bounce(ys[i], vys[i], H)
-		xs[i], ys[i], vxs[i], vys[i] = x, y, vx, vy
 		object.x, object.y = x, y
 	end
 end)

@@ -3,10 +3,12 @@
 // bouncing inside 480x320, same seed, same motion) in one draw call a frame,
 // the vertex buffer rebuilt on the CPU and uploaded every frame.
 //
-//   orvane-bench-reference [N] [FRAMES] [--finish]
+//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE]
 //
 // N defaults to ORVANE_BENCH_N, else 5000; FRAMES to 200. Each frame ends as
 // the engine's does (glFlush); --finish waits for the GPU instead (glFinish).
+// --ppm writes the last frame (top row first) to compare with the engine's
+// --screenshot of the same frame count.
 // Frame time is wall time between the starts of frame 11 and of the last;
 // the main thread's CPU time over the same frames is printed beside it.
 
@@ -209,6 +211,25 @@ ThreadCPUMilliseconds()
 	return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
 }
 
+bool
+WritePPM(const char* path)
+{
+	std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+	FILE* file = fopen(path, "wb");
+	if (!file) { return false; }
+	fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+	for (int y = kHeight - 1; y >= 0; y--)
+	{
+		for (int x = 0; x < kWidth; x++)
+		{
+			fwrite(&pixels[(y * kWidth + x) * 4], 1, 3, file);
+		}
+	}
+	return fclose(file) == 0;
+}
+
 int
 ParseCount(const char* text, int fallback)
 {
@@ -223,10 +244,12 @@ int
 main(int argc, char** argv)
 {
 	bool finish = false;
+	const char* ppm = nullptr;
 	std::vector<const char*> numbers;
 	for (int i = 1; i < argc; i++)
 	{
 		if (strcmp(argv[i], "--finish") == 0) { finish = true; }
+		else if (strcmp(argv[i], "--ppm") == 0 && i + 1 < argc) { ppm = argv[++i]; }
 		else { numbers.push_back(argv[i]); }
 	}
 	int n = ParseCount(numbers.size() > 0 ? numbers[0] : getenv("ORVANE_BENCH_N"), 5000);
@@ -294,6 +317,11 @@ main(int argc, char** argv)
 		else { glFlush(); }
 	}
 	glFinish();
+	if (ppm && !WritePPM(ppm))
+	{
+		fprintf(stderr, "cannot write %s\n", ppm);
+		return 1;
+	}
 
 	GLenum error = glGetError();
 	if (error != GL_NO_ERROR)

@@ -367,6 +367,9 @@ Display::ReinitializeRenderer()
 // ----------------------------------------------------------------------------
 // Capture
 
+// The largest capture side in pixels when the GPU does not say.
+static const int kMaxCaptureSize = 4096;
+
 static uint32_t
 PackBytes(const uint8_t* rgba)
 {
@@ -444,14 +447,22 @@ Display::Capture(
 		return nullptr;
 	}
 
+	// A target the GPU cannot hold is refused before anything is made; the
+	// test runs on floats, which hold any size without overflowing.
+	int maxSize = GetMaxTextureSize();
+	float limit = (float)(maxSize > 0 ? maxSize : kMaxCaptureSize);
+	float contentWidth = ceilf(area.Width());
+	float contentHeight = ceilf(area.Height());
+	if (! (contentWidth / GetSx() <= limit && contentHeight / GetSy() <= limit))
+	{
+		return nullptr;
+	}
 	int x = 0;
 	int y = 0;
-	int width = (int)ceilf(area.Width());
-	int height = (int)ceilf(area.Height());
+	int width = (int)contentWidth;
+	int height = (int)contentHeight;
 	ContentToScreen(x, y, width, height);
-	// A target the GPU cannot hold is refused before anything is made.
-	int maxSize = GetMaxTextureSize();
-	if (width < 1 || height < 1 || (maxSize > 0 && (width > maxSize || height > maxSize)))
+	if (width < 1 || height < 1 || width > (int)limit || height > (int)limit)
 	{
 		return nullptr;
 	}

@@ -109,11 +109,8 @@ class EmitterObject : public DisplayObject, public MFrameParticipant
 		int GetMaxParticles() const { return fMaxParticles; }
 		int GetParticleCount() const { return fParticleCount; }
 		const Particle& GetParticle(int index) const { return fParticles[index]; }
-		int GetEmitterType() const { return fEmitterType; }
 		State GetState() const { return fState; }
 		float GetElapsedTime() const { return fElapsedTime; }
-		const std::string& GetTextureFileName() const { return fTextureFileName; }
-		const BlendMode& GetBlendMode() const { return fRenderData.fBlendMode; }
 
 		// Follow the emitter (false) or stay where born (true).
 		void SetFixedAtEmission(bool fixed);
@@ -122,7 +119,6 @@ class EmitterObject : public DisplayObject, public MFrameParticipant
 		bool SetAbsoluteGroup(GroupObject* group);
 		// The group of the group mode while it is still an ancestor, else null.
 		GroupObject* GetAbsoluteGroup() const;
-		bool IsFollowingEmitter() const { return fPlacement == kFollowEmitter; }
 
 	public:
 		virtual void Prepare(const Display& display) override;

@@ -46,6 +46,7 @@
 #include "lauxlib.h"
 
 #include <math.h>
+#include <memory>
 #include <string.h>
 
 namespace Kav
@@ -827,13 +828,14 @@ int
 LuaLibDisplay::newEmitter(lua_State* L)
 {
 	Display& display = UpvalueDisplay(L);
-	EmitterObject* emitter = new EmitterObject();
+	// Lua errors unwind through here (a parameter table too large to
+	// allocate, the error below): the object must not outlive them.
+	std::unique_ptr<EmitterObject> emitter(new EmitterObject());
 	if (! emitter->Initialize(L, display))
 	{
-		delete emitter;
 		return luaL_error(L, "ERROR: invalid EmitterObject");
 	}
-	return AddToParentAndPush(L, display, emitter, nullptr);
+	return AddToParentAndPush(L, display, emitter.release(), nullptr);
 }
 
 // ----------------------------------------------------------------------------

@@ -38,14 +38,14 @@ class ShapeAdapter : public MLuaUserdataAdapter
 
 		// The path of a proxy; null once the path is gone.
 		static ShapePath* GetPath(const LuaUserdataProxy& sender);
+		// Marks the path for regeneration and tells its object what changed.
+		static void Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t objectFlags);
 
 	protected:
 		explicit ShapeAdapter(Kind kind) : fKind(kind) {}
 
 		// The value as a number; anything else counts as 0.
 		static float ToNumber(lua_State* L, int index);
-		// Marks the path for regeneration and tells its object what changed.
-		static void Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t objectFlags);
 		// The hash of an adapter's keys, built on first use.
 		static const StringHash& HashFor(lua_State* L, const char* const* keys, int count, StringHash*& cache);
 

@@ -3,7 +3,6 @@
 #include "Kav_DisplayObject.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaUserdataProxy.h"
-#include "Kav_MPaintObserver.h"
 #include "Kav_Rect.h"
 #include "Kav_ShapePath.h"
 #include "Kav_StringHash.h"
@@ -43,16 +42,6 @@ TesselatorMesh& MeshOf(ShapePath& path)
 	TesselatorMesh& mesh = static_cast<TesselatorMesh&>(path.GetTesselator());
 	mesh.Recompute();
 	return mesh;
-}
-
-void Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t objectFlags)
-{
-	path.SetPathFlags(pathFlags);
-	MPaintObserver* observer = path.GetObserver();
-	if (observer)
-	{
-		observer->Invalidate(objectFlags);
-	}
 }
 
 bool Differs(const Vertex2& a, const Vertex2& b)
@@ -127,13 +116,13 @@ int IndexBase(lua_State* L, int index)
 int setVertex(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	int index = (int)luaL_checkinteger(L, 2);
-	float x = (float)luaL_checknumber(L, 3);
-	float y = (float)luaL_checknumber(L, 4);
 	if (! path)
 	{
 		return 0;
 	}
+	int index = (int)luaL_checkinteger(L, 2);
+	float x = (float)luaL_checknumber(L, 3);
+	float y = (float)luaL_checknumber(L, 4);
 	TesselatorMesh& mesh = MeshOf(*path);
 	Tesselator::VertexArray& vertices = mesh.GetVertices();
 	luaL_argcheck(L, index >= 1 && index <= vertices.Length(), 2, "index is out of bounds");
@@ -145,18 +134,18 @@ int setVertex(lua_State* L)
 	}
 	vertices[index - 1] = p;
 	mesh.InvalidateBounds();
-	Invalidate(*path, kVertexPathFlags, kVertexObjectFlags);
+	ShapeAdapter::Invalidate(*path, kVertexPathFlags, kVertexObjectFlags);
 	return 0;
 }
 
 int getVertex(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	int index = (int)luaL_checkinteger(L, 2);
 	if (! path)
 	{
 		return 0;
 	}
+	int index = (int)luaL_checkinteger(L, 2);
 	TesselatorMesh& mesh = MeshOf(*path);
 	const Tesselator::VertexArray& vertices = mesh.GetVertices();
 	if (index < 1 || index > vertices.Length())
@@ -173,13 +162,13 @@ int getVertex(lua_State* L)
 int setUV(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	int index = (int)luaL_checkinteger(L, 2);
-	float u = (float)luaL_checknumber(L, 3);
-	float v = (float)luaL_checknumber(L, 4);
 	if (! path)
 	{
 		return 0;
 	}
+	int index = (int)luaL_checkinteger(L, 2);
+	float u = (float)luaL_checknumber(L, 3);
+	float v = (float)luaL_checknumber(L, 4);
 	Tesselator::VertexArray& uvs = MeshOf(*path).GetTextureCoordinates();
 	luaL_argcheck(L, index >= 1 && index <= uvs.Length(), 2, "index is out of bounds");
 	Vertex2 p = { u, v };
@@ -188,7 +177,7 @@ int setUV(lua_State* L)
 		return 0;
 	}
 	uvs[index - 1] = p;
-	Invalidate(*path, ClosedPath::kFillTexCoordGeneration, DisplayObject::kGeometryFlag);
+	ShapeAdapter::Invalidate(*path, ClosedPath::kFillTexCoordGeneration, DisplayObject::kGeometryFlag);
 	return 0;
 }
 
@@ -196,11 +185,11 @@ int setUV(lua_State* L)
 int getUV(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	int index = (int)luaL_checkinteger(L, 2);
 	if (! path)
 	{
 		return 0;
 	}
+	int index = (int)luaL_checkinteger(L, 2);
 	const Tesselator::VertexArray& uvs = MeshOf(*path).GetTextureCoordinates();
 	if (index < 1 || index > uvs.Length())
 	{
@@ -304,7 +293,7 @@ int update(lua_State* L)
 		if (changed)
 		{
 			mesh.InvalidateBounds();
-			Invalidate(*path, pathFlags | ClosedPath::kFillIndexGeneration, kVertexObjectFlags);
+			ShapeAdapter::Invalidate(*path, pathFlags | ClosedPath::kFillIndexGeneration, kVertexObjectFlags);
 			return 0;
 		}
 	}
@@ -315,7 +304,7 @@ int update(lua_State* L)
 
 	if (pathFlags)
 	{
-		Invalidate(*path, pathFlags, objectFlags);
+		ShapeAdapter::Invalidate(*path, pathFlags, objectFlags);
 	}
 	return 0;
 }

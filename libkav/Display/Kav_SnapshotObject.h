@@ -50,7 +50,6 @@ class SnapshotObject : public RectObject
 		void SetClearColor(uint32_t color) { fClearColor = color; }
 		CanvasMode GetCanvasMode() const { return (CanvasMode)fCanvasMode; }
 		void SetCanvasMode(CanvasMode mode) { fCanvasMode = (uint8_t)mode; }
-		uint8_t GetInvalidation() const { return fInvalidation; }
 
 		// The fill texture; null before Initialize.
 		Texture* GetTexture() const;

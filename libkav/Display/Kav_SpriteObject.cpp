@@ -9,6 +9,7 @@
 #include "Kav_SpritePlayer.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 namespace Kav
@@ -241,6 +242,9 @@ SpriteObject::SetFrame(int index)
 		{
 			d /= fTimeScale;
 		}
+		// The new time base alone must give position a: an offset left by an
+		// earlier change of speed would move the play off it.
+		fTimeOffset = 0;
 		if (IsRunning(*sequence))
 		{
 			SetStartTime((int64_t)fPlayer.GetTime() - (int)d);
@@ -302,9 +306,9 @@ SpriteObject::GetFrame() const
 	{
 		return isBounce ? 0 : sequence->GetCount() - 1;
 	}
+	// A one-frame bounce has no period: its only frame is 0 at every position.
 	int period = sequence->GetPeriod();
-	int d = period > 0 ? fPosition % period : fPosition;
-	return sequence->GetFrameOfPeriodPosition(d);
+	return period > 0 ? sequence->GetFrameOfPeriodPosition(fPosition % period) : 0;
 }
 
 int
@@ -358,6 +362,14 @@ SpriteObject::AdvanceUntimed(const SpriteObjectSequence& sequence, int playLengt
 	return End(playLength);
 }
 
+// Tiny frame times over a long play would overflow an int.
+static int
+UniformPosition(float elapsed, float timePerFrame)
+{
+	double position = (double)elapsed / timePerFrame;
+	return position >= (double)INT32_MAX ? INT32_MAX : (int)position;
+}
+
 int
 SpriteObject::AdvanceTimed(const SpriteObjectSequence& sequence, int playLength, uint64_t time)
 {
@@ -367,9 +379,7 @@ SpriteObject::AdvanceTimed(const SpriteObjectSequence& sequence, int playLength,
 	{
 		elapsed *= fTimeScale;
 	}
-	int p = sequence.HasFrameTimes()
-		? AccumulatedPosition(elapsed)
-		: (int)(elapsed / sequence.GetTimePerFrame());
+	int p = sequence.HasFrameTimes() ? AccumulatedPosition(elapsed) : UniformPosition(elapsed, sequence.GetTimePerFrame());
 	if (p < 0)
 	{
 		return kNoPhase;

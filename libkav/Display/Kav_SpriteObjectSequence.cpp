@@ -7,12 +7,22 @@
 #include "lauxlib.h"
 
 #include <memory>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
 namespace Kav
 {
+
+// Frame counts are 16-bit: a longer list keeps its first frames.
+static const int kMaxCount = 32767;
+
+static int16_t
+ClampedCount(int count)
+{
+	return (int16_t)(count > kMaxCount ? kMaxCount : count);
+}
 
 SpriteObjectSequence*
 SpriteObjectSequence::Create(Kav_Allocator* allocator, lua_State* L, int index)
@@ -26,7 +36,9 @@ SpriteObjectSequence::Create(Kav_Allocator* allocator, lua_State* L, int index)
 	lua_pop(L, 1);
 
 	lua_getfield(L, index, "loopCount");
-	sequence->fLoopCount = abs((int32_t)lua_tointeger(L, -1));
+	int64_t loops = (int64_t)lua_tointeger(L, -1);
+	loops = loops < 0 ? -loops : loops;
+	sequence->fLoopCount = (int32_t)(loops > INT32_MAX ? INT32_MAX : loops);
 	lua_pop(L, 1);
 
 	lua_getfield(L, index, "loopDirection");
@@ -89,7 +101,7 @@ SpriteObjectSequence::ReadFrames(lua_State* L, int index)
 		lua_getfield(L, index, "count");
 		int count = (int)lua_tointeger(L, -1);
 		lua_pop(L, 1);
-		fCount = (int16_t)(count < 2 ? 1 : count);
+		fCount = count < 2 ? 1 : ClampedCount(count);
 		fStart = (int16_t)(start - 1);
 		return true;
 	}
@@ -102,10 +114,10 @@ SpriteObjectSequence::ReadFrames(lua_State* L, int index)
 		lua_pop(L, 1);
 		return false;
 	}
-	fCount = (int16_t)count;
+	fCount = ClampedCount(count);
 	fStart = -1;
-	fFrames = static_cast<int16_t*>(malloc(sizeof(int16_t) * count));
-	for (int i = 0; i < count; i++)
+	fFrames = static_cast<int16_t*>(malloc(sizeof(int16_t) * fCount));
+	for (int i = 0; i < fCount; i++)
 	{
 		lua_rawgeti(L, frames, i + 1);
 		fFrames[i] = (int16_t)(lua_tointeger(L, -1) - 1);
@@ -152,20 +164,27 @@ SpriteObjectSequence::SetSheet(const ImageSheet::Ref& sheet)
 	fPaint = ImageSheetPaint::NewBitmapWithoutFrame(sheet);
 }
 
+// Long plays are counted in 64 bits and capped: a huge loopCount plays for
+// as long as an int counts.
 int
 SpriteObjectSequence::GetPlayLength() const
 {
-	int n = fCount;
-	int loops = fLoopCount;
+	int64_t n = fCount;
+	int64_t loops = fLoopCount;
+	int64_t length = 0;
 	if (kBounce != fLoopDirection)
 	{
-		return n * (loops > 1 ? loops : 1);
+		length = n * (loops > 1 ? loops : 1);
 	}
-	if (0 == loops)
+	else if (0 == loops)
 	{
-		return 1 == n ? 1 : 2 * n - 2;
+		length = 1 == n ? 1 : 2 * n - 2;
 	}
-	return n < 2 ? loops : 2 * loops * (n - 1) + 1;
+	else
+	{
+		length = n < 2 ? loops : 2 * loops * (n - 1) + 1;
+	}
+	return length > INT32_MAX ? INT32_MAX : (int)length;
 }
 
 int
@@ -193,8 +212,8 @@ SpriteObjectSequence::GetFrameForPosition(int position, int* phaseHint) const
 	}
 	if (kForward == fLoopDirection)
 	{
-		int last = n * (loops > 1 ? loops : 1) - 1;
-		e = position < last ? position : last;
+		int64_t last = (int64_t)n * (loops > 1 ? loops : 1) - 1;
+		e = position < last ? position : (int)last;
 		if (e >= n)
 		{
 			e %= n;
@@ -206,8 +225,8 @@ SpriteObjectSequence::GetFrameForPosition(int position, int* phaseHint) const
 		int period = 2 * n - 2;
 		if (loops >= 1)
 		{
-			int last = 2 * loops * (n - 1);
-			e = n <= 1 ? 0 : (position < last ? position : last) % period;
+			int64_t last = 2 * (int64_t)loops * (n - 1);
+			e = n <= 1 ? 0 : (int)((position < last ? position : last) % period);
 		}
 		else
 		{

@@ -444,6 +444,34 @@ TEST_F(RendererBatch, StatisticsCountDrawsAndTriangles)
 	EXPECT_EQ(1, renderer.GetFrameStatistics().fTextureBindCount);
 }
 
+// 400 quads take 2400 batch vertices: three 1024-vertex geometries the first
+// frame; from then on one geometry sized for the last frame holds them all.
+TEST_F(RendererBatch, ABatchIsSizedForTheLastFrame)
+{
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	std::vector<size_t> drawCounts;
+	std::vector<size_t> geometryBinds;
+	for (int frame = 0; frame < 3; frame++)
+	{
+		renderer.Begin();
+		for (int i = 0; i < 400; i++)
+		{
+			renderer.Insert(&data);
+		}
+		renderer.EndFrame();
+		drawCounts.push_back(Draws().size());
+		geometryBinds.push_back(renderer.Back().Named("bindGeometry").size());
+		renderer.Swap();
+	}
+	EXPECT_EQ(3u, drawCounts[0]);
+	EXPECT_EQ(3u, geometryBinds[0]);
+	for (int frame = 1; frame < 3; frame++)
+	{
+		EXPECT_EQ(1u, drawCounts[frame]);
+		EXPECT_EQ(1u, geometryBinds[frame]);
+	}
+}
+
 TEST_F(RendererBatch, ResourcesAreMadeInSwapAndReleasedThroughTheQueues)
 {
 	Geometry* gpuGeometry = Keep(MakeGeometry(Geometry::kTriangles, 3, true));

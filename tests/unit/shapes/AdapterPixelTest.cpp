@@ -98,6 +98,9 @@ TEST_F(AdapterPixelTest, ImageFillAndItsTextureTransform)
 		"scaled.fill = { type = 'image', filename = 'strip.png', baseDir = system.ResourceDirectory }\n"
 		"scaled.fill.scaleX = 2\n"
 		"print('scaleX reads ' .. scaled.fill.scaleX)\n"
+		"scaled.fill.scaleY = 0\n"
+		"print('scaleY after 0 reads ' .. scaled.fill.scaleY)\n"
+		"print('a colour paint has no x: ' .. tostring(display.newRect(0, 0, 1, 1).fill.x))\n"
 		"local missing = display.newRect(160, 420, 40, 40)\n"
 		"missing.fill = { type = 'image', filename = 'missing.png' }\n"
 		"print('missing fill: ' .. tostring(missing.fill))\n");
@@ -109,6 +112,8 @@ TEST_F(AdapterPixelTest, ImageFillAndItsTextureTransform)
 	EXPECT_TRUE(IsColor(shot.At(180, 100), 0, 0, 255)) << "plain image, right of centre";
 	EXPECT_TRUE(IsColor(shot.At(100, 300), 0, 255, 0)) << "scaled image";
 	EXPECT_NE(std::string::npos, fOutput.find("scaleX reads 2\n")) << fOutput;
+	EXPECT_NE(std::string::npos, fOutput.find("scaleY after 0 reads 1\n")) << "a scale of 0 has no inverse: ignored\n" << fOutput;
+	EXPECT_NE(std::string::npos, fOutput.find("a colour paint has no x: nil")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("Failed to find image 'missing.png'")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("missing fill: nil")) << fOutput;
 }

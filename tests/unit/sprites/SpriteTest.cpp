@@ -77,6 +77,9 @@ TEST_F(SpriteTest, SequenceReading)
 		// Nothing to time the frames with: played one position per update.
 		{ "{ start = 1, count = 2, time = {} }", 2, 0, 0, 2, 0.0f, false },
 		{ "{ start = 1, count = 2, time = 0.5 }", 2, 0, 0, 2, 0.0f, false },
+		// Counts are 16-bit.
+		{ "{ start = 1, count = 100000 }", 32767, 0, 0, 32767, 0.0f, false },
+		{ "{ start = 1, count = 4, loopCount = -2000000000, loopDirection = 'bounce' }", 4, 1, 2000000000, 2147483647, 0.0f, false },
 	};
 	for (const Case& c : cases)
 	{
@@ -146,6 +149,18 @@ TEST_F(SpriteTest, UntimedBounceEndsOnTheFirstFrame)
 	RunAt(200);
 	RunAt(201);
 	EXPECT_EQ(1, SheetFrame(*sprite));
+
+	// One frame bounced three times: three positions, all on frame 0.
+	SpriteObject* single = NewSprite({ "{ frames = { 5 }, loopDirection = 'bounce', loopCount = 3 }" });
+	single->Play();
+	for (int i = 0; i < 2; i++)
+	{
+		RunAt(300 + i);
+		EXPECT_EQ(0, single->GetFrame()) << i;
+		EXPECT_EQ(4, SheetFrame(*single)) << i;
+	}
+	RunAt(302);
+	EXPECT_FALSE(single->IsPlaying());
 }
 
 // time = 400 over four frames: frame k from (k - 1) x 100 ms after play.
@@ -220,10 +235,13 @@ TEST_F(SpriteTest, TimeScalePauseAndSetFrameKeepThePlayContinuous)
 	RunAt(5050);
 	EXPECT_EQ(3, SheetFrame(*sprite));
 
-	sprite->SetTimeScale(1.0f);
+	// Still twice as fast: frame 2 starts 50 ms after frame 1 was chosen,
+	// whatever offset the change of speed left.
 	sprite->SetFrame(1);
 	EXPECT_EQ(1, SheetFrame(*sprite));
-	RunAt(5150);
+	RunAt(5099);
+	EXPECT_EQ(1, SheetFrame(*sprite));
+	RunAt(5100);
 	EXPECT_EQ(2, SheetFrame(*sprite));
 }
 
@@ -265,6 +283,27 @@ TEST_F(SpriteTest, SequencesSwitchByName)
 	EXPECT_EQ(8, SheetFrame(*sprite));
 	// The sheet is the sprite's own: the fill never changes.
 	EXPECT_FALSE(sprite->GetSpriteFlags() & SpriteObject::kHasOwnSheets);
+}
+
+// Each frame shown sizes the sprite; the trimmed flag follows the frame.
+TEST_F(SpriteTest, ShownFramesSizeTheSprite)
+{
+	fSheet = NewSheet("{ frames = { { x = 0, y = 0, width = 64, height = 32 },"
+		" { x = 64, y = 0, width = 50, height = 40, sourceX = 5, sourceY = 10, sourceWidth = 64, sourceHeight = 64 } } }");
+	ASSERT_TRUE(fSheet.NotNull()) << fError;
+	SpriteObject* sprite = NewSprite({ "{ frames = { 1, 2 } }" });
+	Rect bounds;
+	sprite->GetSelfBounds(bounds);
+	EXPECT_FLOAT_EQ(64.0f, bounds.xMax - bounds.xMin);
+	EXPECT_FLOAT_EQ(32.0f, bounds.yMax - bounds.yMin);
+	EXPECT_FALSE(sprite->GetSpriteFlags() & SpriteObject::kIsTrimmed);
+	sprite->SetFrame(1);
+	sprite->GetSelfBounds(bounds);
+	EXPECT_FLOAT_EQ(50.0f, bounds.xMax - bounds.xMin);
+	EXPECT_FLOAT_EQ(40.0f, bounds.yMax - bounds.yMin);
+	EXPECT_TRUE(sprite->GetSpriteFlags() & SpriteObject::kIsTrimmed);
+	sprite->SetFrame(0);
+	EXPECT_FALSE(sprite->GetSpriteFlags() & SpriteObject::kIsTrimmed);
 }
 
 // A sprite whose data named no frame stays still and answers as empty.

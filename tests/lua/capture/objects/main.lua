@@ -50,6 +50,11 @@ check(later and later.width == 50, "the later option wins: " .. size(later))
 for _, o in ipairs({ cropped, whole, later }) do o:removeSelf() end
 edge:removeSelf()
 
+-- A whole object larger than any texture is refused, not drawn.
+local huge = display.newRect(0, 0, 1e7, 10)
+check(display.capture(huge, { captureOffscreenArea = true }) == nil, "an object larger than any texture gives nothing")
+huge:removeSelf()
+
 -- A child of a group that moved in this chunk is captured where it now is.
 local group = display.newGroup()
 group.x = 200

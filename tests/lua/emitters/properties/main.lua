@@ -65,6 +65,12 @@ check(not ok and tostring(message):find("ERROR: invalid EmitterObject", 1, true)
 local one = display.newEmitter({ textureFileName = "particle.png", maxParticles = 0, particleLifespan = 1 })
 check(one.maxParticles == 1, "maxParticles 0 becomes 1")
 
+-- A removed emitter leaves the frame loop once collected.
+local gone = display.newEmitter(params)
+gone:removeSelf()
+collectgarbage("collect")
+check(gone.state == nil, "the collected emitter's proxy is inert")
+
 local frames = 0
 Runtime:addEventListener("enterFrame", function()
 	frames = frames + 1

@@ -160,6 +160,11 @@ check(im.path.type == "mesh", "index updates")
 -- Paths and paints of a removed object go inert once it is collected.
 local gone = display.newCircle(0, 0, 5)
 local gonePath, gonePaint = gone.path, gone.fill
+local goneMesh = display.newMesh(0, 0, { vertices = { 0, 0, 10, 0, 10, 10 } })
+local goneMeshPath = goneMesh.path
+local setVertex, getVertexOffset = goneMeshPath.setVertex, goneMeshPath.getVertexOffset
+goneMesh:removeSelf()
+goneMesh = nil
 check(gonePath.radius == 5 and gonePaint.r == 1, "paths and paints of a live object")
 gone:removeSelf()
 gone = nil
@@ -171,6 +176,8 @@ Runtime:addEventListener("enterFrame", function()
 	collectgarbage()
 	check(gonePath.radius == nil and gonePath.type == nil and gonePaint.r == nil, "a collected object's path and paint read nil")
 	gonePaint.r = 0
+	check(goneMeshPath.setVertex == nil and pcall(setVertex, goneMeshPath, "x") and
+		select("#", getVertexOffset(goneMeshPath)) == 0, "functions of a dead path do nothing")
 	print(passed .. " passed, " .. failed .. " failed")
 	if failed > 0 then os.exit(1) end
 end)

@@ -65,6 +65,17 @@ check(graphics.newTexture({ type = "canvas" }) == nil, "missing sizes make nothi
 explicit:releaseSelf()
 check(explicit.width == nil, "a released canvas proxy is inert")
 
+-- Removing a snapshot finalizes what its groups hold.
+local doomed = display.newSnapshot(20, 20)
+local finalized = 0
+local inGroup = display.newRect(doomed.group, 0, 0, 5, 5)
+inGroup:addEventListener("finalize", function() finalized = finalized + 1 end)
+local inCanvas = display.newRect(doomed.canvas, 0, 0, 5, 5)
+inCanvas:addEventListener("finalize", function() finalized = finalized + 1 end)
+doomed:removeSelf()
+collectgarbage("collect")
+check(finalized == 2, "both groups' children are finalized: " .. finalized)
+
 local frames = 0
 Runtime:addEventListener("enterFrame", function()
 	frames = frames + 1

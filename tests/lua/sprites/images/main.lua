@@ -36,8 +36,8 @@ local small = display.newImage(scaled, 6)
 check(small.width == 32 and small.height == 32, "frames in sheet content units")
 
 local listed = graphics.newImageSheet("sheet.png", { frames = { { x = 0, y = 0, width = 20, height = 30 }, { x = 64, y = 64, width = 64, height = 64 } } })
-local piece = display.newImage(listed, 1)
-check(piece.width == 20 and piece.height == 30, "frame list sizes")
+local cut = display.newImage(listed, 1)
+check(cut.width == 20 and cut.height == 30, "frame list sizes")
 
 local frameCount = 0
 Runtime:addEventListener("enterFrame", function()

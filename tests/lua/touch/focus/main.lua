@@ -37,6 +37,7 @@ local expected = {
 	[4] = "r:ended g:ended S:ended R:ended",
 	[5] = "other:began other:ended",
 	[6] = "S:began R:began S:ended R:ended",
+	[8] = "S:began R:began",
 }
 Runtime:addEventListener("enterFrame", function(event)
 	local want = expected[event.frame]
@@ -51,6 +52,11 @@ Runtime:addEventListener("enterFrame", function(event)
 		stage:setFocus(other)
 		stage:setFocus(nil)
 		check(pcall(stage.setFocus, stage) and pcall(stage.setFocus, stage, 5), "setFocus without an object")
+		-- Focus on a removed object goes with it when the orphan collection
+		-- at the end of this frame destroys it: the next touch is hit-tested.
+		local gone = display.newRect(300, 10, 5, 5)
+		gone:removeSelf()
+		stage:setFocus(gone)
 	end
 end)
 

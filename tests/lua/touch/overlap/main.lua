@@ -90,6 +90,10 @@ local checks = {
 		-- tap listener, so the tap (the second at this place) goes past it.
 		expect(6, "ghost:touch:began ghost:touch:ended S:tap:2 R:tap:2")
 	end,
+	[8] = function()
+		-- Lifted 30 pixels from where it went down: no tap.
+		expect(7, "S:touch:began R:touch:began S:touch:ended R:touch:ended")
+	end,
 }
 
 Runtime:addEventListener("enterFrame", function(event)
