@@ -1,5 +1,7 @@
 #include "Kav_ImageSheetPaint.h"
 
+#include "Kav_MPaintObserver.h"
+
 #include "Kav_ImageFrame.h"
 #include "Kav_ImageSheetPaintAdapter.h"
 
@@ -61,8 +63,20 @@ ImageSheetPaint::GetObjectProxyVTable() const
 void
 ImageSheetPaint::SetFrame(int index)
 {
+	const ImageFrame* before = GetImageFrame();
 	fFrameIndex = index;
 	Invalidate(kTextureTransformFlag);
+
+	// The object places a trimmed frame by moving its transform: a change
+	// into or out of a trimmed frame must rebuild it (0x08, the observer's
+	// transform flag), whoever changed the frame.
+	const ImageFrame* after = GetImageFrame();
+	bool wasTrimmed = before && before->IsTrimmed();
+	bool isTrimmed = after && after->IsTrimmed();
+	if ((wasTrimmed || isTrimmed) && GetObserver())
+	{
+		GetObserver()->Invalidate(0x08);
+	}
 }
 
 const ImageFrame*

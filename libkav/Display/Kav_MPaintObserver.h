@@ -15,7 +15,7 @@ class MPaintObserver
 {
 	public:
 		// flags are the display object's dirty flags: 0x01 geometry, 0x02
-		// paint, 0x04 colour, 0x10 program.
+		// paint, 0x04 colour, 0x08 transform, 0x10 program.
 		virtual void Invalidate(uint16_t flags) = 0;
 		virtual void QueueRelease(CPUResource* resource) = 0;
 

@@ -1,6 +1,8 @@
 #include "Kav_ShapeObject.h"
 
 #include "Kav_Display.h"
+#include "Kav_ImageFrame.h"
+#include "Kav_ImageSheetPaint.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_Paint.h"
 #include "Kav_Shader.h"
@@ -115,6 +117,25 @@ void
 ShapeObject::GetSelfBounds(Rect& out) const
 {
 	fPath->GetSelfBounds(out);
+}
+
+// A trimmed sheet frame covers only its opaque pixels: move the geometry by
+// the frame's offset so the image keeps its untrimmed placement and anchor.
+void
+ShapeObject::DidUpdateTransform(Matrix& contentMatrix)
+{
+	Paint* fill = GetFill();
+	Paint* sheetPaint = fill ? fill->AsPaint(Paint::kImageSheet) : nullptr;
+	if (! sheetPaint)
+	{
+		return;
+	}
+	const ImageFrame* frame = static_cast<ImageSheetPaint*>(sheetPaint)->GetImageFrame();
+	if (! frame || ! frame->IsTrimmed())
+	{
+		return;
+	}
+	contentMatrix.Prepend(Matrix(1.0f, 0.0f, frame->GetOffsetX(), 0.0f, 1.0f, frame->GetOffsetY()));
 }
 
 // A transparent fill catches touches only on a hit-testable object.

@@ -29,6 +29,7 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 		virtual void Draw(Renderer& renderer) const override;
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual bool HitTest(float x, float y) override;
+		virtual void DidUpdateTransform(Matrix& contentMatrix) override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
 		virtual void SetSelfBounds(float width, float height) override;
 		virtual bool IsQuadDistorted() const;
@@ -39,7 +40,7 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 
 	public:
 		// Take ownership; null removes the paint.
-		void SetFill(Paint* paint);
+		virtual void SetFill(Paint* paint);
 		void SetStroke(Paint* paint);
 		Paint* GetFill() const;
 		Paint* GetStroke() const;

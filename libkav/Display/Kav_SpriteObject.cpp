@@ -39,6 +39,7 @@ SpriteObject::Create(Kav_Allocator* allocator, const ImageSheet::Ref& sheet, Spr
 SpriteObject::SpriteObject(Kav_Allocator* allocator, RectPath* path, const ImageSheet::Ref& sheet, SpritePlayer& player)
 :	RectObject(path),
 	fDefaultPaint(nullptr),
+	fAdoptedFill(nullptr),
 	fSheet(sheet),
 	fSequences(allocator),
 	fPlayer(player),
@@ -61,6 +62,7 @@ SpriteObject::~SpriteObject()
 {
 	fPlayer.RemoveSprite(this);
 	GetPath().SetFill(nullptr);
+	delete fAdoptedFill;
 	delete fDefaultPaint;
 	fSequences.Empty();
 	fSheet.Release();
@@ -70,6 +72,35 @@ const LuaProxyVTable&
 SpriteObject::ProxyVTable() const
 {
 	return LuaSpriteObjectProxyVTable::Instance();
+}
+
+void
+SpriteObject::SetFill(Paint* paint)
+{
+	Paint* previous = fAdoptedFill;
+	ShapeObject::SetFill(paint);
+	fAdoptedFill = (paint && ! IsOwnPaint(paint)) ? paint : nullptr;
+	if (previous && previous != paint)
+	{
+		delete previous;
+	}
+}
+
+bool
+SpriteObject::IsOwnPaint(const Paint* paint) const
+{
+	if (paint == fDefaultPaint)
+	{
+		return true;
+	}
+	for (int i = 0, count = fSequences.Length(); i < count; i++)
+	{
+		if (paint == fSequences[i]->GetPaint())
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void

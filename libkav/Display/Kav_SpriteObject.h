@@ -41,6 +41,9 @@ class SpriteObject : public RectObject
 
 	public:
 		virtual const LuaProxyVTable& ProxyVTable() const override;
+		// The path does not own a sprite's fill; a paint given from outside
+		// (Lua's fill or setFillColor) is the sprite's to delete.
+		virtual void SetFill(Paint* paint) override;
 
 	public:
 		// Installs the frameless paint over the sheet and joins the player.
@@ -90,7 +93,11 @@ class SpriteObject : public RectObject
 		int AdvanceTimed(const SpriteObjectSequence& sequence, int playLength, uint64_t time);
 
 	private:
+		bool IsOwnPaint(const Paint* paint) const;
+
+	private:
 		ImageSheetPaint* fDefaultPaint;
+		Paint* fAdoptedFill;
 		ImageSheet::Ref fSheet;
 		PtrArray<SpriteObjectSequence> fSequences;
 		SpritePlayer& fPlayer;

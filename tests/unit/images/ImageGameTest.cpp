@@ -153,11 +153,14 @@ TEST_F(ImageGameTest, MaskClipsToItsWhitePixels)
 		"removed:setMask(graphics.newMask('m.png'))\n"
 		"removed:setMask(nil)\n"
 		"print('keys', scaled.maskScaleX, moved.maskX, moved.maskY, removed.maskX, scaled.isHitTestMasked, removed.isHitTestMasked)\n"
-		"print('refused', pcall(plain.setMask, plain, io.stdout))\n");
+		"print('refused', pcall(plain.setMask, plain, io.stdout))\n"
+		"local g = graphics.newGradient({ 1, 0, 0 }, { 0, 0, 1 }, 'down')\n"
+		"print('gradient', g.type, g.color1[1], g.color2[3], g.direction, g.graphicsCompatibility, pcall(graphics.newGradient, {}, {}))\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
 	EXPECT_TRUE(Printed("keys\t12.5\t30\t0\t0\ttrue\tfalse")) << fOutput;
 	EXPECT_TRUE(Printed("refused\tfalse")) << fOutput;
+	EXPECT_TRUE(Printed("gradient\tgradient\t1\t1\tdown\tnil\tfalse")) << fOutput;
 	// An 8x8 mask at its own size: only the centre shows.
 	EXPECT_TRUE(IsColor(shot.At(80, 100), 255, 255, 255));
 	EXPECT_TRUE(IsColor(shot.At(33, 100), 0, 0, 0)) << "3 pixels in from the edge";
@@ -169,6 +172,30 @@ TEST_F(ImageGameTest, MaskClipsToItsWhitePixels)
 	EXPECT_TRUE(IsColor(shot.At(110, 300), 255, 255, 255)) << "moved with maskX";
 	EXPECT_TRUE(IsColor(shot.At(80, 300), 0, 0, 0));
 	EXPECT_TRUE(IsColor(shot.At(200, 270), 255, 255, 255)) << "no mask after setMask(nil)";
+}
+
+// Rows of five bytes are not 4-byte aligned: the upload must not skew them.
+TEST_F(ImageGameTest, OddWidthMaskRowsStayInPlace)
+{
+	std::vector<uint8_t> stripe(15, 0);
+	for (int column = 0; column < 5; ++column)
+	{
+		stripe[5 + column] = 255;
+	}
+	WritePixels("stripe.png", 5, 3, true, stripe);
+	Write("main.lua",
+		"display.setDefault('magTextureFilter', 'nearest')\n"
+		"local r = display.newRect(160, 240, 100, 60)\n"
+		"r:setMask(graphics.newMask('stripe.png'))\n"
+		"r.maskScaleX, r.maskScaleY = 20, 20\n");
+	Screenshot shot;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
+	for (int x : { 115, 140, 160, 185, 205 })
+	{
+		EXPECT_TRUE(IsColor(shot.At(x, 240), 255, 255, 255)) << x;
+		EXPECT_TRUE(IsColor(shot.At(x, 218), 0, 0, 0)) << x;
+		EXPECT_TRUE(IsColor(shot.At(x, 262), 0, 0, 0)) << x;
+	}
 }
 
 TEST_F(ImageGameTest, TexturesAreSharedNamedAndReleased)

@@ -39,6 +39,16 @@ local listed = graphics.newImageSheet("sheet.png", { frames = { { x = 0, y = 0, 
 local cut = display.newImage(listed, 1)
 check(cut.width == 20 and cut.height == 30, "frame list sizes")
 
+-- A sprite owns the paints given to it from Lua (checked for leaks by the
+-- sanitizer build) and keeps drawing after its fill was replaced.
+local sprite = display.newSprite(sheet, { name = "all", start = 1, count = 4, time = 400 })
+sprite.fill = { 1, 0, 0 }
+sprite.fill = { type = "image", sheet = sheet, frame = 2 }
+sprite:setFillColor({ type = "gradient", color1 = { 1, 0, 0 }, color2 = { 0, 0, 1 } })
+sprite:play()
+check(sprite.fill ~= nil, "a sprite takes a fill from Lua")
+sprite:removeSelf()
+
 local frameCount = 0
 Runtime:addEventListener("enterFrame", function()
 	frameCount = frameCount + 1
