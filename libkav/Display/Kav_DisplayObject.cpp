@@ -1001,8 +1001,15 @@ DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 	{
 		return false;
 	}
-	int column = (int)(bitmap->Width() * 0.5f + point.x);
-	int row = (int)(point.y + bitmap->Height() * 0.5f);
+	float maskX = bitmap->Width() * 0.5f + point.x;
+	float maskY = point.y + bitmap->Height() * 0.5f;
+	// A degenerate matrix (an object scaled to 0) maps to no finite point.
+	if (! (fabsf(maskX) < 1.0e9f && fabsf(maskY) < 1.0e9f))
+	{
+		return false;
+	}
+	int column = (int)maskX;
+	int row = (int)maskY;
 	const StageObject* stage = GetStage();
 	Kav_Allocator* allocator = stage ? stage->GetScene().GetDisplay().GetAllocator() : nullptr;
 	return fMask->HitTest(allocator, column, row);

@@ -1122,6 +1122,47 @@ setStrokeColor(lua_State* L)
 	return 0;
 }
 
+// Without the paint a vertex colour would tint nothing: a white one comes first.
+static int
+SetShapeVertexColor(lua_State* L, bool isFill)
+{
+	ShapeObject* shape = SelfShape(L);
+	if (! shape)
+	{
+		return 0;
+	}
+	Display& display = LuaLibDisplay::DisplayFor(L);
+	if (isFill && ! shape->GetFill())
+	{
+		shape->SetFill(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
+	}
+	else if (! isFill && ! shape->GetStroke())
+	{
+		shape->SetStroke(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
+	}
+	int index = (int)luaL_checkinteger(L, 2) - 1;
+	uint32_t color = LuaLibDisplay::ToColor(L, 3, IsByteColorRange(*shape));
+	ShapePath& path = shape->GetPath();
+	bool changed = isFill ? path.SetFillVertexColor(index, color) : path.SetStrokeVertexColor(index, color);
+	if (changed)
+	{
+		shape->Invalidate(DisplayObject::kGeometryFlag | DisplayObject::kColorFlag);
+	}
+	return 0;
+}
+
+static int
+setFillVertexColor(lua_State* L)
+{
+	return SetShapeVertexColor(L, true);
+}
+
+static int
+setStrokeVertexColor(lua_State* L)
+{
+	return SetShapeVertexColor(L, false);
+}
+
 const LuaShapeObjectProxyVTable&
 LuaShapeObjectProxyVTable::Instance()
 {
@@ -1132,7 +1173,9 @@ LuaShapeObjectProxyVTable::Instance()
 static const char* const kShapeKeys[] =
 {
 	"blendMode", "setFillColor", "setStrokeColor", "strokeWidth", "innerStrokeWidth",
+	"setFillVertexColor", "fillVertexCount", "setStrokeVertexColor", "strokeVertexCount",
 };
+static const int kNumShapeKeys = (int)(sizeof(kShapeKeys) / sizeof(kShapeKeys[0]));
 
 // The path and paints read as userdata whose adapters expose their keys; a
 // missing paint reads nil. 0 for other keys.
@@ -1182,7 +1225,7 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 		return userdata;
 	}
 	static StringHash* sHash = nullptr;
-	switch (HashFor(L, kShapeKeys, 5, sHash).Lookup(key))
+	switch (HashFor(L, kShapeKeys, kNumShapeKeys, sHash).Lookup(key))
 	{
 		case 0:
 			lua_pushstring(L, RenderTypes::StringForBlendType(shape.GetBlendType()));
@@ -1195,6 +1238,14 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 		case 4:
 			lua_pushinteger(L, shape.GetInnerStrokeWidth());
 			return 1;
+		case 5: return PushMethod(L, setFillVertexColor);
+		case 6:
+			lua_pushinteger(L, shape.GetPath().GetFillVertexCount());
+			return 1;
+		case 7: return PushMethod(L, setStrokeVertexColor);
+		case 8:
+			lua_pushinteger(L, shape.GetPath().GetStrokeVertexCount());
+			return 1;
 		default:
 			break;
 	}
@@ -1204,7 +1255,7 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	}
 	bool isBraced = 0 == strcmp(shape.GetName(), "ShapeObject") || 0 == strcmp(shape.GetName(), "ImageObject");
 	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kShapeKeys, 5, own);
+	DumpProperties(*this, L, object, kShapeKeys, kNumShapeKeys, own);
 	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	lua_pushfstring(L, "%s%s, %s%s", isBraced ? "{ " : "", own.GetString() ? own.GetString() : "",
 		lua_tostring(L, -1), isBraced ? " }" : "");

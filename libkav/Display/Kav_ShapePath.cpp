@@ -332,4 +332,32 @@ ShapePath::SetSelfBounds(float width, float height)
 	return true;
 }
 
+int
+ShapePath::GetFillVertexCount() const
+{
+	unsigned int allocated = fFillGeometry->GetVerticesAllocated();
+	return allocated ? (int)allocated : fTesselator->GetFillVertexCount();
+}
+
+int
+ShapePath::GetStrokeVertexCount() const
+{
+	unsigned int allocated = fStrokeGeometry->GetVerticesAllocated();
+	return allocated ? (int)allocated : fTesselator->GetStrokeVertexCount();
+}
+
+bool
+ShapePath::SetFillVertexColor(int index, uint32_t color)
+{
+	fFillGeometry->AttachPerVertexColors(&fFillCache.fColors, (unsigned int)GetFillVertexCount());
+	return index >= 0 && fFillGeometry->SetVertexColor((unsigned int)index, color);
+}
+
+bool
+ShapePath::SetStrokeVertexColor(int index, uint32_t color)
+{
+	fStrokeGeometry->AttachPerVertexColors(&fStrokeCache.fColors, (unsigned int)GetStrokeVertexCount());
+	return index >= 0 && fStrokeGeometry->SetVertexColor((unsigned int)index, color);
+}
+
 } // namespace Kav

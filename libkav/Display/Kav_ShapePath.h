@@ -67,6 +67,14 @@ class ShapePath : public ClosedPath
 		// The bounds of the points; empty for none.
 		static Rect GetTextureExtents(const Array<Vertex2>& vertices);
 
+		// The allocated vertex counts, or the tesselator's before any geometry.
+		int GetFillVertexCount() const;
+		int GetStrokeVertexCount() const;
+		// Per-vertex colours (0-based); the first use gives every vertex white.
+		// True when the colour changed; an index outside the outline changes nothing.
+		bool SetFillVertexColor(int index, uint32_t color);
+		bool SetStrokeVertexColor(int index, uint32_t color);
+
 	protected:
 		void SetGeometryWriter(MGeometryWriter* writer) { fGeometryWriter = writer; }
 		void UpdateFill(RenderData& fillData, const Matrix& contentMatrix);

@@ -403,6 +403,8 @@ TextureFactory::Release(const std::string& name)
 	fRetained.erase(entry);
 }
 
+// The released resources die only once the map is consistent again: their
+// destructors call back into the factory.
 void
 TextureFactory::ReleaseByType(int type)
 {

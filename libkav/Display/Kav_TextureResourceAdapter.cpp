@@ -6,6 +6,9 @@
 #include "Kav_StringHash.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
+#include "Kav_TextureResourceBitmapAdapter.h"
+#include "Kav_TextureResourceCanvasAdapter.h"
+#include "Kav_TextureResourceExternalAdapter.h"
 
 #include "lua.h"
 
@@ -26,8 +29,19 @@ TextureResourceAdapter::Constant()
 TextureResource*
 TextureResourceAdapter::ToResource(lua_State* L, int index)
 {
+	// Paints and paths are userdata proxies too: only a texture's own
+	// adapters vouch for the object behind the proxy.
 	const LuaUserdataProxy* proxy = LuaUserdataProxy::CheckProxy(L, index);
-	return proxy ? static_cast<TextureResource*>(proxy->GetObject()) : nullptr;
+	if (! proxy)
+	{
+		return nullptr;
+	}
+	const MLuaUserdataAdapter* adapter = proxy->GetAdapter();
+	bool isTexture = adapter == &Constant()
+		|| adapter == &TextureResourceBitmapAdapter::Constant()
+		|| adapter == &TextureResourceCanvasAdapter::Constant()
+		|| adapter == &TextureResourceExternalAdapter::Constant();
+	return isTexture ? static_cast<TextureResource*>(proxy->GetObject()) : nullptr;
 }
 
 static const char*

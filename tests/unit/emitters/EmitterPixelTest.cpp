@@ -85,3 +85,29 @@ TEST_F(EmitterPixelTest, PlacementFollowsOrStays)
 	EXPECT_GE(CountDots(shot, 100, 0), 5) << "a trail of dots where they were born";
 	EXPECT_EQ(1, CountDots(shot, 300, 0)) << "all on the emitter";
 }
+
+// What bad parameters tell the author: why creation failed, which value was refused.
+TEST_F(EmitterPixelTest, FailedCreationPrintsItsReason)
+{
+	Write("main.lua",
+		"print('unnamed', pcall(display.newEmitter, { maxParticles = 10 }))\n"
+		"print('missing', pcall(display.newEmitter, { textureFileName = 'missing.png', maxParticles = 10 }))\n"
+		"local e = display.newEmitter({ textureFileName = 'particle.png', maxParticles = 10 })\n"
+		"e.absolutePosition = display.newGroup()\n");
+	ASSERT_NO_FATAL_FAILURE(WriteParticle());
+	Screenshot shot;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, 1));
+	const char* const expected[] =
+	{
+		"ERROR: emitter initialization: textureFileName hasn't been specified",
+		"unnamed\tfalse",
+		"ERROR: emitter initialization: can't find texture name: missing.png",
+		"missing\tfalse",
+		"ERROR: invalid EmitterObject",
+		"WARNING: if 'absolutePosition' of Emitter Object is set to group object, it has to be one of it's parents",
+	};
+	for (const char* text : expected)
+	{
+		EXPECT_NE(std::string::npos, fOutput.find(text)) << text << "\n" << fOutput;
+	}
+}

@@ -12,9 +12,13 @@ TEST_F(ShapePixelTest, CircleAndStrokedRect)
 		"local r = display.newRect(160, 240, 100, 100)\n"
 		"r:setFillColor(0, 0, 0, 0)\n"
 		"r:setStrokeColor(1, 0, 0)\n"
-		"r.strokeWidth = 4\n");
+		"r.strokeWidth = 4\n"
+		"local q = display.newRect(260, 60, 40, 40)\n"
+		"q.fill = nil\n"
+		"for i = 1, q.fillVertexCount do q:setFillVertexColor(i, 0, 1, 0) end\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
+	EXPECT_TRUE(IsColor(shot.At(260, 60), 0, 255, 0)) << "vertex colours on a fill made white";
 	EXPECT_TRUE(IsColor(shot.At(60, 60), 255, 0, 0)) << "centre";
 	EXPECT_TRUE(IsColor(shot.At(60, 24), 255, 0, 0)) << "inside the top";
 	EXPECT_TRUE(IsColor(shot.At(89, 89), 0, 0, 255)) << "outside, by the corner of the bounds";

@@ -169,6 +169,14 @@ check(gonePath.radius == 5 and gonePaint.r == 1, "paths and paints of a live obj
 gone:removeSelf()
 gone = nil
 
+-- A texture's releaseSelf given a paint (or anything but a texture) does nothing.
+local canvas = graphics.newTexture({ type = "canvas", width = 8, height = 8 })
+local painted = display.newRect(0, 0, 10, 10)
+canvas.releaseSelf(painted.fill)
+canvas.releaseSelf(painted.path)
+check(painted.fill.r == 1 and canvas.type == "canvas", "releaseSelf refuses a paint or a path")
+canvas:releaseSelf()
+
 local frame = 0
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1

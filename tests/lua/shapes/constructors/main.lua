@@ -13,10 +13,28 @@ local c = display.newCircle(100, 120, 50)
 check(c.x == 100 and c.y == 120, "circle position")
 check(c.width == 100 and c.height == 100, "circle size from its radius")
 check(c.strokeWidth == 0 and c.blendMode == "normal", "circle defaults")
+check(c.stroke == nil, "no stroke until one is given")
+display.setDefault("strokeColor", 0, 1, 0)
 c.strokeWidth = 3
 check(c.strokeWidth == 3 and c.innerStrokeWidth == 1, "strokeWidth 3 splits 1 inside")
+local s = c.stroke
+check(s ~= nil and s.r == 0 and s.g == 1 and s.b == 0 and s.a == 1, "strokeWidth creates a stroke in the default stroke colour")
+display.setDefault("strokeColor", 1, 1, 1)
+c.strokeWidth = 255
+check(c.strokeWidth == 255 and c.innerStrokeWidth == 127, "strokeWidth 255 reads 255")
+c.innerStrokeWidth = 4
+check(c.innerStrokeWidth == 4, "innerStrokeWidth reads back")
 c.strokeWidth = 256
 check(c.strokeWidth == 0, "strokeWidth 256 reads 0")
+check(c.fillVertexCount == 242 and c.strokeVertexCount == 130, "circle vertex counts (" .. tostring(c.fillVertexCount) .. ", " .. tostring(c.strokeVertexCount) .. ")")
+local plain = display.newRect(0, 0, 10, 10)
+plain.fill = nil
+plain:setFillVertexColor(1, 1, 0, 0)
+check(plain.fill ~= nil and plain.fill.r == 1 and plain.fill.g == 1 and plain.fill.b == 1, "setFillVertexColor first gives a white fill")
+plain:setFillVertexColor(0, 1, 0, 0)
+plain:setStrokeVertexColor(11, 1, 0, 0)
+check(plain.fillVertexCount == 4 and plain.strokeVertexCount == 10 and plain.stroke ~= nil, "rect vertex counts; an index outside changes nothing")
+plain:removeSelf()
 c.blendMode = "Add"
 check(c.blendMode == "normal", "blend names are case-sensitive")
 c.blendMode = "add"
