@@ -273,6 +273,20 @@ GroupObject::Remove(int index)
 	DidRemove();
 }
 
+void
+GroupObject::MoveChildrenTo(GroupObject& target)
+{
+	for (int i = 0; i < NumChildren(); )
+	{
+		DisplayObject& child = ChildAt(i);
+		target.Insert(-1, &child, false);
+		if (child.GetParent() != &target)
+		{
+			++i;
+		}
+	}
+}
+
 int
 GroupObject::Find(const DisplayObject* child) const
 {

@@ -41,6 +41,9 @@ class GroupObject : public DisplayObject
 		// this group or one of its ancestors (a cycle), or moving an object
 		// into or out of a subtree under collection, does nothing.
 		void Insert(int index, DisplayObject* child, bool resetTransform);
+		// Moves every child, first child first, to the end of target; a child
+		// target refuses stays here.
+		void MoveChildrenTo(GroupObject& target);
 		// Takes the child out without deleting it; null past the end.
 		DisplayObject* Release(int index);
 		// Deletes the child.

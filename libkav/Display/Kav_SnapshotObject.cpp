@@ -112,21 +112,6 @@ SnapshotObject::GetTexture() const
 	return fill ? fill->GetTexture() : nullptr;
 }
 
-// First child first; a child the target refuses stays where it is.
-static void
-AppendChildren(GroupObject& from, GroupObject& to)
-{
-	for (int i = 0; i < from.NumChildren(); )
-	{
-		DisplayObject& child = from.ChildAt(i);
-		to.Insert(-1, &child, false);
-		if (child.GetParent() != &to)
-		{
-			++i;
-		}
-	}
-}
-
 // Both groups lay out relative to the snapshot's centre; culling inside them
 // compares against the snapshot's area, not the screen.
 void
@@ -145,7 +130,7 @@ SnapshotObject::UpdateGroupTransforms()
 		fCanvas->SetAlpha(fGroup->GetAlpha());
 		if ((fInvalidation & kGroupTarget) && fCanvasMode == kAppendMode)
 		{
-			AppendChildren(*fCanvas, *fGroup);
+			fCanvas->MoveChildrenTo(*fGroup);
 			fInvalidation &= ~kCanvasTarget;
 			fGroup->UpdateTransform(identity);
 		}
@@ -241,7 +226,7 @@ SnapshotObject::MoveCanvasChildren() const
 		}
 		return;
 	}
-	AppendChildren(*fCanvas, *fGroup);
+	fCanvas->MoveChildrenTo(*fGroup);
 }
 
 void

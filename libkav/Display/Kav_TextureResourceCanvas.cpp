@@ -93,33 +93,18 @@ TextureResourceCanvas::ReleaseLuaReferences(lua_State* L)
 	fDrawGroup->FinalizeChildren(L);
 }
 
-// First child first; a child the target refuses stays where it is.
-static void
-MoveChildren(GroupObject& from, GroupObject& to)
-{
-	for (int i = 0; i < from.NumChildren(); )
-	{
-		DisplayObject& child = from.ChildAt(i);
-		to.Insert(-1, &child, false);
-		if (child.GetParent() != &to)
-		{
-			++i;
-		}
-	}
-}
-
 void
 TextureResourceCanvas::Render(Renderer& renderer)
 {
 	if (fCacheFlag)
 	{
-		MoveChildren(*fDrawGroup, *fCacheGroup);
+		fDrawGroup->MoveChildrenTo(*fCacheGroup);
 		DrawGroup(renderer, *fCacheGroup, fClearFlag != 0);
 	}
 	else
 	{
 		DrawGroup(renderer, *fDrawGroup, fClearFlag != 0);
-		MoveChildren(*fDrawGroup, *fCacheGroup);
+		fDrawGroup->MoveChildrenTo(*fCacheGroup);
 	}
 	fCacheFlag = 0;
 	fClearFlag = 0;
