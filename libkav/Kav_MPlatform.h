@@ -7,6 +7,9 @@
 
 #include <stddef.h>
 
+#include <map>
+#include <string>
+
 struct lua_State;
 
 namespace Kav
@@ -65,6 +68,9 @@ class MPlatform
 			kDefaultPathFlags = 0,
 			kTestFileExists = 0x2
 		};
+
+		// Font metric name to value, in name order.
+		typedef std::map<std::string, float> FontMetrics;
 
 		// Modes of SetStatusBarMode, as display.setStatusBar names them.
 		enum StatusBarMode
@@ -187,6 +193,10 @@ class MPlatform
 		virtual int PushSystemFontNames(lua_State* L, int index) const = 0;
 		virtual PlatformFont* CreateSystemFont(int kind, float size) const = 0;
 		virtual PlatformFont* CreateFont(const char* name, float size) const = 0;
+		// The font's vertical metrics in pixels by name ("ascent", "descent"
+		// below the baseline so negative, "leading", "height"); empty when the
+		// platform cannot tell.
+		virtual FontMetrics GetFontMetrics(const PlatformFont& font) const = 0;
 
 		virtual void SetTapDelay(float seconds) const = 0;
 		virtual float GetTapDelay() const = 0;

@@ -61,7 +61,8 @@ uint32_t StringHash::Hash(const char* text, uint32_t seed, uint32_t skip, uint32
 		uint32_t ch = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[pos])));
 		uint32_t rotated = (h >> 6) | (h << 26);
 		h = (h ^ ch) + rotated;
-		++pos;
+		// The empty text wraps onto its own terminator and stays there.
+		pos = text[pos] ? pos + 1 : 0;
 	}
 	return h;
 }

@@ -40,6 +40,8 @@ static const float kMaxFrameDelta = 1.0f;
 static const float kLongFrameDelta = 0.033333335f;
 static const float kMinParticleLifespan = 0.05f;
 static const int kVerticesPerParticle = 6;
+// Far above any real effect; stops a bad file sizing arrays from a huge count.
+static const int kMaxParticleLimit = 65536;
 static const int kEmitterLoadFlags = 10;
 
 const char* const EmitterObject::kParameterNames[kNumParameters] =
@@ -187,6 +189,11 @@ EmitterObject::ReadParameters(lua_State* L, DictionaryNode& params)
 	{
 		OrvaneLuaWarning(L, "Invalid Particle Designer file - \"maxParticles\" MUST be non-zero. We'll set this to 1 for now. Please adjust this value in Particle Designer and re-export the effect");
 		fMaxParticles = 1;
+	}
+	if (fMaxParticles > kMaxParticleLimit)
+	{
+		OrvaneLuaWarning(L, "Invalid Particle Designer file - \"maxParticles\" is above %d. We'll use %d", kMaxParticleLimit, kMaxParticleLimit);
+		fMaxParticles = kMaxParticleLimit;
 	}
 	if (fParameters[kParticleLifespan] == 0.0f)
 	{

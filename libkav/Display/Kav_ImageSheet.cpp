@@ -8,6 +8,7 @@
 
 #include "lauxlib.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Kav
@@ -224,8 +225,17 @@ ImageSheet::ReadGrid(lua_State* L, int optionsIndex, int numFrames, bool sampleI
 		luaL_argerror(L, optionsIndex, "for single frame size, 'options' table must contain valid 'width' and 'height' values");
 	}
 
-	int x = b;
-	int y = b;
+	// Each frame is an allocation; a count no texture could hold is refused
+	// before the loop rather than run for hours.
+	static const int kMaxGridFrames = 1 << 20;
+	if (numFrames > kMaxGridFrames)
+	{
+		luaL_error(L, "numFrames (%d) is more than an image sheet can hold (%d)", numFrames, kMaxGridFrames);
+	}
+
+	// Wide enough that huge borders and content sizes cannot overflow.
+	int64_t x = b;
+	int64_t y = b;
 	for (int i = 1; i <= numFrames; i++)
 	{
 		if (y + h > H)
@@ -233,20 +243,20 @@ ImageSheet::ReadGrid(lua_State* L, int optionsIndex, int numFrames, bool sampleI
 			luaL_error(L, "Incorrect number of frames (w,h) = (%d,%d) with border (%d) in texture (w,h) = (%d,%d). Failed after frame %d out of %d.",
 				w, h, b, W, H, i, numFrames);
 		}
-		ImageFrame* frame = new ImageFrame(*this, x, y, w, h, sampleInside, fScaleX, fScaleY);
+		ImageFrame* frame = new ImageFrame(*this, (int)x, (int)y, w, h, sampleInside, fScaleX, fScaleY);
 		AddFrame(frame);
 		if (0 == b && (h < sourceHeight || w < sourceWidth))
 		{
 			frame->SetTrim(sourceX, sourceY, sourceWidth, sourceHeight);
 		}
-		if (x + 3 * b + 2 * w > W)
+		if (x + 3 * (int64_t)b + 2 * (int64_t)w > W)
 		{
 			x = b;
-			y += h + 2 * b;
+			y += h + 2 * (int64_t)b;
 		}
 		else
 		{
-			x += w + 2 * b;
+			x += w + 2 * (int64_t)b;
 		}
 	}
 }

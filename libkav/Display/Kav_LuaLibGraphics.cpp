@@ -6,8 +6,11 @@
 #include "Kav_ImageSheet.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_MPlatform.h"
+#include "Kav_PlatformFont.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
 
@@ -16,6 +19,7 @@
 #include "lauxlib.h"
 
 #include <algorithm>
+#include <memory>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -58,6 +62,7 @@ LuaLibGraphics::Open(lua_State* L)
 		{ "newImageSheet", newImageSheet },
 		{ "newTexture", newTexture },
 		{ "releaseTextures", releaseTextures },
+		{ "getFontMetrics", getFontMetrics },
 		{ NULL, NULL }
 	};
 	return OrvaneLibraryNew(L, "graphics", kPublisherId, 1, 1, kFunctions, lua_touserdata(L, lua_upvalueindex(1)));
@@ -279,6 +284,46 @@ LuaLibGraphics::releaseTextures(lua_State* L)
 {
 	DisplayOf(L).GetTextureFactory().ReleaseByType(ReleaseTypeFor(L, 1));
 	return 0;
+}
+
+// Fonts are sized in content units; the platform measures them in pixels.
+int
+LuaLibGraphics::getFontMetrics(lua_State* L)
+{
+	float size = lua_type(L, 2) == LUA_TNUMBER ? (float)lua_tonumber(L, 2) : 0.0f;
+	const MPlatform& platform = *LuaContext::GetPlatform(L);
+	std::unique_ptr<PlatformFont> font(LuaLibNative::CreateFont(L, platform, 1, size));
+	if (! font)
+	{
+		font.reset(platform.CreateSystemFont(0, size));
+		Kav_Log("WARNING: Using default system font for metrics!");
+	}
+	if (! font)
+	{
+		Kav_Log("ERROR: Unable to retrieve font for metrics!");
+		return 0;
+	}
+	const Display& display = DisplayOf(L);
+	float scaleX = display.ContentScaleX();
+	float pixelSize = scaleX > 0.0f ? font->Size() / scaleX : font->Size();
+	if (fabsf(pixelSize - font->Size()) >= 0.1f)
+	{
+		font->SetSize(pixelSize);
+	}
+	MPlatform::FontMetrics metrics = platform.GetFontMetrics(*font);
+	if (metrics.empty())
+	{
+		Kav_Log("WARNING: Unable to retrieve font metrics!");
+		return 0;
+	}
+	float scaleY = display.ContentScaleY();
+	lua_createtable(L, 0, (int)metrics.size());
+	for (const auto& metric : metrics)
+	{
+		lua_pushnumber(L, metric.second * scaleY);
+		lua_setfield(L, -2, metric.first.c_str());
+	}
+	return 1;
 }
 
 } // namespace Kav

@@ -24,6 +24,7 @@ class LuaLibGraphics
 		static int newImageSheet(lua_State* L);
 		static int newTexture(lua_State* L);
 		static int releaseTextures(lua_State* L);
+		static int getFontMetrics(lua_State* L);
 };
 
 } // namespace Kav

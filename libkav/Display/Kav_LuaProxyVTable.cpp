@@ -44,6 +44,13 @@ static const size_t kListingBufferSize = 10240;
 // ----------------------------------------------------------------------------
 // Shared helpers
 
+// A 1-based Lua index as 0-based; one no int can hold names no element (-1).
+static int
+ZeroBasedIndex(lua_Integer index)
+{
+	return (index >= 1 && index <= 2147483647) ? (int)(index - 1) : -1;
+}
+
 static const StringHash&
 HashFor(lua_State* L, const char* const* keys, int count, StringHash*& cache)
 {
@@ -836,7 +843,7 @@ remove(lua_State* L)
 	}
 	else
 	{
-		index = (int)lua_tointeger(L, 2) - 1;
+		index = ZeroBasedIndex(lua_tointeger(L, 2));
 	}
 	return LuaGroupObjectProxyVTable::Remove(L, *group, index);
 }
@@ -844,7 +851,8 @@ remove(lua_State* L)
 int
 LuaGroupObjectProxyVTable::Insert(lua_State* L, GroupObject& parent)
 {
-	int index = (int)lua_tointeger(L, 2);
+	// Clamped so a huge index reads as out of range instead of wrapping.
+	int index = (int)std::min<lua_Integer>(std::max<lua_Integer>(lua_tointeger(L, 2), -2147483647), 2147483647);
 	int objectArg = index != 0 ? 3 : 2;
 	int position = index != 0 ? index - 1 : parent.NumChildren();
 	bool resetTransform = lua_toboolean(L, objectArg + 1) != 0;
@@ -1140,7 +1148,7 @@ SetShapeVertexColor(lua_State* L, bool isFill)
 	{
 		shape->SetStroke(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
 	}
-	int index = (int)luaL_checkinteger(L, 2) - 1;
+	int index = ZeroBasedIndex(luaL_checkinteger(L, 2));
 	uint32_t color = LuaLibDisplay::ToColor(L, 3, IsByteColorRange(*shape));
 	ShapePath& path = shape->GetPath();
 	bool changed = isFill ? path.SetFillVertexColor(index, color) : path.SetStrokeVertexColor(index, color);
@@ -1411,7 +1419,7 @@ lineSetStrokeVertexColor(lua_State* L)
 	{
 		line->SetStroke(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
 	}
-	int index = (int)luaL_checkinteger(L, 2) - 1;
+	int index = ZeroBasedIndex(luaL_checkinteger(L, 2));
 	uint32_t color = LuaLibDisplay::ToColor(L, 3, IsByteColorRange(*line));
 	if (line->GetPath().SetStrokeVertexColor(index, color))
 	{

@@ -16,6 +16,7 @@
 #include "lauxlib.h"
 
 #include <SDL.h>
+#include <pango/pangocairo.h>
 
 #include <ctype.h>
 #include <errno.h>
@@ -484,6 +485,42 @@ LinuxPlatform::CreateFont(const char* name, float size) const
 	// Font files are looked for among the game's own files.
 	const std::string& directory = fSettings.resourceDirectory;
 	return LinuxFont::NewFont(name, directory.empty() ? nullptr : directory.c_str(), size);
+}
+
+// Measured as text bitmaps lay lines out (unhinted), so the numbers match the
+// text drawn. Pango's descent counts downwards; below the baseline is negative.
+MPlatform::FontMetrics
+LinuxPlatform::GetFontMetrics(const PlatformFont& font) const
+{
+	const LinuxFont* linuxFont = dynamic_cast<const LinuxFont*>(&font);
+	std::unique_ptr<LinuxFont> systemFont;
+	if (!linuxFont)
+	{
+		systemFont.reset(LinuxFont::NewSystemFont(LinuxFont::kSystemFont, font.Size()));
+		linuxFont = systemFont.get();
+	}
+
+	PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+	cairo_font_options_t* options = cairo_font_options_create();
+	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+	pango_cairo_context_set_font_options(context, options);
+	cairo_font_options_destroy(options);
+	PangoFontMetrics* metrics = pango_context_get_metrics(context, linuxFont->GetDescription(), nullptr);
+	g_object_unref(context);
+	if (!metrics) { return FontMetrics(); }
+
+	float ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+	float descent = -(float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
+	float lineHeight = (float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
+	pango_font_metrics_unref(metrics);
+
+	float height = ascent - descent;
+	FontMetrics result;
+	result["ascent"] = ascent;
+	result["descent"] = descent;
+	result["leading"] = lineHeight > height ? lineHeight - height : 0.0f;
+	result["height"] = height;
+	return result;
 }
 
 void*

@@ -116,6 +116,7 @@ class LinuxPlatform : public MPlatform
 		virtual int PushSystemFontNames(lua_State* L, int index) const override;
 		virtual PlatformFont* CreateSystemFont(int kind, float size) const override;
 		virtual PlatformFont* CreateFont(const char* name, float size) const override;
+		virtual FontMetrics GetFontMetrics(const PlatformFont& font) const override;
 
 		virtual void SetTapDelay(float seconds) const override { fTapDelay = seconds; }
 		virtual float GetTapDelay() const override { return fTapDelay; }

@@ -83,6 +83,7 @@ class TestPlatform : public MPlatform
 		virtual int PushSystemFontNames(lua_State* L, int index) const override { return 0; }
 		virtual PlatformFont* CreateSystemFont(int kind, float size) const override { return NULL; }
 		virtual PlatformFont* CreateFont(const char* name, float size) const override { return NULL; }
+		virtual FontMetrics GetFontMetrics(const PlatformFont& font) const override { return FontMetrics(); }
 		virtual void SetTapDelay(float seconds) const override {}
 		virtual float GetTapDelay() const override { return 0; }
 		virtual void* CreateAndScheduleNotification(lua_State* L, int index) const override { return NULL; }

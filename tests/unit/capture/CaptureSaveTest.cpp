@@ -96,7 +96,8 @@ TEST_F(CaptureSaveTest, SavedFilesHoldWhatIsDrawn)
 		"display.save(g, { filename = 'over-blue.PNG', backgroundColor = { 0, 0, 1 } })\n"
 		"display.save(g, 'moved.png', system.ResourceDirectory)\n"
 		"display.save(nil)\n"
-		"display.capture(nil)\n");
+		"display.capture(nil)\n"
+		"display.captureBounds({ xMin = -100, yMin = 0, xMax = -50, yMax = 40 })\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(RunGame("320x480", shot));
 
@@ -125,6 +126,8 @@ TEST_F(CaptureSaveTest, SavedFilesHoldWhatIsDrawn)
 
 	EXPECT_NE(std::string::npos, fOutput.find("display.save() first parameter was nil. Expected a display object")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("display.capture() first parameter was nil. Expected a display object")) << fOutput;
+	EXPECT_NE(std::string::npos, fOutput.find(
+		"display.CaptureBounds() unable to capture screen bounds. The platform or device might not be supported")) << fOutput;
 
 	// Saving leaves the screen as it was drawn.
 	EXPECT_TRUE(IsColor(shot.At(120, 120), 255, 0, 0));

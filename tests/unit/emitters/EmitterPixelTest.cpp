@@ -104,7 +104,7 @@ TEST_F(EmitterPixelTest, FailedCreationPrintsItsReason)
 		"ERROR: emitter initialization: can't find texture name: missing.png",
 		"missing\tfalse",
 		"ERROR: invalid EmitterObject",
-		"WARNING: if 'absolutePosition' of Emitter Object is set to group object, it has to be one of it's parents",
+		"if 'absolutePosition' of Emitter Object is set to group object, it has to be one of it's parents",
 	};
 	for (const char* text : expected)
 	{

@@ -121,7 +121,10 @@ TEST_F(ShapeAdapterTest, MeshVerticesAreCentredAndUvsMustMatch)
 
 	delete fPath;
 	fPath = nullptr;
+	testing::internal::CaptureStdout();
 	EXPECT_FALSE(NewMesh("{ vertices = { 0, 0, 1, 1, 2 } }")) << "fewer than 3 points";
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(
+		"ERROR: display.newMesh() at least 3 pairs of (x;y) coordinates must be provided in 'vertices' parameter"));
 }
 
 TEST_F(ShapeAdapterTest, SetVertexInvalidatesOnlyOnChange)

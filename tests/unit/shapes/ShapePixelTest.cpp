@@ -64,7 +64,12 @@ TEST_F(ShapePixelTest, ContainerClipsItsChildren)
 		"local gone = display.newContainer(40, 40)\n"
 		"gone.x, gone.y = 40, 40\n"
 		"display.newRect(gone, 0, 0, 40, 40)\n"
-		"gone.width = 0\n");
+		"gone.width = 0\n"
+		"local corner = display.newContainer(60, 60)\n"
+		"corner.anchorChildren = false\n"
+		"corner.anchorX, corner.anchorY = 0, 0\n"
+		"corner.x, corner.y = 200, 40\n"
+		"display.newRect(corner, 0, 0, 200, 200):setFillColor(0, 1, 0)\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
 	EXPECT_TRUE(IsColor(shot.At(160, 240), 255, 0, 0)) << "inside the clip";
@@ -72,4 +77,9 @@ TEST_F(ShapePixelTest, ContainerClipsItsChildren)
 	EXPECT_TRUE(IsColor(shot.At(215, 240), 0, 0, 255)) << "clipped beyond x = 210";
 	EXPECT_TRUE(IsColor(shot.At(100, 240), 0, 0, 255)) << "clipped before x = 110";
 	EXPECT_TRUE(IsColor(shot.At(40, 40), 0, 0, 255)) << "a container of width 0 hides its children";
+	// Unanchored children stay put; the clip spans (0, 0) to (60, 60) from the container's origin.
+	EXPECT_TRUE(IsColor(shot.At(230, 70), 0, 255, 0)) << "inside the corner clip";
+	EXPECT_TRUE(IsColor(shot.At(190, 70), 0, 0, 255)) << "left of the corner clip";
+	EXPECT_TRUE(IsColor(shot.At(230, 30), 0, 0, 255)) << "above the corner clip";
+	EXPECT_TRUE(IsColor(shot.At(265, 70), 0, 0, 255)) << "right of the corner clip";
 }

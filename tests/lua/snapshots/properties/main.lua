@@ -76,10 +76,27 @@ doomed:removeSelf()
 collectgarbage("collect")
 check(finalized == 2, "both groups' children are finalized: " .. finalized)
 
+-- The texture is rendered at the screen's density: rows one content unit
+-- (two pixels) high come out unblurred.
+local stripes = display.newSnapshot(20, 20)
+stripes.x, stripes.y = 160, 240
+for i = 0, 19 do
+	display.newRect(stripes.group, 0, i - 9.5, 20, 1):setFillColor(i % 2, 1 - i % 2, 0)
+end
+stripes:invalidate()
+local function rowIsPure(i)
+	local e
+	display.colorSample(160, 230.5 + i, function(event) e = event end)
+	return e and math.abs(e.r - i % 2) < 0.02 and math.abs(e.g - (1 - i % 2)) < 0.02
+end
+
 local frames = 0
 Runtime:addEventListener("enterFrame", function()
 	frames = frames + 1
 	if frames == 2 then
+		local pure = true
+		for i = 0, 19 do pure = pure and rowIsPure(i) end
+		check(pure, "the snapshot texture has a pixel per screen pixel")
 		print(string.format("%d passed, %d failed", passed, failed))
 		if failed > 0 then os.exit(1) end
 	end
