@@ -85,6 +85,15 @@ TEST(LuaChunk, DamagedChunksAreRefused)
     EXPECT_EQ("", LoadError(L, chunk));
 }
 
+// The smallest integer key used to overflow the array-part check (a
+// sanitizer build stopped on it); it is an ordinary missing key.
+TEST(LuaChunk, SmallestIntegerKeyIsAnOrdinaryKey)
+{
+    LuaTestState L;
+    EXPECT_EQ("nil", L.Eval("({ 1, 2, 3 })[-2 ^ 31]"));
+    EXPECT_EQ("x", L.Eval("(function() local t = { 1 }; t[-2 ^ 31] = 'x'; return t[-2147483648] end)()"));
+}
+
 TEST(LuaChunk, ExecuteIsRefused)
 {
     LuaTestState L;
