@@ -1,3 +1,4 @@
+#include "JPEGTestSupport.h"
 #include "ScreenshotSupport.h"
 
 #include <png.h>
@@ -67,6 +68,32 @@ TEST_F(ImageGameTest, PixelsArePremultipliedOnDecode)
 	EXPECT_TRUE(Printed("size\t8\t8\t156\t236")) << fOutput;
 	EXPECT_TRUE(IsColor(shot.At(156, 236), 128, 0, 0, 1));
 	EXPECT_TRUE(IsColor(shot.At(165, 236), 0, 0, 0));
+}
+
+// A JPEG stored on its side with EXIF orientation 6 shows upright: the
+// stored left half (red) is the top, the stored right half (blue) the bottom.
+TEST_F(ImageGameTest, ExifOrientationShowsUpright)
+{
+	std::vector<uint8_t> rgb;
+	for (int row = 0; row < 4; ++row)
+	{
+		for (int column = 0; column < 8; ++column)
+		{
+			uint8_t pixel[3] = { (uint8_t)(column < 4 ? 255 : 0), 0, (uint8_t)(column < 4 ? 0 : 255) };
+			rgb.insert(rgb.end(), pixel, pixel + 3);
+		}
+	}
+	ASSERT_NO_FATAL_FAILURE(WriteJPEG(fGame + "/side.jpg", 8, 4, rgb, 6));
+	Write("main.lua",
+		"local i = display.newImage('side.jpg')\n"
+		"print('size', i.width, i.height)\n"
+		"local r = display.newImageRect('side.jpg', 40, 80)\n"
+		"r.x, r.y = 160, 240\n");
+	Screenshot shot;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
+	EXPECT_TRUE(Printed("size\t4\t8")) << fOutput;
+	EXPECT_TRUE(IsColor(shot.At(160, 215), 255, 0, 0, 40)) << "top";
+	EXPECT_TRUE(IsColor(shot.At(160, 265), 0, 0, 255, 40)) << "bottom";
 }
 
 TEST_F(ImageGameTest, BadArgumentsAndFilesAreReported)
