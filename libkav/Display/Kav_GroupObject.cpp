@@ -1,6 +1,8 @@
 #include "Kav_GroupObject.h"
 
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_RenderMath.h"
+#include "Kav_Renderer.h"
 #include "Kav_Scene.h"
 #include "Kav_StageObject.h"
 
@@ -285,6 +287,40 @@ GroupObject::MoveChildrenTo(GroupObject& target)
 			++i;
 		}
 	}
+}
+
+void
+GroupObject::DrawOffscreen(Renderer& renderer, FrameBufferObject* frameBuffer, const Rect& bounds,
+	int pixelWidth, int pixelHeight, const uint32_t* clearColor) const
+{
+	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
+	float previousView[16];
+	float previousProjection[16];
+	renderer.GetFrustum(previousView, previousProjection);
+	int x = 0, y = 0, width = 0, height = 0;
+	renderer.GetViewport(x, y, width, height);
+
+	float view[16];
+	float projection[16];
+	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
+	CreateOrthoMatrix(bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, 0.0f, 1.0f, projection);
+
+	renderer.SetFrameBufferObject(frameBuffer);
+	renderer.PushMaskCount();
+	renderer.SetFrustum(view, projection);
+	renderer.SetViewport(0, 0, pixelWidth, pixelHeight);
+	if (clearColor)
+	{
+		uint32_t c = *clearColor;
+		renderer.Clear((c & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, ((c >> 16) & 0xff) / 255.0f, ((c >> 24) & 0xff) / 255.0f);
+	}
+	WillDraw(renderer);
+	Draw(renderer);
+	DidDraw(renderer);
+	renderer.PopMaskCount();
+	renderer.SetViewport(x, y, width, height);
+	renderer.SetFrustum(previousView, previousProjection);
+	renderer.SetFrameBufferObject(previousFrameBuffer);
 }
 
 int

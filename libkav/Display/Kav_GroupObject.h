@@ -7,6 +7,8 @@
 namespace Kav
 {
 
+class FrameBufferObject;
+
 class Scene;
 
 // A display object that owns an ordered array of children (index 0 is drawn
@@ -44,6 +46,12 @@ class GroupObject : public DisplayObject
 		// Moves every child, first child first, to the end of target; a child
 		// target refuses stays here.
 		void MoveChildrenTo(GroupObject& target);
+		// Draws this group into frameBuffer (pixelWidth x pixelHeight) with
+		// bounds, in content units, filling it; clears first to the packed
+		// RGBA colour when clearColor is given. The renderer's frame buffer,
+		// frustum and viewport are restored afterwards.
+		void DrawOffscreen(Renderer& renderer, FrameBufferObject* frameBuffer, const Rect& bounds,
+			int pixelWidth, int pixelHeight, const uint32_t* clearColor) const;
 		// Takes the child out without deleting it; null past the end.
 		DisplayObject* Release(int index);
 		// Deletes the child.

@@ -16,7 +16,6 @@
 #include "Kav_TextureResource.h"
 
 #include "Kav_FrameBufferObject.h"
-#include "Kav_RenderMath.h"
 #include "Kav_RenderTypes.h"
 #include "Kav_Renderer.h"
 
@@ -178,36 +177,9 @@ SnapshotObject::Prepare(const Display& display)
 void
 SnapshotObject::RenderGroup(Renderer& renderer, const GroupObject& group, const Rect& bounds, bool clear) const
 {
-	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
-	float previousView[16];
-	float previousProjection[16];
-	renderer.GetFrustum(previousView, previousProjection);
-	int x = 0, y = 0, width = 0, height = 0;
-	renderer.GetViewport(x, y, width, height);
-
-	float view[16];
-	float projection[16];
-	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
-	CreateOrthoMatrix(bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, 0.0f, 1.0f, projection);
-
 	Texture* texture = fFrameBuffer->GetTexture();
-	renderer.SetFrameBufferObject(fFrameBuffer);
-	renderer.PushMaskCount();
-	renderer.SetFrustum(view, projection);
-	renderer.SetViewport(0, 0, (int)texture->GetWidth(), (int)texture->GetHeight());
-	if (clear)
-	{
-		renderer.Clear(
-			(fClearColor & 0xff) / 255.0f,
-			((fClearColor >> 8) & 0xff) / 255.0f,
-			((fClearColor >> 16) & 0xff) / 255.0f,
-			((fClearColor >> 24) & 0xff) / 255.0f);
-	}
-	group.Draw(renderer);
-	renderer.PopMaskCount();
-	renderer.SetViewport(x, y, width, height);
-	renderer.SetFrustum(previousView, previousProjection);
-	renderer.SetFrameBufferObject(previousFrameBuffer);
+	group.DrawOffscreen(renderer, fFrameBuffer, bounds, (int)texture->GetWidth(), (int)texture->GetHeight(),
+		clear ? &fClearColor : nullptr);
 }
 
 // Discarded children go to the orphanage last first, appended ones to the

@@ -9,7 +9,6 @@
 #include "Kav_TextureResourceCanvasAdapter.h"
 
 #include "Kav_FrameBufferObject.h"
-#include "Kav_RenderMath.h"
 #include "Kav_RenderTypes.h"
 #include "Kav_Renderer.h"
 #include "Kav_TextureVolatile.h"
@@ -125,37 +124,7 @@ TextureResourceCanvas::DrawGroup(Renderer& renderer, GroupObject& group, bool cl
 	group.Prepare(fDisplay);
 	stage->SetScreenBoundsOverride(previousOverride);
 
-	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
-	float previousView[16];
-	float previousProjection[16];
-	renderer.GetFrustum(previousView, previousProjection);
-	int x = 0, y = 0, width = 0, height = 0;
-	renderer.GetViewport(x, y, width, height);
-
-	float view[16];
-	float projection[16];
-	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
-	CreateOrthoMatrix(bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, 0.0f, 1.0f, projection);
-
-	renderer.SetFrameBufferObject(fFrameBuffer);
-	renderer.PushMaskCount();
-	renderer.SetFrustum(view, projection);
-	renderer.SetViewport(0, 0, fPixelWidth, fPixelHeight);
-	if (clear)
-	{
-		renderer.Clear(
-			(fClearColor & 0xff) / 255.0f,
-			((fClearColor >> 8) & 0xff) / 255.0f,
-			((fClearColor >> 16) & 0xff) / 255.0f,
-			((fClearColor >> 24) & 0xff) / 255.0f);
-	}
-	group.WillDraw(renderer);
-	group.Draw(renderer);
-	group.DidDraw(renderer);
-	renderer.PopMaskCount();
-	renderer.SetViewport(x, y, width, height);
-	renderer.SetFrustum(previousView, previousProjection);
-	renderer.SetFrameBufferObject(previousFrameBuffer);
+	group.DrawOffscreen(renderer, fFrameBuffer, bounds, fPixelWidth, fPixelHeight, clear ? &fClearColor : nullptr);
 }
 
 } // namespace Kav
