@@ -124,6 +124,70 @@ PushPath(lua_State* L, const char* filename, int directory, unsigned int flags)
 
 // ----------------------------------------------------------------------------
 
+// The URL argument of openURL and canOpenURL, or null after the warning.
+static const char*
+CheckURL(lua_State* L, const char* function)
+{
+	if (! lua_isstring(L, 1))
+	{
+		OrvaneLuaWarning(L, "system.%s() expects a string URL as argument #1 (got %s)", function, luaL_typename(L, 1));
+		return nullptr;
+	}
+	const char* url = lua_tostring(L, 1);
+	if (*url == '\0')
+	{
+		OrvaneLuaWarning(L, "system.%s() called with empty URL", function);
+		return nullptr;
+	}
+	return url;
+}
+
+// Frequencies outside 10..100 Hz are brought inside with a warning.
+static unsigned int
+CheckFrequency(lua_State* L, const char* function)
+{
+	const int kMinimum = 10;
+	const int kMaximum = 100;
+	// Read as a number first: huge values and NaN have no integer form.
+	double value = lua_tonumber(L, 1);
+	int hz = value >= -1.0e9 && value <= 1.0e9 ? (int)value : (value > 0.0 ? 1000000000 : -1000000000);
+	if (hz < kMinimum)
+	{
+		OrvaneLuaWarning(L, "%s frequency of %d below minimum. Using minimum allowed frequency of %d instead", function, hz, kMinimum);
+		return kMinimum;
+	}
+	if (hz > kMaximum)
+	{
+		OrvaneLuaWarning(L, "%s frequency of %d above maximum. Using maximum allowed frequency of %d instead", function, hz, kMaximum);
+		return kMaximum;
+	}
+	return (unsigned int)hz;
+}
+
+// Negative distances and NaN count as 0.
+static float
+ToDistance(lua_State* L)
+{
+	float meters = (float)lua_tonumber(L, 1);
+	return meters > 0.0f ? meters : 0.0f;
+}
+
+// The device may take the name itself; otherwise it is an event source.
+static void
+SwitchActivation(lua_State* L, bool on)
+{
+	const char* name = EventSourceName(L);
+	int kind = (name && 0 == strcmp(name, "controllerUserInteraction")) ? 0 : -1;
+	MPlatformDevice& device = DeviceFor(L);
+	bool handled = on ? device.Activate(kind) : device.Deactivate(kind);
+	if (! handled)
+	{
+		SwitchEventSource(L, on);
+	}
+}
+
+// ----------------------------------------------------------------------------
+
 int
 LuaLibSystem::Open(lua_State* L)
 {
@@ -139,11 +203,23 @@ LuaLibSystem::Open(lua_State* L)
 		{ "hasEventSource", hasEventSource },
 		{ "getInfo", getInfo },
 		{ "getTimer", getTimer },
+		{ "openURL", openURL },
+		{ "canOpenURL", canOpenURL },
+		{ "vibrate", vibrate },
+		{ "setIdleTimer", setIdleTimer },
+		{ "getIdleTimer", getIdleTimer },
 		{ "getPreference", getPreference },
 		{ "setPreference", setPreference },
 		{ "setPreferences", setPreferences },
 		{ "deletePreference", deletePreference },
 		{ "deletePreferences", deletePreferences },
+		{ "setAccelerometerInterval", setAccelerometerInterval },
+		{ "setGyroscopeInterval", setGyroscopeInterval },
+		{ "setLocationAccuracy", setLocationAccuracy },
+		{ "setLocationThreshold", setLocationThreshold },
+		{ "setTapDelay", setTapDelay },
+		{ "activate", activate },
+		{ "deactivate", deactivate },
 		{ nullptr, nullptr }
 	};
 
@@ -406,6 +482,108 @@ LuaLibSystem::hasEventSource(lua_State* L)
 	int type = EventTypeForName(EventSourceName(L));
 	lua_pushboolean(L, type >= 0 && DeviceFor(L).HasEventSource(type));
 	return 1;
+}
+
+int
+LuaLibSystem::openURL(lua_State* L)
+{
+	const char* url = CheckURL(L, "openURL");
+	bool opened = url && PlatformFor(L).OpenURL(url);
+	if (url && ! opened)
+	{
+		OrvaneLuaWarning(L, "system.openURL() failed to open URL: %s", url);
+	}
+	lua_pushboolean(L, opened);
+	return 1;
+}
+
+int
+LuaLibSystem::canOpenURL(lua_State* L)
+{
+	const char* url = CheckURL(L, "canOpenURL");
+	int answer = url ? PlatformFor(L).CanOpenURL(url) : -1;
+	if (answer < 0)
+	{
+		lua_pushnil(L);
+	}
+	else
+	{
+		lua_pushboolean(L, answer > 0);
+	}
+	return 1;
+}
+
+int
+LuaLibSystem::vibrate(lua_State* L)
+{
+	const char* type = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr;
+	const char* style = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+	DeviceFor(L).Vibrate(type, style);
+	return 0;
+}
+
+int
+LuaLibSystem::setIdleTimer(lua_State* L)
+{
+	PlatformFor(L).SetIdleTimer(lua_toboolean(L, 1) != 0);
+	return 0;
+}
+
+int
+LuaLibSystem::getIdleTimer(lua_State* L)
+{
+	lua_pushboolean(L, PlatformFor(L).GetIdleTimer());
+	return 1;
+}
+
+int
+LuaLibSystem::setAccelerometerInterval(lua_State* L)
+{
+	DeviceFor(L).SetAccelerometerInterval(CheckFrequency(L, "system.setAccelerometerInterval()"));
+	return 0;
+}
+
+int
+LuaLibSystem::setGyroscopeInterval(lua_State* L)
+{
+	DeviceFor(L).SetGyroscopeInterval(CheckFrequency(L, "system.setGyroscopeInterval()"));
+	return 0;
+}
+
+int
+LuaLibSystem::setLocationAccuracy(lua_State* L)
+{
+	DeviceFor(L).SetLocationAccuracy(ToDistance(L));
+	return 0;
+}
+
+int
+LuaLibSystem::setLocationThreshold(lua_State* L)
+{
+	DeviceFor(L).SetLocationThreshold(ToDistance(L));
+	return 0;
+}
+
+int
+LuaLibSystem::setTapDelay(lua_State* L)
+{
+	float seconds = (float)lua_tonumber(L, 1);
+	PlatformFor(L).SetTapDelay(seconds > 0.0f ? seconds : 0.0f);
+	return 0;
+}
+
+int
+LuaLibSystem::activate(lua_State* L)
+{
+	SwitchActivation(L, true);
+	return 0;
+}
+
+int
+LuaLibSystem::deactivate(lua_State* L)
+{
+	SwitchActivation(L, false);
+	return 0;
 }
 
 int

@@ -41,11 +41,23 @@ class LuaLibSystem
 		static int hasEventSource(lua_State* L);
 		static int getInfo(lua_State* L);
 		static int getTimer(lua_State* L);
+		static int openURL(lua_State* L);
+		static int canOpenURL(lua_State* L);
+		static int vibrate(lua_State* L);
+		static int setIdleTimer(lua_State* L);
+		static int getIdleTimer(lua_State* L);
 		static int getPreference(lua_State* L);
 		static int setPreference(lua_State* L);
 		static int setPreferences(lua_State* L);
 		static int deletePreference(lua_State* L);
 		static int deletePreferences(lua_State* L);
+		static int setAccelerometerInterval(lua_State* L);
+		static int setGyroscopeInterval(lua_State* L);
+		static int setLocationAccuracy(lua_State* L);
+		static int setLocationThreshold(lua_State* L);
+		static int setTapDelay(lua_State* L);
+		static int activate(lua_State* L);
+		static int deactivate(lua_State* L);
 };
 
 } // namespace Kav

@@ -1,7 +1,7 @@
 -- Per-touch focus with multitouch on: finger 0 takes a with setFocus(a, id);
 -- while it holds it, a is invisible to the hit test of other fingers, and
 -- finger 0's later phases reach a's chain alone. Its end releases the focus.
-system.beginListener("multitouch")
+system.activate("multitouch")
 
 local passed, failed = 0, 0
 local function check(ok, what)
