@@ -30,6 +30,17 @@ static const char* ParamName(int32_t param)
 	return name ? name : "";
 }
 
+void RenderData::ClearPaint()
+{
+	fProgram = nullptr;
+	fFillTexture0 = nullptr;
+	fFillTexture1 = nullptr;
+	fUserUniform0 = nullptr;
+	fUserUniform1 = nullptr;
+	fUserUniform2 = nullptr;
+	fUserUniform3 = nullptr;
+}
+
 void RenderData::Log(const char* label) const
 {
 	Kav_Log("RenderData(%p) (%s)\n", (const void*)this, label ? label : "");

@@ -17,6 +17,10 @@ struct RenderData
 {
 	RenderData();
 
+	// Forgets what came from the paint (program, fill textures, user
+	// uniforms); geometry, mask and blend stay.
+	void ClearPaint();
+
 	// Writes the record and its used vertices to the log, for debugging.
 	void Log(const char* label) const;
 

@@ -164,13 +164,7 @@ LineObject::SetStroke(Paint* paint)
 	}
 	DisplayObject::Invalidate(flags);
 	fPath->SetStroke(paint);
-	fRenderData.fProgram = nullptr;
-	fRenderData.fFillTexture0 = nullptr;
-	fRenderData.fFillTexture1 = nullptr;
-	fRenderData.fUserUniform0 = nullptr;
-	fRenderData.fUserUniform1 = nullptr;
-	fRenderData.fUserUniform2 = nullptr;
-	fRenderData.fUserUniform3 = nullptr;
+	fRenderData.ClearPaint();
 }
 
 Paint*

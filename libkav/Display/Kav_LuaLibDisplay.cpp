@@ -99,9 +99,8 @@ FloatChannel(lua_Number value)
 	return (uint8_t)(value * 255.0);
 }
 
-// The low 8 bits of the integer part; anything not finite counts as 0.
-static uint8_t
-ByteChannel(lua_Number value)
+uint8_t
+LuaLibDisplay::ToByte(lua_Number value)
 {
 	if (! isfinite(value))
 	{
@@ -114,7 +113,7 @@ ByteChannel(lua_Number value)
 uint32_t
 LuaLibDisplay::ToColor(lua_State* L, int index, bool isByteColorRange)
 {
-	uint8_t (*channel)(lua_Number) = isByteColorRange ? ByteChannel : FloatChannel;
+	uint8_t (*channel)(lua_Number) = isByteColorRange ? ToByte : FloatChannel;
 	int count = lua_gettop(L) - index + 1;
 	if (count <= 2)
 	{

@@ -35,6 +35,8 @@ class LuaLibDisplay
 		// gray | gray, alpha | r, g, b | r, g, b, a from index to the top of the
 		// stack; 0..255 channels in byte range, else 0..1. NaN counts as 0.
 		static uint32_t ToColor(lua_State* L, int index, bool isByteColorRange);
+		// The low 8 bits of the integer part; anything not finite counts as 0.
+		static uint8_t ToByte(lua_Number value);
 		// Up to four numbers of a Lua array; an empty array leaves color alone.
 		static void ArrayToColor(lua_State* L, int index, uint32_t& color, bool isByteColorRange);
 		// Pushes four numbers; returns 4.

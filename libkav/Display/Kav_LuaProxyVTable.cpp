@@ -1078,9 +1078,9 @@ LuaStageObjectProxyVTable::Parent() const
 // Shapes
 
 static bool
-IsByteColorRange(const ShapeObject& shape)
+IsByteColorRange(const DisplayObject& object)
 {
-	return shape.IsProperty(DisplayObject::kIsV1Compatibility);
+	return object.IsProperty(DisplayObject::kIsV1Compatibility);
 }
 
 // A table argument is a paint description (a gradient from
@@ -1281,18 +1281,6 @@ EnsureStroke(ShapeObject& shape, Display& display)
 	}
 }
 
-// The integer part modulo 256; NaN and infinities count as 0.
-static uint8_t
-LowByte(lua_Number value)
-{
-	if (! isfinite(value))
-	{
-		return 0;
-	}
-	double low = fmod(trunc(value), 256.0);
-	return (uint8_t)(low < 0.0 ? low + 256.0 : low);
-}
-
 bool
 LuaShapeObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
@@ -1317,7 +1305,7 @@ LuaShapeObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, 
 	}
 	else if (0 == strcmp(key, "strokeWidth"))
 	{
-		uint8_t width = LowByte(lua_tonumber(L, valueIndex));
+		uint8_t width = LuaLibDisplay::ToByte(lua_tonumber(L, valueIndex));
 		uint8_t inner = (width >> 1) & 0x7f;
 		shape.SetInnerStrokeWidth(inner);
 		shape.SetOuterStrokeWidth((uint8_t)(width - inner));
@@ -1325,7 +1313,7 @@ LuaShapeObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, 
 	}
 	else if (0 == strcmp(key, "innerStrokeWidth"))
 	{
-		shape.SetInnerStrokeWidth(LowByte(lua_tonumber(L, valueIndex)));
+		shape.SetInnerStrokeWidth(LuaLibDisplay::ToByte(lua_tonumber(L, valueIndex)));
 		EnsureStroke(shape, display);
 	}
 	else
@@ -1348,12 +1336,6 @@ static LineObject*
 SelfLine(lua_State* L)
 {
 	return dynamic_cast<LineObject*>(SelfObject(L));
-}
-
-static bool
-IsByteColorRange(const LineObject& line)
-{
-	return line.IsProperty(DisplayObject::kIsV1Compatibility);
 }
 
 static int
@@ -1720,7 +1702,7 @@ setEmbossColor(lua_State* L)
 	{
 		return 0;
 	}
-	bool isByteRange = text->IsProperty(DisplayObject::kIsV1Compatibility);
+	bool isByteRange = IsByteColorRange(*text);
 	text->SetHighlightColor(EmbossColor(L, "highlight", isByteRange));
 	text->SetShadowColor(EmbossColor(L, "shadow", isByteRange));
 	return 0;

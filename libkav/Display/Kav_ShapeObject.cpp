@@ -191,18 +191,6 @@ ShapeObject::QueueRelease(CPUResource* resource)
 
 // ----------------------------------------------------------------------------
 
-void
-ShapeObject::ClearPaintData(RenderData& data)
-{
-	data.fProgram = nullptr;
-	data.fFillTexture0 = nullptr;
-	data.fFillTexture1 = nullptr;
-	data.fUserUniform0 = nullptr;
-	data.fUserUniform1 = nullptr;
-	data.fUserUniform2 = nullptr;
-	data.fUserUniform3 = nullptr;
-}
-
 static bool
 IsOfType(const Paint* paint, Paint::Type type)
 {
@@ -239,7 +227,7 @@ ShapeObject::SetFill(Paint* paint)
 	}
 	DisplayObject::Invalidate(flags);
 	fPath->SetFill(paint);
-	ClearPaintData(fFillData);
+	fFillData.ClearPaint();
 }
 
 void
@@ -247,7 +235,7 @@ ShapeObject::SetStroke(Paint* paint)
 {
 	DisplayObject::Invalidate(FlagsForPaintChange(fPath->GetStroke(), paint));
 	fPath->SetStroke(paint);
-	ClearPaintData(fStrokeData);
+	fStrokeData.ClearPaint();
 }
 
 Paint*

@@ -66,7 +66,6 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 		Shader* GetFillShader() const { return fFillShader; }
 
 	private:
-		static void ClearPaintData(RenderData& data);
 		uint16_t FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const;
 
 	private:

@@ -6,9 +6,6 @@
 #include "Kav_StringHash.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
-#include "Kav_TextureResourceBitmapAdapter.h"
-#include "Kav_TextureResourceCanvasAdapter.h"
-#include "Kav_TextureResourceExternalAdapter.h"
 
 #include "lua.h"
 
@@ -36,11 +33,7 @@ TextureResourceAdapter::ToResource(lua_State* L, int index)
 	{
 		return nullptr;
 	}
-	const MLuaUserdataAdapter* adapter = proxy->GetAdapter();
-	bool isTexture = adapter == &Constant()
-		|| adapter == &TextureResourceBitmapAdapter::Constant()
-		|| adapter == &TextureResourceCanvasAdapter::Constant()
-		|| adapter == &TextureResourceExternalAdapter::Constant();
+	bool isTexture = dynamic_cast<const TextureResourceAdapter*>(proxy->GetAdapter()) != nullptr;
 	return isTexture ? static_cast<TextureResource*>(proxy->GetObject()) : nullptr;
 }
 
