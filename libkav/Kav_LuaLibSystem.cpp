@@ -360,7 +360,12 @@ LuaLibSystem::__proxyindex(lua_State* L)
 	}
 	const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
 
-	int count = proxy->Delegate().ValueForKey(L, *owner, key, false);
+	int count = key ? proxy->Delegate().HotValueForKey(L, *owner, key) : 0;
+	if (count > 0)
+	{
+		return count;
+	}
+	count = proxy->Delegate().ValueForKey(L, *owner, key, false);
 	if (count > 0)
 	{
 		return count;
@@ -402,6 +407,10 @@ LuaLibSystem::__proxynewindex(lua_State* L)
 
 	const LuaProxyVTable* extensions = proxy->GetExtensionsDelegate();
 	if (extensions && extensions->SetValueForKey(L, *owner, key, 3))
+	{
+		return 0;
+	}
+	if (key && proxy->Delegate().SetHotValueForKey(L, *owner, key, 3))
 	{
 		return 0;
 	}

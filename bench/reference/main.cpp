@@ -6,7 +6,9 @@
 //   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE]
 //
 // N defaults to ORVANE_BENCH_N, else 5000; FRAMES to 200. Each frame ends as
-// the engine's does (glFlush); --finish waits for the GPU instead (glFinish).
+// the engine's headless surface does: submitted (glFlush), then the previous
+// frame waited for through an EGL fence, so at most one frame is in flight;
+// --finish waits for the frame itself instead (glFinish).
 // --ppm writes the last frame (top row first) to compare with the engine's
 // --screenshot of the same frame count.
 // Frame time is wall time between the starts of frame 11 and of the last;
@@ -238,6 +240,31 @@ ParseCount(const char* text, int fallback)
 	return value > 0 ? value : fallback;
 }
 
+// The engine's swap-chain pacing: fence this frame, submit it, then wait for
+// the previous frame's fence.
+void
+SubmitAndWaitForPrevious()
+{
+	static EGLSyncKHR previous = EGL_NO_SYNC_KHR;
+	static auto create = (PFNEGLCREATESYNCKHRPROC)eglGetProcAddress("eglCreateSyncKHR");
+	static auto wait = (PFNEGLCLIENTWAITSYNCKHRPROC)eglGetProcAddress("eglClientWaitSyncKHR");
+	static auto destroy = (PFNEGLDESTROYSYNCKHRPROC)eglGetProcAddress("eglDestroySyncKHR");
+	EGLDisplay display = eglGetCurrentDisplay();
+	if (!create || !wait || !destroy)
+	{
+		glFinish();
+		return;
+	}
+	EGLSyncKHR fence = create(display, EGL_SYNC_FENCE_KHR, nullptr);
+	glFlush();
+	if (previous != EGL_NO_SYNC_KHR)
+	{
+		wait(display, previous, 0, EGL_FOREVER_KHR);
+		destroy(display, previous);
+	}
+	previous = fence;
+}
+
 } // namespace
 
 int
@@ -314,7 +341,7 @@ main(int argc, char** argv)
 		glClear(GL_COLOR_BUFFER_BIT);
 		glDrawArrays(GL_TRIANGLES, 0, (GLsizei)vertices.size());
 		if (finish) { glFinish(); }
-		else { glFlush(); }
+		else { SubmitAndWaitForPrevious(); }
 	}
 	glFinish();
 	if (ppm && !WritePPM(ppm))

@@ -64,8 +64,6 @@ DisplayObject::DisplayObject()
 	fProxy(nullptr),
 	fFocusId(nullptr),
 	fName("DisplayObject"),
-	fDefinedLocation(nullptr),
-	fLastChangeLocation(nullptr),
 	fAnchorX(0.0f),
 	fAnchorY(0.0f),
 	fDirtyFlags(kDefaultDirtyFlags),
@@ -90,8 +88,6 @@ DisplayObject::~DisplayObject()
 	QueueRelease(fMaskUniform);
 	delete fMask;
 	DetachProxy();
-	free(fDefinedLocation);
-	free(fLastChangeLocation);
 }
 
 // ----------------------------------------------------------------------------
@@ -222,7 +218,7 @@ DisplayObject::InitProxy(lua_State* L)
 	{
 		fProxy = new LuaProxy(L, *this, ProxyVTable(), "DisplayObject");
 	}
-	fDefinedLocation = TakeLocation(L, fDefinedLocation);
+	fDefinedLocation.Take(L);
 }
 
 LuaProxy*
@@ -1026,47 +1022,6 @@ DisplayObject::SetHasListener(uint8_t mask, bool value)
 	{
 		fListenerMask &= ~mask;
 	}
-}
-
-// Whether text is what luaL_where would give for source and line.
-static bool
-IsLocation(const char* text, const char* source, int line)
-{
-	size_t length = strlen(source);
-	if (0 != strncmp(text, source, length) || text[length] != ':')
-	{
-		return false;
-	}
-	char* end = nullptr;
-	long number = strtol(text + length + 1, &end, 10);
-	return number == line && 0 == strcmp(end, ": ");
-}
-
-// luaL_where's text for level 1, made here and kept when unchanged: every
-// property assignment takes it, and formatting it each time cost more than
-// the assignment itself.
-char*
-DisplayObject::TakeLocation(lua_State* L, char* previous)
-{
-	lua_Debug ar;
-	if (! lua_getstack(L, 1, &ar) || ! lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0)
-	{
-		return previous;
-	}
-	if (previous && IsLocation(previous, ar.short_src, ar.currentline))
-	{
-		return previous;
-	}
-	char where[LUA_IDSIZE + 16];
-	snprintf(where, sizeof(where), "%s:%d: ", ar.short_src, ar.currentline);
-	free(previous);
-	return strdup(where);
-}
-
-void
-DisplayObject::SetLastChangeLocation(lua_State* L)
-{
-	fLastChangeLocation = TakeLocation(L, fLastChangeLocation);
 }
 
 uint8_t

@@ -5,6 +5,7 @@
 #include "Kav_MLuaProxyOwner.h"
 #include "Kav_Matrix.h"
 #include "Kav_Rect.h"
+#include "Kav_LuaLocation.h"
 #include "Kav_Transform.h"
 
 #include <stdint.h>
@@ -235,10 +236,10 @@ class DisplayObject : public MLuaProxyOwner
 
 		const char* GetName() const { return fName; }
 		void SetName(const char* name) { fName = name; }
-		const char* GetDefinedLocation() const { return fDefinedLocation; }
-		const char* GetLastChangeLocation() const { return fLastChangeLocation; }
+		const LuaLocation& GetDefinedLocation() const { return fDefinedLocation; }
+		const LuaLocation& GetLastChangeLocation() const { return fLastChangeLocation; }
 		// Takes the calling Lua location (luaL_where) when it is not empty.
-		void SetLastChangeLocation(lua_State* L);
+		void SetLastChangeLocation(lua_State* L) { fLastChangeLocation.Take(L); }
 
 		static uint8_t ListenerMaskForName(const char* name);
 		// 0 to 8 for a geometric key, kNumGeometricProperties for any other name.
@@ -255,9 +256,6 @@ class DisplayObject : public MLuaProxyOwner
 		Transform& GetTransformForWrite() { return fTransform; }
 
 	private:
-		static char* TakeLocation(lua_State* L, char* previous);
-
-	private:
 		GroupObject* fParent;
 		Matrix fContentMatrix;
 		mutable Transform fTransform;
@@ -265,8 +263,8 @@ class DisplayObject : public MLuaProxyOwner
 		LuaProxy* fProxy;
 		const void* fFocusId;
 		const char* fName;
-		char* fDefinedLocation;
-		char* fLastChangeLocation;
+		LuaLocation fDefinedLocation;
+		LuaLocation fLastChangeLocation;
 		float fAnchorX;
 		float fAnchorY;
 		uint16_t fDirtyFlags;

@@ -183,6 +183,9 @@ class LuaEmitterObjectProxyVTable : public LuaDisplayObjectProxyVTable
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
 		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
 		virtual const LuaProxyVTable& Parent() const override;
+		// The emitter's parameters are looked up before the display object's keys.
+		virtual int HotValueForKey(lua_State*, const MLuaProxyOwner&, const char*) const override { return 0; }
+		virtual bool SetHotValueForKey(lua_State*, MLuaProxyOwner&, const char*, int) const override { return false; }
 
 	protected:
 		LuaEmitterObjectProxyVTable() {}

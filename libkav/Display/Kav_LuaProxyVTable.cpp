@@ -512,6 +512,20 @@ IsReferencePointMode(const DisplayObject& o)
 	return o.IsProperty(DisplayObject::kIsV1Compatibility) && o.IsProperty(DisplayObject::kIsReferencePointSet);
 }
 
+// x or y as Lua sees them: relative to the reference point in v1 mode.
+static int
+PushPosition(lua_State* L, DisplayObject& o, bool isX)
+{
+	float value = isX ? o.GetTransform().GetX() : o.GetTransform().GetY();
+	if (IsReferencePointMode(o))
+	{
+		Vertex2 offset = o.GetAnchorOffset();
+		value -= isX ? offset.x : offset.y;
+	}
+	lua_pushnumber(L, value);
+	return 1;
+}
+
 static int
 PushParent(lua_State* L, DisplayObject& o)
 {
@@ -591,17 +605,7 @@ LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 			return PushStage(L, o);
 		case kX:
 		case kY:
-		{
-			bool isX = key[0] == 'x';
-			float value = isX ? o.GetTransform().GetX() : o.GetTransform().GetY();
-			if (IsReferencePointMode(o))
-			{
-				Vertex2 offset = o.GetAnchorOffset();
-				value -= isX ? offset.x : offset.y;
-			}
-			lua_pushnumber(L, value);
-			return 1;
-		}
+			return PushPosition(L, o, key[0] == 'x');
 		case kAnchorX:
 			lua_pushnumber(L, o.GetAnchorX());
 			return 1;
@@ -632,30 +636,21 @@ LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 	{
 		return PushProperties(L, *this, object);
 	}
-	const char* text = nullptr;
 	if (0 == strcmp(key, "_type"))
 	{
-		text = o.GetName();
+		lua_pushstring(L, o.GetName());
 	}
 	else if (0 == strcmp(key, "_defined"))
 	{
-		text = o.GetDefinedLocation();
+		o.GetDefinedLocation().Push(L);
 	}
 	else if (0 == strcmp(key, "_lastChange"))
 	{
-		text = o.GetLastChangeLocation();
+		o.GetLastChangeLocation().Push(L);
 	}
 	else
 	{
 		return 0;
-	}
-	if (text)
-	{
-		lua_pushstring(L, text);
-	}
-	else
-	{
-		lua_pushnil(L);
 	}
 	return 1;
 }
@@ -812,6 +807,95 @@ LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object
 			}
 			break;
 		}
+	}
+	o.SetLastChangeLocation(L);
+	return true;
+}
+
+// ----------------------------------------------------------------------------
+// Hot keys
+
+enum HotKey
+{
+	kHotNone = 0, kHotX, kHotY, kHotXScale, kHotYScale, kHotRotation, kHotAlpha, kHotIsVisible
+};
+
+// Recognises the hot keys by their first letters, without hashing.
+static HotKey
+HotKeyFor(const char* key)
+{
+	switch (key[0])
+	{
+		case 'x':
+			return key[1] == 0 ? kHotX : 0 == strcmp(key + 1, "Scale") ? kHotXScale : kHotNone;
+		case 'y':
+			return key[1] == 0 ? kHotY : 0 == strcmp(key + 1, "Scale") ? kHotYScale : kHotNone;
+		case 'r':
+			return 0 == strcmp(key + 1, "otation") ? kHotRotation : kHotNone;
+		case 'a':
+			return 0 == strcmp(key + 1, "lpha") ? kHotAlpha : kHotNone;
+		case 'i':
+			return 0 == strcmp(key + 1, "sVisible") ? kHotIsVisible : kHotNone;
+		default:
+			return kHotNone;
+	}
+}
+
+static const DisplayObject::GeometricProperty kHotGeometric[] =
+{
+	DisplayObject::kNumGeometricProperties, DisplayObject::kOriginX, DisplayObject::kOriginY,
+	DisplayObject::kScaleX, DisplayObject::kScaleY, DisplayObject::kRotation,
+};
+
+int
+LuaDisplayObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const
+{
+	DisplayObject& o = ObjectOf(object);
+	switch (HotKeyFor(key))
+	{
+		case kHotX:
+		case kHotY:
+			return PushPosition(L, o, key[0] == 'x');
+		case kHotXScale:
+		case kHotYScale:
+		case kHotRotation:
+			lua_pushnumber(L, o.GetGeometricProperty(kHotGeometric[HotKeyFor(key)]));
+			return 1;
+		case kHotAlpha:
+			lua_pushnumber(L, o.GetAlpha() / 255.0);
+			return 1;
+		case kHotIsVisible:
+			lua_pushboolean(L, o.IsVisible());
+			return 1;
+		default:
+			return 0;
+	}
+}
+
+bool
+LuaDisplayObjectProxyVTable::SetHotValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
+{
+	DisplayObject& o = ObjectOf(object);
+	HotKey hot = HotKeyFor(key);
+	switch (hot)
+	{
+		case kHotX:
+		case kHotY:
+			SetPosition(L, o, valueIndex, hot == kHotX);
+			break;
+		case kHotXScale:
+		case kHotYScale:
+		case kHotRotation:
+			o.SetGeometricProperty(kHotGeometric[hot], (float)lua_tonumber(L, valueIndex));
+			break;
+		case kHotAlpha:
+			o.SetAlpha(AlphaByte(lua_tonumber(L, valueIndex)));
+			break;
+		case kHotIsVisible:
+			o.SetVisible(lua_toboolean(L, valueIndex) != 0);
+			break;
+		default:
+			return false;
 	}
 	o.SetLastChangeLocation(L);
 	return true;

@@ -29,6 +29,13 @@ class LuaProxyVTable
 		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const;
 		virtual const LuaProxyVTable& Parent() const;
 
+		// The keys games read and write on many objects every frame (x, y,
+		// rotation, xScale, yScale, alpha, isVisible), answered before the class
+		// chain hashes the key: 0 / false when key is not one of them or the
+		// table does not take this shortcut. key is not null.
+		virtual int HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const { return 0; }
+		virtual bool SetHotValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const { return false; }
+
 	public:
 		// Formats each listed key without a '#' as a JSON member into out,
 		// separated by ", ".
@@ -49,6 +56,9 @@ class LuaDisplayObjectProxyVTable : public LuaProxyVTable
 	public:
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
 		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
+		// Derived tables own none of these keys, so one answer serves them all.
+		virtual int HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const override;
+		virtual bool SetHotValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
 
 	public:
 		// The listing "geometric part, DisplayObject part" that derived tables wrap.
@@ -168,6 +178,9 @@ class LuaPlatformDisplayObjectProxyVTable : public LuaDisplayObjectProxyVTable
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
 		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
 		virtual const LuaProxyVTable& Parent() const override;
+		// A native view may answer any key itself first.
+		virtual int HotValueForKey(lua_State*, const MLuaProxyOwner&, const char*) const override { return 0; }
+		virtual bool SetHotValueForKey(lua_State*, MLuaProxyOwner&, const char*, int) const override { return false; }
 
 	protected:
 		LuaPlatformDisplayObjectProxyVTable() {}

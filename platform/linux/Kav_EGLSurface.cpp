@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 
 #include <stdio.h>
+#include <string.h>
 
 // EGL's own name for this is hidden by Kav::EGLSurface inside the namespace.
 static const EGLSurface kNoEGLSurface = EGL_NO_SURFACE;
@@ -34,6 +35,30 @@ GetSurfacelessDisplay()
 	return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
+// EGL_KHR_fence_sync, loaded once; all null when the driver lacks it.
+struct
+{
+	PFNEGLCREATESYNCKHRPROC create;
+	PFNEGLCLIENTWAITSYNCKHRPROC wait;
+	PFNEGLDESTROYSYNCKHRPROC destroy;
+} sFences;
+
+void
+LoadFences(EGLDisplay display)
+{
+	const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+	if (sFences.create || !extensions || !strstr(extensions, "EGL_KHR_fence_sync"))
+	{
+		return;
+	}
+	sFences.wait = (PFNEGLCLIENTWAITSYNCKHRPROC)eglGetProcAddress("eglClientWaitSyncKHR");
+	sFences.destroy = (PFNEGLDESTROYSYNCKHRPROC)eglGetProcAddress("eglDestroySyncKHR");
+	if (sFences.wait && sFences.destroy)
+	{
+		sFences.create = (PFNEGLCREATESYNCKHRPROC)eglGetProcAddress("eglCreateSyncKHR");
+	}
+}
+
 } // namespace
 
 EGLSurface*
@@ -59,7 +84,8 @@ EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height)
 	fHeight(height),
 	fDisplay(EGL_NO_DISPLAY),
 	fSurface(kNoEGLSurface),
-	fContext(EGL_NO_CONTEXT)
+	fContext(EGL_NO_CONTEXT),
+	fFrameFence(nullptr)
 {
 }
 
@@ -83,6 +109,7 @@ EGLSurface::Open(std::string& error)
 		return false;
 	}
 	fDisplay = display;
+	LoadFences(display);
 
 	const EGLint configAttributes[] =
 	{
@@ -140,6 +167,7 @@ EGLSurface::Close()
 		return;
 	}
 	EGLDisplay display = fDisplay;
+	WaitForFrame();
 	if (eglGetCurrentContext() == fContext)
 	{
 		eglMakeCurrent(display, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
@@ -166,7 +194,27 @@ EGLSurface::SetCurrent()
 void
 EGLSurface::Flush()
 {
+	EGLDisplay display = fDisplay;
+	if (! sFences.create)
+	{
+		glFinish();
+		return;
+	}
+	EGLSyncKHR fence = sFences.create(display, EGL_SYNC_FENCE_KHR, nullptr);
 	glFlush();
+	WaitForFrame();
+	fFrameFence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
+}
+
+void
+EGLSurface::WaitForFrame()
+{
+	if (fFrameFence)
+	{
+		sFences.wait(fDisplay, (EGLSyncKHR)fFrameFence, 0, EGL_FOREVER_KHR);
+		sFences.destroy(fDisplay, (EGLSyncKHR)fFrameFence);
+		fFrameFence = nullptr;
+	}
 }
 
 } // namespace Kav

@@ -20,7 +20,10 @@ class EGLSurface : public LinuxScreenSurface
 
 	public:
 		virtual void SetCurrent() override;
-		// A pbuffer has nothing to present; the drawing is only submitted.
+		// A pbuffer has nothing to present: the drawing is submitted, then the
+		// previous frame is waited for, as a swap chain of two would. Without
+		// the wait a software driver keeps every submitted frame in memory and
+		// draws one while the next is built, so frame times read too short.
 		virtual void Flush() override;
 		virtual int Width() const override { return fWidth; }
 		virtual int Height() const override { return fHeight; }
@@ -29,6 +32,7 @@ class EGLSurface : public LinuxScreenSurface
 		EGLSurface(const LinuxPlatform& platform, int width, int height);
 		bool Open(std::string& error);
 		void Close();
+		void WaitForFrame();
 
 	private:
 		int fWidth;
@@ -36,6 +40,8 @@ class EGLSurface : public LinuxScreenSurface
 		void* fDisplay;
 		void* fSurface;
 		void* fContext;
+		// The fence after the last submitted frame, null before the first.
+		void* fFrameFence;
 };
 
 } // namespace Kav

@@ -39,5 +39,29 @@ check(r._lastChange == "x:1:5: ", "a chunk name with a colon: " .. tostring(r._l
 assert(loadstring("local o = ...; o.x = 2", "=x"))(r)
 check(r._lastChange == "x:1: ", "its prefix is another chunk: " .. tostring(r._lastChange))
 
+-- Chunks come and go: a new chunk may take a collected one's memory, and must
+-- still read as itself.
+for i = 1, 40 do
+	assert(loadstring("local o = ...; o.rotation = " .. i, "=gone" .. i))(r)
+	collectgarbage()
+end
+check(r._lastChange == "gone40:1: ", "a chunk made after others were collected: " .. tostring(r._lastChange))
+
+-- The frequent keys read back what was written on every kind of object, and
+-- each write records its line.
+local g = display.newGroup()
+local kinds = {
+	rect = r, group = g, text = display.newText("t", 0, 0),
+	line = display.newLine(0, 0, 10, 10), circle = display.newCircle(g, 0, 0, 5),
+}
+for name, o in pairs(kinds) do
+	o.x, o.y, o.rotation, o.xScale, o.yScale, o.alpha, o.isVisible = 7, 8, 30, 2, 0.5, 0.5, false
+	local line = debug.getinfo(1, "l").currentline - 1
+	check(o.x == 7 and o.y == 8 and o.rotation == 30 and o.xScale == 2 and o.yScale == 0.5, name .. " geometry")
+	check(math.abs(o.alpha - 127 / 255) < 1e-6 and o.isVisible == false, name .. " alpha and visibility")
+	local text = o._lastChange or ""
+	check(text:sub(-#("/main.lua:" .. line .. ": ")) == "/main.lua:" .. line .. ": ", name .. " location: " .. text)
+end
+
 print(string.format("%d passed, %d failed", passed, failed))
 if failed > 0 then os.exit(1) end
