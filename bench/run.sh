@@ -1,7 +1,8 @@
 #!/bin/sh
 # The drawing benchmark: the engine's bench/images scene against the raw GLES2
 # reference at N = 5000 and 20000 (or the counts given), 200 frames of
-# 480x320 headless each. Builds a Release tree first when needed.
+# 480x320 headless each, then the stress scene (bench/stress). Both sides
+# keep at most one frame in flight. Builds a Release tree first when needed.
 #
 #   bench/run.sh [N...]
 #
@@ -53,3 +54,12 @@ for n in "$@"; do
 	fi
 	echo "$n $e $r" | awk '{ printf "%-7s %14.3f %14.3f %8.3f   %s / %s\n", $1, $2, $4, $2 / $4, $3, $5 }'
 done
+
+s=""
+i=0
+while [ $i -lt "$runs" ]; do
+	s="$s$("$build/orvane" --frames "$frames" --size $size "$root/bench/stress" | field)
+"
+	i=$((i + 1))
+done
+printf '%s' "$s" | best | awk '{ printf "stress  %14.3f ms/frame   main-thread cpu %.3f ms/frame\n", $1, $2 }'
