@@ -212,7 +212,7 @@ TEST_F(LinuxPlatformTest, DeviceIdentifierIsPerAppDigest)
 	EXPECT_STREQ(id, fPlatform->GetDevice().GetUniqueIdentifier(Kav::MPlatformDevice::kHardwareIdentifier));
 	EXPECT_EQ(nullptr, fPlatform->GetDevice().GetUniqueIdentifier(Kav::MPlatformDevice::kUdidIdentifier));
 
-	Kav::LinuxDevice other("com.example.other", false, 1);
+	Kav::LinuxDevice other(fPlatform->GetAllocator(), "com.example.other", false, 1);
 	EXPECT_STRNE(id, other.GetUniqueIdentifier(Kav::MPlatformDevice::kDeviceIdentifier));
 }
 
