@@ -66,7 +66,7 @@ LinuxDevice::LinuxDevice(Kav_Allocator* allocator, const char* appId, bool isWin
 :	fAppId(appId ? appId : ""),
 	fActiveSources(0),
 	fIsWindowed(isWindowed),
-	fFollowsControllers(isWindowed),
+	fFollowsControllers(false),
 	fOrientation(orientation),
 	fInputDevices(allocator),
 	fSensors()

@@ -21,11 +21,19 @@ LinuxFeedEntry::Mistyped(const char* field, const char* expected, std::string& e
 	return false;
 }
 
+const LinuxFeedEntry::Value*
+LinuxFeedEntry::Required(const char* field, std::string& error) const
+{
+	const Value* value = fFields.Find(field);
+	if (!value) { error = std::string("\"") + field + "\" is missing"; }
+	return value;
+}
+
 bool
 LinuxFeedEntry::GetNumber(const char* field, double& result, std::string& error) const
 {
-	const Value* value = fFields.Find(field);
-	if (!value) { error = std::string("\"") + field + "\" is missing"; return false; }
+	const Value* value = Required(field, error);
+	if (!value) { return false; }
 	if (value->type != Value::kNumber || !isfinite(value->number)) { return Mistyped(field, "a number", error); }
 	result = value->number;
 	return true;
@@ -34,8 +42,8 @@ LinuxFeedEntry::GetNumber(const char* field, double& result, std::string& error)
 bool
 LinuxFeedEntry::GetString(const char* field, std::string& result, std::string& error) const
 {
-	const Value* value = fFields.Find(field);
-	if (!value) { error = std::string("\"") + field + "\" is missing"; return false; }
+	const Value* value = Required(field, error);
+	if (!value) { return false; }
 	if (value->type != Value::kString) { return Mistyped(field, "a string", error); }
 	result = value->text;
 	return true;
@@ -44,8 +52,8 @@ LinuxFeedEntry::GetString(const char* field, std::string& result, std::string& e
 bool
 LinuxFeedEntry::GetBoolean(const char* field, bool& result, std::string& error) const
 {
-	const Value* value = fFields.Find(field);
-	if (!value) { error = std::string("\"") + field + "\" is missing"; return false; }
+	const Value* value = Required(field, error);
+	if (!value) { return false; }
 	if (value->type != Value::kBoolean) { return Mistyped(field, "true or false", error); }
 	result = value->boolean;
 	return true;
@@ -54,8 +62,8 @@ LinuxFeedEntry::GetBoolean(const char* field, bool& result, std::string& error) 
 bool
 LinuxFeedEntry::GetName(const char* field, std::string& result, std::string& error) const
 {
-	const Value* value = fFields.Find(field);
-	if (!value) { error = std::string("\"") + field + "\" is missing"; return false; }
+	const Value* value = Required(field, error);
+	if (!value) { return false; }
 	if (value->type == Value::kString && !value->text.empty())
 	{
 		result = value->text;

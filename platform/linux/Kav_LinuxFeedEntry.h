@@ -40,6 +40,8 @@ class LinuxFeedEntry
 		bool Has(const char* field) const { return fFields.Find(field) != nullptr; }
 
 	private:
+		// The field, or null with a message.
+		const Value* Required(const char* field, std::string& error) const;
 		bool Mistyped(const char* field, const char* expected, std::string& error) const;
 
 	private:

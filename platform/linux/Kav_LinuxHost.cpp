@@ -291,12 +291,18 @@ LinuxHost::StartInput()
 	if (!fWindow && !fFeed.HasKindStartingWith("controller")) { return true; }
 	fControllers = new LinuxControllerInput(*fRuntime, device);
 	std::string error;
-	if (!fControllers->Start(!fWindow, error))
+	if (fControllers->Start(!fWindow, error)) { return true; }
+
+	delete fControllers;
+	fControllers = nullptr;
+	// A window runs on without controllers; a feed that plugs some in cannot.
+	if (fWindow)
 	{
-		Fail("cannot follow game controllers: " + error);
-		return false;
+		Kav_Log("WARNING: game controllers are not available: %s", error.c_str());
+		return true;
 	}
-	return true;
+	Fail("cannot follow game controllers: " + error);
+	return false;
 }
 
 void
