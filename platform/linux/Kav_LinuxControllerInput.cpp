@@ -82,6 +82,14 @@ GUIDAt(int deviceIndex)
 	return guid;
 }
 
+// Virtual controllers take rumbles and do nothing with them, so that games
+// see a pad that can vibrate.
+int SDLCALL
+IgnoreRumble(void* userdata, Uint16 low, Uint16 high)
+{
+	return 0;
+}
+
 int
 DeviceIndexFor(SDL_JoystickID instance)
 {
@@ -393,6 +401,7 @@ LinuxControllerInput::AttachVirtual(const std::string& id, const char* productNa
 	description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
 	description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
 	description.name = productName;
+	description.Rumble = IgnoreRumble;
 
 	int index = SDL_JoystickAttachVirtualEx(&description);
 	SDL_Joystick* joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;

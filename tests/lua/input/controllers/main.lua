@@ -24,6 +24,9 @@ Runtime:addEventListener("inputDeviceStatus", function(event)
 		check(rawequal(devices[1], d), "one userdata per device")
 		check(d.type == "gamepad" and d.productName == "Test Pad" and d.playerNumber == 1, "device fields")
 		check(d.driver == "SDL" and d.connectionState == "connected" and d.MFiProfile == "extendedGamepad", "driver and profile")
+		check(d.canVibrate == true, "the virtual pad can rumble")
+		d:vibrate()
+		system.vibrate()
 		local axes = d:getAxes()
 		local types = {}
 		for i, axis in ipairs(axes) do types[i] = axis.number .. axis.type end
