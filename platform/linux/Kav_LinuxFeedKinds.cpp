@@ -239,10 +239,12 @@ LinuxFeed::Kinds()
 		{ "controllerAttach", "id, name?", "plugs in a game controller named id (any name or number)", ControllerAttach },
 		{ "controllerDetach", "id", "unplugs it", ControllerDetach },
 		{ "controllerButton", "id, button, pressed",
-			"presses (true) or releases a button: buttonA, buttonB, buttonX, buttonY, leftShoulderButton1/2, rightShoulderButton1/2, up, down, left, right, menu",
+			"presses (true) or releases a button: buttonA, buttonB, buttonX, buttonY,\n"
+			"        leftShoulderButton1/2, rightShoulderButton1/2, up, down, left, right, menu",
 			ControllerButton },
 		{ "controllerAxis", "id, axis, value",
-			"moves an axis (leftX, leftY, rightX, rightY: -1..1, up negative; leftTrigger, rightTrigger: 0..1; or 1 to 6)",
+			"moves an axis: leftX, leftY, rightX, rightY (-1..1, up negative),\n"
+			"        leftTrigger, rightTrigger (0..1), or their number 1 to 6",
 			ControllerAxis },
 		{ "accelerometer", "x, y, z", "an accelerometer sample in g", Accelerometer },
 		{ "gyroscope", "x, y, z", "a gyroscope sample in radians per second", Gyroscope },
@@ -251,7 +253,8 @@ LinuxFeed::Kinds()
 		{ "locationError", "code, message?", "a location failure; code 1 is access denied", LocationError },
 		{ "heading", "geographic, magnetic?", "a compass heading in degrees", Heading },
 		{ "key", "name, phase?, shift?, alt?, ctrl?, command?",
-			"a keyboard key by its key name; phase press (default: down, character, up), down or up", Key },
+			"a keyboard key by its key name; phase press (the default: down, the\n"
+			"        character it types, up), down or up", Key },
 		{ "character", "text", "typed text", Character },
 	};
 	return kKinds;
