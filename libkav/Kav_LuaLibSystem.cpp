@@ -10,6 +10,8 @@
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
 #include "Kav_PhysicsWorld.h"
+#include "Kav_PlatformInputDevice.h"
+#include "Kav_PlatformInputDeviceManager.h"
 #include "Kav_PreferenceCollection.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
@@ -213,6 +215,7 @@ LuaLibSystem::Open(lua_State* L)
 		{ "setPreferences", setPreferences },
 		{ "deletePreference", deletePreference },
 		{ "deletePreferences", deletePreferences },
+		{ "getInputDevices", getInputDevices },
 		{ "setAccelerometerInterval", setAccelerometerInterval },
 		{ "setGyroscopeInterval", setGyroscopeInterval },
 		{ "setLocationAccuracy", setLocationAccuracy },
@@ -542,6 +545,22 @@ int
 LuaLibSystem::getIdleTimer(lua_State* L)
 {
 	lua_pushboolean(L, PlatformFor(L).GetIdleTimer());
+	return 1;
+}
+
+int
+LuaLibSystem::getInputDevices(lua_State* L)
+{
+	MPlatform& platform = PlatformFor(L);
+	InputDeviceCollection connected(platform.GetAllocator());
+	platform.GetDevice().GetInputDeviceManager().GetDevices().CopyConnectedDevicesTo(connected);
+
+	lua_createtable(L, connected.GetCount(), 0);
+	for (int i = 0; i < connected.GetCount(); i++)
+	{
+		connected.GetByIndex(i)->PushTo(L);
+		lua_rawseti(L, -2, i + 1);
+	}
 	return 1;
 }
 

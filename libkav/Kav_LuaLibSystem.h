@@ -51,6 +51,7 @@ class LuaLibSystem
 		static int setPreferences(lua_State* L);
 		static int deletePreference(lua_State* L);
 		static int deletePreferences(lua_State* L);
+		static int getInputDevices(lua_State* L);
 		static int setAccelerometerInterval(lua_State* L);
 		static int setGyroscopeInterval(lua_State* L);
 		static int setLocationAccuracy(lua_State* L);

@@ -4,6 +4,8 @@
 namespace Kav
 {
 
+class PlatformInputDeviceManager;
+
 // What the engine asks of the device it runs on: names and identifiers,
 // event sources (sensors, keys, touches), haptics and orientation.
 class MPlatformDevice
@@ -62,6 +64,9 @@ class MPlatformDevice
 		virtual const char* GetPlatform() const = 0;
 		virtual const char* GetPlatformVersion() const = 0;
 		virtual const char* GetArchitectureInfo() const = 0;
+
+		// Every input device seen since the start, connected or not.
+		virtual PlatformInputDeviceManager& GetInputDeviceManager() = 0;
 
 		// Either text may be null.
 		virtual void Vibrate(const char* hapticType, const char* hapticStyle) = 0;

@@ -19,12 +19,12 @@ class JsonReader
 	public:
 		JsonReader(const std::string& text) : fText(text), fPos(0) {}
 
-		bool ReadDocument(LinuxAppInfo::Value& root, std::string& error)
+		bool ReadDocument(LinuxAppInfo::Value& root, std::string& error, bool mustBeObject = true)
 		{
 			if (!ReadValue(root, 0)) { return Fail(error); }
 			SkipSpace();
-			if (fPos != fText.size()) { fProblem = "unexpected text after the object"; return Fail(error); }
-			if (root.type != LinuxAppInfo::Value::kObject) { fPos = 0; fProblem = "not a JSON object"; return Fail(error); }
+			if (fPos != fText.size()) { fProblem = "unexpected text after the value"; return Fail(error); }
+			if (mustBeObject && root.type != LinuxAppInfo::Value::kObject) { fPos = 0; fProblem = "not a JSON object"; return Fail(error); }
 			return true;
 		}
 
@@ -233,12 +233,15 @@ LinuxAppInfo::LinuxAppInfo()
 }
 
 bool
-LinuxAppInfo::Load(const char* path, std::string& error)
+LinuxAppInfo::ReadText(const char* path, std::string& text, std::string& error)
 {
 	FILE* file = fopen(path, "rb");
-	if (!file) { return true; }
+	if (!file)
+	{
+		error = "no such file";
+		return false;
+	}
 
-	std::string text;
 	char buffer[4096];
 	size_t count = 0;
 	while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) { text.append(buffer, count); }
@@ -249,7 +252,25 @@ LinuxAppInfo::Load(const char* path, std::string& error)
 		error = "could not be read";
 		return false;
 	}
-	return Parse(text, error);
+	return true;
+}
+
+bool
+LinuxAppInfo::Load(const char* path, std::string& error)
+{
+	FILE* file = fopen(path, "rb");
+	if (!file) { return true; }
+	fclose(file);
+
+	std::string text;
+	return ReadText(path, text, error) && Parse(text, error);
+}
+
+bool
+LinuxAppInfo::ParseJSON(const std::string& text, Value& result, std::string& error)
+{
+	JsonReader reader(text);
+	return reader.ReadDocument(result, error, false);
 }
 
 bool

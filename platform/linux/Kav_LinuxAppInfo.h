@@ -44,6 +44,11 @@ class LinuxAppInfo
 		std::vector<std::string> GetStringArray(const char* key) const;
 		const Value* Find(const char* key) const { return fRoot.Find(key); }
 
+		// Any JSON document (the host's feed is a list).
+		static bool ParseJSON(const std::string& text, Value& result, std::string& error);
+		// False with the reason when the file cannot be read.
+		static bool ReadText(const char* path, std::string& text, std::string& error);
+
 	private:
 		Value fRoot;
 };

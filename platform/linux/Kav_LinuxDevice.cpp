@@ -1,6 +1,9 @@
 #include "Kav_LinuxDevice.h"
 
+#include "Kav_Event.h"
+#include "Kav_LinuxInputDevice.h"
 #include "Kav_Log.h"
+#include "Kav_Runtime.h"
 
 #include <openssl/evp.h>
 #include <stdio.h>
@@ -59,11 +62,14 @@ IsKnownHapticType(const char* type)
 
 } // namespace
 
-LinuxDevice::LinuxDevice(const char* appId, bool isWindowed, int orientation)
+LinuxDevice::LinuxDevice(Kav_Allocator* allocator, const char* appId, bool isWindowed, int orientation)
 :	fAppId(appId ? appId : ""),
 	fActiveSources(0),
 	fIsWindowed(isWindowed),
-	fOrientation(orientation)
+	fFollowsControllers(false),
+	fOrientation(orientation),
+	fInputDevices(allocator),
+	fSensors()
 {
 	struct utsname names;
 	if (uname(&names) == 0)
@@ -124,23 +130,79 @@ LinuxDevice::GetArchitectureInfo() const
 void
 LinuxDevice::Vibrate(const char* hapticType, const char* hapticStyle)
 {
-	// Nothing here can vibrate; only a misspelt type is worth a word.
 	if (hapticType && !IsKnownHapticType(hapticType))
 	{
 		Kav_Log("WARNING: invalid hapticType");
 	}
+
+	// The machine itself cannot vibrate; the game controllers that can rumble.
+	for (int i = 0; i < fInputDevices.GetCount(); i++)
+	{
+		fInputDevices.GetDeviceAt(i)->Vibrate();
+	}
 }
+
+namespace
+{
+
+// The sensor key behind an event type, -1 for the others.
+int
+SensorKeyForType(int type)
+{
+	switch (type)
+	{
+		case MPlatformDevice::kOrientationEvent: return LinuxSensorManager::kOrientation;
+		case MPlatformDevice::kAccelerometerEvent: return LinuxSensorManager::kAccelerometer;
+		case MPlatformDevice::kGyroscopeEvent: return LinuxSensorManager::kGyroscope;
+		case MPlatformDevice::kLocationEvent: return LinuxSensorManager::kLocation;
+		case MPlatformDevice::kHeadingEvent: return LinuxSensorManager::kHeading;
+		default: return -1;
+	}
+}
+
+} // namespace
 
 void
 LinuxDevice::BeginNotifications(int type)
 {
-	if (type >= 0 && type < kNumTypes) { fActiveSources |= 1u << type; }
+	if (type < 0 || type >= kNumTypes) { return; }
+	fActiveSources |= 1u << type;
+	fSensors.AddObserver(this, SensorKeyForType(type));
 }
 
 void
 LinuxDevice::EndNotifications(int type)
 {
-	if (type >= 0 && type < kNumTypes) { fActiveSources &= ~(1u << type); }
+	if (type < 0 || type >= kNumTypes) { return; }
+	fActiveSources &= ~(1u << type);
+	fSensors.RemoveObserver(this, SensorKeyForType(type));
+}
+
+void
+LinuxDevice::SetAccelerometerInterval(unsigned int frequencyHz)
+{
+	fSensors.SetAccelerometerFrequency(frequencyHz);
+}
+
+void
+LinuxDevice::SetGyroscopeInterval(unsigned int frequencyHz)
+{
+	if (HasEventSource(kGyroscopeEvent)) { fSensors.SetGyroscopeFrequency(frequencyHz); }
+}
+
+void
+LinuxDevice::ReportLocationError(Runtime& runtime, int code, const char* message)
+{
+	if (code == 0 || !fSensors.HasObservers(LinuxSensorManager::kLocation)) { return; }
+
+	// Access denied: the game gets nothing more until it asks again.
+	if (code == 1)
+	{
+		EndNotifications(kLocationEvent);
+		EndNotifications(kHeadingEvent);
+	}
+	LocationEvent event(message, code);
+	runtime.DispatchEvent(event);
 }
 
 bool
@@ -157,8 +219,14 @@ LinuxDevice::HasEventSource(int type) const
 		case kKeyEvent:
 			return true;
 		case kInputDeviceStatusEvent:
+			return fFollowsControllers;
 		case kMouseEvent:
 			return fIsWindowed;
+		case kAccelerometerEvent:
+		case kGyroscopeEvent:
+		case kLocationEvent:
+		case kHeadingEvent:
+			return fSensors.IsAvailable(SensorKeyForType(type));
 		default:
 			return false;
 	}

@@ -1,6 +1,8 @@
 #ifndef Kav_LinuxDevice_H
 #define Kav_LinuxDevice_H
 
+#include "Kav_LinuxInputDeviceManager.h"
+#include "Kav_LinuxSensorManager.h"
 #include "Kav_MPlatformDevice.h"
 
 #include <stdint.h>
@@ -9,13 +11,14 @@
 namespace Kav
 {
 
-// The machine the runtime runs on. A desktop has no motion or location
-// sensors; keys (and, with a window, the mouse) are its event sources.
+// The machine the runtime runs on: keys (and, with a window, the mouse and
+// game controllers) are its event sources; motion comes from SDL's sensors
+// where the machine has them, motion and location from the host's feed.
 class LinuxDevice : public MPlatformDevice
 {
 	public:
 		// appId keeps the device identifier different for every app.
-		LinuxDevice(const char* appId, bool isWindowed, int orientation);
+		LinuxDevice(Kav_Allocator* allocator, const char* appId, bool isWindowed, int orientation);
 
 	public:
 		virtual const char* GetName() const override;
@@ -27,6 +30,7 @@ class LinuxDevice : public MPlatformDevice
 		virtual const char* GetPlatform() const override { return "linux"; }
 		virtual const char* GetPlatformVersion() const override;
 		virtual const char* GetArchitectureInfo() const override;
+		virtual PlatformInputDeviceManager& GetInputDeviceManager() override { return fInputDevices; }
 
 		virtual void Vibrate(const char* hapticType, const char* hapticStyle) override;
 
@@ -35,16 +39,25 @@ class LinuxDevice : public MPlatformDevice
 		virtual bool DoesNotify(int type) const override;
 		virtual bool HasEventSource(int type) const override;
 
-		virtual void SetAccelerometerInterval(unsigned int frequencyHz) override {}
-		virtual void SetGyroscopeInterval(unsigned int frequencyHz) override {}
+		virtual void SetAccelerometerInterval(unsigned int frequencyHz) override;
+		virtual void SetGyroscopeInterval(unsigned int frequencyHz) override;
 
 		virtual bool Activate(int kind) override { return false; }
 		virtual bool Deactivate(int kind) override { return false; }
 
-		virtual void SetLocationAccuracy(double meters) override {}
-		virtual void SetLocationThreshold(double meters) override {}
+		virtual void SetLocationAccuracy(double meters) override { fSensors.SetLocationAccuracy(meters); }
+		virtual void SetLocationThreshold(double meters) override { fSensors.SetLocationThreshold(meters); }
 
 		virtual int GetOrientation() const override { return fOrientation; }
+
+	public:
+		LinuxInputDeviceManager& GetControllers() { return fInputDevices; }
+		LinuxSensorManager& GetSensors() { return fSensors; }
+		// Game controllers are followed: inputDeviceStatus is a source.
+		void SetFollowsControllers(bool follows) { fFollowsControllers = follows; }
+		// A location failure: code 0 is ignored; access denied (1) first
+		// switches location and heading off; then a location error event.
+		void ReportLocationError(Runtime& runtime, int code, const char* message);
 
 	private:
 		std::string fAppId;
@@ -56,7 +69,10 @@ class LinuxDevice : public MPlatformDevice
 		mutable std::string fIdentifier;
 		uint32_t fActiveSources;
 		bool fIsWindowed;
+		bool fFollowsControllers;
 		int fOrientation;
+		LinuxInputDeviceManager fInputDevices;
+		LinuxSensorManager fSensors;
 };
 
 } // namespace Kav

@@ -2,6 +2,8 @@
 
 #include "Kav_Event.h"
 #include "Kav_File.h"
+#include "Kav_LinuxControllerInput.h"
+#include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
@@ -184,6 +186,8 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options)
 	fDelegate(nullptr),
 	fRuntime(nullptr),
 	fTouchInput(nullptr),
+	fKeyInput(nullptr),
+	fControllers(nullptr),
 	fClock(0),
 	fOrientation(1),
 	fIgnoresOrientationChanges(false)
@@ -225,6 +229,11 @@ LinuxHost::Start(int& status)
 		return false;
 	}
 	ReadAppInfo();
+	if (!fOptions.fFeed.empty() && !fFeed.Load(fOptions.fFeed, error))
+	{
+		Fail(error);
+		return false;
+	}
 
 	status = kExitFailure;
 	if (!PrepareSandbox(error))
@@ -251,8 +260,49 @@ LinuxHost::Start(int& status)
 	status = kExitCannotLoad;
 	if (!LoadApplication()) { return false; }
 
+	status = kExitFailure;
+	if (!StartInput()) { return false; }
+
 	status = kExitNormal;
 	return true;
+}
+
+bool
+LinuxHost::StartInput()
+{
+	fKeyInput = new LinuxKeyInput(*fRuntime, *fPlatform);
+
+	LinuxDevice& device = static_cast<LinuxDevice&>(fPlatform->GetDevice());
+	static const struct { const char* kind; int key; } kSensorKinds[] =
+	{
+		{ "accelerometer", LinuxSensorManager::kAccelerometer },
+		{ "gyroscope", LinuxSensorManager::kGyroscope },
+		{ "location", LinuxSensorManager::kLocation },
+		{ "locationError", LinuxSensorManager::kLocation },
+		{ "heading", LinuxSensorManager::kHeading },
+	};
+	for (const auto& entry : kSensorKinds)
+	{
+		if (fFeed.HasKind(entry.kind)) { device.GetSensors().SetFedKey(entry.key); }
+	}
+
+	// Headless runs follow controllers only when the feed plugs some in, so
+	// that a pad on the test machine changes nothing.
+	if (!fWindow && !fFeed.HasKindStartingWith("controller")) { return true; }
+	fControllers = new LinuxControllerInput(*fRuntime, device);
+	std::string error;
+	if (fControllers->Start(!fWindow, error)) { return true; }
+
+	delete fControllers;
+	fControllers = nullptr;
+	// A window runs on without controllers; a feed that plugs some in cannot.
+	if (fWindow)
+	{
+		Kav_Log("WARNING: game controllers are not available: %s", error.c_str());
+		return true;
+	}
+	Fail("cannot follow game controllers: " + error);
+	return false;
 }
 
 void
@@ -434,15 +484,10 @@ LinuxHost::ApplyControls(int slot)
 	if (Contains(fOptions.fSuspendAt, slot)) { fRuntime->Suspend(true); }
 	if (Contains(fOptions.fResumeAt, slot)) { fRuntime->Resume(true); }
 
+	const LinuxKeyInput::Modifiers kNoModifiers = { false, false, false, false };
 	for (const LinuxHostOptions::KeyPress& key : fOptions.fKeys)
 	{
-		if (key.frame != slot) { continue; }
-
-		int code = LinuxKeyServices::UsageForName(key.name.c_str());
-		KeyEvent down(nullptr, KeyEvent::kDown, key.name.c_str(), code, false, false, false, false);
-		fRuntime->DispatchEvent(down);
-		KeyEvent up(nullptr, KeyEvent::kUp, key.name.c_str(), code, false, false, false, false);
-		fRuntime->DispatchEvent(up);
+		if (key.frame == slot) { fKeyInput->Press(key.name.c_str(), kNoModifiers); }
 	}
 
 	for (const LinuxHostOptions::TouchInjection& touch : fOptions.fTouches)
@@ -450,12 +495,29 @@ LinuxHost::ApplyControls(int slot)
 		if (touch.frame != slot) { continue; }
 		TouchInput().Touch(touch.phase, touch.x, touch.y, touch.finger);
 	}
+
+	ApplyFeed(slot);
+	double now = fRuntime->GetElapsedMS() / 1000.0;
+	if (fTouchInput) { fTouchInput->DeliverDueTaps(); }
+	static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetSensors().Poll(*fRuntime, now);
+}
+
+void
+LinuxHost::ApplyFeed(int slot)
+{
+	if (fFeed.IsEmpty() && !fControllers) { return; }
+
+	LinuxDevice& device = static_cast<LinuxDevice&>(fPlatform->GetDevice());
+	LinuxFeedContext context = { *fRuntime, device, fControllers, *fKeyInput, fRuntime->GetElapsedMS() / 1000.0 };
+	fFeed.Apply(slot, context);
+	// What the feed did to controllers reaches the game before the frame.
+	if (fControllers && !fWindow) { fControllers->Pump(); }
 }
 
 LinuxTouchInput&
 LinuxHost::TouchInput()
 {
-	if (!fTouchInput) { fTouchInput = new LinuxTouchInput(*fRuntime, fPlatform->GetDevice()); }
+	if (!fTouchInput) { fTouchInput = new LinuxTouchInput(*fRuntime, *fPlatform); }
 	return *fTouchInput;
 }
 
@@ -567,18 +629,27 @@ LinuxHost::PumpWindowEvents()
 	{
 		if (event.type == SDL_QUIT) { return false; }
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
-		if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) { continue; }
-
-		const char* name = LinuxKeyServices::NameForUsage(event.key.keysym.scancode);
-		if (!*name) { continue; }
-
-		Uint16 modifiers = event.key.keysym.mod;
-		KeyEvent key(
-			nullptr, event.type == SDL_KEYDOWN ? KeyEvent::kDown : KeyEvent::kUp, name, event.key.keysym.scancode,
-			(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_GUI) != 0);
-		fRuntime->DispatchEvent(key);
+		if (fControllers && fControllers->HandleEvent(event)) { continue; }
+		if (event.type == SDL_TEXTINPUT) { fKeyInput->Character(event.text.text); continue; }
+		DispatchWindowKey(event);
 	}
 	return true;
+}
+
+void
+LinuxHost::DispatchWindowKey(const SDL_Event& event)
+{
+	if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) { return; }
+
+	// SDL's scancodes are the HID usages the key names follow.
+	int usage = event.key.keysym.scancode;
+	Uint16 mod = event.key.keysym.mod;
+	LinuxKeyInput::Modifiers modifiers =
+	{
+		(mod & (KMOD_SHIFT | KMOD_CAPS)) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
+	};
+	fKeyInput->Key(event.type == SDL_KEYDOWN ? KeyEvent::kDown : KeyEvent::kUp,
+		LinuxKeyServices::NameForUsage(usage), usage, modifiers);
 }
 
 void
@@ -605,8 +676,13 @@ LinuxHost::Shutdown()
 	// delegate, then the platform.
 	delete fTouchInput;
 	fTouchInput = nullptr;
+	delete fKeyInput;
+	fKeyInput = nullptr;
 	delete fRuntime;
 	fRuntime = nullptr;
+	// After the runtime: its last events may still name controllers.
+	delete fControllers;
+	fControllers = nullptr;
 	delete fDelegate;
 	fDelegate = nullptr;
 	delete fPlatform;

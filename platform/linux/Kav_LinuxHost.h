@@ -2,15 +2,20 @@
 #define Kav_LinuxHost_H
 
 #include "Kav_LinuxAppInfo.h"
+#include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
 #include "Kav_LinuxPlatform.h"
 
 #include <stdint.h>
 #include <string>
 
+union SDL_Event;
+
 namespace Kav
 {
 
+class LinuxControllerInput;
+class LinuxKeyInput;
 class LinuxRuntimeDelegate;
 class LinuxTouchInput;
 class Runtime;
@@ -65,13 +70,16 @@ class LinuxHost
 		bool OpenWindow(const LinuxPlatform::Settings& settings, std::string& error);
 		bool PrepareSandbox(std::string& error);
 		bool LoadApplication();
+		// Keys, game controllers and sensors, once the runtime exists.
+		bool StartInput();
 		void RunFrames();
 		bool BeginSlot(int slot);
 		void ApplyControls(int slot);
 		bool PumpWindowEvents();
 		// Made on first use, once the runtime exists.
 		LinuxTouchInput& TouchInput();
-		void DispatchKey(const char* name, int nativeKeyCode, bool isShiftDown, bool isAltDown, bool isCtrlDown, bool isCommandDown);
+		void ApplyFeed(int slot);
+		void DispatchWindowKey(const SDL_Event& event);
 		void WriteScreenshot() const;
 		void Shutdown();
 
@@ -90,6 +98,9 @@ class LinuxHost
 		LinuxRuntimeDelegate* fDelegate;
 		Runtime* fRuntime;
 		LinuxTouchInput* fTouchInput;
+		LinuxKeyInput* fKeyInput;
+		LinuxControllerInput* fControllers;
+		LinuxFeed fFeed;
 		uint64_t fClock;
 		int fOrientation;
 		bool fIgnoresOrientationChanges;

@@ -1,5 +1,6 @@
 #include "Kav_LinuxHostOptions.h"
 
+#include "Kav_LinuxFeed.h"
 #include "Kav_TouchEvent.h"
 
 #include <errno.h>
@@ -129,7 +130,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
 			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
-			|| arg == "--touch";
+			|| arg == "--touch" || arg == "--feed";
 		if (takesValue)
 		{
 			if (i + 1 >= argc)
@@ -143,6 +144,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 			else if (arg == "--size") { ok = ParseSize(value, fWidth, fHeight); }
 			else if (arg == "--screenshot") { fScreenshot = value; ok = !value.empty(); }
 			else if (arg == "--sandbox") { fSandbox = value; ok = !value.empty(); }
+			else if (arg == "--feed") { fFeed = value; ok = !value.empty(); }
 			else if (arg == "--suspend-at" || arg == "--resume-at")
 			{
 				int frame = 0;
@@ -193,7 +195,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 const char*
 LinuxHostOptions::Usage()
 {
-	return
+	static const std::string kText = std::string(
 		"usage: orvane [options] GAME\n"
 		"\n"
 		"  GAME            a folder with main.lua (config.lua and assets beside it),\n"
@@ -211,17 +213,24 @@ LinuxHostOptions::Usage()
 		"                  (default: a fresh temporary directory, removed at exit)\n"
 		"  --suspend-at K  suspend the app before frame K (repeatable)\n"
 		"  --resume-at K   resume the app before frame K (repeatable)\n"
-		"  --key NAME@K    a key down and up before frame K, e.g. --key space@3\n"
-		"                  (repeatable)\n"
+		"  --key NAME@K    a key press before frame K (down, the character it\n"
+		"                  types, up), e.g. --key space@3 (repeatable)\n"
 		"  --touch PHASE:X,Y@K\n"
 		"                  a touch before frame K at screen pixel X,Y; PHASE is\n"
 		"                  began, moved, ended or cancelled (repeatable, in order).\n"
 		"                  PHASE:X,Y#F@K names finger F (0 to 9, default 0) for\n"
 		"                  several fingers at once, e.g. --touch began:10,20#1@3\n"
+		"  --feed FILE     timed input from a JSON list of entries\n"
+		"                  {\"frame\": K, \"kind\": \"...\", ...fields}, each applied\n"
+		"                  before frame K in file order; a feed that does not hold\n"
+		"                  up stops the run before it starts (status 2). Kinds\n"
+		"                  {fields, ? optional}:\n")
+		+ LinuxFeed::Usage() +
 		"  --help          this text\n"
 		"\n"
 		"exit status: 0 after a normal end, the code given to os.exit, 1 when the\n"
 		"app ends on a Lua error (exitOnError), 2 when it could not be loaded.\n";
+	return kText.c_str();
 }
 
 } // namespace Kav

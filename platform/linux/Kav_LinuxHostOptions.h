@@ -55,6 +55,8 @@ class LinuxHostOptions
 		std::vector<int> fResumeAt;
 		std::vector<KeyPress> fKeys;
 		std::vector<TouchInjection> fTouches;
+		// --feed FILE: timed input entries (see LinuxFeed).
+		std::string fFeed;
 		bool fHelp;
 };
 

@@ -157,13 +157,14 @@ LinuxPlatform::Settings::Settings()
 LinuxPlatform::LinuxPlatform(const Settings& settings)
 :	fSettings(settings),
 	fAllocator(Kav_AllocatorCreate()),
-	fDevice(settings.appId.c_str(), settings.isWindowed, settings.orientation),
+	fDevice(fAllocator, settings.appId.c_str(), settings.isWindowed, settings.orientation),
 	fWindow(nullptr),
 	fFrameTimer(nullptr),
 	fScreenSurface(nullptr),
 	fStatusBarMode(kHiddenStatusBar),
 	fIsIdleTimerEnabled(true),
 	fTapDelay(0.0f),
+	fKeyboardFocus(nullptr),
 	fRuntimeErrorCount(0),
 	fDidRaiseError(false),
 	fIsExitRequested(false),
@@ -440,6 +441,7 @@ LinuxPlatform::CreateNativeTextField(const Rect& bounds) const
 void
 LinuxPlatform::SetKeyboardFocus(PlatformDisplayObject* object) const
 {
+	fKeyboardFocus = object;
 }
 
 PlatformDisplayObject*

@@ -172,6 +172,9 @@ class LinuxPlatform : public MPlatform
 
 		void SetWindow(SDL_Window* window) { fWindow = window; }
 
+		// The native text control that has the keyboard, or null.
+		PlatformDisplayObject* GetKeyboardFocus() const { return fKeyboardFocus; }
+
 		// The screen surface the display made (headless, or on the window set
 		// before), or null.
 		LinuxScreenSurface* GetScreenSurface() const { return fScreenSurface; }
@@ -204,6 +207,7 @@ class LinuxPlatform : public MPlatform
 		mutable int fStatusBarMode;
 		mutable bool fIsIdleTimerEnabled;
 		mutable float fTapDelay;
+		mutable PlatformDisplayObject* fKeyboardFocus;
 		mutable int fRuntimeErrorCount;
 		mutable bool fDidRaiseError;
 		mutable bool fIsExitRequested;

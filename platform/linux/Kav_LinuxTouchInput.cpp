@@ -1,6 +1,7 @@
 #include "Kav_LinuxTouchInput.h"
 
 #include "Kav_DragEvent.h"
+#include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
 #include "Kav_MultitouchEvent.h"
 #include "Kav_Runtime.h"
@@ -15,15 +16,22 @@ namespace Kav
 const float LinuxTouchInput::kTapSlop = 10.0f;
 const double LinuxTouchInput::kMultiTapInterval = 350.0;
 
-LinuxTouchInput::LinuxTouchInput(Runtime& runtime, const MPlatformDevice& device)
+LinuxTouchInput::LinuxTouchInput(Runtime& runtime, const MPlatform& platform)
 :	fRuntime(runtime),
-	fDevice(device),
+	fPlatform(platform),
 	fFingers(),
 	fLastTapX(0.0f),
 	fLastTapY(0.0f),
 	fLastTapTime(-1.0),
-	fLastTapCount(0)
+	fLastTapCount(0),
+	fPendingTap(nullptr),
+	fPendingTapTime(0.0)
 {
+}
+
+LinuxTouchInput::~LinuxTouchInput()
+{
+	delete fPendingTap;
 }
 
 void
@@ -35,6 +43,12 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	}
 	if (phase == TouchEvent::kBegan)
 	{
+		// A double tap begins: the single tap still waiting is dropped.
+		if (fPendingTap && ContinuesTaps(x, y))
+		{
+			delete fPendingTap;
+			fPendingTap = nullptr;
+		}
 		Finger& record = fFingers[finger];
 		record.fXStart = x;
 		record.fYStart = y;
@@ -55,11 +69,7 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	if (phase == TouchEvent::kEnded)
 	{
 		int taps = CountTap(x, y, xStart, yStart);
-		if (taps > 0)
-		{
-			TapEvent tap(taps, x, y);
-			fRuntime.DispatchEvent(tap);
-		}
+		if (taps > 0) { SendTap(taps, x, y); }
 	}
 	if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled)
 	{
@@ -68,11 +78,47 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 }
 
 void
+LinuxTouchInput::SendTap(int taps, float x, float y)
+{
+	float delay = fPlatform.GetTapDelay();
+	if (delay <= 0.0f)
+	{
+		TapEvent tap(taps, x, y);
+		fRuntime.DispatchEvent(tap);
+		return;
+	}
+
+	// A later tap replaces one still waiting, as the newer count says more.
+	delete fPendingTap;
+	fPendingTap = new TapEvent(taps, x, y);
+	fPendingTapTime = fRuntime.GetElapsedMS() + delay * 1000.0;
+}
+
+void
+LinuxTouchInput::DeliverDueTaps()
+{
+	if (!fPendingTap || fRuntime.GetElapsedMS() < fPendingTapTime) { return; }
+
+	TapEvent* tap = fPendingTap;
+	fPendingTap = nullptr;
+	fRuntime.DispatchEvent(*tap);
+	delete tap;
+}
+
+bool
+LinuxTouchInput::ContinuesTaps(float x, float y) const
+{
+	double now = fRuntime.GetElapsedMS();
+	return fLastTapCount > 0 && fLastTapTime >= 0.0 && now - fLastTapTime <= kMultiTapInterval
+		&& fabsf(x - fLastTapX) <= kTapSlop && fabsf(y - fLastTapY) <= kTapSlop;
+}
+
+void
 LinuxTouchInput::DispatchTouch(int phase, float x, float y, float xStart, float yStart, float pressure, const void* id)
 {
 	TouchEvent touch(phase, x, y, xStart, yStart, pressure);
 	touch.SetId(id);
-	if (fDevice.DoesNotify(MPlatformDevice::kMultitouchEvent))
+	if (fPlatform.GetDevice().DoesNotify(MPlatformDevice::kMultitouchEvent))
 	{
 		MultitouchEvent batch(&touch, 1);
 		fRuntime.DispatchEvent(batch);
@@ -89,11 +135,9 @@ LinuxTouchInput::CountTap(float x, float y, float xStart, float yStart)
 		fLastTapCount = 0;
 		return 0;
 	}
-	double now = fRuntime.GetElapsedMS();
-	bool isRepeat = fLastTapCount > 0 && fLastTapTime >= 0.0 && now - fLastTapTime <= kMultiTapInterval
-		&& fabsf(x - fLastTapX) <= kTapSlop && fabsf(y - fLastTapY) <= kTapSlop;
+	bool isRepeat = ContinuesTaps(x, y);
 	fLastTapCount = isRepeat ? fLastTapCount + 1 : 1;
-	fLastTapTime = now;
+	fLastTapTime = fRuntime.GetElapsedMS();
 	fLastTapX = x;
 	fLastTapY = y;
 	return fLastTapCount;

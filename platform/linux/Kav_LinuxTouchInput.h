@@ -7,13 +7,16 @@
 namespace Kav
 {
 
-class MPlatformDevice;
+class MPlatform;
 class Runtime;
+class TapEvent;
 
 // Turns finger changes (the mouse, SDL touch fingers, injected touches) into
 // the engine's touch events, as a touch screen would: one touch event per
 // change, or one multitouch batch while multitouch is on; a drag after every
-// move; a tap after a finger lifts where it went down. Points are screen
+// move; a tap after a finger lifts where it went down, held back by the
+// platform's tap delay when one is set (and dropped when the finger comes
+// down again for a double tap, which counts on). Points are screen
 // pixels. Fingers are told apart by number; each live finger has a stable
 // identity that the game sees as the touch's id.
 class LinuxTouchInput
@@ -27,7 +30,8 @@ class LinuxTouchInput
 		static const double kMultiTapInterval;
 
 	public:
-		LinuxTouchInput(Runtime& runtime, const MPlatformDevice& device);
+		LinuxTouchInput(Runtime& runtime, const MPlatform& platform);
+		~LinuxTouchInput();
 
 		LinuxTouchInput(const LinuxTouchInput&) = delete;
 		LinuxTouchInput& operator=(const LinuxTouchInput&) = delete;
@@ -36,6 +40,8 @@ class LinuxTouchInput
 		// phase is a TouchEvent phase; pressure -1 when not known.
 		void Touch(int phase, float x, float y, int64_t finger, float pressure = -1.0f);
 		bool IsDown(int64_t finger) const { return fFingers.count(finger) != 0; }
+		// A delayed tap whose time has come is sent.
+		void DeliverDueTaps();
 
 	private:
 		struct Finger
@@ -47,16 +53,22 @@ class LinuxTouchInput
 		void DispatchTouch(int phase, float x, float y, float xStart, float yStart, float pressure, const void* id);
 		// 0 when the finger moved too far to tap.
 		int CountTap(float x, float y, float xStart, float yStart);
+		// Whether a finger coming down there now would make a multiple tap.
+		bool ContinuesTaps(float x, float y) const;
+		void SendTap(int taps, float x, float y);
 
 	private:
 		Runtime& fRuntime;
-		const MPlatformDevice& fDevice;
+		const MPlatform& fPlatform;
 		// Map nodes do not move, so a finger's address is its identity.
 		std::map<int64_t, Finger> fFingers;
 		float fLastTapX;
 		float fLastTapY;
 		double fLastTapTime;
 		int fLastTapCount;
+		// The tap waiting out the tap delay, and when it is due (runtime ms).
+		TapEvent* fPendingTap;
+		double fPendingTapTime;
 };
 
 } // namespace Kav

@@ -13,6 +13,8 @@ endfunction()
 read_scene_file(frames 10 frames)
 read_scene_file(args "" args)
 read_scene_file(status 0 status)
+# %SCENE% in args is the scene's folder, for files beside it (--feed %SCENE%/feed.json).
+string(REPLACE "%SCENE%" "${SCENE}" args "${args}")
 separate_arguments(args UNIX_COMMAND "${args}")
 
 execute_process(

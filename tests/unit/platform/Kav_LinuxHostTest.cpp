@@ -82,6 +82,8 @@ TEST_F(LinuxHostTest, ExitStatuses)
 	std::string empty = MakeGame("empty", nullptr);
 	std::string exits = MakeGame("exits", "print('before exit') os.exit(7)");
 	std::string runs = MakeGame("runs", "print('ran main')");
+	std::string badFeed = fRoot + "/bad-feed.json";
+	WriteText(badFeed, "[{\"frame\": 1, \"kind\": \"accelerometer\", \"x\": 1}]");
 
 	struct Case { std::vector<std::string> args; int status; const char* output; };
 	const Case cases[] =
@@ -93,6 +95,9 @@ TEST_F(LinuxHostTest, ExitStatuses)
 		// The log is flushed before the game's own exit.
 		{ { "--frames", "2", exits }, 7, "before exit" },
 		{ { "--frames", "2", runs }, 0, "ran main" },
+		// A feed that does not hold up is a load error, before the game runs.
+		{ { "--frames", "2", "--feed", badFeed, runs }, 2, "entry 1 (accelerometer): \"y\" is missing" },
+		{ { "--frames", "2", "--feed", fRoot + "/none.json", runs }, 2, "none.json': no such file" },
 	};
 	for (const Case& c : cases)
 	{

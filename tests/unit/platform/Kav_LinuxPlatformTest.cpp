@@ -1,8 +1,11 @@
 #include "Kav_LinuxPlatform.h"
 
 #include "Kav_File.h"
+#include "Kav_LinuxKeyInput.h"
+#include "Kav_LinuxSensorManager.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_MCallback.h"
+#include "Kav_Runtime.h"
 #include "Kav_String.h"
 
 #include "lua.h"
@@ -212,7 +215,7 @@ TEST_F(LinuxPlatformTest, DeviceIdentifierIsPerAppDigest)
 	EXPECT_STREQ(id, fPlatform->GetDevice().GetUniqueIdentifier(Kav::MPlatformDevice::kHardwareIdentifier));
 	EXPECT_EQ(nullptr, fPlatform->GetDevice().GetUniqueIdentifier(Kav::MPlatformDevice::kUdidIdentifier));
 
-	Kav::LinuxDevice other("com.example.other", false, 1);
+	Kav::LinuxDevice other(fPlatform->GetAllocator(), "com.example.other", false, 1);
 	EXPECT_STRNE(id, other.GetUniqueIdentifier(Kav::MPlatformDevice::kDeviceIdentifier));
 }
 
@@ -294,4 +297,55 @@ TEST_F(LinuxPlatformTest, LocaleFromEnvironment)
 	fPlatform->GetLocalePreference(MPlatform::kUILanguage, result);
 	EXPECT_STREQ("en-US", result.GetString());
 	unsetenv("LC_ALL");
+}
+
+TEST(LinuxSensorManager, SourcesRunFromFirstObserverToLast)
+{
+	Kav::LinuxSensorManager sensors;
+	int a = 0;
+	int b = 0;
+	const int location = Kav::LinuxSensorManager::KeyForName("Location");
+	EXPECT_EQ(Kav::LinuxSensorManager::kLocation, location);
+	EXPECT_EQ(-1, Kav::LinuxSensorManager::KeyForName("Compass"));
+	EXPECT_EQ(-1, Kav::LinuxSensorManager::KeyForName(nullptr));
+
+	sensors.AddObserver(&a, location);
+	sensors.AddObserver(&b, location);
+	sensors.AddObserver(&b, location);
+	sensors.RemoveObserver(&a, location);
+	EXPECT_TRUE(sensors.HasObservers(location));
+	sensors.RemoveObserver(&b, location);
+	EXPECT_FALSE(sensors.HasObservers(location));
+
+	// Unknown keys are ignored, not a crash.
+	sensors.AddObserver(&a, -1);
+	sensors.RemoveObserver(&a, 40);
+	EXPECT_FALSE(sensors.HasObservers(40));
+
+	EXPECT_FALSE(sensors.IsAvailable(Kav::LinuxSensorManager::kHeading));
+	sensors.SetFedKey(Kav::LinuxSensorManager::kHeading);
+	EXPECT_TRUE(sensors.IsAvailable(Kav::LinuxSensorManager::kHeading));
+}
+
+TEST_F(LinuxPlatformTest, KeysGoToTheFocusedTextControlNotTheGame)
+{
+	Kav::Runtime runtime(*fPlatform);
+	lua_State* L = runtime.GetL();
+	luaL_openlibs(L);
+	ASSERT_EQ(0, luaL_dostring(L,
+		"seen = {} Runtime = { dispatchEvent = function(self, e) "
+		"seen[#seen + 1] = e.name .. ':' .. (e.keyName or e.character) .. (e.phase and ':' .. e.phase or '') end }"));
+
+	Kav::LinuxKeyInput keys(runtime, *fPlatform);
+	const Kav::LinuxKeyInput::Modifiers none = { false, false, false, false };
+	keys.Press("a", none);
+	keys.Press("enter", none);
+	fPlatform->SetKeyboardFocus(reinterpret_cast<Kav::PlatformDisplayObject*>(this));
+	keys.Press("b", none);
+	keys.Character("b");
+	fPlatform->SetKeyboardFocus(nullptr);
+	keys.Character("\xc3\xa9");
+
+	ASSERT_EQ(0, luaL_dostring(L, "return table.concat(seen, ' ')"));
+	EXPECT_STREQ("key:a:down character:a key:a:up key:enter:down key:enter:up character:\xc3\xa9", lua_tostring(L, -1));
 }

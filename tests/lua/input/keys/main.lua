@@ -1,0 +1,29 @@
+-- Keyboard keys: --key gives down, the character it types, up; the feed
+-- adds modifiers, lone phases and typed text; control characters are no text.
+local passed, failed = 0, 0
+local function check(ok, what)
+	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
+end
+
+local log = {}
+Runtime:addEventListener("key", function(event)
+	local mods = (event.isShiftDown and "S" or "") .. (event.isAltDown and "A" or "") .. (event.isCtrlDown and "C" or "") .. (event.isCommandDown and "M" or "")
+	log[#log + 1] = string.format("key %s %s %d %s%s", event.keyName, event.phase, event.nativeKeyCode, mods, event.descriptor == event.keyName and "" or " bad descriptor")
+	check(event.device == nil, "the keyboard is no device")
+end)
+Runtime:addEventListener("character", function(event)
+	log[#log + 1] = "character " .. event.character
+end)
+
+Runtime:addEventListener("system", function(event)
+	if event.type ~= "applicationExit" then return end
+	local expected = {
+		"key a down 4 ", "character a", "key a up 4 ",
+		"key b down 5 SC", "character B", "key b up 5 SC",
+		"key enter down 40 ", "key enter up 40 M",
+		"character été",
+	}
+	check(table.concat(log, ", ") == table.concat(expected, ", "), "events: " .. table.concat(log, ", "))
+	print(passed .. " passed, " .. failed .. " failed")
+	if failed > 0 then os.exit(1) end
+end)
