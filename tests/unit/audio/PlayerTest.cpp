@@ -149,6 +149,18 @@ TEST_F(PlayerTest, PlaysFinishOnTheMixerThreadWhileTheMainThreadPlays)
 	EXPECT_EQ(0, fPlayer->CountAllUsedChannels());
 }
 
+TEST(PlayerLifeTest, TheConfiguredFrequencyIsTheMixingFrequency)
+{
+	PlatformOpenALPlayer::SetOutput(Mixer::kLoopbackOutput);
+	PlatformOpenALPlayer::SetFrequency(22050);
+	PlatformOpenALPlayer* player = PlatformOpenALPlayer::RetainInstance();
+	ASSERT_TRUE(player->InitializeMixer());
+	EXPECT_EQ(22050, player->GetMixer().GetFrequency());
+	PlatformOpenALPlayer::ReleaseInstance();
+	PlatformOpenALPlayer::SetFrequency(0);
+	PlatformOpenALPlayer::SetOutput(Mixer::kDeviceOutput);
+}
+
 TEST(PlayerLifeTest, TheLastReleaseDeletesThePlayer)
 {
 	PlatformOpenALPlayer* player = PlatformOpenALPlayer::RetainInstance();

@@ -73,6 +73,16 @@ check(select("#", audio.stop("x")) == 0, "stop('x') returns nothing")
 check(audio.isChannelActive(longChannel), "the long sound still plays")
 check(audio.isChannelActive(99) == false and audio.isChannelActive(0) == false, "channels out of range are inactive")
 
+-- pause and resume with 0 or nil act on every channel.
+local pausedCount = audio.pause(0)
+check(pausedCount >= 2 and audio.isChannelPaused(longChannel), "pause(0) pauses every channel")
+check(audio.resume(nil) == pausedCount and audio.isChannelPlaying(longChannel), "resume(nil) resumes them")
+
+-- Session properties: Linux has no session, so they read as 0 or false.
+check(audio.getSessionProperty(audio.ActiveMode) == false and audio.getSessionProperty(audio.MixMode) == 0, "session properties")
+audio.setSessionProperty(audio.MixMode)
+audio.setSessionProperty(audio.MixMode, audio.AmbientMixMode)
+
 -- Volumes.
 check(audio.setVolume(0) == true and audio.getVolume() == 0, "a master volume of 0 reads back as exactly 0")
 audio.setVolume(1)
