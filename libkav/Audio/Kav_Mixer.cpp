@@ -8,6 +8,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <limits.h>
 #include <pthread.h>
 #include <string.h>
 #include <time.h>
@@ -639,7 +640,7 @@ Mixer::Start(int index, MixerData* data, int loops, int ticks, int fadeTicks)
 		}
 		else
 		{
-			channel.loops = loops + 1;
+			channel.loops = loops < INT_MAX ? loops + 1 : INT_MAX;
 			QueueCopies(channel, std::min(channel.loops, CopiesFor(*data)));
 		}
 	}
@@ -894,7 +895,7 @@ int
 Mixer::FadeChannel(int channel, int ticks, float volume)
 {
 	Guard guard(fLock);
-	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || volume < 0.0f)
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
 	{
 		return -1;
 	}

@@ -5,6 +5,8 @@
 #include <sndfile.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace Kav
 {
 
@@ -163,10 +165,9 @@ SoundDecoder::Read(void* buffer, size_t maxBytes)
 bool
 SoundDecoder::Seek(int64_t ms)
 {
-	if (ms < 0)
-	{
-		ms = 0;
-	}
+	// Clamped before scaling, so that no position overflows.
+	const int64_t kLongestMS = (int64_t)1 << 40;
+	ms = std::min(std::max<int64_t>(ms, 0), kLongestMS);
 	sf_count_t frame = (sf_count_t)(ms * fFrequency / 1000);
 	if (fFrames >= 0 && frame > fFrames)
 	{

@@ -99,6 +99,15 @@ local faded = audio.play(long, { fadein = 500, fadeIn = 0 })
 check(audio.getVolume({ channel = faded }) == 1, "fadeIn 0 plays without fading")
 audio.stop(faded)
 
+-- Out-of-range numbers are clamped, never trusted.
+local wild = audio.play(long, { loops = 1e308, duration = -1e308, fadeIn = 0 / 0, channel = 1e300 })
+check(wild == 0, "a channel beyond the mixer is refused")
+wild = audio.play(long, { loops = 1e308, duration = 1e308 })
+check(wild > 0 and audio.seek(1e15, wild) == true, "huge loops, durations and seeks play")
+audio.fade({ channel = wild, volume = 0 / 0 })
+check(audio.setVolume(-1) == false and audio.getVolume() == 1, "a negative master volume is refused")
+audio.stop(wild)
+
 -- Reserved channels and a full mixer.
 audio.reserveChannels(2)
 check(audio.reservedChannels == 2, "reservedChannels after reserveChannels(2)")
