@@ -477,24 +477,30 @@ Mixer::FreeData(MixerData* data)
 }
 
 bool
+Mixer::IsLoaded(const MixerData* data) const
+{
+	return data && std::find(fData.begin(), fData.end(), data) != fData.end();
+}
+
+bool
 Mixer::IsPredecoded(const MixerData* data) const
 {
 	Guard guard(fLock);
-	return data && data->fPredecoded;
+	return IsLoaded(data) && data->fPredecoded;
 }
 
 int64_t
 Mixer::GetTotalTime(const MixerData* data) const
 {
 	Guard guard(fLock);
-	return data ? data->fDurationMS : -1;
+	return IsLoaded(data) ? data->fDurationMS : -1;
 }
 
 bool
 Mixer::SeekData(MixerData* data, int64_t ms)
 {
 	Guard guard(fLock);
-	if (!fInitialized || !data)
+	if (!fInitialized || !IsLoaded(data))
 	{
 		return false;
 	}
@@ -595,8 +601,7 @@ int
 Mixer::Start(int index, MixerData* data, int loops, int ticks, int fadeTicks)
 {
 	Guard guard(fLock);
-	if (!fInitialized || !data || index < -1 || index >= (int)fChannels.size()
-		|| std::find(fData.begin(), fData.end(), data) == fData.end())
+	if (!fInitialized || !IsLoaded(data) || index < -1 || index >= (int)fChannels.size())
 	{
 		return -1;
 	}
@@ -790,7 +795,8 @@ Mixer::Seek(int index, int64_t ms)
 		alGetSourcei(channel.source, AL_BUFFERS_QUEUED, &queued);
 		alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
 		// The play in progress starts again at ms; the plays after it stay.
-		channel.loops += std::max(1, queued - processed);
+		int unplayed = std::max(1, queued - processed);
+		channel.loops = channel.loops > INT_MAX - unplayed ? INT_MAX : channel.loops + unplayed;
 		Unqueue(channel);
 		QueueCopies(channel, std::min(channel.loops, CopiesFor(*data)));
 		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;

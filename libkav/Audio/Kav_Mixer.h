@@ -110,7 +110,9 @@ class Mixer
 		// when the file cannot be read or decoded.
 		MixerData* LoadSample(const char* path, size_t bufferSize, bool predecoded,
 			int maxQueueBuffers, int startupBuffers, int buffersQueuedPerUpdate);
-		// Halts the channels that play it (callbacks run), then frees it.
+		// Halts the channels that play it (callbacks run), then frees it. Calls
+		// with data that is not loaded (null, freed) do nothing and answer
+		// false or -1: the mixer never reads through such a pointer.
 		void FreeData(MixerData* data);
 		bool IsPredecoded(const MixerData* data) const;
 		// Milliseconds; -1 when unknown or for null.
@@ -195,6 +197,7 @@ class Mixer
 		void UpdateChannel(int index);
 
 		bool IsValidChannel(int channel) const;
+		bool IsLoaded(const MixerData* data) const;
 		int Start(int channel, MixerData* data, int loops, int ticks, int fadeTicks);
 		void Finish(int index, bool naturally);
 		bool Halt(int index);

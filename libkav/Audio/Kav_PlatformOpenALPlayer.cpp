@@ -416,7 +416,8 @@ PlatformOpenALPlayer::LoadStream(const char* path, int bufferSize, int maxQueueB
 void
 PlatformOpenALPlayer::Dispose(MixerData* sound)
 {
-	if (!sound || !InitializeMixer())
+	// A freed sound is not looked at: its memory is gone.
+	if (!IsLiveSound(sound) || !InitializeMixer())
 	{
 		return;
 	}
