@@ -532,6 +532,30 @@ Mixer::SetPlaybackFinishedCallback(FinishedCallback callback, void* user)
 	fCallbackUser = user;
 }
 
+void
+Mixer::AddPlaybackFinishedObserver(FinishedCallback callback, void* user)
+{
+	Guard guard(fLock);
+	if (callback)
+	{
+		fObservers.push_back({ callback, user });
+	}
+}
+
+void
+Mixer::RemovePlaybackFinishedObserver(FinishedCallback callback, void* user)
+{
+	Guard guard(fLock);
+	for (size_t i = 0; i < fObservers.size(); ++i)
+	{
+		if (fObservers[i].callback == callback && fObservers[i].user == user)
+		{
+			fObservers.erase(fObservers.begin() + i);
+			return;
+		}
+	}
+}
+
 // ----------------------------------------------------------------------------
 // Channels
 
@@ -709,6 +733,12 @@ Mixer::Finish(int index, bool naturally)
 	if (fCallback)
 	{
 		fCallback(index, channel.source, data, naturally, fCallbackUser);
+	}
+	// A copy: an observer may remove itself while it is told.
+	std::vector<Observer> observers = fObservers;
+	for (const Observer& observer : observers)
+	{
+		observer.callback(index, channel.source, data, naturally, observer.user);
 	}
 }
 

@@ -121,7 +121,12 @@ class Mixer
 		bool RewindData(MixerData* data);
 		bool SeekData(MixerData* data, int64_t ms);
 
+		// The finished callback (one; the audio player's). Other users of the
+		// mixer (e.g. one that plays on reserved channels) add observers, told
+		// of every finished play after the callback, in the same way.
 		void SetPlaybackFinishedCallback(FinishedCallback callback, void* user);
+		void AddPlaybackFinishedObserver(FinishedCallback callback, void* user);
+		void RemovePlaybackFinishedObserver(FinishedCallback callback, void* user);
 
 	public:
 		// ticks > 0 halts the channel after that many milliseconds; otherwise
@@ -223,6 +228,8 @@ class Mixer
 		std::vector<MixerData*> fData;
 		FinishedCallback fCallback;
 		void* fCallbackUser;
+		struct Observer { FinishedCallback callback; void* user; };
+		std::vector<Observer> fObservers;
 
 		// Loopback time: frames rendered so far.
 		int64_t fRenderedFrames;

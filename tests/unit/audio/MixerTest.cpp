@@ -135,6 +135,29 @@ TEST_F(MixerTest, LoopsAreExtraPlaysWithoutGaps)
 	EXPECT_FALSE(fFinished[1].naturally);
 }
 
+TEST_F(MixerTest, ObserversHearEveryFinishedPlayAfterTheCallback)
+{
+	struct Heard { int count = 0; std::vector<Finished>* callbackSeen = nullptr; size_t seenFirst = 0; };
+	Heard heard;
+	heard.callbackSeen = &fFinished;
+	Mixer::FinishedCallback observer = [](int, unsigned, MixerData*, bool, void* user) {
+		Heard* h = static_cast<Heard*>(user);
+		++h->count;
+		h->seenFirst = h->callbackSeen->size();
+	};
+	fMixer.AddPlaybackFinishedObserver(observer, &heard);
+	MixerData* data = Load("o.wav", 0.05);
+	fMixer.PlayChannelTimed(3, data, 0, -1);
+	fMixer.HaltChannel(3);
+	EXPECT_EQ(1, heard.count);
+	EXPECT_EQ(1u, heard.seenFirst);
+	fMixer.RemovePlaybackFinishedObserver(observer, &heard);
+	fMixer.PlayChannelTimed(3, data, 0, -1);
+	Render(100);
+	EXPECT_EQ(1, heard.count);
+	EXPECT_EQ(2u, fFinished.size());
+}
+
 TEST_F(MixerTest, HaltsAndBusyChannelsReportNotFinishedNaturally)
 {
 	MixerData* data = Load("a.wav", 1.0);
