@@ -55,7 +55,7 @@ ReadChannelOptions(lua_State* L, int index, PlatformOpenALPlayer& player)
 	lua_getfield(L, index, "channel");
 	if (lua_isnumber(L, -1))
 	{
-		channel = ToInt(lua_tonumber(L, -1)) - 1;
+		channel = ToInt(lua_tonumber(L, -1) - 1);
 	}
 	lua_pop(L, 1);
 	lua_getfield(L, index, "source");
@@ -84,7 +84,7 @@ ReadChannelArgument(lua_State* L, int index, PlatformOpenALPlayer& player)
 	{
 		return ReadChannelOptions(L, index, player);
 	}
-	return ToInt(lua_tonumber(L, index)) - 1;
+	return ToInt(lua_tonumber(L, index) - 1);
 }
 
 // The sound of a handle that names a loaded sound; raises the handle error
@@ -487,7 +487,7 @@ LuaLibAudio::seek(lua_State* L)
 				lua_pop(L, 1);
 				break;
 			case LUA_TNUMBER:
-				channel = ToInt(lua_tonumber(L, 2)) - 1;
+				channel = ToInt(lua_tonumber(L, 2) - 1);
 				break;
 			case LUA_TLIGHTUSERDATA:
 				lua_pushboolean(L, player->SeekData(CheckHandle(L, 2, *player, "audio.seek"), ms));
@@ -518,7 +518,7 @@ LuaLibAudio::rewind(lua_State* L)
 				handleIndex = LUA_TLIGHTUSERDATA == lua_type(L, -1) ? lua_gettop(L) : 0;
 				break;
 			case LUA_TNUMBER:
-				channel = ToInt(lua_tonumber(L, 1)) - 1;
+				channel = ToInt(lua_tonumber(L, 1) - 1);
 				break;
 			case LUA_TLIGHTUSERDATA:
 				handleIndex = 1;
@@ -574,7 +574,7 @@ LuaLibAudio::findFreeChannel(lua_State* L)
 {
 	PlatformOpenALPlayer* player = Player();
 	if (!player) { return 0; }
-	int start = lua_isnoneornil(L, 1) ? -1 : ToInt((lua_Number)luaL_checkinteger(L, 1)) - 1;
+	int start = lua_isnoneornil(L, 1) ? -1 : ToInt((lua_Number)luaL_checkinteger(L, 1) - 1);
 	int channel = player->FindFreeChannel(start);
 	lua_pushinteger(L, channel >= 0 ? channel + 1 : 0);
 	lua_pushinteger(L, channel >= 0 ? player->GetSourceFromChannel(channel) : 0);
@@ -586,7 +586,7 @@ LuaLibAudio::getSourceFromChannel(lua_State* L)
 {
 	PlatformOpenALPlayer* player = Player();
 	if (!player) { return 0; }
-	int channel = lua_isnoneornil(L, 1) ? -1 : ToInt(lua_tonumber(L, 1)) - 1;
+	int channel = lua_isnoneornil(L, 1) ? -1 : ToInt(lua_tonumber(L, 1) - 1);
 	lua_pushinteger(L, player->GetSourceFromChannel(channel));
 	return 1;
 }
