@@ -488,6 +488,11 @@ void
 Runtime::RunFrame()
 {
 	int before = fSuspendState;
+	// Finished sounds are queued first, so their events go out in this pass.
+	if (fAudioPlayer)
+	{
+		fAudioPlayer->Pump();
+	}
 	fScheduler->Run();
 	bool suspendedByTask = before < kSuspended && fSuspendState >= kSuspended;
 

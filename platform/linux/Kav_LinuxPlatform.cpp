@@ -158,6 +158,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 :	fSettings(settings),
 	fAllocator(Kav_AllocatorCreate()),
 	fDevice(fAllocator, settings.appId.c_str(), settings.isWindowed, settings.orientation),
+	fAudioSession(settings.isWindowed),
 	fWindow(nullptr),
 	fFrameTimer(nullptr),
 	fScreenSurface(nullptr),

@@ -2,6 +2,7 @@
 #define Kav_LinuxPlatform_H
 
 #include "Kav_MPlatform.h"
+#include "Kav_LinuxAudioSessionManager.h"
 #include "Kav_LinuxDevice.h"
 
 #include <memory>
@@ -199,6 +200,7 @@ class LinuxPlatform : public MPlatform
 		Settings fSettings;
 		Kav_Allocator* fAllocator;
 		mutable LinuxDevice fDevice;
+		LinuxAudioSessionManager fAudioSession;
 		std::string fCustomDirectoryA;
 		std::string fCustomDirectoryB;
 		SDL_Window* fWindow;

@@ -35,3 +35,15 @@ endif()
 if("${status}" STREQUAL "0" AND NOT output MATCHES "[0-9]+ passed, 0 failed")
   message(FATAL_ERROR "the scene printed no \"N passed, 0 failed\" summary")
 endif()
+
+# An optional file `expect` lists lines (one each) the output must contain,
+# e.g. the warnings a scene provokes.
+if(EXISTS ${SCENE}/expect)
+  file(STRINGS ${SCENE}/expect expected_lines)
+  foreach(line IN LISTS expected_lines)
+    string(FIND "${output}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the output lacks the expected line: ${line}")
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,1414 @@
+#include "Kav_Mixer.h"
+
+#include "Kav_MixerData.h"
+#include "Kav_SoundDecoder.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <limits.h>
+#include <pthread.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Kav
+{
+
+struct Mixer::Channel
+{
+	unsigned source = 0;
+	MixerData* data = nullptr;
+	bool paused = false;
+	int64_t pausedAt = 0;
+	// Predecoded: plays not yet queued (a play loops forever through
+	// AL_LOOPING instead). Streamed: plays left after the current one.
+	int loops = 0;
+	bool forever = false;
+	bool streamEnded = false;
+	int64_t expireAt = -1;
+
+	bool fading = false;
+	bool haltAfterFade = false;
+	int64_t fadeStart = 0;
+	int64_t fadeLength = 0;
+	float fadeFrom = 0.0f;
+	float fadeTo = 0.0f;
+
+	// The gain a play starts at, and the gain applied now.
+	float volume = 1.0f;
+	float gain = 1.0f;
+	float minGain = 0.0f;
+	float maxGain = 1.0f;
+};
+
+namespace
+{
+
+typedef std::lock_guard<std::recursive_mutex> Guard;
+
+int64_t
+SteadyMS()
+{
+	using namespace std::chrono;
+	return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Predecoded loops are queued as copies of the one buffer: enough to cover a
+// few updates, so that short sounds loop without gaps.
+int
+CopiesFor(const MixerData& data)
+{
+	if (data.fDurationMS <= 0)
+	{
+		return 4;
+	}
+	int copies = (int)(4 * Mixer::kUpdateIntervalMS / data.fDurationMS) + 2;
+	return std::min(copies, 64);
+}
+
+// Caps the catch-up of the silent output after a stall.
+const int64_t kMaxSilentStepMS = 100;
+
+} // namespace
+
+Mixer::Mixer()
+:	fDevice(nullptr),
+	fContext(nullptr),
+	fOutput(kDeviceOutput),
+	fInitialized(false),
+	fInInterruption(false),
+	fFrequency(0),
+	fReserved(0),
+	fCallback(nullptr),
+	fCallbackUser(nullptr),
+	fRenderedFrames(0),
+	fStartMS(0),
+	fStopThread(false)
+{
+}
+
+Mixer::~Mixer()
+{
+	Quit();
+}
+
+// ----------------------------------------------------------------------------
+// Output
+
+bool
+Mixer::OpenDevice(int frequency)
+{
+	ALCdevice* device = alcOpenDevice(nullptr);
+	if (!device)
+	{
+		return false;
+	}
+	ALCint attributes[] = { ALC_FREQUENCY, frequency, 0 };
+	ALCcontext* context = alcCreateContext(device, attributes);
+	if (!context || !alcMakeContextCurrent(context))
+	{
+		if (context) { alcDestroyContext(context); }
+		alcCloseDevice(device);
+		return false;
+	}
+	fDevice = device;
+	fContext = context;
+	return true;
+}
+
+bool
+Mixer::OpenLoopback(int frequency)
+{
+	if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+	{
+		return false;
+	}
+	ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+	if (!device)
+	{
+		return false;
+	}
+	if (!alcIsRenderFormatSupportedSOFT(device, frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
+	{
+		alcCloseDevice(device);
+		return false;
+	}
+	ALCint attributes[] = {
+		ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+		ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+		ALC_FREQUENCY, frequency,
+		0 };
+	ALCcontext* context = alcCreateContext(device, attributes);
+	if (!context || !alcMakeContextCurrent(context))
+	{
+		if (context) { alcDestroyContext(context); }
+		alcCloseDevice(device);
+		return false;
+	}
+	fDevice = device;
+	fContext = context;
+	return true;
+}
+
+void
+Mixer::CloseOutput()
+{
+	if (fContext)
+	{
+		if (alcGetCurrentContext() == fContext)
+		{
+			alcMakeContextCurrent(nullptr);
+		}
+		alcDestroyContext(static_cast<ALCcontext*>(fContext));
+		fContext = nullptr;
+	}
+	if (fDevice)
+	{
+		alcCloseDevice(static_cast<ALCdevice*>(fDevice));
+		fDevice = nullptr;
+	}
+}
+
+bool
+Mixer::Init(int frequency, int channels, Output output)
+{
+	Guard guard(fLock);
+	if (fInitialized)
+	{
+		return true;
+	}
+
+	int rate = frequency > 0 ? frequency : kDefaultFrequency;
+	int count = channels > 0 ? channels : kDefaultChannels;
+	bool opened = false;
+	if (kDeviceOutput == output)
+	{
+		opened = OpenDevice(rate);
+		if (!opened)
+		{
+			output = kSilentOutput;
+		}
+	}
+	if (!opened && !OpenLoopback(rate))
+	{
+		return false;
+	}
+
+	std::vector<ALuint> sources(count);
+	alGetError();
+	alGenSources(count, sources.data());
+	if (AL_NO_ERROR != alGetError())
+	{
+		CloseOutput();
+		return false;
+	}
+
+	if (kDeviceOutput == output)
+	{
+		ALCint actual = 0;
+		alcGetIntegerv(static_cast<ALCdevice*>(fDevice), ALC_FREQUENCY, 1, &actual);
+		rate = actual > 0 ? actual : rate;
+	}
+
+	fChannels.assign(count, Channel());
+	for (int i = 0; i < count; ++i)
+	{
+		fChannels[i].source = sources[i];
+	}
+	fOutput = output;
+	fFrequency = rate;
+	fReserved = 0;
+	fRenderedFrames = 0;
+	fStartMS = SteadyMS();
+	fInInterruption = false;
+	fInitialized = true;
+
+	if (kLoopbackOutput != output)
+	{
+		fStopThread = false;
+		fThread = std::thread(&Mixer::RunThread, this);
+	}
+	return true;
+}
+
+void
+Mixer::Quit()
+{
+	if (fThread.joinable())
+	{
+		{
+			std::lock_guard<std::mutex> wake(fWakeLock);
+			fStopThread = true;
+		}
+		fWake.notify_all();
+		fThread.join();
+	}
+
+	Guard guard(fLock);
+	if (!fInitialized)
+	{
+		return;
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		Halt(i);
+	}
+	while (!fData.empty())
+	{
+		FreeData(fData.back());
+	}
+	for (Channel& channel : fChannels)
+	{
+		alDeleteSources(1, &channel.source);
+	}
+	fChannels.clear();
+	CloseOutput();
+	fInitialized = false;
+	fInInterruption = false;
+	fReserved = 0;
+}
+
+bool
+Mixer::IsValidChannel(int channel) const
+{
+	return channel >= 0 && channel < (int)fChannels.size();
+}
+
+int64_t
+Mixer::Now() const
+{
+	if (kDeviceOutput == fOutput)
+	{
+		return SteadyMS() - fStartMS;
+	}
+	return fFrequency > 0 ? fRenderedFrames * 1000 / fFrequency : 0;
+}
+
+void
+Mixer::RunThread()
+{
+	int64_t last = SteadyMS();
+	for (;;)
+	{
+		{
+			std::unique_lock<std::mutex> wake(fWakeLock);
+			fWake.wait_for(wake, std::chrono::milliseconds(kUpdateIntervalMS), [this] { return fStopThread; });
+			if (fStopThread)
+			{
+				return;
+			}
+		}
+
+		Guard guard(fLock);
+		int64_t now = SteadyMS();
+		int64_t step = std::min(now - last, kMaxSilentStepMS);
+		last = now;
+		if (fInInterruption)
+		{
+			continue;
+		}
+		if (kSilentOutput == fOutput)
+		{
+			int frames = (int)(step * fFrequency / 1000);
+			fScratch.resize((size_t)frames * 2);
+			alcRenderSamplesSOFT(static_cast<ALCdevice*>(fDevice), fScratch.data(), frames);
+			fRenderedFrames += frames;
+		}
+		Update();
+	}
+}
+
+bool
+Mixer::Render(float* buffer, int frames)
+{
+	Guard guard(fLock);
+	if (!fInitialized || kLoopbackOutput != fOutput || frames < 0)
+	{
+		return false;
+	}
+	if (fInInterruption)
+	{
+		if (buffer) { memset(buffer, 0, sizeof(float) * 2 * frames); }
+		return true;
+	}
+
+	int slice = std::max(1, fFrequency * kUpdateIntervalMS / 1000);
+	if (!buffer)
+	{
+		fScratch.resize((size_t)slice * 2);
+	}
+	while (frames > 0)
+	{
+		int n = std::min(frames, slice);
+		float* out = buffer ? buffer : fScratch.data();
+		alcRenderSamplesSOFT(static_cast<ALCdevice*>(fDevice), out, n);
+		fRenderedFrames += n;
+		if (buffer) { buffer += 2 * n; }
+		frames -= n;
+		Update();
+	}
+	return true;
+}
+
+double
+Mixer::GetThreadCPUSeconds() const
+{
+	if (!fThread.joinable())
+	{
+		return 0.0;
+	}
+	clockid_t clock;
+	std::thread& thread = const_cast<std::thread&>(fThread);
+	if (0 != pthread_getcpuclockid(thread.native_handle(), &clock))
+	{
+		return 0.0;
+	}
+	struct timespec spent;
+	clock_gettime(clock, &spent);
+	return spent.tv_sec + spent.tv_nsec / 1e9;
+}
+
+// ----------------------------------------------------------------------------
+// Data
+
+MixerData*
+Mixer::LoadSample(const char* path, size_t bufferSize, bool predecoded,
+	int maxQueueBuffers, int startupBuffers, int buffersQueuedPerUpdate)
+{
+	SoundDecoder* decoder = SoundDecoder::Open(path);
+	if (!decoder)
+	{
+		return nullptr;
+	}
+
+	size_t frameBytes = decoder->GetBytesPerFrame();
+	size_t step = std::max<size_t>(bufferSize, 4096) / frameBytes * frameBytes;
+	std::vector<char> whole;
+	if (predecoded)
+	{
+		// Decoded before taking the lock: a long file must not hold up updates.
+		for (;;)
+		{
+			size_t at = whole.size();
+			whole.resize(at + step);
+			size_t got = decoder->Read(whole.data() + at, step);
+			whole.resize(at + got);
+			if (0 == got)
+			{
+				break;
+			}
+		}
+	}
+
+	Guard guard(fLock);
+	if (!fInitialized || (predecoded && whole.empty()))
+	{
+		delete decoder;
+		return nullptr;
+	}
+
+	MixerData* data = new MixerData();
+	data->fPredecoded = predecoded;
+	data->fFormat = 1 == decoder->GetChannels() ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+	data->fFrequency = decoder->GetFrequency();
+	alGetError();
+	if (predecoded)
+	{
+		data->fDurationMS = (int64_t)(whole.size() / frameBytes) * 1000 / data->fFrequency;
+		alGenBuffers(1, &data->fBuffer);
+		alBufferData(data->fBuffer, data->fFormat, whole.data(), (ALsizei)whole.size(), data->fFrequency);
+		delete decoder;
+	}
+	else
+	{
+		int count = std::max(1, maxQueueBuffers);
+		data->fDecoder = decoder;
+		data->fDurationMS = decoder->GetDurationMS();
+		data->fBytes.resize(std::max(bufferSize, frameBytes) / frameBytes * frameBytes);
+		data->fBuffers.resize(count);
+		alGenBuffers(count, data->fBuffers.data());
+		data->fFreeBuffers = data->fBuffers;
+		data->fStartupBuffers = std::min(std::max(1, startupBuffers), count);
+		data->fBuffersPerUpdate = std::max(1, buffersQueuedPerUpdate);
+	}
+	fData.push_back(data);
+	if (AL_NO_ERROR != alGetError())
+	{
+		FreeData(data);
+		return nullptr;
+	}
+	return data;
+}
+
+void
+Mixer::FreeData(MixerData* data)
+{
+	Guard guard(fLock);
+	std::vector<MixerData*>::iterator it = std::find(fData.begin(), fData.end(), data);
+	if (it == fData.end())
+	{
+		return;
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (fChannels[i].data == data)
+		{
+			Halt(i);
+		}
+	}
+
+	// The callbacks above may have changed the list.
+	fData.erase(std::find(fData.begin(), fData.end(), data));
+	if (data->fBuffer)
+	{
+		alDeleteBuffers(1, &data->fBuffer);
+	}
+	if (!data->fBuffers.empty())
+	{
+		alDeleteBuffers((ALsizei)data->fBuffers.size(), data->fBuffers.data());
+	}
+	delete data->fDecoder;
+	delete data;
+}
+
+bool
+Mixer::IsLoaded(const MixerData* data) const
+{
+	return data && std::find(fData.begin(), fData.end(), data) != fData.end();
+}
+
+bool
+Mixer::IsPredecoded(const MixerData* data) const
+{
+	Guard guard(fLock);
+	return IsLoaded(data) && data->fPredecoded;
+}
+
+int64_t
+Mixer::GetTotalTime(const MixerData* data) const
+{
+	Guard guard(fLock);
+	return IsLoaded(data) ? data->fDurationMS : -1;
+}
+
+bool
+Mixer::SeekData(MixerData* data, int64_t ms)
+{
+	Guard guard(fLock);
+	if (!fInitialized || !IsLoaded(data))
+	{
+		return false;
+	}
+	if (!data->fPredecoded && data->fChannel < 0)
+	{
+		return data->fDecoder->Seek(ms);
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (fChannels[i].data == data)
+		{
+			Seek(i, ms);
+		}
+	}
+	return true;
+}
+
+bool
+Mixer::RewindData(MixerData* data)
+{
+	return SeekData(data, 0);
+}
+
+void
+Mixer::SetPlaybackFinishedCallback(FinishedCallback callback, void* user)
+{
+	Guard guard(fLock);
+	fCallback = callback;
+	fCallbackUser = user;
+}
+
+void
+Mixer::AddPlaybackFinishedObserver(FinishedCallback callback, void* user)
+{
+	Guard guard(fLock);
+	if (callback)
+	{
+		fObservers.push_back({ callback, user });
+	}
+}
+
+void
+Mixer::RemovePlaybackFinishedObserver(FinishedCallback callback, void* user)
+{
+	Guard guard(fLock);
+	for (size_t i = 0; i < fObservers.size(); ++i)
+	{
+		if (fObservers[i].callback == callback && fObservers[i].user == user)
+		{
+			fObservers.erase(fObservers.begin() + i);
+			return;
+		}
+	}
+}
+
+// ----------------------------------------------------------------------------
+// Channels
+
+void
+Mixer::ApplyGain(Channel& channel)
+{
+	alSourcef(channel.source, AL_GAIN, channel.gain);
+}
+
+void
+Mixer::QueueCopies(Channel& channel, int count)
+{
+	for (int i = 0; i < count; ++i)
+	{
+		alSourceQueueBuffers(channel.source, 1, &channel.data->fBuffer);
+	}
+	channel.loops -= count;
+}
+
+// Queues up to count decoded buffers; returns how many.
+int
+Mixer::FillStream(Channel& channel, int count)
+{
+	MixerData& data = *channel.data;
+	int queued = 0;
+	while (queued < count && !data.fFreeBuffers.empty() && !channel.streamEnded)
+	{
+		size_t got = data.fDecoder->Read(data.fBytes.data(), data.fBytes.size());
+		if (0 == got)
+		{
+			if (0 == channel.loops || !data.fDecoder->Rewind())
+			{
+				channel.streamEnded = true;
+				break;
+			}
+			if (channel.loops > 0) { --channel.loops; }
+			got = data.fDecoder->Read(data.fBytes.data(), data.fBytes.size());
+			if (0 == got)
+			{
+				channel.streamEnded = true;
+				break;
+			}
+		}
+		ALuint buffer = data.fFreeBuffers.back();
+		data.fFreeBuffers.pop_back();
+		alBufferData(buffer, data.fFormat, data.fBytes.data(), (ALsizei)got, data.fFrequency);
+		alSourceQueueBuffers(channel.source, 1, &buffer);
+		++queued;
+	}
+	return queued;
+}
+
+// Empties the source's queue; a stream gets all its buffers back.
+void
+Mixer::Unqueue(Channel& channel)
+{
+	alSourceRewind(channel.source);
+	alSourcei(channel.source, AL_BUFFER, 0);
+	alSourcei(channel.source, AL_LOOPING, AL_FALSE);
+	if (channel.data && !channel.data->fPredecoded)
+	{
+		channel.data->fFreeBuffers = channel.data->fBuffers;
+	}
+}
+
+int
+Mixer::Start(int index, MixerData* data, int loops, int ticks, int fadeTicks)
+{
+	Guard guard(fLock);
+	if (!fInitialized || !IsLoaded(data) || index < -1 || index >= (int)fChannels.size())
+	{
+		return -1;
+	}
+	if (index < 0)
+	{
+		index = FindFreeChannel(-1);
+		if (index < 0)
+		{
+			return -1;
+		}
+	}
+	if (!data->fPredecoded && data->fChannel >= 0 && data->fChannel != index)
+	{
+		return -1;
+	}
+
+	Halt(index);
+	Channel& channel = fChannels[index];
+	// A finished callback that started something new on it keeps that.
+	if (channel.data)
+	{
+		return -1;
+	}
+
+	channel.data = data;
+	channel.paused = false;
+	channel.fading = false;
+	channel.haltAfterFade = false;
+	channel.streamEnded = false;
+	channel.expireAt = ticks > 0 ? Now() + ticks : -1;
+	channel.forever = loops < 0;
+	Unqueue(channel);
+
+	if (data->fPredecoded)
+	{
+		if (channel.forever)
+		{
+			channel.loops = 0;
+			alSourcei(channel.source, AL_BUFFER, data->fBuffer);
+			alSourcei(channel.source, AL_LOOPING, AL_TRUE);
+		}
+		else
+		{
+			channel.loops = loops < INT_MAX ? loops + 1 : INT_MAX;
+			QueueCopies(channel, std::min(channel.loops, CopiesFor(*data)));
+		}
+	}
+	else
+	{
+		data->fChannel = index;
+		channel.loops = loops;
+		FillStream(channel, data->fStartupBuffers);
+	}
+
+	channel.gain = channel.volume;
+	if (fadeTicks > 0)
+	{
+		channel.gain = 0.0f;
+		channel.fading = true;
+		channel.fadeStart = Now();
+		channel.fadeLength = fadeTicks;
+		channel.fadeFrom = 0.0f;
+		channel.fadeTo = channel.volume;
+	}
+	ApplyGain(channel);
+	alSourcePlay(channel.source);
+	return index;
+}
+
+int
+Mixer::PlayChannelTimed(int channel, MixerData* data, int loops, int ticks)
+{
+	return Start(channel, data, loops, ticks, 0);
+}
+
+int
+Mixer::FadeInChannelTimed(int channel, MixerData* data, int loops, int fadeTicks, int expireTicks)
+{
+	return Start(channel, data, loops, expireTicks, fadeTicks);
+}
+
+void
+Mixer::Finish(int index, bool naturally)
+{
+	Channel& channel = fChannels[index];
+	MixerData* data = channel.data;
+	if (!data)
+	{
+		return;
+	}
+	Unqueue(channel);
+	if (!data->fPredecoded)
+	{
+		data->fChannel = -1;
+		data->fDecoder->Rewind();
+	}
+	channel.data = nullptr;
+	channel.paused = false;
+	channel.fading = false;
+	channel.haltAfterFade = false;
+	channel.expireAt = -1;
+	channel.gain = channel.volume;
+	ApplyGain(channel);
+
+	if (fCallback)
+	{
+		fCallback(index, channel.source, data, naturally, fCallbackUser);
+	}
+	// A copy: an observer may remove itself while it is told.
+	std::vector<Observer> observers = fObservers;
+	for (const Observer& observer : observers)
+	{
+		observer.callback(index, channel.source, data, naturally, observer.user);
+	}
+}
+
+bool
+Mixer::Halt(int index)
+{
+	if (!fChannels[index].data)
+	{
+		return false;
+	}
+	Finish(index, false);
+	return true;
+}
+
+bool
+Mixer::Pause(int index)
+{
+	Channel& channel = fChannels[index];
+	if (!channel.data || channel.paused)
+	{
+		return false;
+	}
+	alSourcePause(channel.source);
+	channel.paused = true;
+	channel.pausedAt = Now();
+	return true;
+}
+
+bool
+Mixer::Resume(int index)
+{
+	Channel& channel = fChannels[index];
+	if (!channel.data || !channel.paused)
+	{
+		return false;
+	}
+	// Expiry and fades do not run while paused.
+	int64_t paused = Now() - channel.pausedAt;
+	if (channel.expireAt >= 0) { channel.expireAt += paused; }
+	channel.fadeStart += paused;
+	channel.paused = false;
+
+	ALint state = AL_STOPPED;
+	alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+	// A source that ran out just before the pause is finished by the next update.
+	if (AL_STOPPED != state)
+	{
+		alSourcePlay(channel.source);
+	}
+	return true;
+}
+
+bool
+Mixer::Seek(int index, int64_t ms)
+{
+	Channel& channel = fChannels[index];
+	MixerData* data = channel.data;
+	if (!data)
+	{
+		return false;
+	}
+	if (ms < 0)
+	{
+		ms = 0;
+	}
+
+	if (!data->fPredecoded)
+	{
+		Unqueue(channel);
+		data->fDecoder->Seek(ms);
+		channel.streamEnded = false;
+		FillStream(channel, data->fStartupBuffers);
+	}
+	else if (channel.forever)
+	{
+		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;
+		alSourcef(channel.source, AL_SEC_OFFSET, ms / 1000.0f);
+		return true;
+	}
+	else
+	{
+		ALint queued = 0;
+		ALint processed = 0;
+		alGetSourcei(channel.source, AL_BUFFERS_QUEUED, &queued);
+		alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
+		// The play in progress starts again at ms; the plays after it stay.
+		int unplayed = std::max(1, queued - processed);
+		channel.loops = channel.loops > INT_MAX - unplayed ? INT_MAX : channel.loops + unplayed;
+		Unqueue(channel);
+		QueueCopies(channel, std::min(channel.loops, CopiesFor(*data)));
+		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;
+		alSourcef(channel.source, AL_SEC_OFFSET, ms / 1000.0f);
+	}
+
+	// A paused channel keeps the position for its resume.
+	if (!channel.paused)
+	{
+		alSourcePlay(channel.source);
+	}
+	return true;
+}
+
+int
+Mixer::ForChannels(int channel, bool (Mixer::*action)(int))
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1;
+	}
+	if (channel >= 0)
+	{
+		return (this->*action)(channel) ? 1 : 0;
+	}
+	int count = 0;
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		count += (this->*action)(i) ? 1 : 0;
+	}
+	return count;
+}
+
+int
+Mixer::HaltChannel(int channel)
+{
+	return ForChannels(channel, &Mixer::Halt);
+}
+
+int
+Mixer::PauseChannel(int channel)
+{
+	return ForChannels(channel, &Mixer::Pause);
+}
+
+int
+Mixer::ResumeChannel(int channel)
+{
+	return ForChannels(channel, &Mixer::Resume);
+}
+
+int
+Mixer::SeekChannel(int channel, int64_t ms)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1;
+	}
+	int count = 0;
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if ((channel < 0 || i == channel) && Seek(i, ms))
+		{
+			++count;
+		}
+	}
+	return count;
+}
+
+int
+Mixer::RewindChannel(int channel)
+{
+	return SeekChannel(channel, 0);
+}
+
+int
+Mixer::ExpireChannel(int channel, int ticks)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1;
+	}
+	int count = 0;
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		Channel& c = fChannels[i];
+		if ((channel < 0 || i == channel) && c.data)
+		{
+			// A paused channel's clock stands still: count from its pause.
+			int64_t now = c.paused ? c.pausedAt : Now();
+			c.expireAt = ticks > 0 ? now + ticks : -1;
+			++count;
+		}
+	}
+	return count;
+}
+
+int
+Mixer::FadeChannel(int channel, int ticks, float volume)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
+	{
+		return -1;
+	}
+	int count = 0;
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		Channel& c = fChannels[i];
+		if ((channel >= 0 && i != channel) || !c.data)
+		{
+			continue;
+		}
+		c.volume = volume;
+		c.haltAfterFade = false;
+		if (ticks > 0)
+		{
+			c.fading = true;
+			c.fadeStart = c.paused ? c.pausedAt : Now();
+			c.fadeLength = ticks;
+			c.fadeFrom = c.gain;
+			c.fadeTo = volume;
+		}
+		else
+		{
+			c.fading = false;
+			c.gain = volume;
+			ApplyGain(c);
+		}
+		++count;
+	}
+	return count;
+}
+
+int
+Mixer::FadeOutChannel(int channel, int ticks)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1;
+	}
+	if (ticks <= 0)
+	{
+		return HaltChannel(channel);
+	}
+	int count = 0;
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		Channel& c = fChannels[i];
+		if ((channel >= 0 && i != channel) || !c.data)
+		{
+			continue;
+		}
+		c.fading = true;
+		c.haltAfterFade = true;
+		c.fadeStart = c.paused ? c.pausedAt : Now();
+		c.fadeLength = ticks;
+		c.fadeFrom = c.gain;
+		c.fadeTo = 0.0f;
+		++count;
+	}
+	return count;
+}
+
+// ----------------------------------------------------------------------------
+// Volumes
+
+bool
+Mixer::SetVolumeChannel(int channel, float volume)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
+	{
+		return false;
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (channel < 0 || i == channel)
+		{
+			Channel& c = fChannels[i];
+			c.volume = volume;
+			c.gain = volume;
+			c.fading = c.fading && c.haltAfterFade;
+			if (c.fading) { c.fadeFrom = volume; }
+			ApplyGain(c);
+		}
+	}
+	return true;
+}
+
+float
+Mixer::GetVolumeChannel(int channel) const
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1.0f;
+	}
+	if (channel >= 0)
+	{
+		return fChannels[channel].gain;
+	}
+	float sum = 0.0f;
+	for (const Channel& c : fChannels) { sum += c.gain; }
+	return sum / fChannels.size();
+}
+
+bool
+Mixer::SetMaxVolumeChannel(int channel, float volume)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
+	{
+		return false;
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (channel < 0 || i == channel)
+		{
+			fChannels[i].maxGain = volume;
+			alSourcef(fChannels[i].source, AL_MAX_GAIN, volume);
+		}
+	}
+	return true;
+}
+
+float
+Mixer::GetMaxVolumeChannel(int channel) const
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1.0f;
+	}
+	if (channel >= 0)
+	{
+		return fChannels[channel].maxGain;
+	}
+	float sum = 0.0f;
+	for (const Channel& c : fChannels) { sum += c.maxGain; }
+	return sum / fChannels.size();
+}
+
+bool
+Mixer::SetMinVolumeChannel(int channel, float volume)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
+	{
+		return false;
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (channel < 0 || i == channel)
+		{
+			fChannels[i].minGain = volume;
+			alSourcef(fChannels[i].source, AL_MIN_GAIN, volume);
+		}
+	}
+	return true;
+}
+
+float
+Mixer::GetMinVolumeChannel(int channel) const
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1.0f;
+	}
+	if (channel >= 0)
+	{
+		return fChannels[channel].minGain;
+	}
+	float sum = 0.0f;
+	for (const Channel& c : fChannels) { sum += c.minGain; }
+	return sum / fChannels.size();
+}
+
+bool
+Mixer::SetMasterVolume(float volume)
+{
+	Guard guard(fLock);
+	if (!fInitialized || !(volume >= 0.0f))
+	{
+		return false;
+	}
+	alGetError();
+	alListenerf(AL_GAIN, volume);
+	return AL_NO_ERROR == alGetError();
+}
+
+float
+Mixer::GetMasterVolume() const
+{
+	Guard guard(fLock);
+	if (!fInitialized)
+	{
+		return -1.0f;
+	}
+	ALfloat volume = 0.0f;
+	alGetListenerf(AL_GAIN, &volume);
+	return volume;
+}
+
+// ----------------------------------------------------------------------------
+// Queries
+
+int
+Mixer::ReserveChannels(int n)
+{
+	Guard guard(fLock);
+	if (!fInitialized)
+	{
+		return -1;
+	}
+	if (n >= 0)
+	{
+		fReserved = std::min(n, (int)fChannels.size());
+	}
+	return fReserved;
+}
+
+int
+Mixer::GetTotalChannels() const
+{
+	Guard guard(fLock);
+	return fInitialized ? (int)fChannels.size() : -1;
+}
+
+int
+Mixer::FindFreeChannel(int start) const
+{
+	Guard guard(fLock);
+	if (!fInitialized)
+	{
+		return -1;
+	}
+	for (int i = start < 0 ? fReserved : start; i < (int)fChannels.size(); ++i)
+	{
+		if (!fChannels[i].data)
+		{
+			return i;
+		}
+	}
+	return -1;
+}
+
+unsigned
+Mixer::GetSource(int channel) const
+{
+	Guard guard(fLock);
+	return fInitialized && IsValidChannel(channel) ? fChannels[channel].source : 0;
+}
+
+int
+Mixer::GetChannel(unsigned source) const
+{
+	Guard guard(fLock);
+	for (int i = 0; source && i < (int)fChannels.size(); ++i)
+	{
+		if (fChannels[i].source == source)
+		{
+			return i;
+		}
+	}
+	return -1;
+}
+
+namespace
+{
+
+enum ChannelQuery { kActive, kPlaying, kPaused };
+
+bool
+Answers(const MixerData* data, bool paused, ChannelQuery query)
+{
+	switch (query)
+	{
+		case kActive: return data != nullptr;
+		case kPlaying: return data && !paused;
+		default: return data && paused;
+	}
+}
+
+} // namespace
+
+#define KAV_MIXER_QUERY(Name, query) \
+	int Mixer::Name##Channel(int channel) const \
+	{ \
+		Guard guard(fLock); \
+		if (!fInitialized || channel < -1 || channel >= (int)fChannels.size()) { return -1; } \
+		if (channel >= 0) { return Answers(fChannels[channel].data, fChannels[channel].paused, query) ? 1 : 0; } \
+		int count = 0; \
+		for (const Channel& c : fChannels) { count += Answers(c.data, c.paused, query) ? 1 : 0; } \
+		return count; \
+	} \
+	int Mixer::Name##Source(unsigned source) const \
+	{ \
+		Guard guard(fLock); \
+		int channel = GetChannel(source); \
+		return channel < 0 ? -1 : Name##Channel(channel); \
+	}
+
+KAV_MIXER_QUERY(IsActive, kActive)
+KAV_MIXER_QUERY(IsPlaying, kPlaying)
+KAV_MIXER_QUERY(IsPaused, kPaused)
+
+#undef KAV_MIXER_QUERY
+
+int
+Mixer::CountAllUsedChannels() const
+{
+	Guard guard(fLock);
+	return fInitialized ? IsActiveChannel(-1) : -1;
+}
+
+int
+Mixer::CountAllFreeChannels() const
+{
+	Guard guard(fLock);
+	return fInitialized ? (int)fChannels.size() - IsActiveChannel(-1) : -1;
+}
+
+int
+Mixer::CountUnreservedUsedChannels() const
+{
+	Guard guard(fLock);
+	if (!fInitialized)
+	{
+		return -1;
+	}
+	int count = 0;
+	for (int i = fReserved; i < (int)fChannels.size(); ++i)
+	{
+		count += fChannels[i].data ? 1 : 0;
+	}
+	return count;
+}
+
+int
+Mixer::CountUnreservedFreeChannels() const
+{
+	Guard guard(fLock);
+	if (!fInitialized)
+	{
+		return -1;
+	}
+	return (int)fChannels.size() - fReserved - CountUnreservedUsedChannels();
+}
+
+// ----------------------------------------------------------------------------
+// Interruptions
+
+bool
+Mixer::BeginInterruption()
+{
+	Guard guard(fLock);
+	if (!fInitialized || fInInterruption)
+	{
+		return false;
+	}
+	if (kDeviceOutput == fOutput)
+	{
+		alcDevicePauseSOFT(static_cast<ALCdevice*>(fDevice));
+	}
+	fInInterruption = true;
+	return true;
+}
+
+bool
+Mixer::EndInterruption()
+{
+	Guard guard(fLock);
+	if (!fInitialized || !fInInterruption)
+	{
+		return false;
+	}
+	if (kDeviceOutput == fOutput)
+	{
+		alcDeviceResumeSOFT(static_cast<ALCdevice*>(fDevice));
+	}
+	fInInterruption = false;
+	return true;
+}
+
+// ----------------------------------------------------------------------------
+// Update
+
+void
+Mixer::Update()
+{
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (fChannels[i].data && !fChannels[i].paused)
+		{
+			UpdateChannel(i);
+		}
+	}
+}
+
+void
+Mixer::UpdateChannel(int index)
+{
+	Channel& channel = fChannels[index];
+	MixerData& data = *channel.data;
+	int64_t now = Now();
+
+	if (channel.fading)
+	{
+		float t = channel.fadeLength > 0 ? (float)(now - channel.fadeStart) / channel.fadeLength : 1.0f;
+		t = std::min(std::max(t, 0.0f), 1.0f);
+		channel.gain = channel.fadeFrom + (channel.fadeTo - channel.fadeFrom) * t;
+		ApplyGain(channel);
+		if (t >= 1.0f)
+		{
+			channel.fading = false;
+			if (channel.haltAfterFade)
+			{
+				Finish(index, false);
+				return;
+			}
+		}
+	}
+	if (channel.expireAt >= 0 && now >= channel.expireAt)
+	{
+		Finish(index, false);
+		return;
+	}
+
+	// The state first: a source that stopped has played all it had queued.
+	ALint state = AL_PLAYING;
+	alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+	if (AL_STOPPED == state)
+	{
+		// The end, or a stream that ran dry before its refill.
+		bool more = data.fPredecoded ? channel.loops > 0 : !channel.streamEnded;
+		if (!more)
+		{
+			Finish(index, true);
+			return;
+		}
+		Unqueue(channel);
+		if (data.fPredecoded)
+		{
+			QueueCopies(channel, std::min(channel.loops, CopiesFor(data)));
+		}
+		else
+		{
+			FillStream(channel, data.fStartupBuffers);
+		}
+		alSourcePlay(channel.source);
+		return;
+	}
+
+	ALint processed = 0;
+	alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
+	for (ALint i = 0; i < processed; ++i)
+	{
+		if (data.fPredecoded && channel.loops <= 0)
+		{
+			break;
+		}
+		ALuint buffer = 0;
+		alSourceUnqueueBuffers(channel.source, 1, &buffer);
+		if (data.fPredecoded)
+		{
+			QueueCopies(channel, 1);
+		}
+		else
+		{
+			data.fFreeBuffers.push_back(buffer);
+		}
+	}
+	if (!data.fPredecoded)
+	{
+		FillStream(channel, data.fBuffersPerUpdate);
+	}
+}
+
+} // namespace Kav

@@ -1,0 +1,599 @@
+#include "Kav_PlatformOpenALPlayer.h"
+
+#include "Kav_AudioCompletionListener.h"
+#include "Kav_ServiceEvent.h"
+#include "Kav_PlatformAudioSessionManager.h"
+#include "Kav_Runtime.h"
+#include "Kav_TableMap.h"
+#include "Kav_Time.h"
+
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace Kav
+{
+
+namespace
+{
+
+PlatformOpenALPlayer* sInstance = nullptr;
+int sRetainCount = 0;
+int sFrequency = 0;
+Mixer::Output sOutput = Mixer::kDeviceOutput;
+
+const int kStreamBufferSize = 8192;
+const int kStreamMaxQueueBuffers = 12;
+const int kStreamStartupBuffers = 4;
+const int kStreamBuffersPerUpdate = 2;
+// Lets the channels' pause fade out before the output stops.
+const useconds_t kInterruptionPauseMicroseconds = 20000;
+// A master volume of 0 is handed over as the smallest normal float, and read back as 0.
+const float kSilentMasterVolume = 1.17549435e-38f;
+// The longest stretch of the clock a loopback output renders at once; a
+// longer stall is skipped.
+const uint64_t kMaxRenderNanoseconds = 1000000000ull;
+
+typedef std::lock_guard<std::mutex> SlotGuard;
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Singleton
+
+PlatformOpenALPlayer*
+PlatformOpenALPlayer::RetainInstance()
+{
+	if (!sInstance)
+	{
+		sInstance = new PlatformOpenALPlayer();
+	}
+	++sRetainCount;
+	return sInstance;
+}
+
+void
+PlatformOpenALPlayer::ReleaseInstance()
+{
+	if (!sInstance)
+	{
+		return;
+	}
+	if (sRetainCount-- <= 1)
+	{
+		delete sInstance;
+		sInstance = nullptr;
+		sRetainCount = 0;
+	}
+}
+
+PlatformOpenALPlayer*
+PlatformOpenALPlayer::SharedInstance()
+{
+	return sInstance;
+}
+
+void
+PlatformOpenALPlayer::SetFrequency(int hertz)
+{
+	sFrequency = hertz > 0 ? hertz : 0;
+}
+
+int
+PlatformOpenALPlayer::GetFrequency()
+{
+	return sFrequency;
+}
+
+// Sources are not limited on this platform.
+void
+PlatformOpenALPlayer::SetMaxSources(int count)
+{
+}
+
+void
+PlatformOpenALPlayer::SetOutput(Mixer::Output output)
+{
+	sOutput = output;
+}
+
+PlatformOpenALPlayer::PlatformOpenALPlayer()
+:	fInitialized(false),
+	fSuspended(false),
+	fSoundsByPath(nullptr),
+	fPathsBySound(nullptr),
+	fUseCounts(nullptr),
+	fRequireActiveSessionOnResume(true),
+	fClock(0),
+	fClockRemainder(0)
+{
+	memset(fListeners, 0, sizeof(fListeners));
+	memset(fSavedPlayingStates, 0, sizeof(fSavedPlayingStates));
+}
+
+PlatformOpenALPlayer::~PlatformOpenALPlayer()
+{
+	if (!fInitialized)
+	{
+		return;
+	}
+	{
+		SlotGuard guard(fSlotLock);
+		for (AudioCompletionListener*& listener : fListeners)
+		{
+			delete listener;
+			listener = nullptr;
+		}
+		for (Finished& finished : fFinished)
+		{
+			delete finished.listener;
+		}
+		fFinished.clear();
+	}
+	fMixer.Quit();
+	Kav_TableMapReleaseSharing(fPathsBySound);
+	Kav_TableMapReleaseSharing(fUseCounts);
+	Kav_TableMapClose(fSoundsByPath);
+	fInitialized = false;
+}
+
+bool
+PlatformOpenALPlayer::InitializeMixer()
+{
+	if (fInitialized)
+	{
+		return true;
+	}
+
+	PlatformAudioSessionManager* session = PlatformAudioSessionManager::SharedInstance();
+	session->SetPropertyFloat64(PlatformAudioSessionManager::kSampleRateProperty, sFrequency);
+	session->SetAudioSessionActive(true);
+
+	if (!fMixer.Init(sFrequency, kNumChannels, sOutput))
+	{
+		return false;
+	}
+	fInitialized = true;
+	fMixer.SetPlaybackFinishedCallback(&PlatformOpenALPlayer::OnFinished, this);
+	memset(fListeners, 0, sizeof(fListeners));
+	memset(fSavedPlayingStates, 0, sizeof(fSavedPlayingStates));
+	fSoundsByPath = Kav_TableMapNew();
+	fPathsBySound = Kav_TableMapNewSharing(fSoundsByPath);
+	fUseCounts = Kav_TableMapNewSharing(fSoundsByPath);
+	fClock = Kav_GetAbsoluteTime();
+	fClockRemainder = 0;
+	return true;
+}
+
+void
+PlatformOpenALPlayer::RuntimeWillTerminate(Runtime& runtime)
+{
+	lua_State* L = runtime.GetL();
+	if (!fInitialized || !L)
+	{
+		return;
+	}
+	for (int channel = 0; channel < kNumChannels; ++channel)
+	{
+		AudioCompletionListener* listener = nullptr;
+		{
+			SlotGuard guard(fSlotLock);
+			if (fListeners[channel] && fListeners[channel]->GetLuaState() == L)
+			{
+				listener = fListeners[channel];
+				fListeners[channel] = nullptr;
+			}
+		}
+		if (listener)
+		{
+			delete listener;
+			fMixer.HaltChannel(channel);
+		}
+	}
+
+	std::vector<Finished> finished;
+	{
+		SlotGuard guard(fSlotLock);
+		finished.swap(fFinished);
+	}
+	for (Finished& entry : finished)
+	{
+		if (entry.listener->GetLuaState() == L)
+		{
+			delete entry.listener;
+			entry.listener = nullptr;
+		}
+	}
+	SlotGuard guard(fSlotLock);
+	for (Finished& entry : finished)
+	{
+		if (entry.listener) { fFinished.push_back(entry); }
+	}
+}
+
+// ----------------------------------------------------------------------------
+// Finished plays
+
+void
+PlatformOpenALPlayer::OnFinished(int channel, unsigned source, MixerData* data, bool naturally, void* user)
+{
+	static_cast<PlatformOpenALPlayer*>(user)->NotifyPlaybackFinished(channel, source, data, naturally);
+}
+
+// Runs on the mixer's thread or inside a mixer call: only moves the listener.
+void
+PlatformOpenALPlayer::NotifyPlaybackFinished(int channel, unsigned source, MixerData* sound, bool finishedNaturally)
+{
+	if (channel < 0 || channel >= kNumChannels)
+	{
+		return;
+	}
+	SlotGuard guard(fSlotLock);
+	AudioCompletionListener* listener = fListeners[channel];
+	fListeners[channel] = nullptr;
+	if (listener)
+	{
+		fFinished.push_back({ listener, channel, source, sound, finishedNaturally });
+	}
+}
+
+void
+PlatformOpenALPlayer::Pump()
+{
+	if (!fInitialized)
+	{
+		return;
+	}
+	RenderToClock();
+	DeliverFinished();
+}
+
+void
+PlatformOpenALPlayer::RenderToClock()
+{
+	if (Mixer::kLoopbackOutput != fMixer.GetOutput())
+	{
+		return;
+	}
+	uint64_t now = Kav_GetAbsoluteTime();
+	uint64_t elapsed = now > fClock ? now - fClock : 0;
+	fClock = now;
+	if (fMixer.IsInInterruption() || elapsed > kMaxRenderNanoseconds)
+	{
+		fClockRemainder = 0;
+		return;
+	}
+	uint64_t scaled = elapsed * (uint64_t)fMixer.GetFrequency() + fClockRemainder;
+	fClockRemainder = scaled % 1000000000ull;
+	fMixer.Render(nullptr, (int)(scaled / 1000000000ull));
+}
+
+void
+PlatformOpenALPlayer::DeliverFinished()
+{
+	std::vector<Finished> finished;
+	{
+		SlotGuard guard(fSlotLock);
+		finished.swap(fFinished);
+	}
+	for (Finished& entry : finished)
+	{
+		AudioCompletionListener* listener = entry.listener;
+		if (!listener->HasListener() || !listener->GetLuaState())
+		{
+			delete listener;
+			continue;
+		}
+		// The event owns the listener from here on, also when it cannot be queued.
+		listener->ScheduleDispatch(new AudioEvent(entry.channel + 1, (int)entry.source, entry.sound, entry.completed, listener));
+	}
+}
+
+AudioCompletionListener*
+PlatformOpenALPlayer::TakeListener(int channel)
+{
+	if (channel < 0 || channel >= kNumChannels)
+	{
+		return nullptr;
+	}
+	SlotGuard guard(fSlotLock);
+	AudioCompletionListener* listener = fListeners[channel];
+	fListeners[channel] = nullptr;
+	return listener;
+}
+
+// Files the listener of a play that the mixer answered with used; returns used.
+int
+PlatformOpenALPlayer::FileListener(int channel, AudioCompletionListener* listener, int used)
+{
+	AudioCompletionListener* previous = nullptr;
+	if (used >= 0 && used < kNumChannels)
+	{
+		SlotGuard guard(fSlotLock);
+		previous = fListeners[used];
+		fListeners[used] = listener;
+		listener = nullptr;
+	}
+	delete previous;
+	delete listener;
+	return used;
+}
+
+int
+PlatformOpenALPlayer::PlayChannelTimed(int channel, MixerData* sound, int loops, int ticks, AudioCompletionListener* listener)
+{
+	return FadeInChannelTimed(channel, sound, loops, 0, ticks, listener);
+}
+
+int
+PlatformOpenALPlayer::FadeInChannelTimed(int channel, MixerData* sound, int loops, int fadeTicks, int expireTicks, AudioCompletionListener* listener)
+{
+	if (!InitializeMixer())
+	{
+		delete listener;
+		return -1;
+	}
+
+	// The mixer's lock keeps its update from reporting the end of a very short
+	// play before the listener is filed.
+	fMixer.Lock();
+	// A busy channel is halted by the play: its listener is dropped silently
+	// first, so it is never called.
+	AudioCompletionListener* replaced = TakeListener(channel);
+	int used = fadeTicks > 0
+		? fMixer.FadeInChannelTimed(channel, sound, loops, fadeTicks, expireTicks)
+		: fMixer.PlayChannelTimed(channel, sound, loops, expireTicks);
+	used = FileListener(channel, listener, used);
+	fMixer.Unlock();
+	delete replaced;
+	return used;
+}
+
+// ----------------------------------------------------------------------------
+// Sounds
+
+void
+PlatformOpenALPlayer::RecordSound(const char* path, MixerData* sound)
+{
+	if (!Kav_TableMapExistsPointerKey(fPathsBySound, sound))
+	{
+		Kav_TableMapSetPointerForStringKey(fSoundsByPath, sound, path);
+		Kav_TableMapSetStringForPointerKey(fPathsBySound, path, sound);
+	}
+	lua_Integer count = Kav_TableMapGetIntegerForPointerKey(fUseCounts, sound);
+	Kav_TableMapSetIntegerForPointerKey(fUseCounts, count + 1, sound);
+	fLiveSounds.insert(sound);
+}
+
+MixerData*
+PlatformOpenALPlayer::LoadSound(const char* path)
+{
+	if (!InitializeMixer() || !path)
+	{
+		return nullptr;
+	}
+	MixerData* sound = static_cast<MixerData*>(Kav_TableMapGetPointerForStringKey(fSoundsByPath, path));
+	if (!sound)
+	{
+		sound = fMixer.LoadSample(path, kSoundBufferSize, true, 0, 0, 0);
+		if (!sound)
+		{
+			return nullptr;
+		}
+	}
+	RecordSound(path, sound);
+	return sound;
+}
+
+MixerData*
+PlatformOpenALPlayer::LoadStream(const char* path, int bufferSize, int maxQueueBuffers, int startupBuffers, int buffersQueuedPerUpdate)
+{
+	if (!InitializeMixer() || !path)
+	{
+		return nullptr;
+	}
+	MixerData* sound = fMixer.LoadSample(path,
+		bufferSize > 0 ? bufferSize : kStreamBufferSize, false,
+		maxQueueBuffers > 0 ? maxQueueBuffers : kStreamMaxQueueBuffers,
+		startupBuffers > 0 ? startupBuffers : kStreamStartupBuffers,
+		buffersQueuedPerUpdate > 0 ? buffersQueuedPerUpdate : kStreamBuffersPerUpdate);
+	if (!sound)
+	{
+		return nullptr;
+	}
+	if (fMixer.IsPredecoded(sound))
+	{
+		RecordSound(path, sound);
+	}
+	else
+	{
+		fLiveSounds.insert(sound);
+	}
+	return sound;
+}
+
+void
+PlatformOpenALPlayer::Dispose(MixerData* sound)
+{
+	// A freed sound is not looked at: its memory is gone.
+	if (!IsLiveSound(sound) || !InitializeMixer())
+	{
+		return;
+	}
+	if (fMixer.IsPredecoded(sound))
+	{
+		// A second dispose of a cached sound finds no entry and frees nothing.
+		if (!Kav_TableMapExistsPointerKey(fPathsBySound, sound))
+		{
+			return;
+		}
+		lua_Integer count = Kav_TableMapGetIntegerForPointerKey(fUseCounts, sound) - 1;
+		if (count > 0)
+		{
+			Kav_TableMapSetIntegerForPointerKey(fUseCounts, count, sound);
+			return;
+		}
+		const char* path = Kav_TableMapGetStringForPointerKey(fPathsBySound, sound);
+		Kav_TableMapRemoveStringKey(fSoundsByPath, path);
+		Kav_TableMapRemovePointerKey(fPathsBySound, sound);
+		Kav_TableMapRemovePointerKey(fUseCounts, sound);
+	}
+	fLiveSounds.erase(sound);
+	fMixer.FreeData(sound);
+}
+
+bool
+PlatformOpenALPlayer::IsLiveSound(const MixerData* sound) const
+{
+	return sound && fLiveSounds.count(sound) > 0;
+}
+
+// ----------------------------------------------------------------------------
+// Forwarded calls
+
+#define KAV_PLAYER_FORWARD(Result, Name, Params, Call) \
+	Result PlatformOpenALPlayer::Name Params \
+	{ \
+		InitializeMixer(); \
+		return fMixer.Call; \
+	}
+
+KAV_PLAYER_FORWARD(int, PauseChannel, (int channel), PauseChannel(channel))
+KAV_PLAYER_FORWARD(int, ResumeChannel, (int channel), ResumeChannel(channel))
+KAV_PLAYER_FORWARD(int, HaltChannel, (int channel), HaltChannel(channel))
+KAV_PLAYER_FORWARD(int, ReserveChannels, (int n), ReserveChannels(n))
+KAV_PLAYER_FORWARD(int, FindFreeChannel, (int start), FindFreeChannel(start))
+KAV_PLAYER_FORWARD(int64_t, GetTotalTime, (MixerData* sound), GetTotalTime(sound))
+KAV_PLAYER_FORWARD(bool, RewindData, (MixerData* sound), RewindData(sound))
+KAV_PLAYER_FORWARD(bool, SeekData, (MixerData* sound, int64_t ms), SeekData(sound, ms))
+KAV_PLAYER_FORWARD(int, SeekChannel, (int channel, int64_t ms), SeekChannel(channel, ms))
+KAV_PLAYER_FORWARD(int, RewindChannel, (int channel), RewindChannel(channel))
+KAV_PLAYER_FORWARD(int, IsActiveChannel, (int channel), IsActiveChannel(channel))
+KAV_PLAYER_FORWARD(int, IsActiveSource, (unsigned source), IsActiveSource(source))
+KAV_PLAYER_FORWARD(int, IsPlayingChannel, (int channel), IsPlayingChannel(channel))
+KAV_PLAYER_FORWARD(int, IsPlayingSource, (unsigned source), IsPlayingSource(source))
+KAV_PLAYER_FORWARD(int, IsPausedChannel, (int channel), IsPausedChannel(channel))
+KAV_PLAYER_FORWARD(int, IsPausedSource, (unsigned source), IsPausedSource(source))
+KAV_PLAYER_FORWARD(int, CountAllFreeChannels, (), CountAllFreeChannels())
+KAV_PLAYER_FORWARD(int, CountUnreservedFreeChannels, (), CountUnreservedFreeChannels())
+KAV_PLAYER_FORWARD(int, CountAllUsedChannels, (), CountAllUsedChannels())
+KAV_PLAYER_FORWARD(int, CountUnreservedUsedChannels, (), CountUnreservedUsedChannels())
+KAV_PLAYER_FORWARD(int, CountTotalChannels, (), GetTotalChannels())
+KAV_PLAYER_FORWARD(int, CountReservedChannels, (), ReserveChannels(-1))
+KAV_PLAYER_FORWARD(int, ExpireChannel, (int channel, int ms), ExpireChannel(channel, ms))
+KAV_PLAYER_FORWARD(int, FadeOutChannel, (int channel, int ticks), FadeOutChannel(channel, ticks))
+KAV_PLAYER_FORWARD(int, FadeChannel, (int channel, int ticks, float volume), FadeChannel(channel, ticks, volume))
+KAV_PLAYER_FORWARD(bool, SetVolumeChannel, (int channel, float volume), SetVolumeChannel(channel, volume))
+KAV_PLAYER_FORWARD(float, GetVolumeChannel, (int channel), GetVolumeChannel(channel))
+KAV_PLAYER_FORWARD(bool, SetMaxVolumeChannel, (int channel, float volume), SetMaxVolumeChannel(channel, volume))
+KAV_PLAYER_FORWARD(float, GetMaxVolumeChannel, (int channel), GetMaxVolumeChannel(channel))
+KAV_PLAYER_FORWARD(bool, SetMinVolumeChannel, (int channel, float volume), SetMinVolumeChannel(channel, volume))
+KAV_PLAYER_FORWARD(float, GetMinVolumeChannel, (int channel), GetMinVolumeChannel(channel))
+
+#undef KAV_PLAYER_FORWARD
+
+unsigned
+PlatformOpenALPlayer::GetSourceFromChannel(int channel)
+{
+	InitializeMixer();
+	return channel < 0 ? 0 : fMixer.GetSource(channel);
+}
+
+int
+PlatformOpenALPlayer::GetChannelFromSource(unsigned source)
+{
+	InitializeMixer();
+	return 0 == source ? -1 : fMixer.GetChannel(source);
+}
+
+bool
+PlatformOpenALPlayer::SetMasterVolume(float volume)
+{
+	InitializeMixer();
+	return fMixer.SetMasterVolume(0.0f == volume ? kSilentMasterVolume : volume);
+}
+
+float
+PlatformOpenALPlayer::GetMasterVolume()
+{
+	InitializeMixer();
+	float volume = fMixer.GetMasterVolume();
+	return kSilentMasterVolume == volume ? 0.0f : volume;
+}
+
+// ----------------------------------------------------------------------------
+// Suspension and interruptions
+
+void
+PlatformOpenALPlayer::Suspend()
+{
+	BeginInterruption();
+	fSuspended = true;
+}
+
+void
+PlatformOpenALPlayer::Resume()
+{
+	if (!fSuspended)
+	{
+		return;
+	}
+	EndInterruption();
+	fSuspended = false;
+}
+
+bool
+PlatformOpenALPlayer::IsInInterruption() const
+{
+	return fInitialized && fMixer.IsInInterruption();
+}
+
+void
+PlatformOpenALPlayer::BeginInterruption()
+{
+	if (!fInitialized || fMixer.IsInInterruption())
+	{
+		return;
+	}
+	for (int channel = 0; channel < kNumChannels; ++channel)
+	{
+		fSavedPlayingStates[channel] = fMixer.IsPlayingChannel(channel);
+		if (1 == fSavedPlayingStates[channel])
+		{
+			fMixer.PauseChannel(channel);
+		}
+	}
+	usleep(kInterruptionPauseMicroseconds);
+	fMixer.BeginInterruption();
+	PlatformAudioSessionManager::SharedInstance()->SetAudioSessionActive(false);
+}
+
+void
+PlatformOpenALPlayer::EndInterruption()
+{
+	if (!fInitialized)
+	{
+		return;
+	}
+	PlatformAudioSessionManager* session = PlatformAudioSessionManager::SharedInstance();
+	if (!session->SetAudioSessionActive(true) && RequiresActiveSessionOnResume())
+	{
+		session->SetAudioSessionActive(false);
+		return;
+	}
+	fMixer.EndInterruption();
+	for (int channel = 0; channel < kNumChannels; ++channel)
+	{
+		if (1 == fSavedPlayingStates[channel])
+		{
+			fMixer.ResumeChannel(channel);
+		}
+		// Resumed once: a later end without a new begin resumes nothing.
+		fSavedPlayingStates[channel] = 0;
+	}
+	// Time spent interrupted is not rendered.
+	fClock = Kav_GetAbsoluteTime();
+}
+
+} // namespace Kav
