@@ -4,6 +4,7 @@
 #include "Kav_LuaModules.h"
 #include "Kav_Runtime.h"
 #include "Kav_ThirdPartyLua.h"
+#include "LinuxLoader.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -57,6 +58,7 @@ LinuxRuntimeDelegate::LinuxRuntimeDelegate(const char* appId)
 void
 LinuxRuntimeDelegate::DidInitLuaLibraries(const Runtime& sender)
 {
+	Orvane::LinuxLoader::Register(sender.GetL(), nullptr);
 	RegisterPreloads(sender.GetL());
 }
 
