@@ -5,14 +5,13 @@
 #include "NetworkLog.h"
 #include "NetworkRequestParameters.h"
 #include "NetworkStatusMonitor.h"
+#include "OrvaneLuaLibrary.h"
 #include "RequestCanceller.h"
 
 #include <string.h>
 
 #include <memory>
 
-// The Lua half, compiled into the runtime.
-int Kav_LuaLoad_network(lua_State* L);
 
 namespace Orvane
 {
@@ -48,7 +47,7 @@ NetworkLibrary::ToLibrary(lua_State* L)
 int
 NetworkLibrary::Factory(lua_State* L)
 {
-	if (Kav_LuaLoad_network(L) != 0) { return lua_error(L); }
+	if (OrvanePluginLuaLoad_network(L) != 0) { return lua_error(L); }
 	lua_call(L, 0, 1);
 	return 1;
 }
