@@ -1,8 +1,10 @@
 -- The network benchmark's game: 400 moving rectangles drawn every frame. With
--- ORVANE_BENCH_URL set it starts 200 GETs of that URL at once and measures
--- the frames until all ended; without, as many frames as ORVANE_BENCH_FRAMES
--- say. Prints "frames=N ms/frame=X max-ms=Y".
+-- ORVANE_BENCH_URL set it starts 200 GETs of that URL at once (into memory,
+-- or into files with ORVANE_BENCH_MODE=download) and measures the frames
+-- until all ended; without, as many frames as ORVANE_BENCH_FRAMES say.
+-- Prints "frames=N ms/frame=X max-ms=Y".
 local socket = require("socket")
+local lfs = require("lfs")
 
 local rects = {}
 for i = 1, 400 do
@@ -12,6 +14,7 @@ for i = 1, 400 do
 end
 
 local url = os.getenv("ORVANE_BENCH_URL")
+local toFiles = os.getenv("ORVANE_BENCH_MODE") == "download"
 local wantedFrames = tonumber(os.getenv("ORVANE_BENCH_FRAMES") or "") or 120
 local pending = 0
 local bytes = 0
@@ -37,15 +40,24 @@ Runtime:addEventListener("enterFrame", function()
 		if url then
 			for i = 1, 200 do
 				pending = pending + 1
-				network.request(url .. "?" .. i, "GET", function(event)
+				local function listener(event)
 					if event.phase == "ended" then
 						pending = pending - 1
-						bytes = bytes + #(event.response or "")
+						if type(event.response) == "string" then
+							bytes = bytes + #event.response
+						elseif type(event.response) == "table" then
+							bytes = bytes + lfs.attributes(event.response.fullPath, "size")
+						end
 						if event.isError or event.status ~= 200 then
 							failures = failures + 1
 						end
 					end
-				end)
+				end
+				if toFiles then
+					network.download(url .. "?" .. i, "GET", listener, "file" .. i, system.TemporaryDirectory)
+				else
+					network.request(url .. "?" .. i, "GET", listener)
+				end
 			end
 		end
 		return

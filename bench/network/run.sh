@@ -2,7 +2,8 @@
 # The network benchmark: 200 concurrent GETs of a 1 MB body from a loopback
 # server while the game draws 400 moving rectangles at 60 fps (real-time
 # frames), against the same game without transfers for the same number of
-# frames. Prints both frame times and their ratio. Builds a Release tree
+# frames; once with the bodies handed to Lua (network.request), once written
+# to files (network.download). Prints the frame times and their ratios. Builds a Release tree
 # first when needed (BENCH_BUILD, as bench/run.sh).
 set -eu
 
@@ -24,13 +25,14 @@ server=$!
 read -r port <"$fifo"
 rm -f "$fifo"
 
-with=$(ORVANE_BENCH_URL="http://127.0.0.1:$port/file" "$build/orvane" --realtime --frames 3600 "$root/bench/network" | grep 'ms/frame')
-frames=$(echo "$with" | sed 's/.*frames=\([0-9]*\).*/\1/')
-without=$(ORVANE_BENCH_FRAMES=$frames "$build/orvane" --realtime --frames 3600 "$root/bench/network" | grep 'ms/frame')
+msframe() { sed 's/.*ms\/frame=\([0-9.]*\).*/\1/'; }
+for mode in request download; do
+	with=$(ORVANE_BENCH_MODE=$mode ORVANE_BENCH_URL="http://127.0.0.1:$port/file" \
+		"$build/orvane" --realtime --frames 3600 "$root/bench/network" | grep 'ms/frame')
+	frames=$(echo "$with" | sed 's/.*frames=\([0-9]*\).*/\1/')
+	without=$(ORVANE_BENCH_FRAMES=$frames "$build/orvane" --realtime --frames 3600 "$root/bench/network" | grep 'ms/frame')
+	echo "$mode, with transfers:    $with"
+	echo "$mode, without transfers: $without"
+	echo "$(echo "$with" | msframe) $(echo "$without" | msframe)" | awk '{ printf "ratio: %.3f\n", $1 / $2 }'
+done
 kill "$server" 2>/dev/null || true
-
-echo "with transfers:    $with"
-echo "without transfers: $without"
-a=$(echo "$with" | sed 's/.*ms\/frame=\([0-9.]*\).*/\1/')
-b=$(echo "$without" | sed 's/.*ms\/frame=\([0-9.]*\).*/\1/')
-echo "$a $b" | awk '{ printf "ratio: %.3f\n", $1 / $2 }'

@@ -20,7 +20,8 @@ class LinuxHttpTransfer;
 class LinuxHttpSession : public MRunLoopSource
 {
 	public:
-		static const int64_t kBytesPerPump = 4 * 1024 * 1024;
+		// 60 MB/s at 60 frames per second.
+		static const int64_t kBytesPerPump = 1024 * 1024;
 
 	public:
 		LinuxHttpSession();

@@ -18,7 +18,6 @@ namespace
 
 const char kSystemCertificates[] = "/etc/ssl/certs/ca-certificates.crt";
 const char kSystemCertificateFolder[] = "/etc/ssl/certs";
-const long kReceiveBufferSize = 256 * 1024;
 
 bool
 HasHeader(const HttpHeaderList& headers, const char* name)
@@ -95,7 +94,7 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 	curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificateFolder);
 	curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, spec.followRedirects ? 1L : 0L);
 	curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-	curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+	//X curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
 	// A time-out is a silence that long: no connection, or no byte moved.
 	long timeout = spec.timeoutSeconds > 0 ? spec.timeoutSeconds : 30;
