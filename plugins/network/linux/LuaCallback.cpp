@@ -22,6 +22,14 @@ LuaCallback::~LuaCallback()
 	if (fLuaState) { OrvaneLuaDeleteRef(fLuaState, fLuaReference); }
 }
 
+void
+LuaCallback::invalidate()
+{
+	if (fLuaState) { OrvaneLuaDeleteRef(fLuaState, fLuaReference); }
+	fLuaState = nullptr;
+	fLuaReference = nullptr;
+}
+
 namespace
 {
 

@@ -29,8 +29,9 @@ class LuaCallback
 	public:
 		// True when the listener was called.
 		bool callWithNetworkRequestState(const NetworkRequestState& state);
-		// The Lua state goes away: nothing more is sent.
-		void invalidate() { fLuaState = nullptr; }
+		// The Lua state goes away: nothing more is sent. The listener's
+		// reference is released now, while the state still exists.
+		void invalidate();
 
 	private:
 		static int Dispatch(lua_State* L);
