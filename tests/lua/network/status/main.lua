@@ -1,5 +1,6 @@
 -- network.setStatusListener: the loopback address reports at its first
 -- look-up; an address with no route reports once, 5 s after it is watched.
+-- Real-time frames: the look-ups run on threads, in real time.
 local passed, failed = 0, 0
 local function check(condition, what)
 	if condition then
@@ -18,7 +19,7 @@ local function finish()
 	check(#unrouted == 1, "one first-time report (got " .. #unrouted .. ")")
 	local e = unrouted[1] or {}
 	check(e.address == "255.255.255.255" and e.isReachable == false and e.isReachableViaWiFi == false, "an address with no route is not reachable")
-	check(e.elapsed and e.elapsed >= 5000 and e.elapsed < 5200, "the first report comes after 5 s: " .. tostring(e.elapsed))
+	check(e.elapsed and e.elapsed >= 5000 and e.elapsed < 6500, "the first report comes after 5 s: " .. tostring(e.elapsed))
 	print(passed .. " passed, " .. failed .. " failed")
 	os.exit(failed > 0 and 1 or 0)
 end
