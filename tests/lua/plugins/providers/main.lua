@@ -18,6 +18,9 @@ local ok, message = pcall(require, "plugin.none.x")
 check(not ok and message:find("luaopen_plugin_none_x", 1, true) and message:find("Orvane_plugin_none_x.so", 1, true),
 	"a missing plugin names its entry point and file")
 
+ok, message = pcall(require, "plugin.broken")
+check(not ok and message:find("Orvane_plugin_broken.so", 1, true), "a plugin file without loadable code is not found")
+
 -- ads
 local ads = require("ads")
 check(ads.init() == false, "ads.init() without parameters")
