@@ -1,35 +1,13 @@
 -- The ads library: init picks the provider; every other call goes to it.
 local Library = require("OrvaneLibrary")
+local ProviderLibrary = require("ProviderLibrary")
 
 local lib = Library:new({ name = "ads", publisherId = "org.orvane", usesProviders = true })
 
 local initialized = {}
 
 function lib.init(providerName, appId, listener)
-	if not providerName then
-		print("WARNING: ads.init() missing parameters.")
-		return false
-	end
-	if initialized[providerName] ~= nil then
-		print("WARNING: ads.init() was already called for " .. providerName .. ".")
-		return false
-	end
-	if not lib:setCurrentProvider(providerName) then
-		return false
-	end
-	if type(appId) ~= "string" then
-		appId = lib.testAppId
-		native.showAlert("Warning", string.format(
-			"No app id was supplied to ads.init(). Using test app id (%s) instead for ad network '%s'",
-			appId or "", providerName), { "OK" })
-	end
-	if appId == "" then
-		print("WARNING: An invalid app ID was given to the ads.init() function. This ID must be set to a non-empty string.")
-		return false
-	end
-	local result = lib:getProvider().init(providerName, appId, listener)
-	initialized[providerName] = result
-	return result
+	return ProviderLibrary.init(lib, initialized, "ad network", providerName, appId, listener)
 end
 
 return lib

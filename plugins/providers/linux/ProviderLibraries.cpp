@@ -3,6 +3,9 @@
 // its Lua chunk.
 #include "OrvaneLuaLibrary.h"
 
+// The init shared by ads and analytics.
+int OrvanePluginLuaLoad_ProviderLibrary(lua_State* L);
+
 namespace
 {
 
@@ -10,6 +13,7 @@ int
 OpenProviderLibrary(lua_State* L, const char* baseProvider, lua_CFunction baseProviderOpener, lua_CFunction libraryOpener)
 {
 	OrvaneLuaRegisterModuleLoader(L, baseProvider, baseProviderOpener, 0);
+	OrvaneLuaRegisterModuleLoader(L, "ProviderLibrary", &Orvane::Lua::Open<OrvanePluginLuaLoad_ProviderLibrary>, 0);
 	return OrvaneLibraryNewWithFactory(L, libraryOpener, nullptr, nullptr);
 }
 
