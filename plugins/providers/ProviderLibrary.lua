@@ -19,9 +19,14 @@ function ProviderLibrary.init(lib, initialized, kind, providerName, appId, ...)
 	end
 	if type(appId) ~= "string" then
 		appId = lib.testAppId
-		native.showAlert("Warning", string.format(
-			"No app id was supplied to %s. Using test app id (%s) instead for %s '%s'",
-			name, appId or "", kind, providerName), { "OK" })
+		local text = string.format("No app id was supplied to %s. Using test app id (%s) instead for %s '%s'",
+			name, appId or "", kind, providerName)
+		-- Without native alerts the text goes to the log.
+		if native and native.showAlert then
+			native.showAlert("Warning", text, { "OK" })
+		else
+			print("WARNING: " .. text)
+		end
 	end
 	if appId == "" then
 		print("WARNING: An invalid app ID was given to the " .. name .. " function. This ID must be set to a non-empty string.")

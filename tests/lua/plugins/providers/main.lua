@@ -30,13 +30,16 @@ check(ads.init("fake", "") == false, "an empty app id is refused")
 check(ads.init("fake", "APP") == false, "the provider already became current")
 check(#(calls or {}) == 0, "no provider init yet")
 
+
+check(ads.init("other") == true and calls[#calls] == "ads.other.init other TEST-ID", "ads without an app id takes the provider's test id")
+
 -- analytics
 local analytics = require("analytics")
 analytics.logEvent("before")
 check(analytics.init("fake", "KEY") == true, "analytics.init calls the provider")
 check(analytics.init("fake", "KEY") == false, "a second init for the provider")
 analytics.logEvent("level1")
-check(calls[1] == "analytics.fake.init fake KEY" and calls[2] == "analytics.fake.logEvent level1", "calls reach the provider: " .. tostring(calls[1]))
+check(calls[2] == "analytics.fake.init fake KEY" and calls[3] == "analytics.fake.logEvent level1", "calls reach the provider: " .. tostring(calls[1]))
 
 local analytics2Calls = #calls
 check(require("analytics") == analytics, "one library per state")
