@@ -1,4 +1,8 @@
 #include "Kav_LinuxReachability.h"
+#include "Kav_LinuxRunLoop.h"
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +40,48 @@ TEST(LinuxReachability, AddressLookUps)
 	// Broadcast has no route for an ordinary socket.
 	EXPECT_EQ(0u, LinuxReachability::FlagsForAddress("255.255.255.255"));
 	EXPECT_EQ(0u, LinuxReachability::FlagsForAddress(""));
+}
+
+namespace
+{
+
+class CountingObserver : public Kav::MReachabilityObserver
+{
+	public:
+		virtual void ReachabilityDidChange(const LinuxReachability& reachability) override
+		{
+			fCount++;
+			fLastReachable = reachability.IsReachable();
+		}
+
+		int fCount = 0;
+		bool fLastReachable = false;
+};
+
+} // namespace
+
+TEST(LinuxReachability, AChangeMakesEveryMonitorReport)
+{
+	CountingObserver quiet;
+	CountingObserver changing;
+	LinuxReachability unrouted(Kav::LuaStateHandle(), "255.255.255.255", &quiet);
+	// Its look-up finds what it started with: no report of its own.
+	for (int i = 0; i < 200 && unrouted.HasReported() == false; i++)
+	{
+		Kav::LinuxRunLoop::Main().Pump();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	EXPECT_EQ(0, quiet.fCount);
+
+	LinuxReachability loopback(Kav::LuaStateHandle(), "127.0.0.1", &changing);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+	while (changing.fCount == 0 && std::chrono::steady_clock::now() < deadline)
+	{
+		Kav::LinuxRunLoop::Main().Pump();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	EXPECT_EQ(1, changing.fCount);
+	EXPECT_TRUE(changing.fLastReachable);
+	EXPECT_EQ(1, quiet.fCount) << "the loopback's change made the other monitor report too";
+	EXPECT_FALSE(quiet.fLastReachable);
 }
