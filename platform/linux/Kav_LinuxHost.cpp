@@ -7,6 +7,7 @@
 #include "Kav_LinuxKeyServices.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
+#include "Kav_LinuxRunLoop.h"
 #include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxScreenSurface.h"
 #include "Kav_LinuxTimer.h"
@@ -461,6 +462,9 @@ LinuxHost::RunFrames()
 		}
 
 		if (sIsInterrupted || !BeginSlot(slot)) { return; }
+
+		// Transfers and reachability go on while the runtime is suspended.
+		LinuxRunLoop::Main().Pump();
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }

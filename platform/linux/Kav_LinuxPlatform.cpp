@@ -4,6 +4,9 @@
 #include "Kav_File.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
+#include "Kav_LinuxHttpSession.h"
+#include "Kav_LinuxReachability.h"
+#include "Kav_LinuxURLConnection.h"
 #include "Kav_LinuxTextBitmap.h"
 #include "Kav_LinuxPreferences.h"
 #include "Kav_LinuxTimer.h"
@@ -177,7 +180,35 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 
 LinuxPlatform::~LinuxPlatform()
 {
+	LinuxURLConnection::Set connections;
+	connections.swap(fURLConnections);
+	for (LinuxURLConnection* connection : connections) { delete connection; }
+	fHttpSession.reset();
 	Kav_AllocatorDestroy(fAllocator);
+}
+
+LinuxURLConnection*
+LinuxPlatform::RequestUrl(lua_State* L, const char* url, const char* method, LuaResource* listener, int paramsIndex) const
+{
+	if (!fHttpSession) { fHttpSession.reset(new LinuxHttpSession()); }
+	return LinuxURLConnection::Start(*fHttpSession, fURLConnections, L, url, method, listener, paramsIndex, "");
+}
+
+LinuxURLConnection*
+LinuxPlatform::RequestUrlToFile(lua_State* L, const char* url, const char* method, LuaResource* listener,
+	int paramsIndex, const char* filename, int directory) const
+{
+	String path(fAllocator);
+	PathForFile(filename, directory, 0, path);
+	if (!fHttpSession) { fHttpSession.reset(new LinuxHttpSession()); }
+	return LinuxURLConnection::Start(*fHttpSession, fURLConnections, L, url, method, listener, paramsIndex,
+		path.GetString() ? path.GetString() : "");
+}
+
+PlatformReachability*
+LinuxPlatform::CreateReachability(const LuaStateHandle& handle, int type, const char* address) const
+{
+	return new LinuxReachability(handle, address);
 }
 
 // A screen that cannot be made is logged; the game then runs undrawn.

@@ -6,6 +6,7 @@
 #include "Kav_LinuxDevice.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 struct SDL_Window;
@@ -13,8 +14,13 @@ struct SDL_Window;
 namespace Kav
 {
 
+class LinuxHttpSession;
 class LinuxPreferences;
 class LinuxScreenSurface;
+class LinuxURLConnection;
+class LuaResource;
+class LuaStateHandle;
+class PlatformReachability;
 class LinuxTimer;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -148,6 +154,17 @@ class LinuxPlatform : public MPlatform
 		virtual void Resume() const override;
 
 	public:
+		// The platform's own HTTP requests, reported to the listener (taken;
+		// may be null) as one short networkRequest event; the second writes
+		// the body to the file. Null when the request could not be made.
+		LinuxURLConnection* RequestUrl(lua_State* L, const char* url, const char* method, LuaResource* listener, int paramsIndex) const;
+		LinuxURLConnection* RequestUrlToFile(lua_State* L, const char* url, const char* method, LuaResource* listener,
+			int paramsIndex, const char* filename, int directory) const;
+		// A monitor of one host or address reporting networkStatus events
+		// through the runtime; the caller deletes it. The type is not used.
+		PlatformReachability* CreateReachability(const LuaStateHandle& handle, int type, const char* address) const;
+
+	public:
 		// Directories 4 and 5; no path until set.
 		void SetCustomDirectoryA(const char* path) { fCustomDirectoryA = path ? path : ""; }
 		void SetCustomDirectoryB(const char* path) { fCustomDirectoryB = path ? path : ""; }
@@ -215,6 +232,8 @@ class LinuxPlatform : public MPlatform
 		mutable bool fIsExitRequested;
 		mutable int fExitStatus;
 		mutable std::unique_ptr<LinuxPreferences> fPreferences;
+		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
+		mutable std::set<LinuxURLConnection*> fURLConnections;
 };
 
 } // namespace Kav

@@ -4,6 +4,9 @@
 #include "Kav_LuaModules.h"
 #include "Kav_Runtime.h"
 #include "Kav_ThirdPartyLua.h"
+#include "Kav_LinuxPlatform.h"
+#include "LinuxLoader.h"
+#include "OrvaneLuaLibrary.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -57,7 +60,11 @@ LinuxRuntimeDelegate::LinuxRuntimeDelegate(const char* appId)
 void
 LinuxRuntimeDelegate::DidInitLuaLibraries(const Runtime& sender)
 {
+	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&sender.GetPlatform());
+	std::string plugins = platform ? platform->GetPluginsDirectory() : std::string();
+	Orvane::LinuxLoader::Register(sender.GetL(), nullptr, plugins.c_str());
 	RegisterPreloads(sender.GetL());
+	Orvane::LuaLibrary::InitializeMetatable(sender.GetL());
 }
 
 void

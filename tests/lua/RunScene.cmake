@@ -30,20 +30,19 @@ endif()
 if(output MATCHES "(^|[^0-9])[1-9][0-9]* failed")
   message(FATAL_ERROR "the scene reports failed checks")
 endif()
+# Every line of an optional file `expect` must appear in the output: log
+# lines the scene cannot see from Lua.
+if(EXISTS ${SCENE}/expect)
+  file(STRINGS ${SCENE}/expect expected_lines)
+  foreach(line ${expected_lines})
+    string(FIND "${output}" "${line}" position)
+    if(position EQUAL -1)
+      message(FATAL_ERROR "the output lacks the expected line: ${line}")
+    endif()
+  endforeach()
+endif()
 # A scene that ends normally must say how its checks went: a scene that never
 # reached its summary (an event that never came) has not passed.
 if("${status}" STREQUAL "0" AND NOT output MATCHES "[0-9]+ passed, 0 failed")
   message(FATAL_ERROR "the scene printed no \"N passed, 0 failed\" summary")
-endif()
-
-# An optional file `expect` lists lines (one each) the output must contain,
-# e.g. the warnings a scene provokes.
-if(EXISTS ${SCENE}/expect)
-  file(STRINGS ${SCENE}/expect expected_lines)
-  foreach(line IN LISTS expected_lines)
-    string(FIND "${output}" "${line}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "the output lacks the expected line: ${line}")
-    endif()
-  endforeach()
 endif()

@@ -24,6 +24,15 @@ if ok then
 	check(received and received.phase == "ended", "the plugin's event reaches Runtime listeners")
 end
 
+-- A plugin on the library framework, under its framework file name.
+local okFramework, library = pcall(require, "plugin.test")
+check(okFramework and type(library) == "table", "require plugin.test: " .. tostring(library))
+if okFramework then
+	check(library.name == "plugin.test" and library.publisherId == "com.example.test" and library.version == 3, "metadata")
+	check(library.isInitialized() == true, "Initialize ran and functions find their library")
+	check(library.answer == 42, "unknown keys reach ValueForKey")
+end
+
 print(passed .. " passed, " .. failed .. " failed")
 if failed > 0 then
 	os.exit(1)

@@ -1,0 +1,372 @@
+#include "Kav_LinuxHttpTransfer.h"
+
+#include "Kav_LinuxHttpSession.h"
+
+#include <curl/curl.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kav
+{
+
+namespace
+{
+
+const char kSystemCertificates[] = "/etc/ssl/certs/ca-certificates.crt";
+const char kSystemCertificateFolder[] = "/etc/ssl/certs";
+
+bool
+HasHeader(const HttpHeaderList& headers, const char* name)
+{
+	for (const auto& header : headers)
+	{
+		if (strcasecmp(header.first.c_str(), name) == 0) { return true; }
+	}
+	return false;
+}
+
+std::string
+Trimmed(const char* text, size_t length)
+{
+	size_t begin = 0;
+	while (begin < length && (text[begin] == ' ' || text[begin] == '\t')) { begin++; }
+	while (length > begin && (text[length - 1] == ' ' || text[length - 1] == '\t' || text[length - 1] == '\r' || text[length - 1] == '\n')) { length--; }
+	return std::string(text + begin, length - begin);
+}
+
+} // namespace
+
+const char LinuxHttpTransfer::kTimedOutDescription[] = "The request timed out.";
+
+LinuxHttpTransfer::LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferClient& client)
+:	fSession(session),
+	fClient(client),
+	fEasy(nullptr),
+	fHeaderList(nullptr),
+	fFollowsRedirects(true),
+	fIsActive(false),
+	fBodyFile(nullptr),
+	fBodyOffset(0),
+	fBodySize(0),
+	fSent(0),
+	fSentReported(0),
+	fStatus(-1),
+	fIsResponseComplete(false),
+	fIsResponseReported(false),
+	fIsPaused(false),
+	fIsDone(false),
+	fResult(CURLE_OK),
+	fDeletedFlag(nullptr)
+{
+}
+
+LinuxHttpTransfer::~LinuxHttpTransfer()
+{
+	if (fDeletedFlag) { *fDeletedFlag = true; }
+	Cancel();
+}
+
+bool
+LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
+{
+	Release();
+	fUrl = spec.url;
+	fFollowsRedirects = spec.followRedirects;
+	fEasy = curl_easy_init();
+	if (!fEasy)
+	{
+		error = "The request could not be made.";
+		return false;
+	}
+
+	CURL* easy = fEasy;
+	curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+	curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+	curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+	curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+	curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+	curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+	if (access(kSystemCertificates, R_OK) == 0) { curl_easy_setopt(easy, CURLOPT_CAINFO, kSystemCertificates); }
+	curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificateFolder);
+	curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, spec.followRedirects ? 1L : 0L);
+	curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+	//X curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+
+	// A time-out is a silence that long: no connection, or no byte moved.
+	long timeout = spec.timeoutSeconds > 0 ? spec.timeoutSeconds : 30;
+	curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, timeout);
+	curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+	curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeout);
+
+	curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+	curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+	curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
+	curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+	curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+	curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+	curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+	const std::string& method = spec.method.empty() ? std::string("GET") : spec.method;
+	bool sendsBody = spec.hasBody;
+	if (sendsBody && !spec.bodyPath.empty())
+	{
+		fBodyFile = fopen(spec.bodyPath.c_str(), "rb");
+		struct stat info;
+		if (!fBodyFile || fstat(fileno(fBodyFile), &info) != 0)
+		{
+			error = "The file to upload could not be read: " + spec.bodyPath;
+			Release();
+			return false;
+		}
+		fBodySize = info.st_size;
+	}
+	else if (sendsBody)
+	{
+		fBody = spec.body;
+		fBodySize = (int64_t)fBody.size();
+	}
+
+	if (method == "HEAD")
+	{
+		curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+		sendsBody = false;
+	}
+	else if (method == "GET" && !sendsBody)
+	{
+		curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+	}
+	else if (method == "POST" || sendsBody)
+	{
+		// The transfer counts the body: Content-Length is its size.
+		curl_easy_setopt(easy, CURLOPT_POST, 1L);
+		curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnRead);
+		curl_easy_setopt(easy, CURLOPT_READDATA, this);
+		curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)(sendsBody ? fBodySize : 0));
+		if (method != "POST") { curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()); }
+	}
+	else
+	{
+		curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+	}
+
+	for (const auto& header : spec.headers)
+	{
+		std::string line = header.first + ": " + header.second;
+		if (header.second.empty()) { line = header.first + ";"; }
+		fHeaderList = curl_slist_append(fHeaderList, line.c_str());
+	}
+	// No "Expect: 100-continue" round trip, and no form type made up for a
+	// body the game did not type.
+	fHeaderList = curl_slist_append(fHeaderList, "Expect:");
+	if (!HasHeader(spec.headers, "Content-Type"))
+	{
+		fHeaderList = curl_slist_append(fHeaderList, "Content-Type:");
+	}
+	curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fHeaderList);
+
+	if (!fSession.Add(this))
+	{
+		error = "The request could not be started.";
+		Release();
+		return false;
+	}
+	fIsActive = true;
+	return true;
+}
+
+void
+LinuxHttpTransfer::Cancel()
+{
+	fSession.Remove(this);
+	fIsActive = false;
+	Release();
+}
+
+void
+LinuxHttpTransfer::Release()
+{
+	if (fEasy)
+	{
+		fSession.Remove(this);
+		curl_easy_cleanup(fEasy);
+		fEasy = nullptr;
+	}
+	curl_slist_free_all(fHeaderList);
+	fHeaderList = nullptr;
+	if (fBodyFile)
+	{
+		fclose(fBodyFile);
+		fBodyFile = nullptr;
+	}
+}
+
+const char*
+LinuxHttpTransfer::GetResponseHeader(const char* name) const
+{
+	for (const auto& header : fResponseHeaders)
+	{
+		if (strcasecmp(header.first.c_str(), name) == 0) { return header.second.c_str(); }
+	}
+	return nullptr;
+}
+
+int64_t
+LinuxHttpTransfer::GetExpectedLength() const
+{
+	const char* length = GetResponseHeader("Content-Length");
+	if (!length) { return -1; }
+	char* end = nullptr;
+	long long value = strtoll(length, &end, 10);
+	return end != length && value >= 0 ? (int64_t)value : -1;
+}
+
+void
+LinuxHttpTransfer::AddHeaderLine(const char* line, size_t length)
+{
+	if (length >= 5 && strncmp(line, "HTTP/", 5) == 0)
+	{
+		// A new response block: an interim, a redirect or the final one.
+		fResponseHeaders.clear();
+		fIsResponseComplete = false;
+		const char* space = (const char*)memchr(line, ' ', length);
+		fStatus = space ? atoi(space + 1) : -1;
+		return;
+	}
+
+	std::string text = Trimmed(line, length);
+	if (!text.empty())
+	{
+		size_t colon = text.find(':');
+		if (colon != std::string::npos)
+		{
+			fResponseHeaders.emplace_back(Trimmed(text.c_str(), colon), Trimmed(text.c_str() + colon + 1, text.size() - colon - 1));
+		}
+		return;
+	}
+
+	// The end of a block. Interim answers and redirects being followed are
+	// not the response.
+	if (fStatus >= 100 && fStatus < 200) { return; }
+	bool isFollowed = fFollowsRedirects && fStatus >= 300 && fStatus < 400 && GetResponseHeader("Location");
+	if (!isFollowed) { fIsResponseComplete = true; }
+}
+
+size_t
+LinuxHttpTransfer::OnHeader(char* buffer, size_t size, size_t count, void* context)
+{
+	static_cast<LinuxHttpTransfer*>(context)->AddHeaderLine(buffer, size * count);
+	return size * count;
+}
+
+size_t
+LinuxHttpTransfer::OnWrite(char* buffer, size_t size, size_t count, void* context)
+{
+	LinuxHttpTransfer* transfer = static_cast<LinuxHttpTransfer*>(context);
+	if (!transfer->fSession.Spend(size * count))
+	{
+		transfer->fIsPaused = true;
+		return CURL_WRITEFUNC_PAUSE;
+	}
+	transfer->fIsResponseComplete = true;
+	transfer->fPending.append(buffer, size * count);
+	return size * count;
+}
+
+size_t
+LinuxHttpTransfer::OnRead(char* buffer, size_t size, size_t count, void* context)
+{
+	LinuxHttpTransfer* transfer = static_cast<LinuxHttpTransfer*>(context);
+	size_t room = size * count;
+	if (transfer->fBodyFile)
+	{
+		size_t n = fread(buffer, 1, room, transfer->fBodyFile);
+		return ferror(transfer->fBodyFile) ? CURL_READFUNC_ABORT : n;
+	}
+	size_t left = transfer->fBody.size() - transfer->fBodyOffset;
+	size_t n = left < room ? left : room;
+	memcpy(buffer, transfer->fBody.data() + transfer->fBodyOffset, n);
+	transfer->fBodyOffset += n;
+	return n;
+}
+
+int
+LinuxHttpTransfer::OnProgress(void* context, int64_t, int64_t, int64_t, int64_t uploadNow)
+{
+	static_cast<LinuxHttpTransfer*>(context)->fSent = uploadNow;
+	return 0;
+}
+
+void
+LinuxHttpTransfer::DidComplete(int result)
+{
+	fIsDone = true;
+	fResult = result;
+	if (result == CURLE_OK) { return; }
+	if (result == CURLE_OPERATION_TIMEDOUT)
+	{
+		fError = kTimedOutDescription;
+		return;
+	}
+	fError = curl_easy_strerror((CURLcode)result);
+}
+
+void
+LinuxHttpTransfer::Deliver()
+{
+	bool isDeleted = false;
+	fDeletedFlag = &isDeleted;
+	auto gone = [this, &isDeleted]
+	{
+		if (isDeleted) { return true; }
+		if (!fIsActive)
+		{
+			fDeletedFlag = nullptr;
+			return true;
+		}
+		return false;
+	};
+
+	if (fSent != fSentReported)
+	{
+		fSentReported = fSent;
+		fClient.DidSendBodyData(*this, fSent, fBodySize);
+		if (gone()) { return; }
+	}
+	bool hasResponse = fIsResponseComplete || (fIsDone && fResult == CURLE_OK);
+	if (hasResponse && !fIsResponseReported)
+	{
+		fIsResponseReported = true;
+		fClient.DidReceiveResponse(*this);
+		if (gone()) { return; }
+	}
+	if (!fPending.empty())
+	{
+		std::string data;
+		data.swap(fPending);
+		fClient.DidReceiveData(*this, data.data(), data.size());
+		if (gone()) { return; }
+	}
+	if (fIsDone)
+	{
+		int result = fResult;
+		std::string error = fError;
+		Cancel();
+		fDeletedFlag = nullptr;
+		if (result == CURLE_OK)
+		{
+			fClient.DidFinish(*this);
+		}
+		else
+		{
+			fClient.DidFail(*this, result == CURLE_OPERATION_TIMEDOUT ? kTimedOutCode : -result, error.c_str());
+		}
+		return;
+	}
+	fDeletedFlag = nullptr;
+}
+
+} // namespace Kav

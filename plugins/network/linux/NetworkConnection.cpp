@@ -1,0 +1,318 @@
+#include "NetworkConnection.h"
+
+#include "ConnectionManager.h"
+#include "LuaCallback.h"
+#include "NetworkCharset.h"
+#include "NetworkLog.h"
+#include "NetworkURLRequest.h"
+#include "RequestCanceller.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace Orvane
+{
+
+namespace
+{
+
+const size_t kCharsetSniffLength = 1000;
+
+std::string
+NewUUIDString()
+{
+	unsigned char bytes[16];
+	if (getrandom(bytes, sizeof(bytes), 0) != (ssize_t)sizeof(bytes))
+	{
+		for (unsigned char& b : bytes) { b = (unsigned char)rand(); }
+	}
+	bytes[6] = (bytes[6] & 0x0f) | 0x40;
+	bytes[8] = (bytes[8] & 0x3f) | 0x80;
+	char text[37];
+	snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+		bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
+		bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+	return text;
+}
+
+std::string
+FolderOf(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	if (slash == std::string::npos) { return "."; }
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+NetworkConnection::NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, ConnectionManager& manager)
+:	fRequestParameters(std::move(parameters)),
+	fConnectionManager(manager),
+	fCanceller(std::make_shared<RequestCanceller>(this)),
+	fNetworkRequestState(fRequestParameters->fRequestURL, fRequestParameters->fIsDebug, fCanceller),
+	fTempFile(nullptr),
+	fTempFileSize(0),
+	fIsEnded(false)
+{
+}
+
+NetworkConnection::~NetworkConnection()
+{
+	fCanceller->ClearConnection();
+	DiscardTemporaryFile();
+}
+
+std::string
+NetworkConnection::pathForTemporaryFileWithPrefix(const char* prefix, const std::string& folder)
+{
+	return folder + "/" + prefix + "-" + NewUUIDString();
+}
+
+bool
+NetworkConnection::start(std::string& error)
+{
+	Kav::HttpRequestSpec request;
+	int64_t bodySize = 0;
+	if (!NetworkURLRequest::initWithNetworkRequestParameters(*fRequestParameters, request, bodySize, error)) { return false; }
+
+	fTransfer.reset(new Kav::LinuxHttpTransfer(fConnectionManager.GetSession(), *this));
+	if (!fTransfer->Start(request, error)) { return false; }
+	fConnectionManager.onStartConnection(this);
+
+	if (fRequestParameters->fProgressDirection == NetworkRequestParameters::kUpload)
+	{
+		fNetworkRequestState.fBytesEstimated = bodySize;
+		Notify("began");
+	}
+	return true;
+}
+
+void
+NetworkConnection::Notify(const char* phase)
+{
+	fNetworkRequestState.fPhase = phase;
+	LuaCallback* callback = fRequestParameters ? fRequestParameters->fLuaCallback : nullptr;
+	if (callback) { callback->callWithNetworkRequestState(fNetworkRequestState); }
+}
+
+void
+NetworkConnection::invalidate()
+{
+	LuaCallback* callback = fRequestParameters ? fRequestParameters->fLuaCallback : nullptr;
+	if (callback) { callback->invalidate(); }
+}
+
+void
+NetworkConnection::cancel()
+{
+	if (fIsEnded) { return; }
+	if (fTransfer) { fTransfer->Cancel(); }
+	end();
+}
+
+void
+NetworkConnection::end()
+{
+	if (fIsEnded) { return; }
+	fIsEnded = true;
+	fCanceller->ClearConnection();
+	if (fTransfer) { fTransfer->Cancel(); }
+	DiscardTemporaryFile();
+	fData.clear();
+	fConnectionManager.onEndConnection(this);
+}
+
+void
+NetworkConnection::DiscardTemporaryFile()
+{
+	if (fTempFile)
+	{
+		fclose(fTempFile);
+		fTempFile = nullptr;
+	}
+	if (!fTempFilePath.empty())
+	{
+		unlink(fTempFilePath.c_str());
+		fTempFilePath.clear();
+	}
+	fTempFileSize = 0;
+}
+
+void
+NetworkConnection::DidReceiveResponse(Kav::LinuxHttpTransfer& transfer)
+{
+	NetworkRequestState& state = fNetworkRequestState;
+	state.fHasResponseHeaders = true;
+	state.fResponseHeaders = transfer.GetResponseHeaders();
+	int direction = fRequestParameters->fProgressDirection;
+	if (direction != NetworkRequestParameters::kUpload)
+	{
+		state.fBytesEstimated = transfer.GetExpectedLength();
+		state.fBytesTransferred = 0;
+	}
+
+	DiscardTemporaryFile();
+	fData.clear();
+
+	if (direction == NetworkRequestParameters::kDownload)
+	{
+		state.fStatus = transfer.GetStatus();
+		Notify("began");
+	}
+}
+
+bool
+NetworkConnection::WriteToTemporaryFile(const char* bytes, size_t length, std::string& error)
+{
+	if (!fTempFile)
+	{
+		fTempFilePath = pathForTemporaryFileWithPrefix("download", FolderOf(fRequestParameters->fResponse.fFullPath));
+		int fd = open(fTempFilePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		fTempFile = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+		if (!fTempFile)
+		{
+			error = std::string("The downloaded file could not be created: ") + strerror(errno);
+			if (fd >= 0) { close(fd); }
+			fTempFilePath.clear();
+			return false;
+		}
+	}
+	if (fwrite(bytes, 1, length, fTempFile) != length)
+	{
+		error = std::string("The downloaded file could not be written: ") + strerror(errno);
+		return false;
+	}
+	fTempFileSize += (int64_t)length;
+	return true;
+}
+
+void
+NetworkConnection::DidReceiveData(Kav::LinuxHttpTransfer& transfer, const char* bytes, size_t length)
+{
+	bool toFile = fTempFile || (transfer.GetStatus() == 200 && fRequestParameters->fHasResponse);
+	int64_t size = 0;
+	if (toFile)
+	{
+		std::string error;
+		if (!WriteToTemporaryFile(bytes, length, error))
+		{
+			fNetworkRequestState.fStatus = transfer.GetStatus();
+			EndWithError(error);
+			return;
+		}
+		size = fTempFileSize;
+	}
+	else
+	{
+		fData.append(bytes, length);
+		size = (int64_t)fData.size();
+	}
+
+	int direction = fRequestParameters->fProgressDirection;
+	if (direction != NetworkRequestParameters::kUpload) { fNetworkRequestState.fBytesTransferred = size; }
+	if (direction == NetworkRequestParameters::kDownload) { Notify("progress"); }
+}
+
+void
+NetworkConnection::DidSendBodyData(Kav::LinuxHttpTransfer& transfer, int64_t sent, int64_t expected)
+{
+	if (fRequestParameters->fProgressDirection != NetworkRequestParameters::kUpload) { return; }
+	fNetworkRequestState.fBytesTransferred = sent;
+	Notify("progress");
+}
+
+void
+NetworkConnection::DecideText()
+{
+	NetworkRequestState& state = fNetworkRequestState;
+	const char* contentType = fTransfer->GetResponseHeader("Content-Type");
+	std::string mimeType = NetworkCharset::MimeType(contentType);
+	std::string charset = NetworkCharset::CharsetParameter(contentType);
+	std::string source = "protocol";
+	if (charset.empty())
+	{
+		if (!NetworkCharset::isContentTypeText(mimeType))
+		{
+			state.SetTextResponse(std::move(fData), true);
+			return;
+		}
+		charset = NetworkCharset::getEncodingFromContent(mimeType, fData.substr(0, kCharsetSniffLength));
+		source = "content";
+		if (charset.empty())
+		{
+			charset = "UTF-8";
+			source = "implicit";
+		}
+	}
+	state.setDebugValue("charset", charset);
+	state.setDebugValue("charsetSource", source);
+	if (!NetworkCharset::IsKnown(charset)) { charset = "UTF-8"; }
+
+	std::string text;
+	if (NetworkCharset::Convert(charset, "UTF-8", fData, text))
+	{
+		state.SetTextResponse(std::move(text), false);
+	}
+	else
+	{
+		state.SetTextResponse(std::move(fData), true);
+	}
+}
+
+void
+NetworkConnection::DidFinish(Kav::LinuxHttpTransfer& transfer)
+{
+	NetworkRequestState& state = fNetworkRequestState;
+	state.fStatus = transfer.GetStatus();
+	if (fTempFile)
+	{
+		// The target is replaced in one step, only by a complete body.
+		const FileSpec& target = fRequestParameters->fResponse;
+		bool isClosed = fclose(fTempFile) == 0;
+		fTempFile = nullptr;
+		if (!isClosed || rename(fTempFilePath.c_str(), target.fFullPath.c_str()) != 0)
+		{
+			EndWithError(std::string("The downloaded file could not be saved: ") + strerror(errno));
+			return;
+		}
+		fTempFilePath.clear();
+		state.SetFileResponse(target);
+	}
+	else
+	{
+		DecideText();
+	}
+	Notify("ended");
+	end();
+}
+
+void
+NetworkConnection::EndWithError(const std::string& description)
+{
+	if (fTransfer) { fTransfer->Cancel(); }
+	DiscardTemporaryFile();
+	fNetworkRequestState.SetError(description);
+	Notify("ended");
+	end();
+}
+
+void
+NetworkConnection::DidFail(Kav::LinuxHttpTransfer& transfer, int code, const char* description)
+{
+	DiscardTemporaryFile();
+	if (reportErrors())
+	{
+		error("network request failed: %s [%d: %s]", fRequestParameters->fRequestURL.c_str(), code, description);
+	}
+	NetworkRequestState& state = fNetworkRequestState;
+	state.SetError(description);
+	state.fStatus = -1;
+	Notify("ended");
+	end();
+}
+
+} // namespace Orvane

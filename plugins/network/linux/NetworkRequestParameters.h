@@ -1,0 +1,100 @@
+#ifndef Orvane_NetworkRequestParameters_H
+#define Orvane_NetworkRequestParameters_H
+
+#include "OrvaneNative.h"
+
+#include <stdint.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Orvane
+{
+
+class LuaCallback;
+
+// A file named by the game: where a download goes, or what an upload sends.
+struct FileSpec
+{
+	FileSpec() : fIsResourceFile(false), fBaseDirectory(nullptr) {}
+
+	bool fIsResourceFile;
+	std::string fFilename;
+	// The directory constant as the game gave it.
+	void* fBaseDirectory;
+	std::string fFullPath;
+};
+
+// The arguments of request_native (url, [method], [listener], [params]),
+// checked one by one: every problem is logged, and any makes them invalid.
+class NetworkRequestParameters
+{
+	public:
+		enum ProgressDirection
+		{
+			kUnknown = 0,
+			kUpload = 1,
+			kDownload = 2,
+			kNone = 3,
+		};
+
+		enum BodyKind
+		{
+			kNoBody = 0,
+			kStringBody,
+			kFileBody,
+		};
+
+		static const char kTextContentType[];
+		static const char kBinaryContentType[];
+
+	public:
+		NetworkRequestParameters();
+		~NetworkRequestParameters();
+
+		NetworkRequestParameters(const NetworkRequestParameters&) = delete;
+		NetworkRequestParameters& operator=(const NetworkRequestParameters&) = delete;
+
+	public:
+		// Reads the Lua arguments from index 1; the result is IsValid().
+		bool initWithLuaState(lua_State* L);
+		bool IsValid() const { return fIsValid; }
+
+		static int progressDirectionFromString(const char* text);
+		static const char* stringWithProgressDirection(int direction);
+
+	public:
+		bool fIsBodyTypeText;
+		bool fIsDebug;
+		bool fIsValid;
+		bool fHandleRedirects;
+		int fProgressDirection;
+		int fTimeout;
+		std::string fRequestURL;
+		std::string fMethod;
+		std::vector<std::pair<std::string, std::string>> fRequestHeaders;
+		bool fHasHeaders;
+		BodyKind fBodyKind;
+		// A string body (text as UTF-8, or bytes), or the file of a file body.
+		std::string fRequestBody;
+		FileSpec fRequestBodyFile;
+		int64_t fRequestBodySize;
+		bool fHasResponse;
+		FileSpec fResponse;
+		LuaCallback* fLuaCallback;
+
+	private:
+		void Fail(lua_State* L, const char* format, ...) __attribute__((format(printf, 3, 4)));
+		void ReadHeaders(lua_State* L, int index);
+		void ReadBodyType(lua_State* L, int index);
+		bool ReadBody(lua_State* L, int index, bool& hasContentType);
+		void ReadProgress(lua_State* L, int index);
+		void ReadResponse(lua_State* L, int index);
+		void ReadOptions(lua_State* L, int index);
+		// _network_pathForFile(filename, baseDirectory at index) into spec.
+		static bool PathForFile(lua_State* L, int baseDirectoryIndex, FileSpec& spec);
+};
+
+} // namespace Orvane
+
+#endif

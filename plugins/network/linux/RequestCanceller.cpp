@@ -1,0 +1,70 @@
+#include "RequestCanceller.h"
+
+#include "NetworkConnection.h"
+
+#include <new>
+
+namespace Orvane
+{
+
+typedef std::shared_ptr<RequestCanceller> CancellerPtr;
+
+const char RequestCanceller::kMetatableName[] = "luaL_RequestCanceller";
+
+void
+RequestCanceller::registerClassWithLuaState(lua_State* L)
+{
+	luaL_newmetatable(L, kMetatableName);
+	lua_pushcfunction(L, &Equal);
+	lua_setfield(L, -2, "__eq");
+	lua_pushcfunction(L, &Collect);
+	lua_setfield(L, -2, "__gc");
+	lua_pushvalue(L, -1);
+	lua_setfield(L, -2, "__index");
+	lua_pop(L, 1);
+}
+
+CancellerPtr
+RequestCanceller::checkWithLuaState(lua_State* L, int index)
+{
+	if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) { return nullptr; }
+	luaL_getmetatable(L, kMetatableName);
+	bool isCanceller = lua_rawequal(L, -1, -2) != 0;
+	lua_pop(L, 2);
+	return isCanceller ? *static_cast<CancellerPtr*>(lua_touserdata(L, index)) : nullptr;
+}
+
+void
+RequestCanceller::pushToLuaState(lua_State* L, const CancellerPtr& canceller)
+{
+	void* memory = lua_newuserdata(L, sizeof(CancellerPtr));
+	new (memory) CancellerPtr(canceller);
+	luaL_getmetatable(L, kMetatableName);
+	lua_setmetatable(L, -2);
+}
+
+int
+RequestCanceller::Equal(lua_State* L)
+{
+	CancellerPtr a = checkWithLuaState(L, 1);
+	CancellerPtr b = checkWithLuaState(L, 2);
+	lua_pushboolean(L, a && a == b);
+	return 1;
+}
+
+int
+RequestCanceller::Collect(lua_State* L)
+{
+	static_cast<CancellerPtr*>(lua_touserdata(L, 1))->~CancellerPtr();
+	return 0;
+}
+
+void
+RequestCanceller::cancel()
+{
+	if (!fConnection || fIsCancelled) { return; }
+	fIsCancelled = true;
+	fConnection->cancel();
+}
+
+} // namespace Orvane

@@ -1,0 +1,56 @@
+-- network.setStatusListener: the loopback address reports at its first
+-- look-up; an address with no route reports once, 5 s after it is watched.
+-- Real-time frames: the look-ups run on threads, in real time.
+local passed, failed = 0, 0
+local function check(condition, what)
+	if condition then
+		passed = passed + 1
+	else
+		failed = failed + 1
+		print("FAILED: " .. what)
+	end
+end
+
+local loopback = {}
+local unrouted = {}
+local unroutedSince
+
+local function finish()
+	check(#unrouted == 1, "one first-time report (got " .. #unrouted .. ")")
+	local e = unrouted[1] or {}
+	check(e.address == "255.255.255.255" and e.isReachable == false and e.isReachableViaWiFi == false, "an address with no route is not reachable")
+	check(e.elapsed and e.elapsed >= 5000 and e.elapsed < 6500, "the first report comes after 5 s: " .. tostring(e.elapsed))
+	print(passed .. " passed, " .. failed .. " failed")
+	os.exit(failed > 0 and 1 or 0)
+end
+
+local function watchUnrouted()
+	unroutedSince = system.getTimer()
+	network.setStatusListener("255.255.255.255", function(event)
+		event.elapsed = system.getTimer() - unroutedSince
+		unrouted[#unrouted + 1] = event
+	end)
+end
+
+network.setStatusListener("127.0.0.1", function(event)
+	loopback[#loopback + 1] = event
+	if #loopback == 1 then
+		check(event.name == "networkStatus" and event.address == "127.0.0.1", "event name and address")
+		check(event.isReachable == true and event.isReachableViaWiFi == true and event.isReachableViaCellular == false, "loopback is reachable")
+		check(event.isConnectionRequired == false and event.isConnectionOnDemand == false and event.isInteractionRequired == false, "no connection needed")
+		check(system.getTimer() < 5000, "the first look-up reports at once")
+		-- Off again: nothing more from this host.
+		network.setStatusListener("127.0.0.1", nil)
+		watchUnrouted()
+	end
+end)
+
+network.setStatusListener("never.watched", nil)
+network.setStatusListener("example.invalid", { notAListener = true })
+
+Runtime:addEventListener("enterFrame", function()
+	if unroutedSince and system.getTimer() - unroutedSince > 5500 then
+		check(#loopback == 1, "a removed listener hears nothing more")
+		finish()
+	end
+end)

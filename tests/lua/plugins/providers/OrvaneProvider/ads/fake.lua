@@ -1,0 +1,15 @@
+-- A provider as a game or plugin would supply it: it records its calls.
+local Provider = require("OrvaneProvider"):newClass("OrvaneProvider.ads.fake")
+
+calls = calls or {}
+
+function Provider.init(...)
+	calls[#calls + 1] = table.concat({ "ads.fake.init", ... }, " ")
+	return true
+end
+
+function Provider.logEvent(name)
+	calls[#calls + 1] = "ads.fake.logEvent " .. name
+end
+
+return Provider
