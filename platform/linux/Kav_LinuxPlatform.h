@@ -2,8 +2,11 @@
 #define Kav_LinuxPlatform_H
 
 #include "Kav_MPlatform.h"
+#include "Kav_LinuxCrypto.h"
 #include "Kav_LinuxDevice.h"
+#include "Kav_LinuxNotificationCenter.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +17,7 @@ namespace Kav
 
 class LinuxPreferences;
 class LinuxScreenSurface;
+class LinuxStoreProvider;
 class LinuxTimer;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -35,6 +39,8 @@ class LinuxPlatform : public MPlatform
 			std::string appId;
 			std::string appName;
 			std::string appVersion;
+			// The stand-in store's catalogue; empty when the game has no store.
+			std::string storeCataloguePath;
 			int screenWidth;
 			int screenHeight;
 			int orientation;
@@ -63,6 +69,8 @@ class LinuxPlatform : public MPlatform
 		virtual bool SaveImageToPhotoLibrary(const char* path) const override;
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const override;
 		virtual bool AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const override;
+
+		virtual const MCrypto* GetCrypto() const override { return &fCrypto; }
 
 		virtual bool OpenURL(const char* url) const override;
 		virtual int CanOpenURL(const char* url) const override;
@@ -183,6 +191,10 @@ class LinuxPlatform : public MPlatform
 		std::string GetCachesDirectory() const;
 		std::string GetApplicationSupportDirectory() const;
 		std::string GetPluginsDirectory() const;
+		// Where the photo-library functions save: a Pictures folder in the sandbox.
+		std::string GetPicturesDirectory() const;
+
+		LinuxNotificationCenter& GetNotificationCenter() const { return fNotifications; }
 
 	private:
 		bool ResolvePath(const char* filename, int baseDir, std::string& path) const;
@@ -191,6 +203,8 @@ class LinuxPlatform : public MPlatform
 		void ShowRuntimeErrorAlert(const char* errorType, const char* message) const;
 		// The preference store in the application-support directory, made on first use.
 		LinuxPreferences& GetPreferenceStore() const;
+		// The next free picture name of the Pictures folder, or empty.
+		std::string NewPicturePath() const;
 
 	private:
 		Settings fSettings;
@@ -209,6 +223,12 @@ class LinuxPlatform : public MPlatform
 		mutable bool fIsExitRequested;
 		mutable int fExitStatus;
 		mutable std::unique_ptr<LinuxPreferences> fPreferences;
+		LinuxCrypto fCrypto;
+		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
+		mutable bool fDidLoadStore;
+		mutable LinuxNotificationCenter fNotifications;
+		// native.setProperty values by key.
+		mutable std::map<std::string, int> fNativeProperties;
 };
 
 } // namespace Kav
