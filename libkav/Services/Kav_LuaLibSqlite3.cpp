@@ -1,5 +1,6 @@
 #include "Kav_LuaLibSqlite3.h"
 
+#include "Kav_LuaSqlite3Function.h"
 #include "Kav_LuaSqlite3Statement.h"
 
 #include "lua.h"
@@ -90,6 +91,8 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "busy_timeout", busy_timeout },
 		{ "changes", changes },
 		{ "close", close },
+		{ "create_aggregate", create_aggregate },
+		{ "create_function", create_function },
 		{ "errcode", errcode },
 		{ "error_code", errcode },
 		{ "errmsg", errmsg },
@@ -128,6 +131,7 @@ LuaLibSqlite3::Open(lua_State* L)
 	};
 
 	LuaSqlite3Statement::Initialize(L);
+	LuaSqlite3Function::Initialize(L);
 
 	luaL_newmetatable(L, kMetatableName);
 	lua_newtable(L);
@@ -265,6 +269,18 @@ LuaLibSqlite3::close(lua_State* L)
 }
 
 int
+LuaLibSqlite3::create_aggregate(lua_State* L)
+{
+	return LuaSqlite3Function::Create(L, CheckOpen(L, 1)->fDb, true);
+}
+
+int
+LuaLibSqlite3::create_function(lua_State* L)
+{
+	return LuaSqlite3Function::Create(L, CheckOpen(L, 1)->fDb, false);
+}
+
+int
 LuaLibSqlite3::errcode(lua_State* L)
 {
 	lua_pushinteger(L, sqlite3_errcode(CheckOpen(L, 1)->fDb));
@@ -349,8 +365,14 @@ LuaLibSqlite3::prepare(lua_State* L)
 	LuaSqlite3Connection* connection = CheckOpen(L, 1);
 	size_t length = 0;
 	const char* sql = luaL_checklstring(L, 2, &length);
-	int result = LuaSqlite3Statement::Push(L, 1, *connection, sql, length);
-	if (result == SQLITE_OK) { return 1; }
+	const char* tail = nullptr;
+	int result = LuaSqlite3Statement::Push(L, 1, *connection, sql, length, &tail);
+	// The statement, and the text after it.
+	if (result == SQLITE_OK)
+	{
+		lua_pushlstring(L, tail, (size_t)(sql + length - tail));
+		return 2;
+	}
 
 	lua_pushnil(L);
 	lua_pushinteger(L, result);

@@ -34,6 +34,8 @@ class LuaLibSqlite3
 		static int busy_timeout(lua_State* L);
 		static int changes(lua_State* L);
 		static int close(lua_State* L);
+		static int create_aggregate(lua_State* L);
+		static int create_function(lua_State* L);
 		static int errcode(lua_State* L);
 		static int errmsg(lua_State* L);
 		static int exec(lua_State* L);

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -80,7 +81,8 @@ LuaSqlite3Statement::Initialize(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection, const char* sql, size_t length)
+LuaSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection,
+	const char* sql, size_t length, const char** tail)
 {
 	connectionIndex = connectionIndex < 0 ? lua_gettop(L) + connectionIndex + 1 : connectionIndex;
 
@@ -97,8 +99,13 @@ LuaSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaSqlite3Connectio
 	lua_rawseti(L, -2, 1);
 	lua_setfenv(L, -2);
 
+	if (length > (size_t)INT_MAX)
+	{
+		lua_pop(L, 1);
+		return SQLITE_TOOBIG;
+	}
 	sqlite3_stmt* statement = nullptr;
-	int result = sqlite3_prepare_v2(connection.fDb, sql, (int)length, &statement, nullptr);
+	int result = sqlite3_prepare_v2(connection.fDb, sql, (int)length, &statement, tail);
 	if (result != SQLITE_OK || !statement)
 	{
 		sqlite3_finalize(statement);

@@ -46,8 +46,10 @@ class LuaSqlite3Statement
 
 		// Prepares the first statement of sql on the connection whose userdata is
 		// at connectionIndex and pushes it; the SQLite result code otherwise,
-		// with nothing pushed.
-		static int Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection, const char* sql, size_t length);
+		// with nothing pushed. tail, when given, is set to the text after the
+		// statement.
+		static int Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection,
+			const char* sql, size_t length, const char** tail = nullptr);
 		static LuaSqlite3Statement* Check(lua_State* L, int index);
 
 		// Pushes an iterator and the statement on the top (which it replaces)

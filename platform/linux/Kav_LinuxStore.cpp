@@ -294,6 +294,8 @@ LinuxStore::Purchase(lua_State* L, int index)
 			item->nextOutcome++;
 		}
 		if (outcome == kDeferred) { continue; }
+		// A user who may not buy has every payment refused.
+		if (!fCatalogue.canMakePurchases) { outcome = kPaymentNotAllowed; }
 
 		LinuxStoreTransaction::Record record = NewRecord(payment.first, payment.second);
 		switch (outcome)

@@ -90,6 +90,20 @@ if not exists then
 	local rows = {}
 	for row in memory:rows("SELECT v FROM t ORDER BY v") do rows[#rows + 1] = row[1] end
 	check(#rows == 2 and rows[2] == 2, "rows")
+	-- SQL functions written in Lua.
+	check(memory:create_function("twice", 1, function(ctx, v) ctx:result(v * 2) end) == true, "create_function")
+	check(memory:create_function("greeting", 0, function(ctx) ctx:result_text(ctx:user_data()) end, "hello"), "with user data")
+	check(memory:create_function("boom", 0, function(ctx) error("boom!") end), "a function that fails")
+	check(memory:create_aggregate("lua_sum", 1, function(ctx, v)
+		local data = ctx:aggregate_data()
+		data.sum = (data.sum or 0) + v
+	end, function(ctx) ctx:result((ctx:aggregate_data().sum or 0)) end), "create_aggregate")
+	for a, b, c in memory:urows("SELECT twice(21), greeting(), (SELECT lua_sum(v) FROM t)") do
+		check(a == 42 and b == "hello" and c == 3, "the Lua functions answer in SQL")
+	end
+	check(memory:exec("SELECT boom()") == sqlite3.ERROR and memory:errmsg():find("boom!") ~= nil, "a Lua error is the statement's error")
+	local first, tail = memory:prepare("SELECT 1; SELECT 2")
+	check(first:step() == sqlite3.ROW and tail == " SELECT 2", "prepare gives the text after its statement")
 	memory:close()
 	check(select(2, sqlite3.open(system.pathForFile("missing/x.db", system.DocumentsDirectory))) == sqlite3.CANTOPEN, "a bad path gives nil and CANTOPEN")
 else
