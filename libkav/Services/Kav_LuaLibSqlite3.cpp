@@ -198,6 +198,7 @@ LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
 	void* block = lua_newuserdata(L, sizeof(LuaSqlite3Connection));
 	LuaSqlite3Connection* connection = new (block) LuaSqlite3Connection();
 	connection->fDb = nullptr;
+	connection->fCallDepth = 0;
 	luaL_getmetatable(L, kMetatableName);
 	lua_setmetatable(L, -2);
 
@@ -233,6 +234,7 @@ int
 LuaLibSqlite3::CloseConnection(LuaSqlite3Connection& connection)
 {
 	if (!connection.fDb) { return SQLITE_OK; }
+	if (connection.fCallDepth > 0) { return SQLITE_BUSY; }
 
 	// Statements still open are finalized first: a database with live
 	// statements cannot close.
@@ -271,13 +273,13 @@ LuaLibSqlite3::close(lua_State* L)
 int
 LuaLibSqlite3::create_aggregate(lua_State* L)
 {
-	return LuaSqlite3Function::Create(L, CheckOpen(L, 1)->fDb, true);
+	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), true);
 }
 
 int
 LuaLibSqlite3::create_function(lua_State* L)
 {
-	return LuaSqlite3Function::Create(L, CheckOpen(L, 1)->fDb, false);
+	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), false);
 }
 
 int

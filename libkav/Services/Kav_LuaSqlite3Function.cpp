@@ -1,5 +1,7 @@
 #include "Kav_LuaSqlite3Function.h"
 
+#include "Kav_LuaSqlite3Statement.h"
+
 #include "lua.h"
 #include "lauxlib.h"
 
@@ -86,7 +88,7 @@ LuaSqlite3Function::Initialize(lua_State* L)
 }
 
 int
-LuaSqlite3Function::Create(lua_State* L, sqlite3* db, bool isAggregate)
+LuaSqlite3Function::Create(lua_State* L, LuaSqlite3Connection& connection, bool isAggregate)
 {
 	const char* name = luaL_checkstring(L, 2);
 	int count = (int)luaL_checkinteger(L, 3);
@@ -97,7 +99,7 @@ LuaSqlite3Function::Create(lua_State* L, sqlite3* db, bool isAggregate)
 	// The functions run on a thread of their own: the calling one may be a
 	// coroutine that is gone by the time a statement steps.
 	lua_State* thread = lua_newthread(L);
-	LuaSqlite3Function* function = new LuaSqlite3Function(thread);
+	LuaSqlite3Function* function = new LuaSqlite3Function(thread, connection);
 	function->fThreadRef = luaL_ref(L, LUA_REGISTRYINDEX);
 	lua_pushvalue(L, 4);
 	function->fStepRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -110,7 +112,7 @@ LuaSqlite3Function::Create(lua_State* L, sqlite3* db, bool isAggregate)
 	function->fUserDataRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
 	// SQLite owns the function from here and destroys it also when this fails.
-	int result = sqlite3_create_function_v2(db, name, count, SQLITE_UTF8, function,
+	int result = sqlite3_create_function_v2(connection.fDb, name, count, SQLITE_UTF8, function,
 		isAggregate ? nullptr : Step, isAggregate ? Step : nullptr, isAggregate ? Final : nullptr, Destroy);
 	lua_pushboolean(L, result == SQLITE_OK);
 	return 1;
@@ -165,7 +167,10 @@ LuaSqlite3Function::Call(int ref, sqlite3_context* context, int count, sqlite3_v
 	lua_pushvalue(L, top + 1);
 	for (int i = 0; i < count; i++) { PushValue(L, values[i]); }
 
-	if (lua_pcall(L, count + 1, 0, 0) != 0)
+	fConnection.fCallDepth++;
+	int status = lua_pcall(L, count + 1, 0, 0);
+	fConnection.fCallDepth--;
+	if (status != 0)
 	{
 		const char* message = lua_tostring(L, -1);
 		sqlite3_result_error(context, message ? message : "error in a Lua SQL function", -1);

@@ -2,12 +2,13 @@
 #define Kav_LuaSqlite3Function_H
 
 struct lua_State;
-struct sqlite3;
 struct sqlite3_context;
 struct sqlite3_value;
 
 namespace Kav
 {
+
+struct LuaSqlite3Connection;
 
 // An SQL function written in Lua (db:create_function, db:create_aggregate).
 // SQLite calls it from inside a statement's step, so the Lua functions run
@@ -26,7 +27,7 @@ class LuaSqlite3Function
 		// Registers the function of arguments 2 on (name, argument count, the
 		// function or the step and final functions, user data); pushes true,
 		// or false after SQLite refused it.
-		static int Create(lua_State* L, sqlite3* db, bool isAggregate);
+		static int Create(lua_State* L, LuaSqlite3Connection& connection, bool isAggregate);
 
 	public:
 		static int result(lua_State* L);
@@ -41,7 +42,10 @@ class LuaSqlite3Function
 		static int set_aggregate_data(lua_State* L);
 
 	private:
-		LuaSqlite3Function(lua_State* L) : fL(L), fThreadRef(-1), fStepRef(-1), fFinalRef(-1), fUserDataRef(-1) {}
+		LuaSqlite3Function(lua_State* L, LuaSqlite3Connection& connection)
+		:	fL(L), fConnection(connection), fThreadRef(-1), fStepRef(-1), fFinalRef(-1), fUserDataRef(-1)
+		{
+		}
 
 		static void Step(sqlite3_context* context, int count, sqlite3_value** values);
 		static void Final(sqlite3_context* context);
@@ -51,6 +55,7 @@ class LuaSqlite3Function
 
 	private:
 		lua_State* fL;
+		LuaSqlite3Connection& fConnection;
 		int fThreadRef;
 		int fStepRef;
 		int fFinalRef;

@@ -20,6 +20,9 @@ struct LuaSqlite3Connection
 {
 	sqlite3* fDb;
 	std::set<LuaSqlite3Statement*> fStatements;
+	// Lua SQL functions running: a statement is stepping, so the database
+	// must not close under it.
+	int fCallDepth;
 };
 
 // A prepared statement of the sqlite3 module (its "sqlite3.vm" userdata), and

@@ -101,6 +101,8 @@ if not exists then
 	for a, b, c in memory:urows("SELECT twice(21), greeting(), (SELECT lua_sum(v) FROM t)") do
 		check(a == 42 and b == "hello" and c == 3, "the Lua functions answer in SQL")
 	end
+	memory:create_function("closer", 0, function(ctx) ctx:result(memory:close()) end)
+	for code in memory:urows("SELECT closer()") do check(code == sqlite3.BUSY and memory:isopen(), "a database cannot close under its own SQL function") end
 	check(memory:exec("SELECT boom()") == sqlite3.ERROR and memory:errmsg():find("boom!") ~= nil, "a Lua error is the statement's error")
 	local first, tail = memory:prepare("SELECT 1; SELECT 2")
 	check(first:step() == sqlite3.ROW and tail == " SELECT 2", "prepare gives the text after its statement")
