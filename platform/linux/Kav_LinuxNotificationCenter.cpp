@@ -243,7 +243,7 @@ LinuxNotificationCenter::DeliverDue(Runtime& runtime)
 	{
 		// A listener may have cancelled it meanwhile.
 		if (std::find(fNotifications.begin(), fNotifications.end(), notification) == fNotifications.end()
-			|| !notification->isPending)
+			|| !notification->isPending || notification->due > now)
 		{
 			continue;
 		}
