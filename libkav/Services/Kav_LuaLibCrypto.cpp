@@ -9,6 +9,8 @@
 #include "lua.h"
 #include "lauxlib.h"
 
+#include <stdint.h>
+
 namespace Kav
 {
 
@@ -30,6 +32,8 @@ DataAt(lua_State* L, int index)
 {
 	size_t length = 0;
 	const char* bytes = luaL_checklstring(L, index, &length);
+	// The platform counts bytes in 32 bits: a longer string would be hashed cut short.
+	luaL_argcheck(L, length <= UINT32_MAX, index, "string too long to hash");
 	MCrypto::Data data = { reinterpret_cast<const unsigned char*>(bytes), (uint32_t)length, nullptr, false };
 	return data;
 }
