@@ -1,6 +1,7 @@
 #include "Kav_LuaLibSqlite3.h"
 
 #include "Kav_LuaSqlite3Function.h"
+#include "Kav_LuaSqlite3Hooks.h"
 #include "Kav_LuaSqlite3Statement.h"
 
 #include "lua.h"
@@ -88,10 +89,13 @@ LuaLibSqlite3::Open(lua_State* L)
 	};
 	static const luaL_Reg kMethods[] =
 	{
+		{ "busy_handler", LuaSqlite3Hooks::busy_handler },
 		{ "busy_timeout", busy_timeout },
 		{ "changes", changes },
 		{ "close", close },
+		{ "commit_hook", LuaSqlite3Hooks::commit_hook },
 		{ "create_aggregate", create_aggregate },
+		{ "create_collation", LuaSqlite3Hooks::create_collation },
 		{ "create_function", create_function },
 		{ "errcode", errcode },
 		{ "error_code", errcode },
@@ -104,8 +108,12 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "last_insert_rowid", last_insert_rowid },
 		{ "nrows", nrows },
 		{ "prepare", prepare },
+		{ "progress_handler", LuaSqlite3Hooks::progress_handler },
+		{ "rollback_hook", LuaSqlite3Hooks::rollback_hook },
 		{ "rows", rows },
 		{ "total_changes", total_changes },
+		{ "trace", LuaSqlite3Hooks::trace },
+		{ "update_hook", LuaSqlite3Hooks::update_hook },
 		{ "urows", urows },
 		{ nullptr, nullptr }
 	};
@@ -128,6 +136,7 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "OPEN_PRIVATECACHE", SQLITE_OPEN_PRIVATECACHE },
 		{ "INTEGER", SQLITE_INTEGER }, { "FLOAT", SQLITE_FLOAT }, { "TEXT", SQLITE_TEXT },
 		{ "BLOB", SQLITE_BLOB }, { "NULL", SQLITE_NULL },
+		{ "INSERT", SQLITE_INSERT }, { "UPDATE", SQLITE_UPDATE }, { "DELETE", SQLITE_DELETE },
 	};
 
 	LuaSqlite3Statement::Initialize(L);
@@ -199,6 +208,7 @@ LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
 	LuaSqlite3Connection* connection = new (block) LuaSqlite3Connection();
 	connection->fDb = nullptr;
 	connection->fCallDepth = 0;
+	connection->fHooks = nullptr;
 	luaL_getmetatable(L, kMetatableName);
 	lua_setmetatable(L, -2);
 
@@ -242,7 +252,12 @@ LuaLibSqlite3::CloseConnection(LuaSqlite3Connection& connection)
 	for (LuaSqlite3Statement* statement : statements) { statement->Finalize(); }
 
 	int result = sqlite3_close(connection.fDb);
-	if (result == SQLITE_OK) { connection.fDb = nullptr; }
+	if (result == SQLITE_OK)
+	{
+		connection.fDb = nullptr;
+		delete connection.fHooks;
+		connection.fHooks = nullptr;
+	}
 	return result;
 }
 
@@ -428,6 +443,7 @@ LuaLibSqlite3::__gc(lua_State* L)
 	// A database that would not close (cannot happen with every statement
 	// finalized) is closed when its last use ends.
 	if (connection->fDb) { sqlite3_close_v2(connection->fDb); }
+	delete connection->fHooks;
 	connection->~LuaSqlite3Connection();
 	return 0;
 }

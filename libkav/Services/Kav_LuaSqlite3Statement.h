@@ -12,6 +12,7 @@ struct sqlite3_stmt;
 namespace Kav
 {
 
+class LuaSqlite3Hooks;
 class LuaSqlite3Statement;
 
 // An open database as Lua holds it. Closing it finalizes the statements it
@@ -20,9 +21,11 @@ struct LuaSqlite3Connection
 {
 	sqlite3* fDb;
 	std::set<LuaSqlite3Statement*> fStatements;
-	// Lua SQL functions running: a statement is stepping, so the database
-	// must not close under it.
+	// Lua SQL functions and callbacks running: a statement is stepping, so
+	// the database must not close under it.
 	int fCallDepth;
+	// The Lua callbacks, made on first use; deleted once the database closed.
+	LuaSqlite3Hooks* fHooks;
 };
 
 // A prepared statement of the sqlite3 module (its "sqlite3.vm" userdata), and

@@ -104,6 +104,32 @@ if not exists then
 	memory:create_function("closer", 0, function(ctx) ctx:result(memory:close()) end)
 	for code in memory:urows("SELECT closer()") do check(code == sqlite3.BUSY and memory:isopen(), "a database cannot close under its own SQL function") end
 	check(memory:exec("SELECT boom()") == sqlite3.ERROR and memory:errmsg():find("boom!") ~= nil, "a Lua error is the statement's error")
+	-- Callbacks of the database.
+	local updates, commits, traced = {}, 0, {}
+	memory:update_hook(function(udata, op, dbname, tablename, rowid)
+		updates[#updates + 1] = { udata, op, dbname, tablename, rowid }
+	end, "u")
+	memory:commit_hook(function() commits = commits + 1 end)
+	memory:trace(function(udata, sql) traced[#traced + 1] = sql end)
+	check(memory:exec("INSERT INTO t VALUES (3)") == sqlite3.OK, "an insert with hooks")
+	local u = updates[1] or {}
+	check(#updates == 1 and u[1] == "u" and u[2] == sqlite3.INSERT and u[3] == "main" and u[4] == "t" and u[5] == 3, "the update hook")
+	check(commits == 1 and traced[1] == "INSERT INTO t VALUES (3)", "the commit hook and the trace")
+	memory:commit_hook(function() return true end)
+	check(memory:exec("INSERT INTO t VALUES (4)") == sqlite3.CONSTRAINT, "a commit hook answering true rolls back")
+	memory:commit_hook(function() error("hook!") end)
+	check(memory:exec("INSERT INTO t VALUES (5)") == sqlite3.OK, "a failing hook counts as answering nothing")
+	memory:commit_hook(nil)
+	memory:update_hook(nil)
+	memory:trace(nil)
+	memory:create_collation("backwards", function(a, b) return a < b and 1 or (a > b and -1 or 0) end)
+	local order = {}
+	for v in memory:urows("SELECT CAST(v AS TEXT) AS s FROM t ORDER BY s COLLATE backwards") do order[#order + 1] = v end
+	check(table.concat(order, ",") == "5,3,2,1", "a collation in Lua: " .. table.concat(order, ","))
+	local calls = 0
+	memory:progress_handler(1, function() calls = calls + 1; return calls > 3 end)
+	check(memory:exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c") == sqlite3.INTERRUPT, "a progress handler interrupts")
+	memory:progress_handler(0, nil)
 	local first, tail = memory:prepare("SELECT 1; SELECT 2")
 	check(first:step() == sqlite3.ROW and tail == " SELECT 2", "prepare gives the text after its statement")
 	memory:close()
