@@ -93,11 +93,42 @@ LuaLibNative::newFont(lua_State* L)
 }
 
 int
+LuaLibNative::setProperty(lua_State* L)
+{
+	const char* key = luaL_checkstring(L, 1);
+	luaL_checkany(L, 2);
+	LuaContext::GetPlatform(L)->SetNativeProperty(L, key, 2);
+	return 0;
+}
+
+int
+LuaLibNative::getProperty(lua_State* L)
+{
+	return LuaContext::GetPlatform(L)->PushNativeProperty(L, luaL_checkstring(L, 1));
+}
+
+int
+LuaLibNative::setSync(lua_State* L)
+{
+	return LuaContext::GetPlatform(L)->SetSync(L);
+}
+
+int
+LuaLibNative::getSync(lua_State* L)
+{
+	return LuaContext::GetPlatform(L)->GetSync(L);
+}
+
+int
 LuaLibNative::Open(lua_State* L)
 {
 	static const luaL_Reg kFunctions[] =
 	{
 		{ "newFont", newFont },
+		{ "setProperty", setProperty },
+		{ "getProperty", getProperty },
+		{ "setSync", setSync },
+		{ "getSync", getSync },
 		{ nullptr, nullptr }
 	};
 	luaL_register(L, "native", kFunctions);

@@ -9,8 +9,9 @@ namespace Kav
 class MPlatform;
 class PlatformFont;
 
-// The Lua library "native", as far as fonts go: the system font constants,
-// native.newFont and the font reader that text objects share.
+// The Lua library "native", as far as it goes: the system font constants,
+// native.newFont and the font reader that text objects share, the app
+// properties and the backup flag of files.
 class LuaLibNative
 {
 	public:
@@ -25,6 +26,10 @@ class LuaLibNative
 
 	public:
 		static int newFont(lua_State* L);
+		static int setProperty(lua_State* L);
+		static int getProperty(lua_State* L);
+		static int setSync(lua_State* L);
+		static int getSync(lua_State* L);
 };
 
 } // namespace Kav

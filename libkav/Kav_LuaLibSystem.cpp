@@ -1,5 +1,6 @@
 #include "Kav_LuaLibSystem.h"
 
+#include "Kav_DeviceOrientation.h"
 #include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
@@ -12,6 +13,7 @@
 #include "Kav_PhysicsWorld.h"
 #include "Kav_PlatformInputDevice.h"
 #include "Kav_PlatformInputDeviceManager.h"
+#include "Kav_PlatformStoreProvider.h"
 #include "Kav_PreferenceCollection.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
@@ -32,6 +34,8 @@ namespace Kav
 
 // The directory constants point into this block: directory i is kDirectoryBase + i.
 static const char kDirectoryBase[LuaLibSystem::kNumDirectories] = { 0 };
+
+static const char kNotificationMetatable[] = "notification";
 
 // Longer file names resolve to no value at all.
 static const size_t kMaxFilenameLength = 128;
@@ -216,6 +220,9 @@ LuaLibSystem::Open(lua_State* L)
 		{ "deletePreference", deletePreference },
 		{ "deletePreferences", deletePreferences },
 		{ "getInputDevices", getInputDevices },
+		{ "scheduleNotification", scheduleNotification },
+		{ "cancelNotification", cancelNotification },
+		{ "request", request },
 		{ "setAccelerometerInterval", setAccelerometerInterval },
 		{ "setGyroscopeInterval", setGyroscopeInterval },
 		{ "setLocationAccuracy", setLocationAccuracy },
@@ -244,6 +251,98 @@ LuaLibSystem::Open(lua_State* L)
 		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kDirectoryBase, d.directory)));
 		lua_setfield(L, -2, d.name);
 	}
+
+	Lua::InitializeGCMetatable(L, kNotificationMetatable, ReleaseNotification);
+
+	// system.orientation and system.launchOrientation are read when asked.
+	luaL_newmetatable(L, "LuaLibSystem");
+	lua_pushcfunction(L, Index);
+	lua_setfield(L, -2, "__index");
+	lua_setmetatable(L, -2);
+	return 1;
+}
+
+int
+LuaLibSystem::Index(lua_State* L)
+{
+	const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+	if (key && 0 == strcmp(key, "orientation"))
+	{
+		lua_pushstring(L, DeviceOrientation::StringForType(DeviceFor(L).GetOrientation()));
+		return 1;
+	}
+	if (key && 0 == strcmp(key, "launchOrientation"))
+	{
+		Runtime* runtime = LuaContext::GetRuntime(L);
+		int orientation = runtime ? runtime->GetDisplay().GetLaunchOrientation() : DeviceOrientation::kUnknown;
+		lua_pushstring(L, DeviceOrientation::StringForType(orientation));
+		return 1;
+	}
+	return 0;
+}
+
+int
+LuaLibSystem::ReleaseNotification(lua_State* L)
+{
+	void** block = static_cast<void**>(luaL_checkudata(L, 1, kNotificationMetatable));
+	if (*block)
+	{
+		PlatformFor(L).ReleaseNotification(*block);
+		*block = nullptr;
+	}
+	return 0;
+}
+
+int
+LuaLibSystem::scheduleNotification(lua_State* L)
+{
+	OrvaneLuaWarning(L, "system.scheduleNotification: This function has been deprecated, use 'plugin.notifications' instead.");
+	void* notification = PlatformFor(L).CreateAndScheduleNotification(L, 1);
+	if (!notification)
+	{
+		lua_pushnil(L);
+		return 1;
+	}
+	Lua::PushUserdata(L, notification, kNotificationMetatable);
+	return 1;
+}
+
+int
+LuaLibSystem::cancelNotification(lua_State* L)
+{
+	OrvaneLuaWarning(L, "system.cancelNotification: This function has been deprecated, use 'plugin.notifications' instead.");
+	int type = lua_type(L, 1);
+	if (type == LUA_TNONE)
+	{
+		PlatformFor(L).CancelNotification(nullptr);
+		return 0;
+	}
+	if (type != LUA_TUSERDATA && type != LUA_TNIL) { return 0; }
+
+	void* notification = Lua::CheckUserdata(L, 1, kNotificationMetatable);
+	// A notification already released by the collector is gone: nothing to
+	// cancel, and a null here would cancel them all.
+	if (notification) { PlatformFor(L).CancelNotification(notification); }
+	return 0;
+}
+
+int
+LuaLibSystem::request(lua_State* L)
+{
+	int count = lua_gettop(L);
+	if (count < 1)
+	{
+		OrvaneLuaError(L, "system.request() expects at least one parameter (action name)");
+	}
+	if (lua_type(L, 1) != LUA_TSTRING)
+	{
+		OrvaneLuaError(L, "system.request() expects a string as parameter #1 (got %s)", luaL_typename(L, 1));
+		// No action to hand on: the platform is never asked about a null name.
+		lua_pushboolean(L, 0);
+		return 1;
+	}
+	int options = lua_istable(L, 2) ? 2 : 0;
+	lua_pushboolean(L, PlatformFor(L).RequestSystem(L, lua_tostring(L, 1), options));
 	return 1;
 }
 
@@ -671,6 +770,16 @@ TextureMemoryUsed(lua_State* L)
 	return runtime ? runtime->GetDisplay().GetTextureFactory().GetTextureMemoryUsed() : 0;
 }
 
+// The store the platform's provider targets; "none" without one.
+static const char*
+TargetAppStore(lua_State* L)
+{
+	LuaContext* context = LuaContext::GetContext(L);
+	PlatformStoreProvider* provider = context ? PlatformFor(L).GetStoreProvider(context->GetHandle()) : nullptr;
+	const char* name = provider ? provider->GetTargetedStoreName() : nullptr;
+	return name ? name : "none";
+}
+
 static bool
 PushEngineInfo(lua_State* L, const char* key)
 {
@@ -684,8 +793,7 @@ PushEngineInfo(lua_State* L, const char* key)
 	if (0 == strcmp(key, "textureMemoryUsed")) { lua_pushinteger(L, (lua_Integer)TextureMemoryUsed(L)); return true; }
 	if (0 == strcmp(key, "maxTextureSize")) { lua_pushinteger(L, Display::GetMaxTextureSize()); return true; }
 	if (0 == strcmp(key, "supportsScreenCapture")) { lua_pushboolean(L, false); return true; }
-	// No store provider exists on this platform yet.
-	if (0 == strcmp(key, "targetAppStore")) { lua_pushliteral(L, "none"); return true; }
+	if (0 == strcmp(key, "targetAppStore")) { lua_pushstring(L, TargetAppStore(L)); return true; }
 	if (0 == strcmp(key, "version")) { lua_pushliteral(L, "3.0.0"); return true; }
 	if (0 == strcmp(key, "build")) { lua_pushliteral(L, "2022.3674"); return true; }
 	for (const char* name : kGlStrings)

@@ -7,7 +7,8 @@ namespace Kav
 {
 
 // The Lua library "system": paths in the sandbox directories, device and build
-// information, preferences, event sources and the runtime clock.
+// information, preferences, event sources, the runtime clock, local
+// notifications and the platform's requests.
 class LuaLibSystem
 {
 	public:
@@ -52,6 +53,9 @@ class LuaLibSystem
 		static int deletePreference(lua_State* L);
 		static int deletePreferences(lua_State* L);
 		static int getInputDevices(lua_State* L);
+		static int scheduleNotification(lua_State* L);
+		static int cancelNotification(lua_State* L);
+		static int request(lua_State* L);
 		static int setAccelerometerInterval(lua_State* L);
 		static int setGyroscopeInterval(lua_State* L);
 		static int setLocationAccuracy(lua_State* L);
@@ -59,6 +63,11 @@ class LuaLibSystem
 		static int setTapDelay(lua_State* L);
 		static int activate(lua_State* L);
 		static int deactivate(lua_State* L);
+
+	private:
+		// The library table's own properties: orientation, launchOrientation.
+		static int Index(lua_State* L);
+		static int ReleaseNotification(lua_State* L);
 };
 
 } // namespace Kav

@@ -1,6 +1,9 @@
 #include "Kav_LuaPreloads.h"
 
 #include "Kav_Lua.h"
+#include "Kav_LuaLibCrypto.h"
+#include "Kav_LuaLibSqlite3.h"
+#include "Kav_LuaLibStore.h"
 #include "Kav_LuaModules.h"
 #include "Kav_ThirdPartyLua.h"
 
@@ -37,10 +40,10 @@ constexpr Preload kPreloads[] =
 {
 	{ "lpeg", NULL, &luaopen_lpeg },
 	{ "re", "re", NULL },
-	{ "crypto", NULL, &OpenPending },
-	{ "sqlite3", NULL, &OpenPending },
+	{ "crypto", NULL, &LuaLibCrypto::Open },
+	{ "sqlite3", NULL, &LuaLibSqlite3::Open },
 	{ "physics", NULL, &OpenPending },
-	{ "store", NULL, &OpenPending },
+	{ "store", NULL, &LuaLibStore::Open },
 	{ "easing", "easing", NULL },
 	{ "quillset", "quillset", NULL },
 	{ "dkjson", "dkjson", NULL },

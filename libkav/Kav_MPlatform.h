@@ -16,6 +16,7 @@ namespace Kav
 {
 
 class LuaResource;
+class MCrypto;
 class LuaStateHandle;
 class MCallback;
 class MPlatformDevice;
@@ -119,6 +120,9 @@ class MPlatform
 		// PNG when the path ends in ".png", else JPEG with quality 0 to 1.
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const = 0;
 		virtual bool AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const = 0;
+
+		// The platform's digests; null when it has none.
+		virtual const MCrypto* GetCrypto() const { return nullptr; }
 
 		virtual bool OpenURL(const char* url) const = 0;
 		// 1 yes, 0 no, -1 cannot tell.

@@ -335,6 +335,9 @@ LinuxHost::MakeSettings() const
 	settings.appName = appName ? appName : "";
 	const char* appVersion = fInfo.GetString("CFBundleVersion");
 	settings.appVersion = appVersion ? appVersion : "";
+	// The stand-in store's catalogue, a file of the game.
+	const char* catalogue = fInfo.GetString("OrvaneStoreCatalogue");
+	if (catalogue && *catalogue) { settings.storeCataloguePath = fLocation.resourceDirectory + "/" + catalogue; }
 	settings.screenWidth = fOptions.fWidth;
 	settings.screenHeight = fOptions.fHeight;
 	settings.orientation = fOrientation;

@@ -9,6 +9,9 @@
 #include "Kav_LinuxURLConnection.h"
 #include "Kav_LinuxTextBitmap.h"
 #include "Kav_LinuxPreferences.h"
+#include "Kav_LinuxStoreProvider.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaLibSystem.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
@@ -26,6 +29,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <memory>
 
@@ -172,7 +176,8 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	fRuntimeErrorCount(0),
 	fDidRaiseError(false),
 	fIsExitRequested(false),
-	fExitStatus(0)
+	fExitStatus(0),
+	fDidLoadStore(false)
 {
 	EnsureDirectory(GetDocumentsDirectory());
 	EnsureDirectory(GetTemporaryDirectory());
@@ -286,10 +291,14 @@ LinuxPlatform::CreateTextBitmap(
 	return bitmap;
 }
 
+// The photo library of a desktop game is the Pictures folder of its sandbox.
+// Unlike a phone's library, a picture that could not be saved answers false.
 bool
 LinuxPlatform::SaveImageToPhotoLibrary(const char* path) const
 {
-	return false;
+	if (!path) { return false; }
+	std::unique_ptr<PlatformBitmap> bitmap(CreateBitmap(path, false));
+	return bitmap && AddBitmapToPhotoLibrary(bitmap.get());
 }
 
 bool
@@ -301,7 +310,24 @@ LinuxPlatform::SaveBitmap(PlatformBitmap* bitmap, const char* path, float qualit
 bool
 LinuxPlatform::AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const
 {
-	return false;
+	std::string path = bitmap ? NewPicturePath() : std::string();
+	return !path.empty() && LinuxFileBitmap::Save(*bitmap, path.c_str(), 1.0f, fAllocator);
+}
+
+std::string
+LinuxPlatform::NewPicturePath() const
+{
+	std::string directory = GetPicturesDirectory();
+	if (!EnsureDirectory(directory)) { return std::string(); }
+
+	for (int i = 1; i < 100000; i++)
+	{
+		char name[32];
+		snprintf(name, sizeof(name), "/IMG_%04d.png", i);
+		std::string path = directory + name;
+		if (!PathExists(path)) { return path; }
+	}
+	return std::string();
 }
 
 bool
@@ -412,10 +438,17 @@ LinuxPlatform::GetVideoProvider(const LuaStateHandle& handle) const
 	return nullptr;
 }
 
+// Linux has no app store: a game gets one only when its Info.json names a
+// catalogue for the stand-in store.
 PlatformStoreProvider*
 LinuxPlatform::GetStoreProvider(const LuaStateHandle& handle) const
 {
-	return nullptr;
+	if (!fDidLoadStore && !fSettings.storeCataloguePath.empty())
+	{
+		fStoreProvider.reset(LinuxStoreProvider::New(handle, fSettings.storeCataloguePath.c_str()));
+	}
+	fDidLoadStore = true;
+	return fStoreProvider.get();
 }
 
 void
@@ -560,38 +593,21 @@ LinuxPlatform::GetFontMetrics(const PlatformFont& font) const
 void*
 LinuxPlatform::CreateAndScheduleNotification(lua_State* L, int index) const
 {
-	int top = lua_gettop(L);
-
-	// Local notifications live in a plugin.
-	lua_getglobal(L, "require");
-	lua_pushstring(L, "plugin.notifications");
-	if (lua_pcall(L, 1, 1, 0) != 0 || !lua_istable(L, -1))
-	{
-		lua_settop(L, top);
-		OrvaneLuaError(L, "system.scheduleNotification: Notifications plugin not found, you need to include the plugin in your build.settings file.  This function has been deprecated.");
-		return nullptr;
-	}
-
-	lua_getfield(L, -1, "scheduleNotification");
-	for (int i = index; i <= top; i++) { lua_pushvalue(L, i); }
-	void* notification = nullptr;
-	if (lua_pcall(L, top - index + 1, 1, 0) == 0 && lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1))
-	{
-		luaL_getmetatable(L, "notification");
-		if (lua_rawequal(L, -1, -2)) { notification = *(void**)lua_touserdata(L, -3); }
-	}
-	lua_settop(L, top);
-	return notification;
+	return fNotifications.Schedule(L, index);
 }
 
 void
 LinuxPlatform::ReleaseNotification(void* notification) const
 {
+	fNotifications.Release(notification);
 }
 
 void
 LinuxPlatform::CancelNotification(void* notification) const
 {
+	fNotifications.Cancel(notification);
+	// Cancelling them all also clears the badge.
+	if (!notification) { fNativeProperties["applicationIconBadgeNumber"] = 0; }
 }
 
 void
@@ -632,15 +648,57 @@ LinuxPlatform::ShowRuntimeErrorAlert(const char* errorType, const char* message)
 	if (Kav_StringEndsWith(errorType, " error")) { RequestExit(1); }
 }
 
+namespace
+{
+
+// The app properties a game can set and read back; the desktop shows none of
+// them. Unknown keys are not properties.
+struct NativeProperty
+{
+	const char* key;
+	bool isBoolean;
+};
+
+const NativeProperty kNativeProperties[] =
+{
+	{ "applicationIconBadgeNumber", false },
+	{ "applicationSupportsShakeToEdit", true },
+	{ "networkActivityIndicatorVisible", true },
+	{ "prefersHomeIndicatorAutoHidden", true },
+	{ "preferredScreenEdgesDeferringSystemGestures", true },
+};
+
+const NativeProperty*
+FindNativeProperty(const char* key)
+{
+	for (const NativeProperty& property : kNativeProperties)
+	{
+		if (Kav_StringCompare(key, property.key) == 0) { return &property; }
+	}
+	return nullptr;
+}
+
+} // namespace
+
 void
 LinuxPlatform::SetNativeProperty(lua_State* L, const char* key, int valueIndex) const
 {
+	const NativeProperty* property = FindNativeProperty(key);
+	if (!property) { return; }
+	fNativeProperties[property->key] = property->isBoolean ? lua_toboolean(L, valueIndex) : (int)lua_tointeger(L, valueIndex);
 }
 
 int
 LinuxPlatform::PushNativeProperty(lua_State* L, const char* key) const
 {
-	return 0;
+	const NativeProperty* property = FindNativeProperty(key);
+	if (!property) { return 0; }
+
+	auto found = fNativeProperties.find(property->key);
+	int value = found == fNativeProperties.end() ? 0 : found->second;
+	if (property->isBoolean) { lua_pushboolean(L, value); }
+	else { lua_pushinteger(L, value); }
+	return 1;
 }
 
 int
@@ -789,16 +847,94 @@ LinuxPlatform::GetPluginsDirectory() const
 	return fSettings.resourceDirectory + "/orvane-plugins";
 }
 
+std::string
+LinuxPlatform::GetPicturesDirectory() const
+{
+	return fSettings.sandboxDirectory + "/Pictures";
+}
+
+namespace
+{
+
+// Whether a file is left out of backups is kept with the file, as an
+// extended attribute of one byte (1: left out).
+const char kBackupAttribute[] = "user.orvane.excludeFromBackup";
+
+// The file's path and the index of the options table of native.setSync and
+// native.getSync, or 0 when the arguments name no file and no options.
+int
+SyncArguments(lua_State* L, const MPlatform& platform, std::string& path)
+{
+	if (lua_type(L, 1) != LUA_TSTRING) { return 0; }
+
+	bool hasDirectory = lua_type(L, 2) == LUA_TLIGHTUSERDATA;
+	// A light userdata that is no directory constant counts as documents.
+	int directory = LuaLibSystem::ToDirectoryOrDefault(L, 2, MPlatform::DocumentsDirectory);
+	int options = hasDirectory ? 3 : 2;
+	if (!lua_istable(L, options)) { return 0; }
+
+	String result(platform.GetAllocator());
+	platform.PathForFile(lua_tostring(L, 1), directory, MPlatform::kDefaultPathFlags, result);
+	path = result.IsEmpty() ? "" : result.GetString();
+	return options;
+}
+
+int
+PushErrno(lua_State* L, int error)
+{
+	lua_pushboolean(L, 0);
+	lua_pushfstring(L, "errno %d: %s", error, strerror(error));
+	return 2;
+}
+
+} // namespace
+
 int
 LinuxPlatform::SetSync(lua_State* L) const
 {
-	return 0;
+	std::string path;
+	int options = SyncArguments(L, *this, path);
+	if (!options) { return 0; }
+
+	lua_getfield(L, options, "iCloudBackup");
+	bool isBoolean = lua_type(L, -1) == LUA_TBOOLEAN;
+	bool isBackedUp = lua_toboolean(L, -1);
+	lua_pop(L, 1);
+	if (!isBoolean) { return 0; }
+
+	if (path.empty())
+	{
+		lua_pushboolean(L, 0);
+		lua_pushnil(L);
+		return 2;
+	}
+	const char value = isBackedUp ? 0 : 1;
+	if (setxattr(path.c_str(), kBackupAttribute, &value, 1, 0) != 0) { return PushErrno(L, errno); }
+	lua_pushboolean(L, 1);
+	lua_pushnil(L);
+	return 2;
 }
 
 int
 LinuxPlatform::GetSync(lua_State* L) const
 {
-	return 0;
+	std::string path;
+	int options = SyncArguments(L, *this, path);
+	if (!options) { return 0; }
+
+	lua_getfield(L, options, "key");
+	bool isBackupKey = lua_type(L, -1) == LUA_TSTRING && strcmp(lua_tostring(L, -1), "iCloudBackup") == 0;
+	lua_pop(L, 1);
+	if (!isBackupKey) { return 0; }
+
+	char value = 0;
+	ssize_t length = getxattr(path.c_str(), kBackupAttribute, &value, 1);
+	// A file never marked is backed up.
+	int error = length < 0 && errno != ENODATA ? errno : 0;
+	lua_pushboolean(L, length <= 0 || value == 0);
+	if (error) { lua_pushfstring(L, "errno %d: %s", error, strerror(error)); }
+	else { lua_pushnil(L); }
+	return 2;
 }
 
 void

@@ -3,8 +3,11 @@
 
 #include "Kav_MPlatform.h"
 #include "Kav_LinuxAudioSessionManager.h"
+#include "Kav_LinuxCrypto.h"
 #include "Kav_LinuxDevice.h"
+#include "Kav_LinuxNotificationCenter.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +24,7 @@ class LinuxURLConnection;
 class LuaResource;
 class LuaStateHandle;
 class PlatformReachability;
+class LinuxStoreProvider;
 class LinuxTimer;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -42,6 +46,8 @@ class LinuxPlatform : public MPlatform
 			std::string appId;
 			std::string appName;
 			std::string appVersion;
+			// The stand-in store's catalogue; empty when the game has no store.
+			std::string storeCataloguePath;
 			int screenWidth;
 			int screenHeight;
 			int orientation;
@@ -70,6 +76,8 @@ class LinuxPlatform : public MPlatform
 		virtual bool SaveImageToPhotoLibrary(const char* path) const override;
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const override;
 		virtual bool AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const override;
+
+		virtual const MCrypto* GetCrypto() const override { return &fCrypto; }
 
 		virtual bool OpenURL(const char* url) const override;
 		virtual int CanOpenURL(const char* url) const override;
@@ -204,6 +212,10 @@ class LinuxPlatform : public MPlatform
 		std::string GetCachesDirectory() const;
 		std::string GetApplicationSupportDirectory() const;
 		std::string GetPluginsDirectory() const;
+		// Where the photo-library functions save: a Pictures folder in the sandbox.
+		std::string GetPicturesDirectory() const;
+
+		LinuxNotificationCenter& GetNotificationCenter() const { return fNotifications; }
 
 	private:
 		bool ResolvePath(const char* filename, int baseDir, std::string& path) const;
@@ -212,6 +224,8 @@ class LinuxPlatform : public MPlatform
 		void ShowRuntimeErrorAlert(const char* errorType, const char* message) const;
 		// The preference store in the application-support directory, made on first use.
 		LinuxPreferences& GetPreferenceStore() const;
+		// The next free picture name of the Pictures folder, or empty.
+		std::string NewPicturePath() const;
 
 	private:
 		Settings fSettings;
@@ -234,6 +248,12 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<LinuxPreferences> fPreferences;
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
+		LinuxCrypto fCrypto;
+		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
+		mutable bool fDidLoadStore;
+		mutable LinuxNotificationCenter fNotifications;
+		// native.setProperty values by key.
+		mutable std::map<std::string, int> fNativeProperties;
 };
 
 } // namespace Kav

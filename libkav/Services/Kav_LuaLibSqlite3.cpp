@@ -1,0 +1,460 @@
+#include "Kav_LuaLibSqlite3.h"
+
+#include "Kav_LuaSqlite3Function.h"
+#include "Kav_LuaSqlite3Hooks.h"
+#include "Kav_LuaSqlite3Statement.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#include <sqlite3.h>
+
+#include <new>
+#include <vector>
+
+namespace Kav
+{
+
+const char LuaLibSqlite3::kMetatableName[] = "sqlite3.db";
+
+namespace
+{
+
+// Finalizes a statement that exec stepped, also when a callback raised a Lua
+// error through it.
+class StatementGuard
+{
+	public:
+		StatementGuard() : fStatement(nullptr) {}
+		~StatementGuard() { Finalize(); }
+
+		StatementGuard(const StatementGuard&) = delete;
+		StatementGuard& operator=(const StatementGuard&) = delete;
+
+	public:
+		sqlite3_stmt** Out() { return &fStatement; }
+		sqlite3_stmt* Get() const { return fStatement; }
+		int Finalize()
+		{
+			int result = sqlite3_finalize(fStatement);
+			fStatement = nullptr;
+			return result;
+		}
+
+	private:
+		sqlite3_stmt* fStatement;
+};
+
+// exec's callback: callback(udata, columnCount, values, names), values as
+// text (nil for NULL). A non-zero number as its answer stops the statement.
+bool
+CallExecCallback(lua_State* L, sqlite3_stmt* statement)
+{
+	int count = sqlite3_column_count(statement);
+	lua_pushvalue(L, 3);
+	lua_pushvalue(L, 4);
+	lua_pushinteger(L, count);
+	lua_createtable(L, count, 0);
+	lua_createtable(L, count, 0);
+	for (int i = 0; i < count; i++)
+	{
+		const unsigned char* text = sqlite3_column_text(statement, i);
+		if (text)
+		{
+			lua_pushlstring(L, reinterpret_cast<const char*>(text), (size_t)sqlite3_column_bytes(statement, i));
+			lua_rawseti(L, -3, i + 1);
+		}
+		lua_pushstring(L, sqlite3_column_name(statement, i));
+		lua_rawseti(L, -2, i + 1);
+	}
+	lua_call(L, 4, 1);
+	bool stop = lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) != 0;
+	lua_pop(L, 1);
+	return stop;
+}
+
+} // namespace
+
+int
+LuaLibSqlite3::Open(lua_State* L)
+{
+	static const luaL_Reg kFunctions[] =
+	{
+		{ "complete", complete },
+		{ "open", open },
+		{ "open_memory", open_memory },
+		{ "version", version },
+		{ "lversion", lversion },
+		{ nullptr, nullptr }
+	};
+	static const luaL_Reg kMethods[] =
+	{
+		{ "busy_handler", LuaSqlite3Hooks::busy_handler },
+		{ "busy_timeout", busy_timeout },
+		{ "changes", changes },
+		{ "close", close },
+		{ "commit_hook", LuaSqlite3Hooks::commit_hook },
+		{ "create_aggregate", create_aggregate },
+		{ "create_collation", LuaSqlite3Hooks::create_collation },
+		{ "create_function", create_function },
+		{ "errcode", errcode },
+		{ "error_code", errcode },
+		{ "errmsg", errmsg },
+		{ "error_message", errmsg },
+		{ "exec", exec },
+		{ "execute", exec },
+		{ "interrupt", interrupt },
+		{ "isopen", isopen },
+		{ "last_insert_rowid", last_insert_rowid },
+		{ "nrows", nrows },
+		{ "prepare", prepare },
+		{ "progress_handler", LuaSqlite3Hooks::progress_handler },
+		{ "rollback_hook", LuaSqlite3Hooks::rollback_hook },
+		{ "rows", rows },
+		{ "total_changes", total_changes },
+		{ "trace", LuaSqlite3Hooks::trace },
+		{ "update_hook", LuaSqlite3Hooks::update_hook },
+		{ "urows", urows },
+		{ nullptr, nullptr }
+	};
+	static const struct { const char* name; int value; } kConstants[] =
+	{
+		{ "OK", SQLITE_OK }, { "ERROR", SQLITE_ERROR }, { "INTERNAL", SQLITE_INTERNAL },
+		{ "PERM", SQLITE_PERM }, { "ABORT", SQLITE_ABORT }, { "BUSY", SQLITE_BUSY },
+		{ "LOCKED", SQLITE_LOCKED }, { "NOMEM", SQLITE_NOMEM }, { "READONLY", SQLITE_READONLY },
+		{ "INTERRUPT", SQLITE_INTERRUPT }, { "IOERR", SQLITE_IOERR }, { "CORRUPT", SQLITE_CORRUPT },
+		{ "NOTFOUND", SQLITE_NOTFOUND }, { "FULL", SQLITE_FULL }, { "CANTOPEN", SQLITE_CANTOPEN },
+		{ "PROTOCOL", SQLITE_PROTOCOL }, { "EMPTY", SQLITE_EMPTY }, { "SCHEMA", SQLITE_SCHEMA },
+		{ "TOOBIG", SQLITE_TOOBIG }, { "CONSTRAINT", SQLITE_CONSTRAINT }, { "MISMATCH", SQLITE_MISMATCH },
+		{ "MISUSE", SQLITE_MISUSE }, { "NOLFS", SQLITE_NOLFS }, { "AUTH", SQLITE_AUTH },
+		{ "FORMAT", SQLITE_FORMAT }, { "RANGE", SQLITE_RANGE }, { "NOTADB", SQLITE_NOTADB },
+		{ "ROW", SQLITE_ROW }, { "DONE", SQLITE_DONE },
+		{ "OPEN_READONLY", SQLITE_OPEN_READONLY }, { "OPEN_READWRITE", SQLITE_OPEN_READWRITE },
+		{ "OPEN_CREATE", SQLITE_OPEN_CREATE }, { "OPEN_URI", SQLITE_OPEN_URI },
+		{ "OPEN_MEMORY", SQLITE_OPEN_MEMORY }, { "OPEN_NOMUTEX", SQLITE_OPEN_NOMUTEX },
+		{ "OPEN_FULLMUTEX", SQLITE_OPEN_FULLMUTEX }, { "OPEN_SHAREDCACHE", SQLITE_OPEN_SHAREDCACHE },
+		{ "OPEN_PRIVATECACHE", SQLITE_OPEN_PRIVATECACHE },
+		{ "INTEGER", SQLITE_INTEGER }, { "FLOAT", SQLITE_FLOAT }, { "TEXT", SQLITE_TEXT },
+		{ "BLOB", SQLITE_BLOB }, { "NULL", SQLITE_NULL },
+		{ "INSERT", SQLITE_INSERT }, { "UPDATE", SQLITE_UPDATE }, { "DELETE", SQLITE_DELETE },
+	};
+
+	LuaSqlite3Statement::Initialize(L);
+	LuaSqlite3Function::Initialize(L);
+
+	luaL_newmetatable(L, kMetatableName);
+	lua_newtable(L);
+	luaL_register(L, nullptr, kMethods);
+	lua_setfield(L, -2, "__index");
+	lua_pushcfunction(L, __gc);
+	lua_setfield(L, -2, "__gc");
+	lua_pushcfunction(L, __tostring);
+	lua_setfield(L, -2, "__tostring");
+	lua_pop(L, 1);
+
+	luaL_register(L, "sqlite3", kFunctions);
+	for (const auto& constant : kConstants)
+	{
+		lua_pushinteger(L, constant.value);
+		lua_setfield(L, -2, constant.name);
+	}
+	return 1;
+}
+
+// ----------------------------------------------------------------------------
+
+int
+LuaLibSqlite3::complete(lua_State* L)
+{
+	lua_pushboolean(L, sqlite3_complete(luaL_checkstring(L, 1)));
+	return 1;
+}
+
+int
+LuaLibSqlite3::open(lua_State* L)
+{
+	const char* filename = luaL_checkstring(L, 1);
+	int flags = (int)luaL_optinteger(L, 2, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+	return OpenDatabase(L, filename, flags);
+}
+
+int
+LuaLibSqlite3::open_memory(lua_State* L)
+{
+	return OpenDatabase(L, ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+int
+LuaLibSqlite3::version(lua_State* L)
+{
+	lua_pushstring(L, sqlite3_libversion());
+	return 1;
+}
+
+int
+LuaLibSqlite3::lversion(lua_State* L)
+{
+	lua_pushliteral(L, "0.9.5");
+	return 1;
+}
+
+// The database, or nil, the result code and SQLite's message.
+int
+LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
+{
+	// The userdata exists before the handle, so an out-of-memory error cannot
+	// lose an open database.
+	void* block = lua_newuserdata(L, sizeof(LuaSqlite3Connection));
+	LuaSqlite3Connection* connection = new (block) LuaSqlite3Connection();
+	connection->fDb = nullptr;
+	connection->fCallDepth = 0;
+	connection->fHooks = nullptr;
+	luaL_getmetatable(L, kMetatableName);
+	lua_setmetatable(L, -2);
+
+	sqlite3* db = nullptr;
+	int result = sqlite3_open_v2(filename, &db, flags, nullptr);
+	if (result != SQLITE_OK)
+	{
+		lua_pushnil(L);
+		lua_pushinteger(L, result);
+		lua_pushstring(L, db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+		sqlite3_close(db);
+		return 3;
+	}
+	connection->fDb = db;
+	return 1;
+}
+
+LuaSqlite3Connection*
+LuaLibSqlite3::Check(lua_State* L, int index)
+{
+	return static_cast<LuaSqlite3Connection*>(luaL_checkudata(L, index, kMetatableName));
+}
+
+LuaSqlite3Connection*
+LuaLibSqlite3::CheckOpen(lua_State* L, int index)
+{
+	LuaSqlite3Connection* connection = Check(L, index);
+	if (!connection->fDb) { luaL_argerror(L, index, "attempt to use closed sqlite3 database"); }
+	return connection;
+}
+
+int
+LuaLibSqlite3::CloseConnection(LuaSqlite3Connection& connection)
+{
+	if (!connection.fDb) { return SQLITE_OK; }
+	if (connection.fCallDepth > 0) { return SQLITE_BUSY; }
+
+	// Statements still open are finalized first: a database with live
+	// statements cannot close.
+	std::vector<LuaSqlite3Statement*> statements(connection.fStatements.begin(), connection.fStatements.end());
+	for (LuaSqlite3Statement* statement : statements) { statement->Finalize(); }
+
+	int result = sqlite3_close(connection.fDb);
+	if (result == SQLITE_OK)
+	{
+		connection.fDb = nullptr;
+		delete connection.fHooks;
+		connection.fHooks = nullptr;
+	}
+	return result;
+}
+
+// ----------------------------------------------------------------------------
+
+int
+LuaLibSqlite3::busy_timeout(lua_State* L)
+{
+	sqlite3* db = CheckOpen(L, 1)->fDb;
+	lua_pushinteger(L, sqlite3_busy_timeout(db, (int)luaL_optinteger(L, 2, 0)));
+	return 1;
+}
+
+int
+LuaLibSqlite3::changes(lua_State* L)
+{
+	lua_pushinteger(L, sqlite3_changes(CheckOpen(L, 1)->fDb));
+	return 1;
+}
+
+int
+LuaLibSqlite3::close(lua_State* L)
+{
+	lua_pushinteger(L, CloseConnection(*Check(L, 1)));
+	return 1;
+}
+
+int
+LuaLibSqlite3::create_aggregate(lua_State* L)
+{
+	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), true);
+}
+
+int
+LuaLibSqlite3::create_function(lua_State* L)
+{
+	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), false);
+}
+
+int
+LuaLibSqlite3::errcode(lua_State* L)
+{
+	lua_pushinteger(L, sqlite3_errcode(CheckOpen(L, 1)->fDb));
+	return 1;
+}
+
+int
+LuaLibSqlite3::errmsg(lua_State* L)
+{
+	lua_pushstring(L, sqlite3_errmsg(CheckOpen(L, 1)->fDb));
+	return 1;
+}
+
+int
+LuaLibSqlite3::exec(lua_State* L)
+{
+	sqlite3* db = CheckOpen(L, 1)->fDb;
+	const char* sql = luaL_checkstring(L, 2);
+	bool hasCallback = !lua_isnoneornil(L, 3);
+	if (hasCallback) { luaL_checktype(L, 3, LUA_TFUNCTION); }
+	lua_settop(L, 4);
+
+	// Each statement of the text in turn, as SQLite's own exec runs them; the
+	// callback is called from here, never from inside SQLite.
+	const char* next = sql;
+	while (*next)
+	{
+		StatementGuard statement;
+		const char* tail = nullptr;
+		int result = sqlite3_prepare_v2(db, next, -1, statement.Out(), &tail);
+		if (result != SQLITE_OK)
+		{
+			lua_pushinteger(L, result);
+			return 1;
+		}
+		next = tail;
+		if (!statement.Get()) { continue; }
+
+		while ((result = sqlite3_step(statement.Get())) == SQLITE_ROW)
+		{
+			if (hasCallback && CallExecCallback(L, statement.Get()))
+			{
+				statement.Finalize();
+				lua_pushinteger(L, SQLITE_ABORT);
+				return 1;
+			}
+		}
+		if (result != SQLITE_DONE)
+		{
+			lua_pushinteger(L, result);
+			return 1;
+		}
+	}
+	lua_pushinteger(L, SQLITE_OK);
+	return 1;
+}
+
+int
+LuaLibSqlite3::interrupt(lua_State* L)
+{
+	sqlite3_interrupt(CheckOpen(L, 1)->fDb);
+	return 0;
+}
+
+int
+LuaLibSqlite3::isopen(lua_State* L)
+{
+	lua_pushboolean(L, Check(L, 1)->fDb != nullptr);
+	return 1;
+}
+
+int
+LuaLibSqlite3::last_insert_rowid(lua_State* L)
+{
+	lua_pushnumber(L, (lua_Number)sqlite3_last_insert_rowid(CheckOpen(L, 1)->fDb));
+	return 1;
+}
+
+int
+LuaLibSqlite3::prepare(lua_State* L)
+{
+	LuaSqlite3Connection* connection = CheckOpen(L, 1);
+	size_t length = 0;
+	const char* sql = luaL_checklstring(L, 2, &length);
+	const char* tail = nullptr;
+	int result = LuaSqlite3Statement::Push(L, 1, *connection, sql, length, &tail);
+	// The statement, and the text after it.
+	if (result == SQLITE_OK)
+	{
+		lua_pushlstring(L, tail, (size_t)(sql + length - tail));
+		return 2;
+	}
+
+	lua_pushnil(L);
+	lua_pushinteger(L, result);
+	return 2;
+}
+
+int
+LuaLibSqlite3::RowIterator(lua_State* L, int kind)
+{
+	LuaSqlite3Connection* connection = CheckOpen(L, 1);
+	size_t length = 0;
+	const char* sql = luaL_checklstring(L, 2, &length);
+	if (LuaSqlite3Statement::Push(L, 1, *connection, sql, length) != SQLITE_OK)
+	{
+		return luaL_error(L, "%s", sqlite3_errmsg(connection->fDb));
+	}
+	LuaSqlite3Statement::PushRowIterator(L, kind, true);
+	return 2;
+}
+
+int
+LuaLibSqlite3::nrows(lua_State* L)
+{
+	return RowIterator(L, LuaSqlite3Statement::kNamedRow);
+}
+
+int
+LuaLibSqlite3::rows(lua_State* L)
+{
+	return RowIterator(L, LuaSqlite3Statement::kArrayRow);
+}
+
+int
+LuaLibSqlite3::urows(lua_State* L)
+{
+	return RowIterator(L, LuaSqlite3Statement::kUnpackedRow);
+}
+
+int
+LuaLibSqlite3::total_changes(lua_State* L)
+{
+	lua_pushinteger(L, sqlite3_total_changes(CheckOpen(L, 1)->fDb));
+	return 1;
+}
+
+int
+LuaLibSqlite3::__gc(lua_State* L)
+{
+	LuaSqlite3Connection* connection = Check(L, 1);
+	CloseConnection(*connection);
+	// A database that would not close (cannot happen with every statement
+	// finalized) is closed when its last use ends.
+	if (connection->fDb) { sqlite3_close_v2(connection->fDb); }
+	delete connection->fHooks;
+	connection->~LuaSqlite3Connection();
+	return 0;
+}
+
+int
+LuaLibSqlite3::__tostring(lua_State* L)
+{
+	LuaSqlite3Connection* connection = Check(L, 1);
+	if (connection->fDb) { lua_pushfstring(L, "sqlite database (%p)", connection); }
+	else { lua_pushfstring(L, "sqlite database (%p, closed)", connection); }
+	return 1;
+}
+
+} // namespace Kav

@@ -1,0 +1,63 @@
+#ifndef Kav_LuaLibSqlite3_H
+#define Kav_LuaLibSqlite3_H
+
+struct lua_State;
+
+namespace Kav
+{
+
+struct LuaSqlite3Connection;
+
+// The Lua module "sqlite3" over the SQLite library: databases ("sqlite3.db"
+// userdata) with exec, prepared statements and row iterators, the result
+// codes and open flags as constants. Values always reach SQLite as bound
+// parameters (LuaSqlite3Statement holds the type mapping).
+class LuaLibSqlite3
+{
+	public:
+		static const char kMetatableName[];
+
+	public:
+		// The preload opener of "sqlite3".
+		static int Open(lua_State* L);
+
+	public:
+		// Module functions.
+		static int complete(lua_State* L);
+		static int open(lua_State* L);
+		static int open_memory(lua_State* L);
+		static int version(lua_State* L);
+		static int lversion(lua_State* L);
+
+	public:
+		// Database methods.
+		static int busy_timeout(lua_State* L);
+		static int changes(lua_State* L);
+		static int close(lua_State* L);
+		static int create_aggregate(lua_State* L);
+		static int create_function(lua_State* L);
+		static int errcode(lua_State* L);
+		static int errmsg(lua_State* L);
+		static int exec(lua_State* L);
+		static int interrupt(lua_State* L);
+		static int isopen(lua_State* L);
+		static int last_insert_rowid(lua_State* L);
+		static int nrows(lua_State* L);
+		static int prepare(lua_State* L);
+		static int rows(lua_State* L);
+		static int total_changes(lua_State* L);
+		static int urows(lua_State* L);
+
+	private:
+		static int OpenDatabase(lua_State* L, const char* filename, int flags);
+		static LuaSqlite3Connection* Check(lua_State* L, int index);
+		static LuaSqlite3Connection* CheckOpen(lua_State* L, int index);
+		static int CloseConnection(LuaSqlite3Connection& connection);
+		static int RowIterator(lua_State* L, int kind);
+		static int __gc(lua_State* L);
+		static int __tostring(lua_State* L);
+};
+
+} // namespace Kav
+
+#endif

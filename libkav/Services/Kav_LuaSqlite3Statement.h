@@ -1,0 +1,120 @@
+#ifndef Kav_LuaSqlite3Statement_H
+#define Kav_LuaSqlite3Statement_H
+
+#include <stddef.h>
+
+#include <set>
+
+struct lua_State;
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Kav
+{
+
+class LuaSqlite3Hooks;
+class LuaSqlite3Statement;
+
+// An open database as Lua holds it. Closing it finalizes the statements it
+// still has, so no statement outlives its database.
+struct LuaSqlite3Connection
+{
+	sqlite3* fDb;
+	std::set<LuaSqlite3Statement*> fStatements;
+	// Lua SQL functions and callbacks running: a statement is stepping, so
+	// the database must not close under it.
+	int fCallDepth;
+	// The Lua callbacks, made on first use; deleted once the database closed.
+	LuaSqlite3Hooks* fHooks;
+};
+
+// A prepared statement of the sqlite3 module (its "sqlite3.vm" userdata), and
+// the mapping between Lua values and SQLite's: nil is NULL, a boolean the
+// integer 1 or 0, a number with an exact integer value an INTEGER, any other
+// number a REAL, a string TEXT of its exact bytes (bind_blob makes a BLOB);
+// back in Lua INTEGER and REAL are numbers, TEXT and BLOB strings, NULL nil.
+class LuaSqlite3Statement
+{
+	public:
+		static const char kMetatableName[];
+
+		// How a row iterator hands out each row.
+		enum RowKind
+		{
+			kNamedRow = 0,
+			kArrayRow,
+			kUnpackedRow
+		};
+
+	public:
+		// Creates the metatable of statements.
+		static void Initialize(lua_State* L);
+
+		// Prepares the first statement of sql on the connection whose userdata is
+		// at connectionIndex and pushes it; the SQLite result code otherwise,
+		// with nothing pushed. tail, when given, is set to the text after the
+		// statement.
+		static int Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection,
+			const char* sql, size_t length, const char** tail = nullptr);
+		static LuaSqlite3Statement* Check(lua_State* L, int index);
+
+		// Pushes an iterator and the statement on the top (which it replaces)
+		// for a generic for over its rows. The iterator raises the Lua error of
+		// a failed step; when the rows are done it finalizes the statement, or
+		// resets it for another run.
+		static void PushRowIterator(lua_State* L, int kind, bool finalizeWhenDone);
+
+		// The type mapping. BindValue raises a Lua error for a value SQLite
+		// cannot hold (table, function, userdata, thread); otherwise it answers
+		// SQLite's result code.
+		static int BindValue(lua_State* L, sqlite3_stmt* statement, int parameter, int index);
+		static void PushColumn(lua_State* L, sqlite3_stmt* statement, int column);
+
+	public:
+		// Finalizes the statement; its result code. Also when its database closes.
+		int Finalize();
+		bool IsOpen() const { return fStatement != nullptr; }
+		sqlite3_stmt* GetStatement() const { return fStatement; }
+
+	public:
+		static int bind(lua_State* L);
+		static int bind_blob(lua_State* L);
+		static int bind_names(lua_State* L);
+		static int bind_parameter_count(lua_State* L);
+		static int bind_parameter_name(lua_State* L);
+		static int bind_values(lua_State* L);
+		static int columns(lua_State* L);
+		static int finalize(lua_State* L);
+		static int get_name(lua_State* L);
+		static int get_named_types(lua_State* L);
+		static int get_named_values(lua_State* L);
+		static int get_names(lua_State* L);
+		static int get_type(lua_State* L);
+		static int get_types(lua_State* L);
+		static int get_unames(lua_State* L);
+		static int get_utypes(lua_State* L);
+		static int get_uvalues(lua_State* L);
+		static int get_value(lua_State* L);
+		static int get_values(lua_State* L);
+		static int isopen(lua_State* L);
+		static int last_insert_rowid(lua_State* L);
+		static int nrows(lua_State* L);
+		static int reset(lua_State* L);
+		static int rows(lua_State* L);
+		static int step(lua_State* L);
+		static int urows(lua_State* L);
+
+	private:
+		static int __gc(lua_State* L);
+		static int __tostring(lua_State* L);
+		static int NextRow(lua_State* L);
+		static LuaSqlite3Statement* CheckOpen(lua_State* L, int index);
+
+	private:
+		sqlite3_stmt* fStatement;
+		LuaSqlite3Connection* fConnection;
+};
+
+} // namespace Kav
+
+#endif
