@@ -68,6 +68,8 @@ function lib._initTween(tween, params)
 		callListener(onStart, "onStart", target)
 	end
 	local keysStart, keysFinish = {}, {}
+	-- The same keys as arrays, walked by the frame step without pairs.
+	local keys, starts, changes, n = {}, {}, {}, 0
 	local delta = params.delta
 	for key, value in pairs(params) do
 		if not reserved[key] then
@@ -77,11 +79,14 @@ function lib._initTween(tween, params)
 				checkNumber(key, finish)
 				keysStart[key] = start
 				keysFinish[key] = finish
+				n = n + 1
+				keys[n], starts[n], changes[n] = key, start, finish - start
 			end
 		end
 	end
 	tween._keysStart = keysStart
 	tween._keysFinish = keysFinish
+	tween._keys, tween._starts, tween._changes = keys, starts, changes
 end
 
 function lib._addTween(tween)
@@ -441,6 +446,8 @@ end
 ------------------------------------------------------------------------------
 -- The frame step
 
+local linear = easing.linear
+
 local function setValues(target, values)
 	for key, value in pairs(values) do
 		target[key] = value
@@ -492,10 +499,9 @@ local function step(tween, now)
 				elapsed = d * 2 - elapsed
 			end
 		end
-		local keysStart = tween._keysStart
-		for key, finish in pairs(tween._keysFinish) do
-			local start = keysStart[key]
-			target[key] = ease(elapsed, d, start, finish - start)
+		local keys, starts, changes = tween._keys, tween._starts, tween._changes
+		for i = 1, #keys do
+			target[keys[i]] = ease(elapsed, d, starts[i], changes[i])
 		end
 		return false
 	end
@@ -534,7 +540,16 @@ function lib.enterFrame(event)
 	-- the same frame, so a chained tween does not wait a frame.
 	while i <= #list do
 		local tween = list[i]
-		if step(tween, now) then
+		local elapsed = now - tween._timeStart
+		local d = tween._duration
+		if tween._transition == linear and elapsed >= 0 and elapsed < d and not (tween._paused or tween._resume
+			or tween._cancelled or tween._delay or tween._delayParams or tween._isLoop) then
+			-- A running linear tween, by far the most common: easing.linear inline.
+			local target, keys, starts, changes = tween._target, tween._keys, tween._starts, tween._changes
+			for k = 1, #keys do
+				target[keys[k]] = changes[k] * elapsed / d + starts[k]
+			end
+		elseif step(tween, now) then
 			done[tween] = true
 		end
 		i = i + 1
