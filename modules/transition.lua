@@ -6,6 +6,7 @@ local Library = require("OrvaneLibrary")
 local easing = require("easing")
 
 local type = type
+local tonumber = tonumber
 local pairs = pairs
 local next = next
 local error = error
@@ -52,6 +53,19 @@ local function checkNumber(key, value)
 	end
 end
 
+-- Only numbers move; anything else would fail in every frame's arithmetic.
+local function checkTweenable(key, start, value)
+	local culprit
+	if tonumber(start) == nil then
+		culprit = start
+	elseif tonumber(value) == nil then
+		culprit = value
+	else
+		return
+	end
+	error("transition: property '" .. tostring(key) .. "' cannot be tweened (number expected, got " .. type(culprit) .. ")", 0)
+end
+
 local function copy(t)
 	local result = {}
 	for k, v in pairs(t) do
@@ -75,6 +89,7 @@ function lib._initTween(tween, params)
 		if not reserved[key] then
 			local start = target[key]
 			if start then
+				checkTweenable(key, start, value)
 				local finish = delta and start + value or value
 				checkNumber(key, finish)
 				keysStart[key] = start

@@ -5,6 +5,7 @@ local easing = require("easing")
 
 local pairs = pairs
 local type = type
+local tonumber = tonumber
 local error = error
 local getTimer = system.getTimer
 local callListener = Runtime.callListener
@@ -27,6 +28,19 @@ local function checkNumber(key, value)
 		print("ERROR: Invalid number argument provided. Attempt to set property " .. key .. " to NaN.")
 		error("assertion failed!")
 	end
+end
+
+-- Only numbers move; anything else would fail in every frame's arithmetic.
+local function checkTweenable(key, start, value)
+	local culprit
+	if tonumber(start) == nil then
+		culprit = start
+	elseif tonumber(value) == nil then
+		culprit = value
+	else
+		return
+	end
+	error("transition: property '" .. tostring(key) .. "' cannot be tweened (number expected, got " .. type(culprit) .. ")", 0)
 end
 
 local function copy(t)
@@ -52,6 +66,7 @@ local function start(tween, params)
 		if not nonPropertyKeys[key] then
 			local from = target[key]
 			if from then
+				checkTweenable(key, from, value)
 				local finish = delta and from + value or value
 				checkNumber(key, finish)
 				keysStart[key] = from

@@ -114,6 +114,12 @@ ok, message = pcall(transition.to, { x = 1 }, { x = 0 / 0 })
 print = savedPrint
 check(not ok and printed[1] == "ERROR: Invalid number argument provided. Attempt to set property x to NaN.", "NaN refused")
 
+-- Values that are no numbers are refused at the call, not in every frame.
+ok, message = pcall(transition.to, { label = "a", x = 0 }, { label = "b", x = 1 })
+check(not ok and message == "transition: property 'label' cannot be tweened (number expected, got string)", "a string property: " .. tostring(message))
+ok = pcall(transition.to, { x = "5" }, { x = "10", time = 10 })
+check(ok, "numbers in strings still tween")
+
 -- The older interface.
 local v1 = require("transition-v1")
 check(v1 ~= transition and type(v1.slide) == "function" and v1.pause == nil, "transition-v1 is its own table")
