@@ -480,7 +480,8 @@ local function step(tween, now)
 		tween._paused = nil
 		tween._resume = nil
 	end
-	if tween._cancelled then
+	-- A tween whose onComplete raised an error last frame still leaves.
+	if tween._cancelled or tween._completed then
 		return true
 	end
 	if tween._paused then
@@ -496,8 +497,10 @@ local function step(tween, now)
 	end
 	local delayParams = tween._delayParams
 	if delayParams then
-		tween._delayParams = nil
+		-- Kept until the start values are read: an onStart that raises an
+		-- error runs once, and the tween starts in the next frame.
 		lib._initTween(tween, delayParams)
+		tween._delayParams = nil
 	end
 
 	local target = tween._target
@@ -530,6 +533,7 @@ local function step(tween, now)
 		setValues(target, tween._keysFinish)
 	end
 	if isLast then
+		tween._completed = true
 		if tween._onComplete then
 			callListener(tween._onComplete, "onComplete", target)
 		end

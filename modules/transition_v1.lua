@@ -131,7 +131,8 @@ end
 
 -- Steps one tween; true when it leaves the list.
 local function step(tween, now)
-	if tween._cancelled then
+	-- A tween whose onComplete raised an error last frame still leaves.
+	if tween._cancelled or tween._completed then
 		return true
 	end
 	local delay = tween._delay
@@ -141,9 +142,13 @@ local function step(tween, now)
 		end
 		tween._delay = nil
 		tween._timeStart = now
-		local params = tween._delayParams
-		tween._delayParams = nil
+	end
+	local params = tween._delayParams
+	if params then
+		-- Kept until the start values are read: an onStart that raises an
+		-- error runs once, and the tween starts in the next frame.
 		start(tween, params)
+		tween._delayParams = nil
 	end
 	local target = tween._target
 	local elapsed = now - tween._timeStart
@@ -163,6 +168,7 @@ local function step(tween, now)
 	for key, finish in pairs(tween._keysFinish) do
 		target[key] = finish
 	end
+	tween._completed = true
 	if tween._onComplete then
 		callListener(tween._onComplete, "onComplete", target)
 	end

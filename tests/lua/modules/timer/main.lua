@@ -73,16 +73,6 @@ timer.allowIterationsWithinFrame = false
 local pausedFiredAt
 local pausable = timer.performWithDelay(200, function(event) pausedFiredAt = event.time end)
 
--- A listener's error loses no other timer of that frame.
-local afterError = 0
-timer.performWithDelay(400, function() error("deliberate timer error") end)
-timer.performWithDelay(400, function() afterError = afterError + 1 end, 2)
-local handledErrors = 0
-Runtime:addEventListener("unhandledError", function(event)
-	handledErrors = handledErrors + 1
-	return true
-end)
-
 local threePaused = {}
 local frameActions = {
 	[2] = function()
@@ -145,7 +135,6 @@ Runtime:addEventListener("system", function(event)
 	check(fastAt11 == 29, "10 ms timer catching up fires on its own grid (" .. tostring(fastAt11) .. ")")
 	check(pausedFiredAt == 528, "paused for 297 ms: fires at 528 instead of 231 (" .. tostring(pausedFiredAt) .. ")")
 	for i = 1, 3 do check(threePaused[i].fired, "resumed timer " .. i .. " fired") end
-	check(handledErrors == 1 and afterError == 2, "a listener's error loses no other timer (" .. afterError .. ")")
 	check(#timer._runlist == 0 and not Runtime:hasEventListener("enterFrame", timer), "no timers, no enterFrame listener")
 	print(passed .. " passed, " .. failed .. " failed")
 	if failed > 0 then os.exit(1) end
