@@ -142,6 +142,9 @@ function lib.to(target, params)
 		tween._delayParams = copy(params)
 	else
 		lib._initTween(tween, params)
+		-- Running with no pause, cancel, delay or loop to look after: the
+		-- frame step's fast path. Every change of those clears it.
+		tween._plain = true
 	end
 	lib._addTween(tween)
 	return tween
@@ -179,6 +182,7 @@ function lib.loop(target, params)
 	local tween = lib.to(target, params)
 	if tween then
 		tween._isLoop = true
+		tween._plain = nil
 	end
 	return tween
 end
@@ -206,15 +210,18 @@ end
 local function markPaused(tween)
 	tween._paused = true
 	tween._resume = nil
+	tween._plain = nil
 end
 
 local function markResumed(tween)
 	tween._resume = true
 	tween._paused = nil
+	tween._plain = nil
 end
 
 local function markCancelled(tween)
 	tween._cancelled = true
+	tween._plain = nil
 end
 
 local function reportStates()
@@ -501,6 +508,7 @@ local function step(tween, now)
 		-- error runs once, and the tween starts in the next frame.
 		lib._initTween(tween, delayParams)
 		tween._delayParams = nil
+		tween._plain = not (tween._paused or tween._resume or tween._isLoop) or nil
 	end
 
 	local target = tween._target
@@ -554,15 +562,14 @@ function lib.enterFrame(event)
 	local list = lib._transitionTable
 	lib._enterFrameTweens = list
 	local done = {}
-	local i = 1
+	local i, n = 1, #list
 	-- Tweens added by callbacks land at the end of the list and are stepped in
 	-- the same frame, so a chained tween does not wait a frame.
-	while i <= #list do
+	while i <= n do
 		local tween = list[i]
 		local elapsed = now - tween._timeStart
 		local d = tween._duration
-		if tween._transition == linear and elapsed >= 0 and elapsed < d and not (tween._paused or tween._resume
-			or tween._cancelled or tween._delay or tween._delayParams or tween._isLoop) then
+		if tween._plain and elapsed < d and elapsed >= 0 and tween._transition == linear then
 			-- A running linear tween, by far the most common: easing.linear inline.
 			local target, keys, starts, changes = tween._target, tween._keys, tween._starts, tween._changes
 			for k = 1, #keys do
@@ -572,6 +579,9 @@ function lib.enterFrame(event)
 			done[tween] = true
 		end
 		i = i + 1
+		if i > n then
+			n = #list
+		end
 	end
 	if next(done) then
 		local n = 0
