@@ -2,8 +2,8 @@
 # The tween benchmark: bench/transitions with N concurrent transition.to
 # tweens against the same motion as one enterFrame loop (N = 5000 by default),
 # 200 frames of 480x320 headless each, on a Release tree (built when needed).
-# Prints ms/frame of each side (whole frame, and the part spent moving the
-# objects) and the ratio tweens / loop.
+# Prints ms/frame of each side (medians of the whole frame and of the part
+# spent moving the objects) and the ratio tweens / loop.
 #
 #   bench/run-transitions.sh [N...]
 #

@@ -82,8 +82,9 @@ function lib._initTween(tween, params)
 		callListener(onStart, "onStart", target)
 	end
 	local keysStart, keysFinish = {}, {}
-	-- The same keys as arrays, walked by the frame step without pairs.
-	local keys, starts, changes, n = {}, {}, {}, 0
+	-- The same keys in one array of key, start and change triples, walked by
+	-- the frame step without pairs.
+	local steps, n = {}, 0
 	local delta = params.delta
 	for key, value in pairs(params) do
 		if not reserved[key] then
@@ -94,14 +95,14 @@ function lib._initTween(tween, params)
 				checkNumber(key, finish)
 				keysStart[key] = start
 				keysFinish[key] = finish
-				n = n + 1
-				keys[n], starts[n], changes[n] = key, start, finish - start
+				steps[n + 1], steps[n + 2], steps[n + 3] = key, start, finish - start
+				n = n + 3
 			end
 		end
 	end
 	tween._keysStart = keysStart
 	tween._keysFinish = keysFinish
-	tween._keys, tween._starts, tween._changes = keys, starts, changes
+	tween._steps = steps
 end
 
 function lib._addTween(tween)
@@ -525,9 +526,9 @@ local function step(tween, now)
 				elapsed = d * 2 - elapsed
 			end
 		end
-		local keys, starts, changes = tween._keys, tween._starts, tween._changes
-		for i = 1, #keys do
-			target[keys[i]] = ease(elapsed, d, starts[i], changes[i])
+		local steps = tween._steps
+		for i = 1, #steps, 3 do
+			target[steps[i]] = ease(elapsed, d, steps[i + 1], steps[i + 2])
 		end
 		return false
 	end
@@ -571,9 +572,9 @@ function lib.enterFrame(event)
 		local d = tween._duration
 		if tween._plain and elapsed < d and elapsed >= 0 and tween._transition == linear then
 			-- A running linear tween, by far the most common: easing.linear inline.
-			local target, keys, starts, changes = tween._target, tween._keys, tween._starts, tween._changes
-			for k = 1, #keys do
-				target[keys[k]] = changes[k] * elapsed / d + starts[k]
+			local target, steps = tween._target, tween._steps
+			for k = 1, #steps, 3 do
+				target[steps[k]] = steps[k + 2] * elapsed / d + steps[k + 1]
 			end
 		elseif step(tween, now) then
 			done[tween] = true

@@ -5,8 +5,9 @@
 --
 -- Prints wall ms per frame (update and drawing, as in bench/images) and the
 -- ms per frame spent moving the objects: between an enterFrame listener added
--- before the movers and one added after them. bench/run-transitions.sh runs
--- both modes and prints their ratio.
+-- before the movers and one added after them. Both are medians over the
+-- measured frames, so that frames another process took the CPU from do not
+-- count. bench/run-transitions.sh runs both modes and prints their ratio.
 
 local socket = require("socket")
 
@@ -23,7 +24,8 @@ local function random()
 	return seed / 2147483647
 end
 
-local frameStart, moveMs, startTime, lastTime, startFrame, lastFrame = 0, 0
+local frameStart, lastStart = 0, nil
+local frameMs, moveMs = {}, {}
 
 Runtime:addEventListener("enterFrame", function()
 	frameStart = socket.gettime()
@@ -55,22 +57,25 @@ end
 
 Runtime:addEventListener("enterFrame", function(event)
 	local now = socket.gettime()
-	if event.frame == WARMUP + 1 then
-		startTime, startFrame, moveMs = frameStart, event.frame, 0
+	if event.frame <= WARMUP then return end
+	moveMs[#moveMs + 1] = (now - frameStart) * 1000
+	if lastStart then
+		frameMs[#frameMs + 1] = (frameStart - lastStart) * 1000
 	end
-	if startTime then
-		moveMs = moveMs + (now - frameStart) * 1000
-		lastTime, lastFrame = frameStart, event.frame
-	end
+	lastStart = frameStart
 end)
+
+local function median(values)
+	table.sort(values)
+	return values[math.floor((#values + 1) / 2)]
+end
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	if not startTime or lastFrame <= startFrame then
+	if #frameMs == 0 then
 		print("bench: too few frames to measure (need more than " .. WARMUP + 1 .. ")")
 		return
 	end
-	local frames = lastFrame - startFrame
 	print(string.format("bench transitions %s N=%d frames=%d ms/frame=%.3f move-ms/frame=%.3f",
-		MODE, N, frames, (lastTime - startTime) * 1000 / frames, moveMs / (frames + 1)))
+		MODE, N, #frameMs, median(frameMs), median(moveMs)))
 end)
