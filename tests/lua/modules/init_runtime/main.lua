@@ -9,6 +9,8 @@ check(print == orvanebaselib.print, "print is the engine's")
 check(Runtime._G == _G, "Runtime._G")
 check(sendLaunchAnalytics() == "none", "launch report")
 check(collectgarbage("collectlua") == 0, "collectgarbage(\"collectlua\")")
+check(timer == require("timer") and easing == require("easing") and transition == require("transition"), "timer, easing and transition globals")
+check(transition:instanceOf(require("OrvaneLibrary")) and transition.name == "transition" and transition.version == 2, "transition is a library")
 
 local ok, message = pcall(require, "scenes/menu")
 check(not ok and tostring(message):find("Replace the '/' characters with '.'", 1, true) ~= nil, "require with '/'")

@@ -1,0 +1,619 @@
+-- Tweens: numeric properties of display objects (or of any table) move from
+-- their current values to target values along an easing function. The module
+-- listens to Runtime's enterFrame only while tweens are live.
+
+local Library = require("OrvaneLibrary")
+local easing = require("easing")
+
+local type = type
+local tonumber = tonumber
+local pairs = pairs
+local next = next
+local error = error
+local getTimer = system.getTimer
+local callListener = Runtime.callListener
+local verifyListener = Runtime.verifyListener
+
+local lib = Library:new({ name = "transition", publisherId = "com.orvane", version = 2 })
+
+lib._transitionTable = {}
+lib._enterFrameTweens = lib._transitionTable
+lib._sequenceTable = {}
+lib._prevSuspendTime = 0
+lib._hasEventListener = false
+lib.debugEnabled = false
+lib.ignoreEmptyReference = false
+
+local reserved = {}
+for _, key in pairs({ "time", "delay", "delta", "iterations", "tag", "transition",
+	"onComplete", "onPause", "onResume", "onCancel", "onRepeat", "onStart" }) do
+	reserved[key] = true
+end
+lib._reservedProperties = reserved
+
+local numberKeys = {}
+for _, key in pairs({ "x", "y", "xScale", "yScale", "rotation", "width", "height", "alpha",
+	"xReference", "yReference", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation", "delta" }) do
+	numberKeys[key] = true
+end
+lib._numberKeys = numberKeys
+
+local callbackNames = { "onStart", "onComplete", "onPause", "onResume", "onCancel", "onRepeat" }
+
+local function debugError(message)
+	if lib.debugEnabled then
+		error("Transition 2.0: " .. message)
+	end
+end
+
+local function checkNumber(key, value)
+	if numberKeys[key] and value ~= value then
+		print("ERROR: Invalid number argument provided. Attempt to set property " .. key .. " to NaN.")
+		error("assertion failed!")
+	end
+end
+
+-- Only numbers move; anything else would fail in every frame's arithmetic.
+local function checkTweenable(key, start, value)
+	local culprit
+	if tonumber(start) == nil then
+		culprit = start
+	elseif tonumber(value) == nil then
+		culprit = value
+	else
+		return
+	end
+	error("transition: property '" .. tostring(key) .. "' cannot be tweened (number expected, got " .. type(culprit) .. ")", 0)
+end
+
+local function copy(t)
+	local result = {}
+	for k, v in pairs(t) do
+		result[k] = v
+	end
+	return result
+end
+
+function lib._initTween(tween, params)
+	local target = tween._target
+	local onStart = tween._onStart
+	if onStart then
+		tween._onStart = nil
+		callListener(onStart, "onStart", target)
+	end
+	local keysStart, keysFinish = {}, {}
+	-- The same keys in one array of key, start and change triples, walked by
+	-- the frame step without pairs.
+	local steps, n = {}, 0
+	local delta = params.delta
+	for key, value in pairs(params) do
+		if not reserved[key] then
+			local start = target[key]
+			if start then
+				checkTweenable(key, start, value)
+				local finish = delta and start + value or value
+				checkNumber(key, finish)
+				keysStart[key] = start
+				keysFinish[key] = finish
+				steps[n + 1], steps[n + 2], steps[n + 3] = key, start, finish - start
+				n = n + 3
+			end
+		end
+	end
+	tween._keysStart = keysStart
+	tween._keysFinish = keysFinish
+	tween._steps = steps
+end
+
+function lib._addTween(tween)
+	local list = lib._transitionTable
+	list[#list + 1] = tween
+	tween._instantiatedByTransLib = true
+	if not lib._hasEventListener then
+		lib._hasEventListener = true
+		Runtime:addEventListener("enterFrame", lib.enterFrame)
+	end
+end
+
+function lib.to(target, params)
+	if not target then
+		debugError(" you have to pass a display object to a transition.to call.")
+		return nil
+	end
+	if not params then
+		debugError(" you have to pass a params table to a transition.to call.")
+		return nil
+	end
+	local tween = {
+		_target = target,
+		_timeStart = getTimer(),
+		_duration = params.time or 500,
+		iterations = params.iterations or 1,
+		tag = params.tag or "",
+		_transition = params.transition or easing.linear,
+		_generatedByComposer = params.generatedBy == "composer" or nil,
+	}
+	for i = 1, #callbackNames do
+		local name = callbackNames[i]
+		tween["_" .. name] = verifyListener(params[name], name)
+	end
+	local delay = params.delay
+	if type(delay) == "number" and delay ~= 0 then
+		tween._delay = delay
+		tween._delayParams = copy(params)
+	else
+		lib._initTween(tween, params)
+		-- Running with no pause, cancel, delay or loop to look after: the
+		-- frame step's fast path. Every change of those clears it.
+		tween._plain = true
+	end
+	lib._addTween(tween)
+	return tween
+end
+
+function lib.from(target, params)
+	if not target then
+		debugError(" you have to pass a display object to a transition.from call.")
+		return nil
+	end
+	if not params then
+		debugError(" you have to pass a params table to a transition.from call.")
+		return nil
+	end
+	local delta = params.delta
+	local toParams = {}
+	for key, value in pairs(params) do
+		local current = target[key]
+		if current then
+			if delta then
+				target[key] = current + value
+				toParams[key] = -value
+			else
+				target[key] = value
+				toParams[key] = current
+			end
+		else
+			toParams[key] = value
+		end
+	end
+	return lib.to(target, toParams)
+end
+
+function lib.loop(target, params)
+	local tween = lib.to(target, params)
+	if tween then
+		tween._isLoop = true
+		tween._plain = nil
+	end
+	return tween
+end
+
+------------------------------------------------------------------------------
+-- Pause, resume and cancel by tween, object, tag or all
+
+-- Composer's own tweens answer only to their handle.
+local function selects(what, tween, all)
+	if type(what) == "table" then
+		if what._instantiatedByTransLib then
+			return tween == what
+		end
+		return tween._target == what and not tween._generatedByComposer
+	end
+	if type(what) == "string" then
+		return tween.tag == what and not tween._generatedByComposer
+	end
+	if what == nil then
+		return all and not tween._generatedByComposer
+	end
+	return false
+end
+
+local function markPaused(tween)
+	tween._paused = true
+	tween._resume = nil
+	tween._plain = nil
+end
+
+local function markResumed(tween)
+	tween._resume = true
+	tween._paused = nil
+	tween._plain = nil
+end
+
+local function markCancelled(tween)
+	tween._cancelled = true
+	tween._plain = nil
+end
+
+local function reportStates()
+	local list = lib._transitionTable
+	for i = 1, #list do
+		local tween = list[i]
+		local target = tween._target
+		if tween._paused and not tween._pauseTriggered then
+			tween._pauseTriggered = true
+			tween._resumeTriggered = nil
+			if tween._onPause then
+				callListener(tween._onPause, "onPause", target)
+			end
+		end
+		if tween._resume and not tween._resumeTriggered then
+			tween._resumeTriggered = true
+			tween._pauseTriggered = nil
+			if tween._onResume then
+				callListener(tween._onResume, "onResume", target)
+			end
+		end
+		if tween._cancelled and tween._onCancel and not tween._cancelTriggered then
+			tween._cancelTriggered = true
+			callListener(tween._onCancel, "onCancel", target)
+		end
+	end
+end
+
+local function apply(what, all, mark)
+	if what ~= nil and type(what) ~= "table" and type(what) ~= "string" then
+		return
+	end
+	if type(what) == "table" and what._instantiatedByTransLib then
+		mark(what)
+	else
+		local list = lib._transitionTable
+		for i = 1, #list do
+			local tween = list[i]
+			if selects(what, tween, all) then
+				mark(tween)
+			end
+		end
+	end
+	reportStates()
+end
+
+function lib.pause(what)
+	apply(what, not lib.ignoreEmptyReference, markPaused)
+end
+
+function lib.resume(what)
+	apply(what, not lib.ignoreEmptyReference, markResumed)
+end
+
+function lib.cancel(what)
+	apply(what, not lib.ignoreEmptyReference, markCancelled)
+end
+
+function lib.pauseAll()
+	apply(nil, true, markPaused)
+end
+
+function lib.resumeAll()
+	apply(nil, true, markResumed)
+end
+
+function lib.cancelAll()
+	apply(nil, true, markCancelled)
+end
+
+------------------------------------------------------------------------------
+-- Shortcuts
+
+local function passCallbacks(params, toParams)
+	for i = 1, #callbackNames do
+		local name = callbackNames[i]
+		toParams[name] = params[name]
+	end
+	toParams.tag = params.tag
+	return toParams
+end
+
+local function shortcutParams(params)
+	return passCallbacks(params, {
+		time = params.time or 500,
+		delay = params.delay or 0,
+		transition = params.transition or easing.linear,
+	})
+end
+
+function lib.blink(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.blink call.")
+		return nil
+	end
+	params = params or {}
+	local toParams = passCallbacks(params, {
+		time = (params.time or 500) / 2,
+		delay = params.delay or 0,
+		transition = easing.continuousLoop,
+		iterations = -1,
+		alpha = 0,
+	})
+	return lib.to(target, toParams)
+end
+
+function lib.moveTo(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.moveTo call.")
+		return nil
+	end
+	params = params or {}
+	local toParams = shortcutParams(params)
+	toParams.x, toParams.y = params.x, params.y
+	toParams.alpha, toParams.xScale, toParams.yScale = params.alpha, params.xScale, params.yScale
+	return lib.to(target, toParams)
+end
+
+function lib.moveBy(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.moveBy call.")
+		return nil
+	end
+	params = params or {}
+	local toParams = shortcutParams(params)
+	toParams.x = target.x + (params.x or 0)
+	toParams.y = target.y + (params.y or 0)
+	toParams.alpha, toParams.xScale, toParams.yScale = params.alpha, params.xScale, params.yScale
+	return lib.to(target, toParams)
+end
+
+function lib.scaleTo(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.scaleTo call.")
+		return nil
+	end
+	params = params or {}
+	local toParams = shortcutParams(params)
+	toParams.xScale, toParams.yScale = params.xScale, params.yScale
+	toParams.x, toParams.y, toParams.alpha = params.x, params.y, params.alpha
+	return lib.to(target, toParams)
+end
+
+function lib.scaleBy(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.scaleBy call.")
+		return nil
+	end
+	params = params or {}
+	local toParams = shortcutParams(params)
+	toParams.xScale = target.xScale + (params.xScale or 0)
+	toParams.yScale = target.yScale + (params.yScale or 0)
+	toParams.x, toParams.y, toParams.alpha = params.x, params.y, params.alpha
+	return lib.to(target, toParams)
+end
+
+local function fade(target, params, alpha)
+	params = params or {}
+	local toParams = shortcutParams(params)
+	toParams.alpha = alpha
+	toParams.x, toParams.y = params.x, params.y
+	return lib.to(target, toParams)
+end
+
+function lib.fadeIn(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.fadeIn call.")
+		return nil
+	end
+	return fade(target, params, 1)
+end
+
+function lib.fadeOut(target, params)
+	if not target then
+		return nil
+	end
+	return fade(target, params, 0)
+end
+
+function lib.dissolve(src, dst, duration, delay)
+	duration = duration or 500
+	lib.to(src, {
+		alpha = 0, time = duration, delay = delay,
+		onStart = function() src.alpha = 1 end,
+		onComplete = function() src.isVisible = false end,
+	})
+	lib.to(dst, {
+		alpha = 1, time = duration, delay = delay,
+		onStart = function() dst.alpha = 0; dst.isVisible = true end,
+	})
+end
+
+------------------------------------------------------------------------------
+-- Sequences: each transition starts when the one before it has ended, or,
+-- with mode "withPrevious", together with the one before it; its own delay
+-- comes on top.
+
+function lib.newSequence(target, params)
+	if not target then
+		debugError(" you have to pass a target object to a transition.createSequence call.")
+		return nil
+	end
+	if not params then
+		debugError(" you have to pass a params table to a transition.createSequence call.")
+		return nil
+	end
+	if not params.name then
+		debugError(" you have to pass a name in the params table to a transition.createSequence call.")
+		return nil
+	end
+	if type(params.transitions) ~= "table" then
+		debugError(" you have to pass a table of transitions in the params table to a transition.createSequence call.")
+		return nil
+	end
+	lib._sequenceTable[params.name] = { transitions = params.transitions, object = target }
+end
+
+function lib.runSequence(name)
+	if not name then
+		debugError(" you have to pass a sequence name to a transition.runSequence call.")
+		return
+	end
+	local sequence = lib._sequenceTable[name]
+	if not sequence then
+		debugError(" the sequence name passed to the transition.runSequence call does not exist.")
+		return
+	end
+	local previousStart, sequenceEnd = 0, 0
+	local transitions = sequence.transitions
+	for i = 1, #transitions do
+		local params = copy(transitions[i])
+		local start = (params.mode == "withPrevious") and previousStart or sequenceEnd
+		params.mode = nil
+		params.delay = start + (params.delay or 0)
+		local finish = params.delay + (params.time or 500)
+		if finish > sequenceEnd then
+			sequenceEnd = finish
+		end
+		previousStart = start
+		lib.to(sequence.object, params)
+	end
+end
+
+------------------------------------------------------------------------------
+-- The frame step
+
+local linear = easing.linear
+
+local function setValues(target, values)
+	for key, value in pairs(values) do
+		target[key] = value
+	end
+end
+
+-- Steps one tween; true when it is done and leaves the list.
+local function step(tween, now)
+	if tween._paused and not tween._lastPausedTime then
+		tween._lastPausedTime = getTimer()
+	end
+	if tween._resume and tween._lastPausedTime then
+		tween._timeStart = tween._timeStart + getTimer() - tween._lastPausedTime
+		tween._lastPausedTime = nil
+		tween._paused = nil
+		tween._resume = nil
+	end
+	-- A tween whose onComplete raised an error last frame still leaves.
+	if tween._cancelled or tween._completed then
+		return true
+	end
+	if tween._paused then
+		return false
+	end
+	local delay = tween._delay
+	if delay then
+		if tween._timeStart + delay > now then
+			return false
+		end
+		tween._delay = nil
+		tween._timeStart = now
+	end
+	local delayParams = tween._delayParams
+	if delayParams then
+		-- Kept until the start values are read: an onStart that raises an
+		-- error runs once, and the tween starts in the next frame.
+		lib._initTween(tween, delayParams)
+		tween._delayParams = nil
+		tween._plain = not (tween._paused or tween._resume or tween._isLoop) or nil
+	end
+
+	local target = tween._target
+	local elapsed = now - tween._timeStart
+	if elapsed < 0 then
+		elapsed = 0
+	end
+	local d = tween._duration
+	local ease = tween._transition
+	if elapsed < d then
+		if tween._isLoop then
+			elapsed = elapsed * 2
+			if elapsed > d then
+				elapsed = d * 2 - elapsed
+			end
+		end
+		local steps = tween._steps
+		for i = 1, #steps, 3 do
+			target[steps[i]] = ease(elapsed, d, steps[i + 1], steps[i + 2])
+		end
+		return false
+	end
+
+	local isLast = tween.iterations == 1
+	if ease == easing.continuousLoop or tween._isLoop then
+		if isLast then
+			setValues(target, tween._keysStart)
+		end
+	else
+		setValues(target, tween._keysFinish)
+	end
+	if isLast then
+		tween._completed = true
+		if tween._onComplete then
+			callListener(tween._onComplete, "onComplete", target)
+		end
+		return true
+	end
+	if tween.iterations > 0 then
+		tween.iterations = tween.iterations - 1
+	end
+	tween._timeStart = tween._timeStart + d
+	if tween._onRepeat then
+		callListener(tween._onRepeat, "onRepeat", target)
+	end
+	return false
+end
+
+function lib.enterFrame(event)
+	local now = event.time
+	local list = lib._transitionTable
+	lib._enterFrameTweens = list
+	local done = {}
+	local i, n = 1, #list
+	-- Tweens added by callbacks land at the end of the list and are stepped in
+	-- the same frame, so a chained tween does not wait a frame.
+	while i <= n do
+		local tween = list[i]
+		local elapsed = now - tween._timeStart
+		local d = tween._duration
+		if tween._plain and elapsed < d and elapsed >= 0 and tween._transition == linear then
+			-- A running linear tween, by far the most common: easing.linear inline.
+			local target, steps = tween._target, tween._steps
+			for k = 1, #steps, 3 do
+				target[steps[k]] = steps[k + 2] * elapsed / d + steps[k + 1]
+			end
+		elseif step(tween, now) then
+			done[tween] = true
+		end
+		i = i + 1
+		if i > n then
+			n = #list
+		end
+	end
+	if next(done) then
+		local n = 0
+		for j = 1, #list do
+			local tween = list[j]
+			list[j] = nil
+			if not done[tween] then
+				n = n + 1
+				list[n] = tween
+			end
+		end
+	end
+	if #list == 0 and lib._hasEventListener then
+		lib._hasEventListener = false
+		Runtime:removeEventListener("enterFrame", lib.enterFrame)
+	end
+end
+
+------------------------------------------------------------------------------
+-- Time spent suspended does not count towards any tween.
+
+Runtime:addEventListener("system", function(event)
+	if event.type == "applicationSuspend" then
+		lib._prevSuspendTime = getTimer()
+	elseif event.type == "applicationResume" then
+		local suspended = getTimer() - lib._prevSuspendTime
+		local list = lib._transitionTable
+		for i = 1, #list do
+			list[i]._timeStart = list[i]._timeStart + suspended
+		end
+	end
+end)
+
+return lib

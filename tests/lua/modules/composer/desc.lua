@@ -1,0 +1,2 @@
+-- A scene filled from desc.qmscene.
+return require("composer").newScene("desc")

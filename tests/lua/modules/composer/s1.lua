@@ -1,0 +1,1 @@
+return require("scenekit")("s1", 1, 0, 0)

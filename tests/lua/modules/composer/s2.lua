@@ -1,0 +1,1 @@
+return require("scenekit")("s2", 0, 0, 1)

@@ -1,0 +1,1 @@
+return require("scenekit")("s3", 0, 1, 0)

@@ -1,0 +1,1 @@
+return require("scene")(0, 0, 1)

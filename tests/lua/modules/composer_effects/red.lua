@@ -1,0 +1,1 @@
+return require("scene")(1, 0, 0)
