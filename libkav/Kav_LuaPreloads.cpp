@@ -1,6 +1,7 @@
 #include "Kav_LuaPreloads.h"
 
 #include "Kav_Lua.h"
+#include "Kav_LuaLibPhysics.h"
 #include "Kav_LuaModules.h"
 #include "Kav_ThirdPartyLua.h"
 
@@ -39,7 +40,7 @@ constexpr Preload kPreloads[] =
 	{ "re", "re", NULL },
 	{ "crypto", NULL, &OpenPending },
 	{ "sqlite3", NULL, &OpenPending },
-	{ "physics", NULL, &OpenPending },
+	{ "physics", NULL, &LuaLibPhysics::Open },
 	{ "store", NULL, &OpenPending },
 	{ "easing", "easing", NULL },
 	{ "quillset", "quillset", NULL },

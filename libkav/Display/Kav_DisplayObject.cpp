@@ -3,6 +3,7 @@
 #include "Kav_BitmapMask.h"
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
+#include "Kav_DisplayObjectExtensions.h"
 #include "Kav_GroupObject.h"
 #include "Kav_LuaContext.h"
 #include "Kav_Lua.h"
@@ -74,7 +75,8 @@ DisplayObject::DisplayObject()
 	fAlphaCumulative(255),
 	fListenerMask(0),
 	fMask(nullptr),
-	fMaskUniform(nullptr)
+	fMaskUniform(nullptr),
+	fExtensions(nullptr)
 {
 }
 
@@ -89,6 +91,7 @@ DisplayObject::~DisplayObject()
 	}
 	QueueRelease(fMaskUniform);
 	delete fMask;
+	delete fExtensions;
 	DetachProxy();
 	free(fDefinedLocation);
 	free(fLastChangeLocation);
@@ -133,6 +136,10 @@ DisplayObject::Translate(float dx, float dy)
 		return;
 	}
 	fTransform.Translate(dx, dy);
+	if (fExtensions)
+	{
+		fExtensions->DidMove(false);
+	}
 	Invalidate(kGeometryFlag | kTransformFlag | kMaskUniformFlag);
 }
 
@@ -194,6 +201,10 @@ DisplayObject::Rotate(float deltaDegrees)
 		return;
 	}
 	fTransform.Rotate(deltaDegrees);
+	if (fExtensions)
+	{
+		fExtensions->DidMove(true);
+	}
 	Invalidate(kTransformFlag | kStageBoundsFlag | kMaskUniformFlag);
 }
 
@@ -221,6 +232,7 @@ DisplayObject::InitProxy(lua_State* L)
 	if (! fProxy)
 	{
 		fProxy = new LuaProxy(L, *this, ProxyVTable(), "DisplayObject");
+		fProxy->SetExtensionsDelegate(fExtensions);
 	}
 	fDefinedLocation = TakeLocation(L, fDefinedLocation);
 }
@@ -559,6 +571,31 @@ bool
 DisplayObject::AnchorsAreCentred() const
 {
 	return IsZero(fAnchorX) && IsZero(fAnchorY);
+}
+
+bool
+DisplayObject::InitializeExtensions()
+{
+	if (! fExtensions)
+	{
+		fExtensions = new DisplayObjectExtensions(*this);
+		if (fProxy)
+		{
+			fProxy->SetExtensionsDelegate(fExtensions);
+		}
+	}
+	return fExtensions != nullptr;
+}
+
+void
+DisplayObject::RemoveExtensions()
+{
+	if (fProxy)
+	{
+		fProxy->SetExtensionsDelegate(nullptr);
+	}
+	delete fExtensions;
+	fExtensions = nullptr;
 }
 
 Vertex2

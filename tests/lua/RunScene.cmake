@@ -33,3 +33,18 @@ endif()
 if("${status}" STREQUAL "0" AND NOT output MATCHES "[0-9]+ passed, 0 failed")
   message(FATAL_ERROR "the scene printed no \"N passed, 0 failed\" summary")
 endif()
+
+# Lines an optional file `expect` lists must each appear in the output: the
+# runtime's log lines (warnings and errors) that a scene cannot read itself.
+if(EXISTS ${SCENE}/expect)
+  file(STRINGS ${SCENE}/expect expected_lines)
+  foreach(line IN LISTS expected_lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(FIND "${output}" "${line}" position)
+    if(position EQUAL -1)
+      message(FATAL_ERROR "the output lacks the expected line: ${line}")
+    endif()
+  endforeach()
+endif()
