@@ -1,7 +1,9 @@
 #include "Kav_LuaLibPhysics.h"
 
+#include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
+#include "Kav_PhysicsContactListener.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
@@ -79,7 +81,7 @@ LuaLibPhysics::NeedUnlockedWorld(lua_State* L, const char* name)
 int
 LuaLibPhysics::start(lua_State* L)
 {
-	GetPhysicsWorld(L).StartWorld(lua_toboolean(L, 1) != 0);
+	GetPhysicsWorld(L).StartWorld(*LuaContext::GetRuntime(L), lua_toboolean(L, 1) != 0);
 	return 0;
 }
 
@@ -211,6 +213,35 @@ LuaLibPhysics::setScale(lua_State* L)
 		return 0;
 	}
 	GetPhysicsWorld(L).SetPixelsPerMetre((float)scale);
+	return 0;
+}
+
+int
+LuaLibPhysics::setDrawMode(lua_State* L)
+{
+	const char* mode = lua_tostring(L, 1);
+	int drawMode = -1;
+	if (0 == Kav_StringCompare(mode, "normal"))
+	{
+		drawMode = Display::kNormalDrawMode;
+	}
+	else if (0 == Kav_StringCompare(mode, "hybrid"))
+	{
+		drawMode = Display::kHybridDrawMode;
+	}
+	else if (0 == Kav_StringCompare(mode, "debug"))
+	{
+		drawMode = Display::kDebugDrawMode;
+	}
+	if (drawMode < 0)
+	{
+		OrvaneLuaError(L, "physics.setDrawMode() parameter must be one of '%s', '%s' or '%s'", "normal", "hybrid", "debug");
+		return 0;
+	}
+	Display& display = LuaContext::GetRuntime(L)->GetDisplay();
+	display.SetDrawMode(drawMode);
+	// A valid scene skips its frames: the new mode must show.
+	display.Invalidate();
 	return 0;
 }
 
@@ -417,11 +448,16 @@ LuaLibPhysics::Open(lua_State* L)
 		{ "getReportCollisionsInContentCoordinates", getReportCollisionsInContentCoordinates },
 		{ "setDebugErrorsEnabled", setDebugErrorsEnabled },
 		{ "getDebugErrorsEnabled", getDebugErrorsEnabled },
+		{ "rayCast", rayCast },
+		{ "reflectRay", reflectRay },
+		{ "queryRegion", queryRegion },
 		{ "setAverageCollisionPositions", setAverageCollisionPositions },
 		{ "getAverageCollisionPositions", getAverageCollisionPositions },
 		{ "setScale", setScale },
+		{ "newJoint", newJoint },
 		{ "addBody", addBody },
 		{ "removeBody", removeBody },
+		{ "setDrawMode", setDrawMode },
 		{ "setVelocityIterations", setVelocityIterations },
 		{ "setPositionIterations", setPositionIterations },
 		{ "setContinuous", setContinuous },
@@ -434,6 +470,8 @@ LuaLibPhysics::Open(lua_State* L)
 		{ "getTimeScale", getTimeScale },
 		{ NULL, NULL }
 	};
+	PhysicsContactListener::Initialize(L);
+	InitializeJoints(L);
 	luaL_register(L, "physics", kFunctions);
 
 	char version[128];

@@ -15,7 +15,12 @@ class PhysicsWorld;
 class LuaLibPhysics
 {
 	public:
+		static const char kJointMetatable[];
+
+	public:
 		static int Open(lua_State* L);
+		// The "physics.joint" metatable.
+		static void InitializeJoints(lua_State* L);
 
 		// The runtime's world when a b2World exists, else logs "physics.start()
 		// must be called before <name>" and gives null.
@@ -37,11 +42,16 @@ class LuaLibPhysics
 		static int getReportCollisionsInContentCoordinates(lua_State* L);
 		static int setDebugErrorsEnabled(lua_State* L);
 		static int getDebugErrorsEnabled(lua_State* L);
+		static int rayCast(lua_State* L);
+		static int reflectRay(lua_State* L);
+		static int queryRegion(lua_State* L);
 		static int setAverageCollisionPositions(lua_State* L);
 		static int getAverageCollisionPositions(lua_State* L);
 		static int setScale(lua_State* L);
+		static int newJoint(lua_State* L);
 		static int addBody(lua_State* L);
 		static int removeBody(lua_State* L);
+		static int setDrawMode(lua_State* L);
 		static int setVelocityIterations(lua_State* L);
 		static int setPositionIterations(lua_State* L);
 		static int setContinuous(lua_State* L);

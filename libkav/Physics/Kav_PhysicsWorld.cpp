@@ -2,6 +2,9 @@
 
 #include "Kav_DisplayObject.h"
 #include "Kav_LuaUserdataWrapper.h"
+#include "Kav_PhysicsContactListener.h"
+#include "Kav_PhysicsDebugDraw.h"
+#include "Kav_Runtime.h"
 
 #include <box2d/box2d.h>
 
@@ -19,6 +22,8 @@ namespace
 class DestructionListener : public b2DestructionListener
 {
 	public:
+		explicit DestructionListener(PhysicsWorld& world) : fWorld(world) {}
+
 		virtual void SayGoodbye(b2Joint* joint) override
 		{
 			auto* wrapper = reinterpret_cast<LuaUserdataWrapper*>(joint->GetUserData().pointer);
@@ -26,11 +31,15 @@ class DestructionListener : public b2DestructionListener
 			{
 				wrapper->SetObject(nullptr);
 			}
+			fWorld.ForgetJoint(joint);
 		}
 
 		virtual void SayGoodbye(b2Fixture* fixture) override
 		{
 		}
+
+	private:
+		PhysicsWorld& fWorld;
 };
 
 } // namespace
@@ -38,6 +47,8 @@ class DestructionListener : public b2DestructionListener
 PhysicsWorld::PhysicsWorld(Kav_Allocator* allocator)
 :	fAllocator(allocator),
 	fDestructionListener(nullptr),
+	fContactListener(nullptr),
+	fDebugDraw(nullptr),
 	fFlags(0),
 	fWorld(nullptr),
 	fPixelsPerMetre(30.0f),
@@ -93,7 +104,7 @@ PhysicsWorld::IsLocked() const
 }
 
 void
-PhysicsWorld::StartWorld(bool noSleep)
+PhysicsWorld::StartWorld(Runtime& runtime, bool noSleep)
 {
 	if (fWorld)
 	{
@@ -107,9 +118,15 @@ PhysicsWorld::StartWorld(bool noSleep)
 	fAccumulator = 0.0f;
 
 	fWorld = new b2World(b2Vec2(0.0f, 9.8f));
-	fDestructionListener = new DestructionListener();
+	fDestructionListener = new DestructionListener(*this);
 	fWorld->SetDestructionListener(fDestructionListener);
 	fWorld->SetAllowSleeping(! noSleep);
+	fContactListener = new PhysicsContactListener(runtime, *this);
+	fWorld->SetContactListener(fContactListener);
+	fDebugDraw = new PhysicsDebugDraw(runtime.GetDisplay());
+	// Shapes, joints, pairs and centres of mass.
+	fDebugDraw->AppendFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_pairBit | b2Draw::e_centerOfMassBit | 0x20);
+	fWorld->SetDebugDraw(fDebugDraw);
 
 	b2BodyDef def;
 	def.type = b2_staticBody;
@@ -154,8 +171,22 @@ PhysicsWorld::StopWorld()
 	delete fWorld;
 	fWorld = nullptr;
 	fGroundBody = nullptr;
+	fJoints.clear();
 	delete fDestructionListener;
 	fDestructionListener = nullptr;
+	delete fContactListener;
+	fContactListener = nullptr;
+	delete fDebugDraw;
+	fDebugDraw = nullptr;
+}
+
+void
+PhysicsWorld::DebugDraw(Renderer& renderer)
+{
+	if (fWorld && fDebugDraw)
+	{
+		fDebugDraw->DrawWorld(*fWorld, fPixelsPerMetre, renderer);
+	}
 }
 
 void
@@ -222,6 +253,7 @@ PhysicsWorld::StepWorld(double elapsedMilliseconds)
 	}
 	SyncBodies();
 	DestroyReleasedJoints();
+	UpdateSprings();
 }
 
 // Bodies whose objects let go of them die here; the others move their objects.
@@ -236,6 +268,8 @@ PhysicsWorld::SyncBodies()
 		void* data = reinterpret_cast<void*>(body->GetUserData().pointer);
 		if (! data)
 		{
+			DestroyGearsOver(body, nullptr);
+			next = body->GetNext();
 			fWorld->DestroyBody(body);
 		}
 		else if (data != GetGroundMarker())
@@ -263,9 +297,141 @@ PhysicsWorld::DestroyReleasedJoints()
 		b2Joint* next = joint->GetNext();
 		if (reinterpret_cast<void*>(joint->GetUserData().pointer) == LuaUserdataWrapper::GetReleasedMarker())
 		{
-			fWorld->DestroyJoint(joint);
+			DestroyGearsOver(nullptr, joint);
+			next = joint->GetNext();
+			DestroyJoint(joint);
 		}
 		joint = next;
+	}
+}
+
+void
+PhysicsWorld::DestroyJoint(b2Joint* joint)
+{
+	auto* wrapper = reinterpret_cast<LuaUserdataWrapper*>(joint->GetUserData().pointer);
+	if (wrapper && wrapper != LuaUserdataWrapper::GetReleasedMarker())
+	{
+		wrapper->SetObject(nullptr);
+	}
+	ForgetJoint(joint);
+	fWorld->DestroyJoint(joint);
+}
+
+static bool
+Touches(b2Joint* joint, const b2Body* body, const b2Joint* other)
+{
+	return joint == other || (body && (joint->GetBodyA() == body || joint->GetBodyB() == body));
+}
+
+void
+PhysicsWorld::DestroyGearsOver(const b2Body* body, const b2Joint* joint)
+{
+	for (b2Joint* gear = fWorld->GetJointList(); gear; )
+	{
+		b2Joint* next = gear->GetNext();
+		if (gear->GetType() == e_gearJoint)
+		{
+			auto* g = static_cast<b2GearJoint*>(gear);
+			if (Touches(g->GetJoint1(), body, joint) || Touches(g->GetJoint2(), body, joint))
+			{
+				DestroyJoint(gear);
+				// The list changed: start again.
+				next = fWorld->GetJointList();
+			}
+		}
+		gear = next;
+	}
+}
+
+void
+PhysicsWorld::SetJointInfo(b2Joint* joint, const JointInfo& info)
+{
+	fJoints[joint] = info;
+	ApplySpring(*joint, info);
+}
+
+PhysicsWorld::JointInfo*
+PhysicsWorld::GetJointInfo(b2Joint* joint)
+{
+	auto found = fJoints.find(joint);
+	return found == fJoints.end() ? nullptr : &found->second;
+}
+
+void
+PhysicsWorld::ForgetJoint(b2Joint* joint)
+{
+	fJoints.erase(joint);
+}
+
+void
+PhysicsWorld::UpdateSprings()
+{
+	for (auto& entry : fJoints)
+	{
+		ApplySpring(*entry.first, entry.second);
+	}
+}
+
+// Frequency 0 makes the joint rigid.
+void
+PhysicsWorld::ApplySpring(b2Joint& joint, const JointInfo& info)
+{
+	float stiffness = 0.0f;
+	float damping = 0.0f;
+	bool isSpring = info.fFrequency > 0.0f;
+	switch (joint.GetType())
+	{
+		case e_distanceJoint:
+		{
+			auto& distance = static_cast<b2DistanceJoint&>(joint);
+			// A rope keeps its limits and has no spring.
+			if (info.fType == kRopeJoint)
+			{
+				return;
+			}
+			if (isSpring)
+			{
+				b2LinearStiffness(stiffness, damping, info.fFrequency, info.fDampingRatio, joint.GetBodyA(), joint.GetBodyB());
+				distance.SetMinLength(b2_linearSlop);
+				distance.SetMaxLength(FLT_MAX);
+			}
+			else
+			{
+				float length = distance.GetLength();
+				distance.SetMinLength(b2_linearSlop);
+				distance.SetMaxLength(length);
+				distance.SetMinLength(length);
+			}
+			distance.SetStiffness(stiffness);
+			distance.SetDamping(damping);
+			break;
+		}
+		case e_weldJoint:
+			if (isSpring)
+			{
+				b2AngularStiffness(stiffness, damping, info.fFrequency, info.fDampingRatio, joint.GetBodyA(), joint.GetBodyB());
+			}
+			static_cast<b2WeldJoint&>(joint).SetStiffness(stiffness);
+			static_cast<b2WeldJoint&>(joint).SetDamping(damping);
+			break;
+		case e_wheelJoint:
+			if (isSpring)
+			{
+				b2LinearStiffness(stiffness, damping, info.fFrequency, info.fDampingRatio, joint.GetBodyA(), joint.GetBodyB());
+			}
+			static_cast<b2WheelJoint&>(joint).SetStiffness(stiffness);
+			static_cast<b2WheelJoint&>(joint).SetDamping(damping);
+			break;
+		case e_mouseJoint:
+			if (isSpring)
+			{
+				b2LinearStiffness(stiffness, damping, info.fFrequency, info.fDampingRatio, joint.GetBodyA(), joint.GetBodyB());
+			}
+			static_cast<b2MouseJoint&>(joint).SetStiffness(stiffness);
+			static_cast<b2MouseJoint&>(joint).SetDamping(damping);
+			break;
+		default:
+			break;
 	}
 }
 

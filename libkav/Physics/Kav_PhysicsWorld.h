@@ -5,13 +5,21 @@
 
 #include <stdint.h>
 
+#include <unordered_map>
+
 class b2Body;
 class b2DestructionListener;
 class b2Fixture;
+class b2Joint;
 class b2World;
 
 namespace Kav
 {
+
+class PhysicsContactListener;
+class PhysicsDebugDraw;
+class Renderer;
+class Runtime;
 
 // The runtime's physics world: owns the engine's b2World between
 // physics.start() and physics.stop(), steps it once per frame and moves the
@@ -29,6 +37,21 @@ class PhysicsWorld
 			kParticleCollisionListener = 0x10,
 		};
 
+		// The Lua joint types.
+		enum JointType
+		{
+			kPivotJoint = 1,
+			kPistonJoint,
+			kDistanceJoint,
+			kPulleyJoint,
+			kTouchJoint,
+			kGearJoint,
+			kWheelJoint,
+			kWeldJoint,
+			kFrictionJoint,
+			kRopeJoint,
+		};
+
 		static const double kPi;
 
 	public:
@@ -39,8 +62,9 @@ class PhysicsWorld
 		PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
 	public:
-		// Creates the world, or resumes a paused one.
-		void StartWorld(bool noSleep);
+		// Creates the world reporting contacts to the runtime, or resumes a
+		// paused one.
+		void StartWorld(Runtime& runtime, bool noSleep);
 		void PauseWorld();
 		// Releases every body from its display object and deletes the world.
 		void StopWorld();
@@ -58,6 +82,8 @@ class PhysicsWorld
 
 		void StepWorld(double elapsedMilliseconds);
 		void DetachContactListener();
+		// The "hybrid" and "debug" draw modes' drawing of the world.
+		void DebugDraw(Renderer& renderer);
 
 	public:
 		b2World* GetWorld() const { return fWorld; }
@@ -82,6 +108,26 @@ class PhysicsWorld
 		void SetAverageCollisionPositions(bool value) { fAverageCollisionPositions = value; }
 
 	public:
+		// What the engine's joints do not keep of what the game set: the Lua
+		// joint type (a rope is a distance joint here) and the spring's
+		// frequency and damping ratio, from which the stiffness and damping
+		// are computed again whenever the masses may have changed.
+		struct JointInfo
+		{
+			int fType;
+			float fFrequency;
+			float fDampingRatio;
+		};
+
+		void SetJointInfo(b2Joint* joint, const JointInfo& info);
+		// Null for a joint the library did not make.
+		JointInfo* GetJointInfo(b2Joint* joint);
+		// Applies the info's spring to the joint.
+		static void ApplySpring(b2Joint& joint, const JointInfo& info);
+		// Called by the destruction listener.
+		void ForgetJoint(b2Joint* joint);
+
+	public:
 		// The user data of the ground body; never a display object.
 		static void* GetGroundMarker();
 
@@ -97,10 +143,17 @@ class PhysicsWorld
 		void SyncBodies();
 		void DestroyReleasedJoints();
 		void DetachJoints();
+		void DestroyJoint(b2Joint* joint);
+		// Gear joints hold pointers into the joints and bodies they gear: they
+		// go first.
+		void DestroyGearsOver(const b2Body* body, const b2Joint* joint);
+		void UpdateSprings();
 
 	private:
 		Kav_Allocator* fAllocator;
 		b2DestructionListener* fDestructionListener;
+		PhysicsContactListener* fContactListener;
+		PhysicsDebugDraw* fDebugDraw;
 		uint32_t fFlags;
 		b2World* fWorld;
 		float fPixelsPerMetre;
@@ -115,6 +168,7 @@ class PhysicsWorld
 		bool fReportContentCoordinates;
 		bool fDebugErrorsEnabled;
 		bool fAverageCollisionPositions;
+		std::unordered_map<b2Joint*, JointInfo> fJoints;
 };
 
 } // namespace Kav

@@ -50,6 +50,8 @@ physics.setTimeScale(2)
 check(physics.getTimeScale() == 2, "time scale survives the start")
 physics.setTimeScale(1)
 check(not pcall(physics.setContinuous), "setContinuous without an argument raises")
+physics.setDrawMode("Debug")
+physics.setDrawMode()
 
 -- Start
 physics.start()
