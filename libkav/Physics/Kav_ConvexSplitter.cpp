@@ -122,14 +122,16 @@ ConvexSplitter::Validate(const Polygon& p)
 	return (crossing ? kCrossing : 0) | (unsupported ? kWrongWinding : 0);
 }
 
-// Cuts p at its concave corner p[i1 + 1] into two polygons appended to the
-// queue. When the extension ray hits no edge, the previous split's hit edge
-// and point are used again.
-void
-ConvexSplitter::Split(const Polygon& p, int i1, Vertex2& hit, int& h, std::vector<Polygon>& out)
+// Cuts p at its concave corner p[i1 + 1] into two polygons appended to out;
+// false, with nothing appended, when the extension of the edge hits no other
+// edge (an outline that passed Validate does not get here).
+bool
+ConvexSplitter::Split(const Polygon& p, int i1, std::vector<Polygon>& out)
 {
 	int n = (int)p.size();
 	int i2 = (i1 + 1) % n;
+	Vertex2 hit = { 0.0f, 0.0f };
+	int h = -1;
 	float best = -1.0f;
 	for (int j = 0; j < n; j++)
 	{
@@ -151,6 +153,10 @@ ConvexSplitter::Split(const Polygon& p, int i1, Vertex2& hit, int& h, std::vecto
 			hit = x;
 			h = j;
 		}
+	}
+	if (h < 0)
+	{
+		return false;
 	}
 	int k = (h + 1) % n;
 
@@ -194,6 +200,7 @@ ConvexSplitter::Split(const Polygon& p, int i1, Vertex2& hit, int& h, std::vecto
 
 	out.push_back(reversed);
 	out.push_back(b);
+	return true;
 }
 
 void
@@ -201,8 +208,6 @@ ConvexSplitter::CalcShapes(const Polygon& points, std::vector<Polygon>& result)
 {
 	std::deque<Polygon> queue;
 	queue.push_back(points);
-	Vertex2 hit = { 0.0f, 0.0f };
-	int h = 0;
 	// A split that keeps giving back as many polygons as it takes would never
 	// end: the number of splits is bounded as well.
 	int splits = 0;
@@ -231,7 +236,12 @@ ConvexSplitter::CalcShapes(const Polygon& points, std::vector<Polygon>& result)
 		}
 		splits++;
 		std::vector<Polygon> pieces;
-		Split(p, concave, hit, h, pieces);
+		if (! Split(p, concave, pieces))
+		{
+			// Nothing to cut along: the piece goes as it is, and the polygon
+			// builder makes its hull.
+			result.push_back(p);
+		}
 		queue.pop_front();
 		for (Polygon& piece : pieces)
 		{

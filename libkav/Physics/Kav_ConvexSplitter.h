@@ -48,7 +48,7 @@ class ConvexSplitter
 
 	private:
 		static bool IntersectLines(const Vertex2& a, const Vertex2& b, const Vertex2& e, const Vertex2& f, Vertex2& out);
-		static void Split(const Polygon& p, int i1, Vertex2& hit, int& h, std::vector<Polygon>& queue);
+		static bool Split(const Polygon& p, int i1, std::vector<Polygon>& out);
 };
 
 } // namespace Kav

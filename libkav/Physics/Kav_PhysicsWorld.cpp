@@ -216,10 +216,16 @@ PhysicsWorld::SetListenerFlag(uint32_t bits, bool on)
 void
 PhysicsWorld::DetachContactListener()
 {
-	if (fWorld)
+	if (! fWorld)
 	{
-		fWorld->SetContactListener(nullptr);
+		return;
 	}
+	fWorld->SetContactListener(nullptr);
+	// The runtime detaches before it deletes the display, whose textures and
+	// shaders the drawer holds: it goes now.
+	fWorld->SetDebugDraw(nullptr);
+	delete fDebugDraw;
+	fDebugDraw = nullptr;
 }
 
 void

@@ -81,6 +81,8 @@ class PhysicsWorld
 		bool IsRunning() const { return (fFlags & kRunning) != 0; }
 
 		void StepWorld(double elapsedMilliseconds);
+		// Ends collision reporting and debug drawing: the runtime's display
+		// is about to go.
 		void DetachContactListener();
 		// The "hybrid" and "debug" draw modes' drawing of the world.
 		void DebugDraw(Renderer& renderer);

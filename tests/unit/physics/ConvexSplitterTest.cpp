@@ -113,11 +113,14 @@ TEST(ConvexSplitter, LSplitsAtItsCornerIntoTwoConvexPieces)
 	EXPECT_TRUE(cutFound);
 }
 
-TEST(ConvexSplitter, ManyConcaveCornersAreCutShortWithoutHanging)
+namespace
 {
-	// A comb whose teeth each add a concave corner.
+
+// A comb whose teeth each add a concave corner: 4 points a tooth and 2 more.
+Polygon
+Comb(int teeth)
+{
 	Polygon comb;
-	const int teeth = 80;
 	for (int i = 0; i < teeth; i++)
 	{
 		comb.push_back({ i * 10.0f, 0.0f });
@@ -127,20 +130,44 @@ TEST(ConvexSplitter, ManyConcaveCornersAreCutShortWithoutHanging)
 	}
 	comb.push_back({ teeth * 10.0f, 40.0f });
 	comb.push_back({ 0.0f, 40.0f });
+	return comb;
+}
+
+} // namespace
+
+TEST(ConvexSplitter, CombSplitsIntoConvexPiecesCoveringIt)
+{
+	Polygon comb = Comb(30);
+	ASSERT_EQ(0, ConvexSplitter::Validate(comb));
 	std::vector<Polygon> pieces;
-	testing::internal::CaptureStdout();
 	ConvexSplitter::CalcShapes(comb, pieces);
-	std::string log = testing::internal::GetCapturedStdout();
-	EXPECT_FALSE(pieces.empty());
+	EXPECT_GE(pieces.size(), 31u);
 	for (const Polygon& piece : pieces)
 	{
 		EXPECT_TRUE(IsConvex(piece));
 	}
+	EXPECT_NEAR(Area(comb), TotalArea(pieces), 1e-2);
+}
+
+// Past the walk limit pieces lose points; the split must still end and stay
+// inside its polygons (the sanitizers watch the second part).
+TEST(ConvexSplitter, OutlinesPastTheLimitsEnd)
+{
+	std::vector<Polygon> pieces;
+	testing::internal::CaptureStdout();
+	ConvexSplitter::CalcShapes(Comb(80), pieces);
+	std::string log = testing::internal::GetCapturedStdout();
+	EXPECT_FALSE(pieces.empty());
 	size_t first = log.find("had to be cut short");
 	if (first != std::string::npos)
 	{
 		EXPECT_EQ(std::string::npos, log.find("had to be cut short", first + 1)) << "warned more than once";
 	}
+	// An outline the split cannot cut along (it fails Validate) is kept whole.
+	pieces.clear();
+	const Polygon reversedL(kL.rbegin(), kL.rend());
+	ConvexSplitter::CalcShapes(reversedL, pieces);
+	EXPECT_FALSE(pieces.empty());
 }
 
 TEST(ConvexSplitter, SupportOperations)
