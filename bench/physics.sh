@@ -2,9 +2,9 @@
 # The physics benchmark: the engine's bench/physics scene (N boxes falling
 # into a pile, 600 measured frames of one step each) against the physics
 # library stepping the same scene directly. Prints the whole frame, the
-# frame with the boxes hidden (the step and the moves of the display
-# objects) and the reference step, and the ratio of the last two. Builds a
-# Release tree first when needed.
+# frame with the boxes hidden (the step, the moves of the display objects
+# and the runtime's per-frame work) and the reference step, and the ratio of
+# the last two. Builds a Release tree first when needed.
 #
 #   bench/physics.sh [N...]
 #

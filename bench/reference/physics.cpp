@@ -28,8 +28,12 @@ AddBox(b2World& world, b2BodyType type, float x, float y, float w, float h, floa
 	def.type = type;
 	def.position.Set(x / kScale, y / kScale);
 	b2Body* body = world.CreateBody(&def);
+	// The corners in the engine's order, so both build the same polygon and
+	// run the same simulation.
+	float hx = w * 0.5f / kScale, hy = h * 0.5f / kScale;
+	const b2Vec2 corners[4] = { b2Vec2(-hx, -hy), b2Vec2(hx, -hy), b2Vec2(hx, hy), b2Vec2(-hx, hy) };
 	b2PolygonShape box;
-	box.SetAsBox(w * 0.5f / kScale, h * 0.5f / kScale);
+	box.Set(corners, 4);
 	b2FixtureDef fixture;
 	fixture.shape = &box;
 	fixture.density = density;
@@ -62,6 +66,9 @@ main(int argc, char** argv)
 
 	const float w = 480.0f, h = 640.0f;
 	b2World world(b2Vec2(0.0f, 9.8f));
+	// The engine's world starts with a static body without fixtures.
+	b2BodyDef ground;
+	world.CreateBody(&ground);
 	AddBox(world, b2_staticBody, w / 2, h - 10, w, 20, 0.0f, 0.0f);
 	AddBox(world, b2_staticBody, 5, h / 2, 10, h, 0.0f, 0.0f);
 	AddBox(world, b2_staticBody, w - 5, h / 2, 10, h, 0.0f, 0.0f);
