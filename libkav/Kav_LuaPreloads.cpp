@@ -2,6 +2,7 @@
 
 #include "Kav_Lua.h"
 #include "Kav_LuaLibCrypto.h"
+#include "Kav_LuaLibPhysics.h"
 #include "Kav_LuaLibSqlite3.h"
 #include "Kav_LuaLibStore.h"
 #include "Kav_LuaModules.h"
@@ -42,7 +43,7 @@ constexpr Preload kPreloads[] =
 	{ "re", "re", NULL },
 	{ "crypto", NULL, &LuaLibCrypto::Open },
 	{ "sqlite3", NULL, &LuaLibSqlite3::Open },
-	{ "physics", NULL, &OpenPending },
+	{ "physics", NULL, &LuaLibPhysics::Open },
 	{ "store", NULL, &LuaLibStore::Open },
 	{ "easing", "easing", NULL },
 	{ "quillset", "quillset", NULL },

@@ -3,6 +3,7 @@
 #include "Kav_BitmapMask.h"
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
+#include "Kav_DisplayObjectExtensions.h"
 #include "Kav_GroupObject.h"
 #include "Kav_LuaContext.h"
 #include "Kav_Lua.h"
@@ -72,7 +73,8 @@ DisplayObject::DisplayObject()
 	fAlphaCumulative(255),
 	fListenerMask(0),
 	fMask(nullptr),
-	fMaskUniform(nullptr)
+	fMaskUniform(nullptr),
+	fExtensions(nullptr)
 {
 }
 
@@ -87,6 +89,7 @@ DisplayObject::~DisplayObject()
 	}
 	QueueRelease(fMaskUniform);
 	delete fMask;
+	delete fExtensions;
 	DetachProxy();
 }
 
@@ -129,6 +132,10 @@ DisplayObject::Translate(float dx, float dy)
 		return;
 	}
 	fTransform.Translate(dx, dy);
+	if (fExtensions)
+	{
+		fExtensions->DidMove(false);
+	}
 	Invalidate(kGeometryFlag | kTransformFlag | kMaskUniformFlag);
 }
 
@@ -190,6 +197,10 @@ DisplayObject::Rotate(float deltaDegrees)
 		return;
 	}
 	fTransform.Rotate(deltaDegrees);
+	if (fExtensions)
+	{
+		fExtensions->DidMove(true);
+	}
 	Invalidate(kTransformFlag | kStageBoundsFlag | kMaskUniformFlag);
 }
 
@@ -217,6 +228,7 @@ DisplayObject::InitProxy(lua_State* L)
 	if (! fProxy)
 	{
 		fProxy = new LuaProxy(L, *this, ProxyVTable(), "DisplayObject");
+		fProxy->SetExtensionsDelegate(fExtensions);
 	}
 	fDefinedLocation.Take(L);
 }
@@ -555,6 +567,31 @@ bool
 DisplayObject::AnchorsAreCentred() const
 {
 	return IsZero(fAnchorX) && IsZero(fAnchorY);
+}
+
+bool
+DisplayObject::InitializeExtensions()
+{
+	if (! fExtensions)
+	{
+		fExtensions = new DisplayObjectExtensions(*this);
+		if (fProxy)
+		{
+			fProxy->SetExtensionsDelegate(fExtensions);
+		}
+	}
+	return fExtensions != nullptr;
+}
+
+void
+DisplayObject::RemoveExtensions()
+{
+	if (fProxy)
+	{
+		fProxy->SetExtensionsDelegate(nullptr);
+	}
+	delete fExtensions;
+	fExtensions = nullptr;
 }
 
 Vertex2

@@ -18,6 +18,7 @@ namespace Kav
 class BitmapMask;
 class CPUResource;
 class Display;
+class DisplayObjectExtensions;
 class GroupObject;
 class LuaProxy;
 class LuaProxyVTable;
@@ -199,6 +200,14 @@ class DisplayObject : public MLuaProxyOwner
 
 		void SetSyncingFromBody(bool value) { SetProperty(kIsSyncingFromBody, value); }
 
+		// The physics body's glue and its property table; null without a body.
+		DisplayObjectExtensions* GetExtensions() const { return fExtensions; }
+		// Creates the extensions when missing and installs them in the proxy;
+		// whether they exist.
+		bool InitializeExtensions();
+		// The body goes with the next world step.
+		void RemoveExtensions();
+
 		float GetGeometricProperty(int kind) const;
 		void SetGeometricProperty(int kind, float value);
 
@@ -274,6 +283,7 @@ class DisplayObject : public MLuaProxyOwner
 		uint8_t fListenerMask;
 		BitmapMask* fMask;
 		Uniform* fMaskUniform;
+		DisplayObjectExtensions* fExtensions;
 };
 
 } // namespace Kav

@@ -677,7 +677,16 @@ LuaDisplayObjectProxyVTable::PushProperties(lua_State* L, const LuaProxyVTable& 
 
 	String properties(allocator);
 	DumpProperties(table, L, object, kDisplayObjectKeys, kNumDisplayObjectKeys, properties);
-	lua_pushfstring(L, "%s, %s", geometric.c_str(), properties.GetString() ? properties.GetString() : "");
+	std::string listing(properties.GetString() ? properties.GetString() : "");
+	// A physics body adds its own keys.
+	const LuaProxyVTable* extensions = o.GetProxy() ? o.GetProxy()->GetExtensionsDelegate() : nullptr;
+	if (extensions && 1 == extensions->ValueForKey(L, object, "_properties", false))
+	{
+		listing += ", ";
+		listing += lua_tostring(L, -1);
+		lua_pop(L, 1);
+	}
+	lua_pushfstring(L, "%s, %s", geometric.c_str(), listing.c_str());
 	return 1;
 }
 
@@ -1011,6 +1020,8 @@ LuaGroupObjectProxyVTable::Remove(lua_State* L, GroupObject& parent, int index)
 	child->SetParent(nullptr);
 	parent.DidRemove();
 	holder->Insert(-1, child, false);
+	// Its body goes with the next world step.
+	child->RemoveExtensions();
 	child->DidMoveOffscreen();
 	return 1;
 }

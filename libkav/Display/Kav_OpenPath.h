@@ -44,6 +44,7 @@ class OpenPath : public DisplayPath
 		float GetWidth() const { return fWidth; }
 		void Append(float x, float y);
 		int GetPointCount() const { return fPoints.Length(); }
+		const Array<Vertex2>& GetPoints() const { return fPoints; }
 
 		void UpdatePaint(RenderData& data);
 		void UpdateColor(RenderData& data, uint8_t alpha);

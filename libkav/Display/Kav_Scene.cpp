@@ -3,7 +3,9 @@
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_MFrameParticipant.h"
+#include "Kav_PhysicsWorld.h"
 #include "Kav_PlatformSurface.h"
+#include "Kav_Runtime.h"
 #include "Kav_StageObject.h"
 #include "Kav_TextureFactory.h"
 
@@ -62,14 +64,18 @@ Scene::DrawStage(Renderer& renderer, StageObject& stage, bool isMain) const
 		return;
 	}
 	stage.WillDraw(renderer);
-	// The debug mode draws only the physics world, which has no debug drawing
-	// here yet.
+	// The debug mode draws only the physics world, the hybrid mode the world
+	// over the stage.
 	int mode = fDisplay.GetDrawMode();
 	if (mode != Display::kDebugDrawMode)
 	{
 		renderer.SetWireframeEnabled(mode == Display::kWireframeDrawMode);
 		stage.Draw(renderer);
 		renderer.SetWireframeEnabled(false);
+	}
+	if (mode == Display::kHybridDrawMode || mode == Display::kDebugDrawMode)
+	{
+		fDisplay.GetRuntime().GetPhysicsWorld().DebugDraw(renderer);
 	}
 	stage.DidDraw(renderer);
 }

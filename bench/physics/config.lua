@@ -1,0 +1,3 @@
+application = {
+	content = { width = 480, height = 640, fps = 60 },
+}

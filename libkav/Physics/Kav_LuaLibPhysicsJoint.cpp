@@ -1,0 +1,776 @@
+// physics.newJoint and the "physics.joint" userdata: joints read and written
+// by name in the game's units (pixels, degrees).
+
+#include "Kav_LuaLibPhysics.h"
+
+#include "Kav_DisplayObjectExtensions.h"
+#include "Kav_Log.h"
+#include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaUserdataWrapper.h"
+#include "Kav_PhysicsWorld.h"
+#include "Kav_Runtime.h"
+
+#include "lua.h"
+#include "lauxlib.h"
+
+#include <box2d/box2d.h>
+
+#include <math.h>
+#include <string.h>
+
+namespace Kav
+{
+
+const char LuaLibPhysics::kJointMetatable[] = "physics.joint";
+
+namespace
+{
+
+const char kNewJoint[] = "physics.newJoint()";
+const float kToRadians = (float)(PhysicsWorld::kPi / 180.0);
+const float kToDegrees = (float)(180.0 / PhysicsWorld::kPi);
+
+typedef PhysicsWorld::JointInfo JointInfo;
+
+// A live joint of a "physics.joint" argument, with its world and what the
+// library keeps of it; false when the userdata is inert.
+struct Joint
+{
+	LuaUserdataWrapper* fWrapper = nullptr;
+	b2Joint* fJoint = nullptr;
+	PhysicsWorld* fWorld = nullptr;
+	JointInfo* fInfo = nullptr;
+	float fScale = 1.0f;
+
+	bool Read(lua_State* L, int index)
+	{
+		fWrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, index, LuaLibPhysics::kJointMetatable));
+		fJoint = fWrapper ? static_cast<b2Joint*>(fWrapper->GetObject()) : nullptr;
+		fWorld = &LuaLibPhysics::GetPhysicsWorld(L);
+		if (! fJoint || ! fWorld->GetWorld())
+		{
+			return false;
+		}
+		fInfo = fWorld->GetJointInfo(fJoint);
+		fScale = fWorld->GetPixelsPerMetre();
+		return fInfo != nullptr;
+	}
+
+	int Type() const { return fInfo->fType; }
+	template <class T> T& As() const { return *static_cast<T*>(fJoint); }
+};
+
+float
+InverseTimeStep(lua_State* L)
+{
+	return (float)LuaContext::GetRuntime(L)->GetFPS();
+}
+
+int
+PushPair(lua_State* L, float x, float y)
+{
+	lua_pushnumber(L, x);
+	lua_pushnumber(L, y);
+	return 2;
+}
+
+int
+PushPoint(lua_State* L, const b2Vec2& p, float scale)
+{
+	return PushPair(L, p.x * scale, p.y * scale);
+}
+
+bool
+HasLocalAnchors(int type)
+{
+	return type != PhysicsWorld::kPulleyJoint && type != PhysicsWorld::kTouchJoint && type != PhysicsWorld::kGearJoint;
+}
+
+const b2Vec2&
+LocalAnchor(const Joint& j, bool isA)
+{
+	switch (j.fJoint->GetType())
+	{
+		case e_revoluteJoint: return isA ? j.As<b2RevoluteJoint>().GetLocalAnchorA() : j.As<b2RevoluteJoint>().GetLocalAnchorB();
+		case e_prismaticJoint: return isA ? j.As<b2PrismaticJoint>().GetLocalAnchorA() : j.As<b2PrismaticJoint>().GetLocalAnchorB();
+		case e_distanceJoint: return isA ? j.As<b2DistanceJoint>().GetLocalAnchorA() : j.As<b2DistanceJoint>().GetLocalAnchorB();
+		case e_wheelJoint: return isA ? j.As<b2WheelJoint>().GetLocalAnchorA() : j.As<b2WheelJoint>().GetLocalAnchorB();
+		case e_weldJoint: return isA ? j.As<b2WeldJoint>().GetLocalAnchorA() : j.As<b2WeldJoint>().GetLocalAnchorB();
+		default: return isA ? j.As<b2FrictionJoint>().GetLocalAnchorA() : j.As<b2FrictionJoint>().GetLocalAnchorB();
+	}
+}
+
+int getAnchorA(lua_State* L) { Joint j; return j.Read(L, 1) ? PushPoint(L, j.fJoint->GetAnchorA(), j.fScale) : 0; }
+int getAnchorB(lua_State* L) { Joint j; return j.Read(L, 1) ? PushPoint(L, j.fJoint->GetAnchorB(), j.fScale) : 0; }
+
+int
+getLocalAnchorA(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) && HasLocalAnchors(j.Type()) ? PushPoint(L, LocalAnchor(j, true), j.fScale) : 0;
+}
+
+int
+getLocalAnchorB(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) && HasLocalAnchors(j.Type()) ? PushPoint(L, LocalAnchor(j, false), j.fScale) : 0;
+}
+
+int
+getReactionForce(lua_State* L)
+{
+	Joint j;
+	if (! j.Read(L, 1))
+	{
+		return 0;
+	}
+	b2Vec2 force = j.fJoint->GetReactionForce(InverseTimeStep(L));
+	return PushPair(L, force.x, force.y);
+}
+
+int
+removeSelf(lua_State* L)
+{
+	Joint j;
+	if (j.Read(L, 1))
+	{
+		// The next world step destroys it.
+		j.fWrapper->SetObject(nullptr);
+		j.fJoint->GetUserData().pointer = reinterpret_cast<uintptr_t>(LuaUserdataWrapper::GetReleasedMarker());
+	}
+	return 0;
+}
+
+// The engine aborts on lower > upper: the pair is put in order.
+int
+setRotationLimits(lua_State* L)
+{
+	Joint j;
+	float lower = (float)lua_tonumber(L, 2) * kToRadians;
+	float upper = (float)lua_tonumber(L, 3) * kToRadians;
+	if (j.Read(L, 1) && j.Type() == PhysicsWorld::kPivotJoint && isfinite(lower) && isfinite(upper))
+	{
+		j.As<b2RevoluteJoint>().SetLimits(b2Min(lower, upper), b2Max(lower, upper));
+	}
+	return 0;
+}
+
+int
+getRotationLimits(lua_State* L)
+{
+	Joint j;
+	if (! j.Read(L, 1) || j.Type() != PhysicsWorld::kPivotJoint)
+	{
+		return 0;
+	}
+	auto& pivot = j.As<b2RevoluteJoint>();
+	return PushPair(L, pivot.GetLowerLimit() * kToDegrees, pivot.GetUpperLimit() * kToDegrees);
+}
+
+int
+setLimits(lua_State* L)
+{
+	Joint j;
+	float a = (float)lua_tonumber(L, 2);
+	float b = (float)lua_tonumber(L, 3);
+	if (j.Read(L, 1) && j.Type() == PhysicsWorld::kPistonJoint && isfinite(a / j.fScale) && isfinite(b / j.fScale))
+	{
+		j.As<b2PrismaticJoint>().SetLimits(b2Min(a, b) / j.fScale, b2Max(a, b) / j.fScale);
+	}
+	return 0;
+}
+
+int
+getLimits(lua_State* L)
+{
+	Joint j;
+	if (! j.Read(L, 1) || j.Type() != PhysicsWorld::kPistonJoint)
+	{
+		return 0;
+	}
+	auto& piston = j.As<b2PrismaticJoint>();
+	return PushPair(L, piston.GetLowerLimit() * j.fScale, piston.GetUpperLimit() * j.fScale);
+}
+
+int
+getLocalAxisA(lua_State* L)
+{
+	Joint j;
+	if (! j.Read(L, 1))
+	{
+		return 0;
+	}
+	if (j.Type() == PhysicsWorld::kPistonJoint)
+	{
+		return PushPoint(L, j.As<b2PrismaticJoint>().GetLocalAxisA(), j.fScale);
+	}
+	if (j.Type() == PhysicsWorld::kWheelJoint)
+	{
+		return PushPoint(L, j.As<b2WheelJoint>().GetLocalAxisA(), j.fScale);
+	}
+	return 0;
+}
+
+int
+getGroundAnchorA(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) && j.Type() == PhysicsWorld::kPulleyJoint
+		? PushPoint(L, j.As<b2PulleyJoint>().GetGroundAnchorA(), j.fScale) : 0;
+}
+
+int
+getGroundAnchorB(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) && j.Type() == PhysicsWorld::kPulleyJoint
+		? PushPoint(L, j.As<b2PulleyJoint>().GetGroundAnchorB(), j.fScale) : 0;
+}
+
+int
+setTarget(lua_State* L)
+{
+	Joint j;
+	if (! j.Read(L, 1) || j.Type() != PhysicsWorld::kTouchJoint)
+	{
+		return 0;
+	}
+	b2Vec2 target((float)lua_tonumber(L, 2) / j.fScale, (float)lua_tonumber(L, 3) / j.fScale);
+	if (target.IsValid())
+	{
+		j.As<b2MouseJoint>().SetTarget(target);
+	}
+	return 0;
+}
+
+int
+getTarget(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) && j.Type() == PhysicsWorld::kTouchJoint
+		? PushPoint(L, j.As<b2MouseJoint>().GetTarget(), j.fScale) : 0;
+}
+
+int
+PushFunction(lua_State* L, lua_CFunction f)
+{
+	lua_pushcfunction(L, f);
+	return 1;
+}
+
+int
+PushNumber(lua_State* L, lua_Number value)
+{
+	lua_pushnumber(L, value);
+	return 1;
+}
+
+int
+PushBoolean(lua_State* L, bool value)
+{
+	lua_pushboolean(L, value);
+	return 1;
+}
+
+int
+PushJointOf(lua_State* L, b2Joint* joint)
+{
+	auto* wrapper = reinterpret_cast<LuaUserdataWrapper*>(joint->GetUserData().pointer);
+	if (! wrapper || wrapper == LuaUserdataWrapper::GetReleasedMarker() || ! wrapper->Push())
+	{
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+bool
+Is(const char* key, const char* name)
+{
+	return 0 == strcmp(key, name);
+}
+
+// The keys of one joint type; 0 for a key the type does not have.
+int
+TypeValue(lua_State* L, const Joint& j, const char* key)
+{
+	float s = j.fScale;
+	float fps = InverseTimeStep(L);
+	const JointInfo& info = *j.fInfo;
+	switch (j.Type())
+	{
+		case PhysicsWorld::kPivotJoint:
+		{
+			auto& pivot = j.As<b2RevoluteJoint>();
+			if (Is(key, "isMotorEnabled")) return PushBoolean(L, pivot.IsMotorEnabled());
+			if (Is(key, "motorSpeed")) return PushNumber(L, pivot.GetMotorSpeed() * kToDegrees);
+			if (Is(key, "motorTorque")) return PushNumber(L, pivot.GetMotorTorque(fps));
+			if (Is(key, "maxMotorTorque")) return PushNumber(L, pivot.GetMaxMotorTorque());
+			if (Is(key, "referenceAngle")) return PushNumber(L, pivot.GetReferenceAngle() * kToDegrees);
+			if (Is(key, "jointAngle")) return PushNumber(L, pivot.GetJointAngle() * kToDegrees);
+			if (Is(key, "jointSpeed")) return PushNumber(L, pivot.GetJointSpeed() * kToDegrees);
+			if (Is(key, "isLimitEnabled")) return PushBoolean(L, pivot.IsLimitEnabled());
+			if (Is(key, "setRotationLimits")) return PushFunction(L, setRotationLimits);
+			if (Is(key, "getRotationLimits")) return PushFunction(L, getRotationLimits);
+			return 0;
+		}
+		case PhysicsWorld::kPistonJoint:
+		{
+			auto& piston = j.As<b2PrismaticJoint>();
+			if (Is(key, "isMotorEnabled")) return PushBoolean(L, piston.IsMotorEnabled());
+			if (Is(key, "motorSpeed")) return PushNumber(L, piston.GetMotorSpeed() * s);
+			if (Is(key, "motorForce")) return PushNumber(L, piston.GetMotorForce(fps));
+			if (Is(key, "maxMotorForce")) return PushNumber(L, piston.GetMaxMotorForce());
+			if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
+			if (Is(key, "referenceAngle")) return PushNumber(L, piston.GetReferenceAngle() * kToDegrees);
+			if (Is(key, "jointTranslation")) return PushNumber(L, piston.GetJointTranslation() * s);
+			if (Is(key, "jointSpeed")) return PushNumber(L, piston.GetJointSpeed() * s);
+			if (Is(key, "isLimitEnabled")) return PushBoolean(L, piston.IsLimitEnabled());
+			if (Is(key, "setLimits")) return PushFunction(L, setLimits);
+			if (Is(key, "getLimits")) return PushFunction(L, getLimits);
+			return 0;
+		}
+		case PhysicsWorld::kDistanceJoint:
+			if (Is(key, "length")) return PushNumber(L, j.As<b2DistanceJoint>().GetLength() * s);
+			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
+			if (Is(key, "dampingRatio")) return PushNumber(L, info.fDampingRatio);
+			return 0;
+		case PhysicsWorld::kPulleyJoint:
+		{
+			auto& pulley = j.As<b2PulleyJoint>();
+			if (Is(key, "getGroundAnchorA")) return PushFunction(L, getGroundAnchorA);
+			if (Is(key, "getGroundAnchorB")) return PushFunction(L, getGroundAnchorB);
+			if (Is(key, "length1")) return PushNumber(L, pulley.GetLengthA() * s);
+			if (Is(key, "length2")) return PushNumber(L, pulley.GetLengthB() * s);
+			if (Is(key, "ratio")) return PushNumber(L, pulley.GetRatio());
+			return 0;
+		}
+		case PhysicsWorld::kTouchJoint:
+			if (Is(key, "maxForce")) return PushNumber(L, j.As<b2MouseJoint>().GetMaxForce());
+			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
+			if (Is(key, "dampingRatio")) return PushNumber(L, info.fDampingRatio);
+			if (Is(key, "setTarget")) return PushFunction(L, setTarget);
+			if (Is(key, "getTarget")) return PushFunction(L, getTarget);
+			return 0;
+		case PhysicsWorld::kGearJoint:
+		{
+			auto& gear = j.As<b2GearJoint>();
+			if (Is(key, "ratio")) return PushNumber(L, gear.GetRatio());
+			if (Is(key, "joint1")) return PushJointOf(L, gear.GetJoint1());
+			if (Is(key, "joint2")) return PushJointOf(L, gear.GetJoint2());
+			return 0;
+		}
+		case PhysicsWorld::kWheelJoint:
+		{
+			auto& wheel = j.As<b2WheelJoint>();
+			if (Is(key, "isMotorEnabled")) return PushBoolean(L, wheel.IsMotorEnabled());
+			if (Is(key, "motorSpeed")) return PushNumber(L, wheel.GetMotorSpeed() * s);
+			if (Is(key, "motorTorque") || Is(key, "maxMotorTorque")) return PushNumber(L, wheel.GetMaxMotorTorque());
+			if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
+			if (Is(key, "jointTranslation")) return PushNumber(L, wheel.GetJointTranslation() * s);
+			if (Is(key, "jointSpeed")) return PushNumber(L, wheel.GetJointLinearSpeed() * s);
+			if (Is(key, "springFrequency")) return PushNumber(L, info.fFrequency);
+			if (Is(key, "springDampingRatio")) return PushNumber(L, info.fDampingRatio);
+			return 0;
+		}
+		case PhysicsWorld::kWeldJoint:
+			if (Is(key, "referenceAngle")) return PushNumber(L, j.As<b2WeldJoint>().GetReferenceAngle() * kToDegrees);
+			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
+			if (Is(key, "dampingRatio")) return PushNumber(L, info.fDampingRatio);
+			return 0;
+		case PhysicsWorld::kFrictionJoint:
+			if (Is(key, "maxForce")) return PushNumber(L, j.As<b2FrictionJoint>().GetMaxForce());
+			if (Is(key, "maxTorque")) return PushNumber(L, j.As<b2FrictionJoint>().GetMaxTorque());
+			return 0;
+		case PhysicsWorld::kRopeJoint:
+		{
+			auto& rope = j.As<b2DistanceJoint>();
+			if (Is(key, "maxLength")) return PushNumber(L, rope.GetMaxLength() * s);
+			if (Is(key, "limitState"))
+			{
+				lua_pushstring(L, rope.GetCurrentLength() >= rope.GetMaxLength() ? "upper" : "inactive");
+				return 1;
+			}
+			return 0;
+		}
+		default:
+			return 0;
+	}
+}
+
+int
+JointIndex(lua_State* L)
+{
+	Joint j;
+	bool live = j.Read(L, 1);
+	const char* key = luaL_checkstring(L, 2);
+	// A second removeSelf does nothing rather than fail.
+	if (Is(key, "removeSelf")) return PushFunction(L, removeSelf);
+	if (! live)
+	{
+		return 0;
+	}
+	if (Is(key, "getAnchorA")) return PushFunction(L, getAnchorA);
+	if (Is(key, "getAnchorB")) return PushFunction(L, getAnchorB);
+	if (Is(key, "getReactionForce")) return PushFunction(L, getReactionForce);
+	if (Is(key, "reactionTorque")) return PushNumber(L, j.fJoint->GetReactionTorque(InverseTimeStep(L)));
+	if (Is(key, "isActive")) return PushBoolean(L, j.fJoint->IsEnabled());
+	if (Is(key, "isCollideConnected")) return PushBoolean(L, j.fJoint->GetCollideConnected());
+	if (HasLocalAnchors(j.Type()))
+	{
+		if (Is(key, "getLocalAnchorA")) return PushFunction(L, getLocalAnchorA);
+		if (Is(key, "getLocalAnchorB")) return PushFunction(L, getLocalAnchorB);
+	}
+	return TypeValue(L, j, key);
+}
+
+// A force, torque, frequency or ratio the engine may not get: it aborts on
+// negative maxima.
+bool
+IsNonNegative(lua_State* L, const char* key, lua_Number value)
+{
+	if (value >= 0.0 && isfinite(value))
+	{
+		return true;
+	}
+	OrvaneLuaError(L, "physics joint property %s must be a finite number of at least 0", key);
+	return false;
+}
+
+void
+SetSpring(const Joint& j, const char* key, lua_Number value, bool isFrequency)
+{
+	if (isFrequency)
+	{
+		j.fInfo->fFrequency = (float)value;
+	}
+	else
+	{
+		j.fInfo->fDampingRatio = (float)value;
+	}
+	PhysicsWorld::ApplySpring(*j.fJoint, *j.fInfo);
+}
+
+int
+JointNewIndex(lua_State* L)
+{
+	Joint j;
+	bool live = j.Read(L, 1);
+	const char* key = luaL_checkstring(L, 2);
+	if (! live)
+	{
+		return 0;
+	}
+	bool isBoolean = lua_type(L, 3) == LUA_TBOOLEAN;
+	bool flag = lua_toboolean(L, 3) != 0;
+	if (! isBoolean && ! lua_isnumber(L, 3))
+	{
+		return 0;
+	}
+	lua_Number value = lua_tonumber(L, 3);
+	bool isNumber = ! isBoolean && isfinite(value);
+	float s = j.fScale;
+	switch (j.Type())
+	{
+		case PhysicsWorld::kPivotJoint:
+		{
+			auto& pivot = j.As<b2RevoluteJoint>();
+			if (Is(key, "isMotorEnabled") && isBoolean) pivot.EnableMotor(flag);
+			else if (Is(key, "motorSpeed") && isNumber) pivot.SetMotorSpeed((float)value * kToRadians);
+			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value)) pivot.SetMaxMotorTorque((float)value);
+			else if (Is(key, "isLimitEnabled") && isBoolean) pivot.EnableLimit(flag);
+			break;
+		}
+		case PhysicsWorld::kPistonJoint:
+		{
+			auto& piston = j.As<b2PrismaticJoint>();
+			if (Is(key, "isMotorEnabled") && isBoolean) piston.EnableMotor(flag);
+			else if (Is(key, "motorSpeed") && isNumber) piston.SetMotorSpeed((float)value / s);
+			else if (Is(key, "maxMotorForce") && isNumber && IsNonNegative(L, key, value)) piston.SetMaxMotorForce((float)value);
+			else if (Is(key, "isLimitEnabled") && isBoolean) piston.EnableLimit(flag);
+			break;
+		}
+		case PhysicsWorld::kDistanceJoint:
+			if (Is(key, "length") && isNumber)
+			{
+				j.As<b2DistanceJoint>().SetLength((float)value / s);
+				PhysicsWorld::ApplySpring(*j.fJoint, *j.fInfo);
+			}
+			else if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "frequency"));
+			}
+			break;
+		case PhysicsWorld::kTouchJoint:
+			if (Is(key, "maxForce") && isNumber && IsNonNegative(L, key, value))
+			{
+				j.As<b2MouseJoint>().SetMaxForce((float)value);
+			}
+			else if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "frequency"));
+			}
+			break;
+		case PhysicsWorld::kGearJoint:
+			if (Is(key, "ratio") && isNumber)
+			{
+				j.As<b2GearJoint>().SetRatio((float)value);
+			}
+			break;
+		case PhysicsWorld::kWheelJoint:
+		{
+			auto& wheel = j.As<b2WheelJoint>();
+			if (Is(key, "isMotorEnabled") && isBoolean) wheel.EnableMotor(flag);
+			else if (Is(key, "motorSpeed") && isNumber) wheel.SetMotorSpeed((float)value / s);
+			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value)) wheel.SetMaxMotorTorque((float)value);
+			else if ((Is(key, "springFrequency") || Is(key, "springDampingRatio")) && isNumber && IsNonNegative(L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "springFrequency"));
+			}
+			break;
+		}
+		case PhysicsWorld::kWeldJoint:
+			if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "frequency"));
+			}
+			break;
+		case PhysicsWorld::kFrictionJoint:
+			if (Is(key, "maxForce") && isNumber && IsNonNegative(L, key, value)) j.As<b2FrictionJoint>().SetMaxForce((float)value);
+			else if (Is(key, "maxTorque") && isNumber && IsNonNegative(L, key, value)) j.As<b2FrictionJoint>().SetMaxTorque((float)value);
+			break;
+		case PhysicsWorld::kRopeJoint:
+			if (Is(key, "maxLength") && isNumber)
+			{
+				j.As<b2DistanceJoint>().SetMaxLength((float)value / s);
+			}
+			break;
+		default:
+			break;
+	}
+	return 0;
+}
+
+// Lua let go of the joint: it stays in the world without a userdata.
+int
+JointGC(lua_State* L)
+{
+	auto* wrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, 1, LuaLibPhysics::kJointMetatable));
+	if (! wrapper)
+	{
+		return 0;
+	}
+	auto* joint = static_cast<b2Joint*>(wrapper->GetObject());
+	if (joint)
+	{
+		joint->GetUserData().pointer = 0;
+	}
+	delete wrapper;
+	return 0;
+}
+
+b2Vec2
+ReadPoint(lua_State* L, int index, float scale)
+{
+	return b2Vec2((float)lua_tonumber(L, index) / scale, (float)lua_tonumber(L, index + 1) / scale);
+}
+
+// The numbers from index to last: the engine aborts on some NaN inputs and
+// carries the others into every later step.
+bool
+AreFinite(lua_State* L, int first, int last)
+{
+	for (int i = first; i <= last; i++)
+	{
+		if (! isfinite(lua_tonumber(L, i)))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+b2Joint*
+ToLiveJoint(lua_State* L, int index)
+{
+	auto* wrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, index, LuaLibPhysics::kJointMetatable));
+	return wrapper ? static_cast<b2Joint*>(wrapper->GetObject()) : nullptr;
+}
+
+} // namespace
+
+void
+LuaLibPhysics::InitializeJoints(lua_State* L)
+{
+	static const luaL_Reg kFunctions[] =
+	{
+		{ "__index", JointIndex },
+		{ "__newindex", JointNewIndex },
+		{ "__gc", JointGC },
+		{ NULL, NULL }
+	};
+	Lua::InitializeMetatable(L, kJointMetatable, kFunctions);
+}
+
+int
+LuaLibPhysics::newJoint(lua_State* L)
+{
+	PhysicsWorld* world = NeedUnlockedWorld(L, kNewJoint);
+	if (! world)
+	{
+		return 0;
+	}
+	const char* type = luaL_checkstring(L, 1);
+	bool isTouch = Is(type, "touch");
+	b2Body* bodyB = nullptr;
+	if (! isTouch && ! (bodyB = DisplayObjectExtensions::ToBody(L, 3)))
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 3);
+		return 0;
+	}
+	b2Body* bodyA = DisplayObjectExtensions::ToBody(L, 2);
+	if (! bodyA)
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 2);
+		return 0;
+	}
+	if (! isTouch && bodyA == bodyB)
+	{
+		OrvaneLuaError(L, "physics.newJoint() object1 and object2 cannot be the same object");
+		return 0;
+	}
+	if (! AreFinite(L, 3 + (isTouch ? 0 : 1), lua_gettop(L)))
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires finite numbers");
+		return 0;
+	}
+
+	float s = world->GetPixelsPerMetre();
+	JointInfo info = { 0, 0.0f, 0.0f };
+	b2Joint* joint = nullptr;
+	b2World& w = *world->GetWorld();
+	if (Is(type, "pivot"))
+	{
+		b2RevoluteJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s));
+		info.fType = PhysicsWorld::kPivotJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "piston"))
+	{
+		b2Vec2 axis((float)lua_tonumber(L, 6), (float)lua_tonumber(L, 7));
+		if (axis.Length() >= FLT_EPSILON)
+		{
+			axis.Normalize();
+		}
+		b2PrismaticJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), axis);
+		info.fType = PhysicsWorld::kPistonJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "distance"))
+	{
+		b2DistanceJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), ReadPoint(L, 6, s));
+		info.fType = PhysicsWorld::kDistanceJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "pulley"))
+	{
+		float ratio = lua_isnumber(L, 12) ? (float)lua_tonumber(L, 12) : 1.0f;
+		// The engine aborts on a ratio of 0.
+		if (! (ratio > b2_epsilon))
+		{
+			OrvaneLuaError(L, "physics.newJoint() requires a pulley ratio greater than 0");
+			return 0;
+		}
+		b2PulleyJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), ReadPoint(L, 6, s), ReadPoint(L, 8, s), ReadPoint(L, 10, s), ratio);
+		info.fType = PhysicsWorld::kPulleyJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (isTouch)
+	{
+		b2MouseJointDef def;
+		def.bodyA = world->GetGroundBody();
+		def.bodyB = bodyA;
+		def.target = ReadPoint(L, 3, s);
+		def.maxForce = 1000.0f * bodyA->GetMass();
+		bodyA->SetAwake(true);
+		info = { PhysicsWorld::kTouchJoint, 5.0f, 0.7f };
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "gear"))
+	{
+		b2Joint* joint1 = ToLiveJoint(L, 4);
+		b2Joint* joint2 = ToLiveJoint(L, 5);
+		auto isGearable = [](b2Joint* j) { return j && (j->GetType() == e_revoluteJoint || j->GetType() == e_prismaticJoint); };
+		if (! isGearable(joint1) || ! isGearable(joint2))
+		{
+			OrvaneLuaError(L, "physics.newJoint() requires two existing \"pivot\" or \"piston\" joints for a \"gear\"");
+			return 0;
+		}
+		b2GearJointDef def;
+		def.bodyA = bodyA;
+		def.bodyB = bodyB;
+		def.joint1 = joint1;
+		def.joint2 = joint2;
+		def.ratio = (float)lua_tonumber(L, 6);
+		info.fType = PhysicsWorld::kGearJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "wheel"))
+	{
+		b2WheelJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), ReadPoint(L, 6, s));
+		info = { PhysicsWorld::kWheelJoint, 2.0f, 0.7f };
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "weld"))
+	{
+		b2WeldJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s));
+		info.fType = PhysicsWorld::kWeldJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "friction"))
+	{
+		b2FrictionJointDef def;
+		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s));
+		info.fType = PhysicsWorld::kFrictionJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else if (Is(type, "rope"))
+	{
+		// A distance joint that only keeps the bodies from going further apart
+		// than their origins are now.
+		b2DistanceJointDef def;
+		def.bodyA = bodyA;
+		def.bodyB = bodyB;
+		def.localAnchorA = ReadPoint(L, 4, s);
+		def.localAnchorB = ReadPoint(L, 6, s);
+		float length = b2Max((bodyB->GetPosition() - bodyA->GetPosition()).Length(), b2_linearSlop);
+		def.length = length;
+		def.minLength = 0.0f;
+		def.maxLength = length;
+		info.fType = PhysicsWorld::kRopeJoint;
+		joint = w.CreateJoint(&def);
+	}
+	else
+	{
+		OrvaneLuaError(L, "physics.newJoint() unknown joint type '%s'", type);
+		return 0;
+	}
+
+	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetRuntime(L)->GetLuaContext()->GetHandle(), joint, kJointMetatable);
+	joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(wrapper);
+	world->SetJointInfo(joint, info);
+	if (! wrapper->Push())
+	{
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+} // namespace Kav
