@@ -15,16 +15,26 @@ local function composite(file1, file2)
 	return { type = "composite", paint1 = { type = "image", filename = file1 }, paint2 = { type = "image", filename = file2 } }
 end
 
--- Every name draws without a compile error (the forbid file fails the test
--- on any "ERROR:" line).
+-- Every built-in composite (most are not among the 64 reserved names) and
+-- every reserved name draws without a compile error (the forbid file fails
+-- the test on any "ERROR:" line).
 local names = graphics.listEffects("composite")
-for i = 1, 64 do
+for _, name in ipairs({ "add", "average", "colorBurn", "colorDodge", "color", "darken", "difference", "exclusion",
+	"glow", "hardLight", "hardMix", "hue", "lighten", "linearLight", "luminosity", "multiply", "negation",
+	"normalMapWith1DirLight", "normalMapWith1PointLight", "overlay", "phoenix", "pinLight", "reflect",
+	"saturation", "screen", "softLight", "subtract", "vividLight", "yuv420f" }) do
+	names[#names + 1] = name
+end
+local made = 0
+for i = 1, #names do
 	local r = display.newRect(8 + (i % 20) * 16, 8 + math.floor(i / 20) * 16, 16, 16)
 	r.fill = composite("grey64.png", "grey128.png")
 	r.fill.effect = "composite." .. names[i]
+	if i > 64 and r.fill.effect then made = made + 1 end
 	sample(r.x, r.y)
 	r:removeSelf()
 end
+check(made == 29, "every built-in composite made (" .. made .. ")")
 
 local g = 1 / 255
 -- { effect, paint1, paint2, parameters, expected grey }
