@@ -4,7 +4,7 @@
 # of images without effects, 200 frames of 480x320 headless each.
 # Builds a Release tree first when needed.
 #
-#   bench/effects.sh [CASE...]      (default: single graph effects)
+#   bench/effects.sh [CASE...]      (default: single graph effects blur multiply)
 #
 # Environment as bench/run.sh: BENCH_BUILD, BENCH_RUNS (best of, default 3),
 # BENCH_FRAMES (default 200).
@@ -24,7 +24,7 @@ if ! ninja -C "$build" orvane >"$build/bench-build.log" 2>&1; then
 	exit 1
 fi
 
-[ $# -gt 0 ] || set -- single graph effects
+[ $# -gt 0 ] || set -- single graph effects blur multiply
 
 # "... ms/frame=X cpu-ms/frame=Y" -> "X Y"; the best run by wall time.
 field() { sed -n 's/.* ms\/frame=\([0-9.]*\) cpu-ms\/frame=\([0-9.-]*\).*/\1 \2/p'; }
@@ -45,6 +45,7 @@ count() {
 	case $1 in
 		single) echo 500 ;;
 		graph) echo 50 ;;
+		blur | multiply) echo 200 ;;
 		*) echo 550 ;;
 	esac
 }

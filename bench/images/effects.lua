@@ -1,7 +1,9 @@
 -- The effect each image of bench/images draws through, by ORVANE_BENCH_CASE:
 -- "single" (a single-pass custom filter with a vertex parameter), "graph" (a
 -- two-pass custom graph), "effects" (the last 50 images through the graph,
--- the others through the single-pass filter). False without a case.
+-- the others through the single-pass filter), "blur" (filter.blurGaussian),
+-- "multiply" (a composite of the image with itself through
+-- composite.multiply). False without a case.
 
 local case = os.getenv("ORVANE_BENCH_CASE")
 if not case or case == "" or case == "plain" then
@@ -48,6 +50,14 @@ local choose = {
 	graph = function() return "filter.custom.twoPass" end,
 	effects = function(i, n) return i > n - GRAPHS and "filter.custom.twoPass" or "filter.custom.tint" end,
 }
+local composite = { type = "composite",
+	paint1 = { type = "image", filename = "ball.png" }, paint2 = { type = "image", filename = "ball.png" } }
+choose.blur = function() return "filter.blurGaussian" end
+choose.multiply = function(i, n, object)
+	object.fill = composite
+	return "composite.multiply"
+end
+
 local pick = choose[case]
 if not pick then
 	print("bench: unknown case " .. case)
@@ -55,5 +65,5 @@ if not pick then
 end
 
 return function(i, n, object)
-	object.fill.effect = pick(i, n)
+	object.fill.effect = pick(i, n, object)
 end
