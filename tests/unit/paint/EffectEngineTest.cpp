@@ -8,6 +8,8 @@
 #include "Kav_TimeTransform.h"
 
 #include "Kav_ProgramHeader.h"
+#include "Kav_RenderData.h"
+#include "Kav_TextureVolatile.h"
 #include "Kav_Uniform.h"
 
 #include "lauxlib.h"
@@ -201,6 +203,26 @@ TEST_F(EffectFactoryTest, GraphsAreWiredFromTheOutputAndNeverCached)
 	ASSERT_TRUE(again.get());
 	EXPECT_NE(root->FindNode("first"), static_cast<ShaderComposite*>(again.get())->FindNode("first"));
 	EXPECT_EQ(first->GetResource(), static_cast<ShaderComposite*>(again.get())->FindNode("first")->GetResource());
+
+	// Inner nodes render at the size of the paint's texture on first use and
+	// keep it; a "paint1" input stands for the paint's own texture.
+	TextureVolatile paintTexture(fAllocator, 64, 32, Texture::kRGBA, Texture::kLinear, Texture::kClampToEdge, Texture::kClampToEdge);
+	RenderData data;
+	data.fFillTexture0 = &paintTexture;
+	root->Prepare(data, 10, 10, ShaderResource::kDefaultMode);
+	Texture* offscreen = first->GetOffscreenTexture();
+	ASSERT_TRUE(offscreen);
+	EXPECT_EQ(64u, offscreen->GetWidth());
+	EXPECT_EQ(32u, offscreen->GetHeight());
+	EXPECT_EQ(offscreen, data.fFillTexture0);
+	EXPECT_EQ(&paintTexture, data.fFillTexture1);
+	EXPECT_EQ(root->GetResource()->GetProgram(ShaderResource::kDefaultMode), data.fProgram);
+	TextureVolatile bigger(fAllocator, 128, 128, Texture::kRGBA, Texture::kLinear, Texture::kClampToEdge, Texture::kClampToEdge);
+	RenderData again2;
+	again2.fFillTexture0 = &bigger;
+	root->Prepare(again2, 10, 10, ShaderResource::kDefaultMode);
+	EXPECT_EQ(offscreen, first->GetOffscreenTexture());
+	EXPECT_EQ(64u, first->GetOffscreenTexture()->GetWidth());
 
 	// A clone of a graph root is a single-pass effect.
 	std::unique_ptr<Shader> clone(root->Clone(fAllocator));
