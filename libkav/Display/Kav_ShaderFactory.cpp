@@ -36,9 +36,10 @@ static const char kKernelPrefix[] = "kernel_";
 static const char kKernelSuffix[] = "_gl";
 static const char kStubsTable[] = "shaderFactory.stubs";
 
-// Graphs nest graphs through their nodes' effects; deeper than this is
-// taken for a loop.
+// Graphs nest graphs through their nodes' effects, and nodes feed nodes;
+// deeper than this is taken for a loop.
 static const int kMaxGraphDepth = 16;
+static const int kMaxNodeDepth = 64;
 
 static const char* const kBuiltinNames[] =
 {
@@ -714,10 +715,15 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 		NodeTable& created;
 		std::set<std::string>& visiting;
 
-		void Create(const std::string& name, bool isChild)
+		void Create(const std::string& name, bool isChild, int depth)
 		{
 			if (factory.fGraphFailed)
 			{
+				return;
+			}
+			if (depth > kMaxNodeDepth)
+			{
+				factory.FailGraph(kNested, effectName, "its nodes are chained too deeply");
 				return;
 			}
 			if (IsPaintInput(name))
@@ -751,7 +757,7 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 			{
 				if (inputs[i])
 				{
-					Create(inputNames[i], true);
+					Create(inputNames[i], true, depth + 1);
 				}
 			}
 			visiting.erase(name);
@@ -770,7 +776,7 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 		}
 	};
 	Builder builder = { *this, fL, nodes, stubs, effectName, created, visiting };
-	builder.Create(output, false);
+	builder.Create(output, false, 0);
 
 	Shader* root = NULL;
 	if (!fGraphFailed)

@@ -236,6 +236,14 @@ TEST_F(EffectFactoryTest, GraphsThatRecurseGiveNoEffect)
 	EXPECT_EQ(NULL, fFactory->NewShader(ShaderName("filter.custom.a")));
 	ASSERT_TRUE(Define("{ category = 'filter', name = 'c', graph = { output = 'x', nodes = { x = { effect = 'filter.custom.c', input1 = 'x' } } } }"));
 	EXPECT_EQ(NULL, fFactory->NewShader(ShaderName("filter.custom.c")));
+	std::string chain = "{ category = 'filter', name = 'chain', graph = { output = 'n0', nodes = {";
+	for (int i = 0; i < 100; ++i)
+	{
+		chain += " n" + std::to_string(i) + " = { effect = 'filter.custom.ok', input1 = 'n" + std::to_string(i + 1) + "' },";
+	}
+	chain += " n100 = { effect = 'filter.custom.ok', input1 = 'paint1' } } } }";
+	ASSERT_TRUE(Define(chain.c_str()));
+	EXPECT_EQ(NULL, fFactory->NewShader(ShaderName("filter.custom.chain")));
 	// The factory recovers for the next request.
 	ASSERT_TRUE(Define("{ category = 'filter', name = 'ok' }"));
 	std::unique_ptr<Shader> ok(fFactory->NewShader(ShaderName("filter.custom.ok")));
