@@ -851,7 +851,7 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 
 // Every node effect of a custom graph that is not built in gets a stub,
 // shared under stubs[category][name] and kept in the graph's own table.
-void ShaderFactory::BuildStubs(lua_State* L, int definitionIndex)
+void ShaderFactory::BuildStubs(int definitionIndex)
 {
 	lua_getfield(fL, definitionIndex, "graph");
 	lua_getfield(fL, -1, "nodes");
@@ -935,7 +935,7 @@ bool ShaderFactory::DefineEffect(lua_State* L, int index)
 	lua_pop(fL, 1);
 	if (isGraph)
 	{
-		BuildStubs(L, definition);
+		BuildStubs(definition);
 	}
 	else
 	{

@@ -38,7 +38,8 @@ class ShaderFactory : public MShaderReleaseQueue
 
 	public:
 		// A new shader of the effect, owned by the caller; null for an unknown
-		// effect or one whose definition fails to load.
+		// effect, one whose definition fails to load, and a graph that cannot
+		// be built (a loop, an unknown node; logged).
 		Shader* NewShader(ShaderName::Category category, const char* name);
 		Shader* NewShader(const ShaderName& name);
 
@@ -88,7 +89,7 @@ class ShaderFactory : public MShaderReleaseQueue
 		void ReadTimeTransform(int definitionIndex, ShaderResource& resource);
 		Shader* NewGraph(const char* effectName, int definitionIndex, int stubs);
 		void FailGraph(const char* format, const char* effectName, const char* detail);
-		void BuildStubs(lua_State* L, int definitionIndex);
+		void BuildStubs(int definitionIndex);
 
 	private:
 		Kav_Allocator* fAllocator;
