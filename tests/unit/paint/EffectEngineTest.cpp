@@ -1,3 +1,4 @@
+#include "Kav_LuaModules.h"
 #include "Kav_OutlineTracer.h"
 #include "Kav_Shader.h"
 #include "Kav_ShaderComposite.h"
@@ -7,6 +8,7 @@
 #include "Kav_ShaderInput.h"
 #include "Kav_TimeTransform.h"
 
+#include "Kav_Program.h"
 #include "Kav_ProgramHeader.h"
 #include "Kav_RenderData.h"
 #include "Kav_TextureVolatile.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
 #include <memory>
 #include <string>
@@ -263,6 +266,47 @@ TEST_F(EffectFactoryTest, UndefinedNodeEffectsKeepWorkingInEarlierGraphs)
 	EXPECT_TRUE(ShaderFactory::IsBuiltin(ShaderName::kCategoryGenerator, "bloom"));
 	EXPECT_FALSE(ShaderFactory::IsBuiltin(ShaderName::kCategoryDefault, "bloom"));
 	EXPECT_EQ(NULL, ShaderFactory::GetBuiltinName(64));
+}
+
+// Every built-in chunk names its own category and effect, and the factory
+// makes each: 48 filters, 29 composites, 9 generators.
+TEST_F(EffectFactoryTest, EveryBuiltinKernelChunkDefinesItsEffect)
+{
+	int counts[ShaderName::kNumCategories] = { 0, 0, 0, 0 };
+	for (const Kav_LuaModule* entry = Kav_LuaKernels; entry->fName; ++entry)
+	{
+		std::string chunk(entry->fName);
+		if (chunk.compare(0, 7, "kernel_") != 0 || chunk == "kernel_default_gl")
+		{
+			continue;
+		}
+		std::string body = chunk.substr(7, chunk.size() - 7 - 3);
+		std::string category = body.substr(0, body.find('_'));
+		std::string name = body.substr(body.find('_') + 1);
+		ASSERT_EQ(0, entry->fLoader(fL)) << chunk;
+		ASSERT_EQ(0, lua_pcall(fL, 0, 1, 0)) << chunk;
+		lua_getfield(fL, -1, "category");
+		lua_getfield(fL, -2, "name");
+		EXPECT_EQ(category, lua_tostring(fL, -2)) << chunk;
+		EXPECT_EQ(name, lua_tostring(fL, -1)) << chunk;
+		lua_pop(fL, 3);
+
+		ShaderName::Category c = ShaderName::CategoryForString(category.c_str());
+		std::unique_ptr<Shader> shader(fFactory->NewShader(c, name.c_str()));
+		EXPECT_TRUE(shader.get()) << chunk;
+		counts[c]++;
+	}
+	EXPECT_EQ(48, counts[ShaderName::kCategoryFilter]);
+	EXPECT_EQ(29, counts[ShaderName::kCategoryComposite]);
+	EXPECT_EQ(9, counts[ShaderName::kCategoryGenerator]);
+
+	// filter.wobble has no fragment kernel: it takes the default one.
+	std::unique_ptr<Shader> wobble(fFactory->NewShader(ShaderName("filter.wobble")));
+	std::unique_ptr<Shader> plain(fFactory->NewShader(ShaderName("filter.brightness")));
+	const char* fragment = wobble->GetResource()->GetProgram(ShaderResource::kDefaultMode)->GetFragmentShaderSource();
+	EXPECT_NE(nullptr, strstr(fragment, "texture2D( u_FillSampler0, texCoord ) * v_ColorScale;"));
+	EXPECT_TRUE(wobble->GetResource()->IsTimeDependent());
+	EXPECT_FALSE(plain->GetResource()->IsTimeDependent());
 }
 
 } // namespace
