@@ -23,6 +23,8 @@ Program::Program(Kav_Allocator* allocator)
 	fVertexShaderSource(NULL),
 	fFragmentShaderSource(NULL),
 	fHeaderSource(NULL),
+	fFallbackVertexSource(),
+	fFallbackFragmentSource(),
 	fVertexKernelStartLine(0),
 	fFragmentKernelStartLine(0),
 	fShaderResource(NULL),
@@ -68,6 +70,12 @@ void Program::SetFragmentShaderSource(const char* source)
 void Program::SetHeaderSource(const char* source)
 {
 	ReplaceText(fHeaderSource, source);
+}
+
+void Program::SetFallbackSources(const char* vertex, const char* fragment)
+{
+	fFallbackVertexSource = vertex ? vertex : "";
+	fFallbackFragmentSource = fragment ? fragment : "";
 }
 
 const char* Program::HeaderForLanguage(_Language language, const ProgramHeader& header)

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 namespace Kav
 {
 
@@ -57,6 +59,12 @@ class Program : public CPUResource
 		const char* GetFragmentShaderSource() const { return fFragmentShaderSource; }
 		const char* GetHeaderSource() const { return fHeaderSource; }
 
+		// Whole sources the backend compiles instead when these fail to link:
+		// the effect then draws like the default one. Empty: no fallback.
+		void SetFallbackSources(const char* vertex, const char* fragment);
+		const std::string& GetFallbackVertexSource() const { return fFallbackVertexSource; }
+		const std::string& GetFallbackFragmentSource() const { return fFallbackFragmentSource; }
+
 		int GetVertexKernelStartLine() const { return fVertexKernelStartLine; }
 		void SetVertexKernelStartLine(int line) { fVertexKernelStartLine = line; }
 		int GetFragmentKernelStartLine() const { return fFragmentKernelStartLine; }
@@ -82,6 +90,8 @@ class Program : public CPUResource
 		char* fVertexShaderSource;
 		char* fFragmentShaderSource;
 		char* fHeaderSource;
+		std::string fFallbackVertexSource;
+		std::string fFallbackFragmentSource;
 		int fVertexKernelStartLine;
 		int fFragmentKernelStartLine;
 		ShaderResource* fShaderResource;

@@ -10,6 +10,7 @@
 -- drawing threads of a software GL are not in it): it holds still on a busy
 -- machine where wall time does not.
 -- bench/reference/ makes the same positions from the same seed.
+-- ORVANE_BENCH_CASE draws the images through effects (see effects.lua).
 
 local socket = require("socket")
 
@@ -26,6 +27,7 @@ local function random()
 end
 
 local newImage = display.newImage
+local applyEffect = require("effects")
 local objects, xs, ys, vxs, vys = {}, {}, {}, {}, {}
 for i = 1, N do
 	local x = HALF + random() * (W - SIZE)
@@ -34,6 +36,7 @@ for i = 1, N do
 	vys[i] = (random() - 0.5) * 6
 	xs[i], ys[i] = x, y
 	local object = newImage and newImage("ball.png", x, y) or display.newRect(x, y, SIZE, SIZE)
+	if applyEffect then applyEffect(i, N, object) end
 	objects[i] = object
 end
 
@@ -50,7 +53,7 @@ local function threadCPU()
 	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
 end
 
-local kind = newImage and "images" or "rects"
+local kind = (newImage and "images" or "rects") .. (applyEffect and "+" .. os.getenv("ORVANE_BENCH_CASE") or "")
 local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
 
 -- Reflect off the edges the half size in from the screen's sides.

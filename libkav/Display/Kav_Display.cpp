@@ -81,6 +81,11 @@ Display::~Display()
 		fSurface->SetCurrent();
 		fSurface->Flush();
 	}
+	// Effects dying with the scene delete their programs at once.
+	if (fShaderFactory)
+	{
+		fShaderFactory->SetScene(nullptr);
+	}
 	delete fScene;
 	delete fTextureFactory;
 	delete fSpritePlayer;
@@ -120,6 +125,7 @@ Display::Initialize(lua_State* L, int configIndex, int orientation)
 	}
 	fShaderFactory = new ShaderFactory(GetAllocator(), header);
 	fShaderFactory->SetCompilerVerbose(fDefaults->IsShaderCompilerVerbose());
+	fShaderFactory->SetScene(fScene);
 	return true;
 }
 

@@ -1,6 +1,8 @@
 #include "Kav_LuaLibDisplay.h"
 
 #include "Kav_BitmapPaint.h"
+#include "Kav_CameraPaint.h"
+#include "Kav_CompositePaint.h"
 #include "Kav_ContainerObject.h"
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
@@ -264,10 +266,36 @@ NewGradientPaint(lua_State* L, Display& display, int index)
 	return GradientPaint::NewGradientPaint(display.GetTextureFactory(), color1, color2, direction, angle);
 }
 
+// {type = "composite", paint1 = ..., paint2 = ...}: both must make a paint.
+static Paint*
+NewCompositePaint(lua_State* L, Display& display, int index)
+{
+	lua_getfield(L, index, "paint1");
+	Paint* paint1 = lua_isnil(L, -1) ? nullptr : LuaLibDisplay::ToPaint(L, display, -1);
+	lua_getfield(L, index, "paint2");
+	Paint* paint2 = lua_isnil(L, -1) ? nullptr : LuaLibDisplay::ToPaint(L, display, -1);
+	lua_pop(L, 2);
+	if (! paint1 || ! paint2)
+	{
+		delete paint1;
+		delete paint2;
+		return nullptr;
+	}
+	return new CompositePaint(paint1, paint2);
+}
+
 // Descriptions name their paint's type; an unknown type gives no paint.
 static Paint*
 NewDescribedPaint(lua_State* L, Display& display, int index, const char* type)
 {
+	if (0 == strcmp(type, "composite"))
+	{
+		return NewCompositePaint(L, display, index);
+	}
+	if (0 == strcmp(type, "camera"))
+	{
+		return new CameraPaint(display.GetTextureFactory().GetVideo());
+	}
 	if (0 == strcmp(type, "image"))
 	{
 		return NewImagePaint(L, display, index);
@@ -279,8 +307,6 @@ NewDescribedPaint(lua_State* L, Display& display, int index, const char* type)
 	return nullptr;
 }
 
-// Composite and camera descriptions need paints this build does not have;
-// they give no paint.
 Paint*
 LuaLibDisplay::ToPaint(lua_State* L, Display& display, int index)
 {

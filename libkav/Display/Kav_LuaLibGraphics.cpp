@@ -1,8 +1,10 @@
 #include "Kav_LuaLibGraphics.h"
 
+#include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_FilePath.h"
+#include "Kav_ImageFrame.h"
 #include "Kav_ImageSheet.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
@@ -10,7 +12,11 @@
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_MPlatform.h"
+#include "Kav_OutlineTracer.h"
+#include "Kav_PlatformBitmap.h"
 #include "Kav_PlatformFont.h"
+#include "Kav_ShaderFactory.h"
+#include "Kav_ShaderName.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
 
@@ -60,8 +66,12 @@ LuaLibGraphics::Open(lua_State* L)
 		{ "newMask", newMask },
 		{ "newGradient", newGradient },
 		{ "newImageSheet", newImageSheet },
+		{ "defineEffect", defineEffect },
+		{ "listEffects", listEffects },
+		{ "newOutline", newOutline },
 		{ "newTexture", newTexture },
 		{ "releaseTextures", releaseTextures },
+		{ "undefineEffect", undefineEffect },
 		{ "getFontMetrics", getFontMetrics },
 		{ NULL, NULL }
 	};
@@ -103,6 +113,137 @@ LuaLibGraphics::newMask(lua_State* L)
 		return 0;
 	}
 	return FilePath::PushNewUserdata(L, filename, LuaLibSystem::ToDirectory(L, 2));
+}
+
+int
+LuaLibGraphics::defineEffect(lua_State* L)
+{
+	ShaderFactory* factory = DisplayOf(L).GetShaderFactory();
+	lua_pushboolean(L, factory && factory->DefineEffect(L, 1));
+	return 1;
+}
+
+int
+LuaLibGraphics::undefineEffect(lua_State* L)
+{
+	ShaderFactory* factory = DisplayOf(L).GetShaderFactory();
+	lua_pushboolean(L, factory && factory->UndefineEffect(L, 1));
+	return 1;
+}
+
+int
+LuaLibGraphics::listEffects(lua_State* L)
+{
+	ShaderName::Category category = ShaderName::CategoryForString(lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr);
+	ShaderFactory* factory = DisplayOf(L).GetShaderFactory();
+	if (! factory)
+	{
+		lua_newtable(L);
+		return 1;
+	}
+	factory->ListEffects(L, category);
+	return 1;
+}
+
+namespace
+{
+
+// A region of a bitmap's pixels, clipped to the bitmap.
+struct OutlineSource
+{
+	PlatformBitmap* bitmap;
+	int x, y, width, height;
+};
+
+bool ClipToBitmap(OutlineSource& source)
+{
+	int bitmapWidth = (int)source.bitmap->Width();
+	int bitmapHeight = (int)source.bitmap->Height();
+	int x0 = std::max(source.x, 0);
+	int y0 = std::max(source.y, 0);
+	int x1 = std::min(source.x + source.width, bitmapWidth);
+	int y1 = std::min(source.y + source.height, bitmapHeight);
+	if (x1 <= x0 || y1 <= y0)
+	{
+		return false;
+	}
+	source.x = x0;
+	source.y = y0;
+	source.width = x1 - x0;
+	source.height = y1 - y0;
+	return true;
+}
+
+int PushOutline(lua_State* L, OutlineSource& source, float coarseness)
+{
+	int alpha = -1, red = -1, green = -1, blue = -1;
+	PlatformBitmap::Format format = source.bitmap->GetFormat();
+	PlatformBitmap::GetColorByteIndexesFor(format, alpha, red, green, blue);
+	if (alpha < 0 || PlatformBitmap::BytesPerPixel(format) != 4 || ! ClipToBitmap(source))
+	{
+		return 0;
+	}
+	const uint8_t* pixels = static_cast<const uint8_t*>(source.bitmap->GetBits(LuaContext::GetAllocator(L)));
+	OutlineTracer::Points points = OutlineTracer::Trace(pixels, source.x, source.y, source.width, source.height,
+		(int)source.bitmap->Width(), alpha, coarseness);
+	source.bitmap->FreeBits();
+	if (points.empty())
+	{
+		return 0;
+	}
+	lua_createtable(L, (int)points.size() * 2, 0);
+	int n = 0;
+	for (const OutlineTracer::Point& point : points)
+	{
+		lua_pushnumber(L, point.x);
+		lua_rawseti(L, -2, ++n);
+		lua_pushnumber(L, point.y);
+		lua_rawseti(L, -2, ++n);
+	}
+	return 1;
+}
+
+} // namespace
+
+// An outline of an image file or of a sheet frame. Frames that do not
+// exist, regions outside the bitmap and formats without alpha give
+// nothing.
+int
+LuaLibGraphics::newOutline(lua_State* L)
+{
+	float coarseness = std::max(1.0f, (float)luaL_checknumber(L, 1));
+	Display& display = DisplayOf(L);
+	if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER)
+	{
+		int baseDirectory = lua_type(L, 3) == LUA_TLIGHTUSERDATA ? LuaLibSystem::ToDirectory(L, 3) : MPlatform::ResourceDirectory;
+		std::unique_ptr<BitmapPaint> paint(BitmapPaint::NewBitmap(display.GetRuntime(), lua_tostring(L, 2), baseDirectory,
+			TextureFactory::kSuffixVariantFlag));
+		PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
+		if (! bitmap)
+		{
+			return 0;
+		}
+		OutlineSource source = { bitmap, 0, 0, (int)bitmap->Width(), (int)bitmap->Height() };
+		return PushOutline(L, source, coarseness);
+	}
+	if (lua_type(L, 2) != LUA_TUSERDATA)
+	{
+		return 0;
+	}
+	const ImageSheet::Ref& sheet = ImageSheet::CheckUserdata(L, 2);
+	int f = (int)lua_tointeger(L, 3);
+	const ImageFrame* frame = sheet->GetFrame(f > 1 ? f - 1 : 0);
+	const SharedPtr<TextureResource>& texture = sheet->GetTextureResource();
+	PlatformBitmap* bitmap = texture.NotNull() ? texture->GetBitmap() : nullptr;
+	if (! frame || ! bitmap)
+	{
+		return 0;
+	}
+	float sx = frame->GetScaleX();
+	float sy = frame->GetScaleY();
+	OutlineSource source = { bitmap, (int)(sx * frame->GetX()), (int)(sy * frame->GetY()),
+		(int)(sx * frame->GetWidth()), (int)(sy * frame->GetHeight()) };
+	return PushOutline(L, source, coarseness);
 }
 
 // The texture is released again when cutting the sheet raises.

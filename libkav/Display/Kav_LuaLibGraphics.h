@@ -8,8 +8,9 @@ namespace Kav
 
 class Display;
 
-// The graphics library: textures, masks and texture release over the
-// display's texture factory. Every function gets the display as its upvalue.
+// The graphics library: textures, masks, outlines and texture release over
+// the display's texture factory, custom effects over its shader factory.
+// Every function gets the display as its upvalue.
 class LuaLibGraphics
 {
 	public:
@@ -22,6 +23,10 @@ class LuaLibGraphics
 		static int newMask(lua_State* L);
 		static int newGradient(lua_State* L);
 		static int newImageSheet(lua_State* L);
+		static int defineEffect(lua_State* L);
+		static int listEffects(lua_State* L);
+		static int newOutline(lua_State* L);
+		static int undefineEffect(lua_State* L);
 		static int newTexture(lua_State* L);
 		static int releaseTextures(lua_State* L);
 		static int getFontMetrics(lua_State* L);

@@ -129,6 +129,11 @@ void Paint::PushProxy(lua_State* L)
 	fProxy->Push(L);
 }
 
+int Paint::PushEffectProxy(lua_State* L)
+{
+	return fEffect ? fEffect->PushProxy(L) : 0;
+}
+
 void Paint::SetColor(Color color)
 {
 	if (color == fColor)

@@ -117,6 +117,10 @@ class Paint
 		// vertex; returns the vertex count.
 		unsigned int UpdateColor(Geometry& geometry, uint8_t objectAlpha);
 
+		// Pushes the effect's Lua view and returns 1; 0 (nothing pushed) when
+		// there is no effect or it has no view.
+		int PushEffectProxy(lua_State* L);
+
 		// Pushes the paint's userdata, made on first use.
 		void PushProxy(lua_State* L);
 		// Lua collected the userdata: a later push makes a new one.

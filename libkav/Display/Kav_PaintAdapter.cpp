@@ -159,8 +159,7 @@ int PaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, cons
 			lua_pushnumber(L, GetChannel(*paint, index) / 255.0);
 			return 1;
 		case kEffect:
-			// Effects have no Lua proxy in this build: the key reads nil.
-			return 0;
+			return paint->PushEffectProxy(L);
 		case kBlendMode:
 			lua_pushstring(L, RenderTypes::StringForBlendType(paint->GetBlend()));
 			return 1;

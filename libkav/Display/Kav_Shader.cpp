@@ -4,17 +4,52 @@
 #include "Kav_Paint.h"
 #include "Kav_ShaderData.h"
 
+#include "Kav_FrameBufferObject.h"
+#include "Kav_Geometry.h"
 #include "Kav_RenderData.h"
+#include "Kav_RenderMath.h"
 #include "Kav_Renderer.h"
+#include "Kav_TextureVolatile.h"
+
+#include <stdio.h>
 
 namespace Kav
 {
 
+namespace
+{
+
+// Hands a renderer object to the observer's release queue (a frame in
+// flight may still name it), or deletes it when nothing ever drew with it.
+void Release(MPaintObserver* observer, CPUResource* resource)
+{
+	if (!resource)
+	{
+		return;
+	}
+	if (observer)
+	{
+		observer->QueueRelease(resource);
+	}
+	else
+	{
+		delete resource;
+	}
+}
+
+} // namespace
+
 Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data)
 :	fResource(resource),
+	fAllocator(allocator),
 	fData(data),
 	fCategory(resource.NotNull() ? resource->GetCategory() : ShaderName::kCategoryDefault),
-	fPaint(NULL)
+	fPaint(NULL),
+	fFrameBuffer(NULL),
+	fTexture(NULL),
+	fRoot(NULL),
+	fRenderData(NULL),
+	fOffscreenPrepared(false)
 {
 	if (data)
 	{
@@ -22,15 +57,35 @@ Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resour
 	}
 }
 
-// The uniforms may be bound by a frame still in flight: they go through the
-// observing object's release queue.
 Shader::~Shader()
 {
+	Paint* paint = FindPaint();
+	MPaintObserver* observer = paint ? paint->GetObserver() : NULL;
 	if (fData)
 	{
-		fData->ReleaseUniforms(fPaint ? fPaint->GetObserver() : NULL);
+		fData->ReleaseUniforms(observer);
 		delete fData;
 	}
+	Release(observer, fFrameBuffer);
+	Release(observer, fTexture);
+	delete fRenderData;
+}
+
+Paint* Shader::FindPaint() const
+{
+	for (const Shader* shader = this; shader; shader = shader->fRoot)
+	{
+		if (shader->fPaint)
+		{
+			return shader->fPaint;
+		}
+	}
+	return NULL;
+}
+
+const char* Shader::GetResourceName() const
+{
+	return fResource.NotNull() ? fResource->GetName() : "";
 }
 
 Shader* Shader::Clone(Kav_Allocator* allocator) const
@@ -47,6 +102,127 @@ void Shader::Draw(Renderer& renderer, const RenderData& data) const
 {
 	renderer.TallyTimeDependency(fResource.NotNull() && fResource->IsTimeDependent());
 	renderer.Insert(&data);
+}
+
+void Shader::Log(std::string prefix, bool last) const
+{
+	printf("Shader::Log(%p)::(Effect:%s)\n", (const void*)this, GetResourceName());
+}
+
+void Shader::SetUserUniforms(RenderData& data) const
+{
+	Uniform** slots[] = { &data.fUserUniform0, &data.fUserUniform1, &data.fUserUniform2, &data.fUserUniform3 };
+	for (int i = 0; i < 4; ++i)
+	{
+		*slots[i] = fData ? fData->GetUniform(i) : NULL;
+	}
+}
+
+RenderData& Shader::PrepareOwnRenderData()
+{
+	if (!fRenderData)
+	{
+		fRenderData = new RenderData();
+	}
+	if (!fOffscreenPrepared)
+	{
+		fRenderData->fProgram = fResource.NotNull() ? fResource->GetProgram(ShaderResource::kDefaultMode) : NULL;
+		fOffscreenPrepared = true;
+	}
+	return *fRenderData;
+}
+
+void Shader::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
+{
+	PrepareOwnRenderData();
+}
+
+Texture* Shader::GetOffscreenTexture() const
+{
+	return fTexture;
+}
+
+// A target is made once, at the size first asked for, and kept.
+void Shader::CreateOffscreenTarget(const TextureInfo& info)
+{
+	if (fTexture)
+	{
+		return;
+	}
+	fTexture = new TextureVolatile(fAllocator, info.fWidth, info.fHeight, info.fFormat, info.fFilter, info.fWrap, info.fWrap);
+	fFrameBuffer = new FrameBufferObject(fAllocator, fTexture);
+}
+
+void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
+{
+	fOffscreenPrepared = false;
+	if (!fTexture || !fRenderData)
+	{
+		return;
+	}
+
+	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
+	float previousView[16];
+	float previousProjection[16];
+	renderer.GetFrustum(previousView, previousProjection);
+	int x = 0, y = 0, width = 0, height = 0;
+	renderer.GetViewport(x, y, width, height);
+
+	int w = (int)fTexture->GetWidth();
+	int h = (int)fTexture->GetHeight();
+
+	if (UsesUniforms())
+	{
+		SetUserUniforms(*fRenderData);
+	}
+	else if (fData)
+	{
+		const float* values = fData->GetVertexData();
+		Geometry::Vertex* vertices = geometry.GetVertexData();
+		for (unsigned int i = 0, count = geometry.GetVerticesUsed(); i < count; ++i)
+		{
+			vertices[i].ux = values[0];
+			vertices[i].uy = values[1];
+			vertices[i].uz = values[2];
+			vertices[i].uw = values[3];
+		}
+	}
+	fRenderData->fGeometry = &geometry;
+
+	float view[16];
+	float projection[16];
+	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
+	CreateOrthoMatrix(0.0f, (float)w, 0.0f, (float)h, 0.0f, 1.0f, projection);
+
+	renderer.SetFrameBufferObject(fFrameBuffer);
+	renderer.PushMaskCount();
+	renderer.SetFrustum(view, projection);
+	renderer.SetViewport(0, 0, w, h);
+	renderer.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+	renderer.Insert(fRenderData);
+	renderer.PopMaskCount();
+
+	renderer.SetViewport(x, y, width, height);
+	renderer.SetFrustum(previousView, previousProjection);
+	renderer.SetFrameBufferObject(previousFrameBuffer);
+}
+
+int Shader::PushProxy(lua_State* L)
+{
+	if (!fData)
+	{
+		return 0;
+	}
+	fData->PushProxy(L);
+	return 1;
+}
+
+void Shader::DetachProxy()
+{
+	if (fData)
+	{
+		fData->DetachProxy();
+	}
 }
 
 bool Shader::UsesUniforms() const

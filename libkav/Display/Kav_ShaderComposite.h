@@ -3,18 +3,66 @@
 
 #include "Kav_Shader.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace Kav
 {
 
+class LuaUserdataProxy;
+
 // The node of an effect. Without inputs, which is every single-pass effect,
-// it draws like the base shader.
+// it draws like the base shader. With inputs it renders them offscreen
+// first, leaves first, and draws with their textures as fill textures 0
+// and 1. A graph root also names every node of its graph for Lua.
 class ShaderComposite : public Shader
 {
 	public:
-		ShaderComposite(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data);
+		typedef std::map<std::string, Shader*> NodeMap;
 
 	public:
+		ShaderComposite(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data);
+		virtual ~ShaderComposite();
+
+	public:
+		virtual void MarkGraphRoot() { fGraphRoot = true; }
+		// Graphs are never cloned: the clone has no inputs and no nodes.
 		virtual Shader* Clone(Kav_Allocator* allocator) const;
+		virtual void Prepare(RenderData& data, int width, int height, ShaderResource::ProgramMode mode);
+		virtual void Draw(Renderer& renderer, const RenderData& data) const;
+		virtual void Log(std::string prefix, bool last) const;
+		virtual void PrepareOffscreen(const TextureInfo& info, const RenderData& data);
+		virtual void RenderToTexture(Renderer& renderer, Geometry& geometry) const;
+		virtual int PushProxy(lua_State* L);
+		virtual void DetachProxy();
+		virtual bool HasInputs() const;
+		virtual bool IsSame(const Shader* other) const;
+
+	public:
+		// On a graph root, index 0 and 1 re-point the graph's "paint1" and
+		// "paint2" inputs; elsewhere they set input1 and input2.
+		void SetInput(int index, const SharedPtr<Shader>& shader);
+		void AddNode(const std::string& name, Shader* shader);
+		// Keeps a node of the graph alive for the root's life, also one no
+		// other node takes as its input.
+		void OwnNode(const SharedPtr<Shader>& node) { fOwnedNodes.push_back(node); }
+		Shader* FindNode(const std::string& name) const;
+		const NodeMap& GetNodes() const { return fNodes; }
+		bool IsGraphRoot() const { return fGraphRoot; }
+
+	private:
+		void UpdateQuad(uint32_t width, uint32_t height);
+
+	private:
+		LuaUserdataProxy* fProxy;
+		lua_State* fProxyState;
+		NodeMap fNodes;
+		SharedPtr<Shader> fInput1;
+		SharedPtr<Shader> fInput2;
+		std::vector< SharedPtr<Shader> > fOwnedNodes;
+		Geometry* fQuad;
+		bool fGraphRoot;
 };
 
 } // namespace Kav

@@ -6,9 +6,12 @@
 
 #include "Kav_Uniform.h"
 
+struct lua_State;
+
 namespace Kav
 {
 
+class LuaUserdataProxy;
 class MPaintObserver;
 class Paint;
 class Shader;
@@ -49,6 +52,20 @@ class ShaderData
 		const float* GetVertexData() const { return fVertexData; }
 		void SetVertexValue(int index, float value);
 
+		// A number for a scalar uniform, else an array of its values in
+		// storage order; nothing (0) for an empty slot.
+		int PushUniform(lua_State* L, int index) const;
+		// A scalar takes lua_tonumber; a longer uniform takes a table's
+		// elements (missing ones become 0) or spreads any other value over
+		// all its values. An empty slot is ignored.
+		void SetUniform(lua_State* L, int valueIndex, int index);
+
+		// The parameters' Lua view, made on first use.
+		void PushProxy(lua_State* L);
+		void DetachProxy() { fProxy = NULL; fProxyState = NULL; }
+
+		const WeakPtr<ShaderResource>& GetResource() const { return fResource; }
+
 		// Hands the uniforms to the observer's release queue (a frame may still
 		// bind them), or deletes them when no observer ever drew with them.
 		void ReleaseUniforms(MPaintObserver* observer);
@@ -57,6 +74,9 @@ class ShaderData
 		Paint* GetPaint() const;
 
 	private:
+		LuaUserdataProxy* fProxy;
+		// The main thread of the state that owns the userdata.
+		lua_State* fProxyState;
 		float fVertexData[kNumData];
 		Uniform* fUniforms[kNumData];
 		WeakPtr<ShaderResource> fResource;

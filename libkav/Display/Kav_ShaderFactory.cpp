@@ -4,8 +4,12 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaModules.h"
 #include "Kav_Shader.h"
+#include "Kav_Scene.h"
 #include "Kav_ShaderComposite.h"
 #include "Kav_ShaderData.h"
+#include "Kav_ShaderInput.h"
+#include "Kav_ShaderProxy.h"
+#include "Kav_TimeTransform.h"
 
 #include "Kav_Program.h"
 #include "Kav_ProgramHeader.h"
@@ -13,7 +17,12 @@
 #include "lua.h"
 #include "lauxlib.h"
 
+#include <math.h>
 #include <string.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace Kav
 {
@@ -25,6 +34,27 @@ static const char kDefaultKernelChunk[] = "kernel_default_gl";
 // Built-in kernel chunks are named kernel_<category>_<name>_gl.
 static const char kKernelPrefix[] = "kernel_";
 static const char kKernelSuffix[] = "_gl";
+static const char kStubsTable[] = "shaderFactory.stubs";
+
+// Graphs nest graphs through their nodes' effects, and nodes feed nodes;
+// deeper than this is taken for a loop.
+static const int kMaxGraphDepth = 16;
+static const int kMaxNodeDepth = 64;
+
+static const char* const kBuiltinNames[] =
+{
+	"bloom", "blur", "blurGaussian", "blurHorizontal", "blurVertical", "brightness", "bulge", "chromaKey",
+	"color", "colorChannelOffset", "colorMatrix", "colorPolynomial", "contrast", "crosshatch", "crystallize",
+	"desaturate", "dissolve", "duotone", "emboss", "exposure", "frostedGlass", "grayscale", "hue", "invert",
+	"iris", "levels", "linearWipe", "median", "monotone", "opTile", "pixelate", "polkaDots", "posterize",
+	"radialWipe", "saturate", "scatter", "sepia", "sharpenLuminance", "sobel", "step", "straighten", "swirl",
+	"vignette", "vignetteMask", "water", "wobble", "woodCut", "zoomBlur",
+	"color", "glow", "linearLight", "normalMapWith1DirLight", "normalMapWith1PointLight", "phoenix", "saturation",
+	"checkerboard", "lenticularHalo", "linearGradient", "marchingAnts", "perlinNoise", "radialGradient",
+	"random", "stripes", "sunbeams"
+};
+static const int kNumBuiltinNames = (int)(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]));
+static_assert(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]) == 64, "64 reserved effect names");
 
 static int DeletePrototype(lua_State* L)
 {
@@ -37,6 +67,14 @@ static int DeletePrototype(lua_State* L)
 static int OpenKernelChunk(lua_State* L)
 {
 	return Lua::OpenModule(L, lua_tocfunction(L, lua_upvalueindex(1)));
+}
+
+// A custom effect's loader: returns its definition and its graph's stubs.
+static int OpenCustomDefinition(lua_State* L)
+{
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushvalue(L, lua_upvalueindex(2));
+	return 2;
 }
 
 static lua_CFunction FindKernelChunk(const char* chunkName)
@@ -81,6 +119,21 @@ static bool IsEffectCategory(ShaderName::Category category)
 	return category >= ShaderName::kCategoryFilter && category <= ShaderName::kCategoryGenerator;
 }
 
+// table[key], a table created when missing, pushed.
+static void PushSubtable(lua_State* L, int tableIndex, const char* key)
+{
+	tableIndex = Lua::Normalize(L, tableIndex);
+	lua_getfield(L, tableIndex, key);
+	if (lua_istable(L, -1))
+	{
+		return;
+	}
+	lua_pop(L, 1);
+	lua_newtable(L);
+	lua_pushvalue(L, -1);
+	lua_setfield(L, tableIndex, key);
+}
+
 // The string field of the table on the top, or null.
 static const char* StringField(lua_State* L, int tableIndex, const char* key)
 {
@@ -100,7 +153,10 @@ ShaderFactory::ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& head
 	fDefaultKernelVertex(),
 	fDefaultKernelFragment(),
 	fProgramHeader(new ProgramHeader(header)),
-	fCompilerVerbose(false)
+	fCompilerVerbose(false),
+	fScene(NULL),
+	fGraphsInProgress(),
+	fGraphFailed(false)
 {
 	Lua::InitializeGCMetatable(fL, kPrototypeMetatable, &DeletePrototype);
 	Initialize();
@@ -110,6 +166,7 @@ ShaderFactory::ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& head
 // resources and go last.
 ShaderFactory::~ShaderFactory()
 {
+	fScene = NULL;
 	delete fProgramHeader;
 	Lua::Delete(fL);
 	delete fDefaultColorShader;
@@ -124,7 +181,7 @@ void ShaderFactory::Initialize()
 		&& LoadKernelSources(kDefaultKernelChunk, fDefaultKernelVertex, fDefaultKernelFragment);
 	if (loaded)
 	{
-		SharedPtr<ShaderResource> resource(new ShaderResource(ShaderName::kCategoryDefault, NULL));
+		SharedPtr<ShaderResource> resource(new ShaderResource(ShaderName::kCategoryDefault, NULL, this));
 		resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(fDefaultKernelVertex.c_str(), fDefaultKernelFragment.c_str(), ShaderResource::kDefaultMode));
 		resource->SetProgram(ShaderResource::kTexCoordZMode, NewProgram(fDefaultKernelVertex.c_str(), fDefaultKernelFragment.c_str(), ShaderResource::kTexCoordZMode));
 		fDefaultShader = new Shader(fAllocator, resource, NULL);
@@ -195,7 +252,7 @@ void ShaderFactory::RegisterBuiltinLoaders()
 	}
 }
 
-Program* ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode) const
+Program* ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode)
 {
 	Program* program = new Program(fAllocator);
 	program->SetCompilerVerbose(fCompilerVerbose);
@@ -206,6 +263,11 @@ Program* ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelF
 	}
 	program->SetVertexShaderSource((fShellVertex + kernelVertex).c_str());
 	program->SetFragmentShaderSource((fShellFragment + kernelFragment).c_str());
+	// A kernel that fails to compile draws like an object without effect.
+	if (kernelVertex != fDefaultKernelVertex.c_str() || kernelFragment != fDefaultKernelFragment.c_str())
+	{
+		program->SetFallbackSources((fShellVertex + fDefaultKernelVertex).c_str(), (fShellFragment + fDefaultKernelFragment).c_str());
+	}
 
 	std::string header = Program::HeaderForLanguage(Program::kOpenGLES, *fProgramHeader);
 	if (mode == ShaderResource::kTexCoordZMode)
@@ -220,7 +282,7 @@ Program* ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelF
 }
 
 // Without the shell no program could compile: there is no resource.
-SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment) const
+SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment)
 {
 	if (category == ShaderName::kCategoryDefault || fShellVertex.empty())
 	{
@@ -234,7 +296,7 @@ SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category 
 	{
 		kernelFragment = fDefaultKernelFragment.c_str();
 	}
-	SharedPtr<ShaderResource> resource(new ShaderResource(category, name));
+	SharedPtr<ShaderResource> resource(new ShaderResource(category, name, this));
 	resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kDefaultMode));
 	resource->SetProgram(ShaderResource::kTexCoordZMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kTexCoordZMode));
 	return resource;
@@ -242,17 +304,30 @@ SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category 
 
 Shader* ShaderFactory::NewShader(ShaderName::Category category, const char* name)
 {
-	Shader* prototype = FindPrototype(category, name);
-	if (prototype)
+	fGraphFailed = false;
+	Shader* result = NewShader(category, name, 0);
+	if (fGraphFailed)
 	{
-		return prototype->Clone(fAllocator);
+		delete result;
+		result = NULL;
+		fGraphFailed = false;
 	}
-	return name ? NewShaderFromKernel(category, name) : NULL;
+	return result;
 }
 
 Shader* ShaderFactory::NewShader(const ShaderName& name)
 {
 	return NewShader(name.GetCategory(), name.GetName());
+}
+
+Shader* ShaderFactory::NewShader(ShaderName::Category category, const char* name, int stubs)
+{
+	Shader* prototype = FindPrototype(category, name, stubs);
+	if (prototype)
+	{
+		return prototype->Clone(fAllocator);
+	}
+	return name ? NewShaderFromKernel(category, name, stubs) : NULL;
 }
 
 Shader* ShaderFactory::GetDefaultColorShader()
@@ -264,14 +339,83 @@ Shader* ShaderFactory::GetDefaultColorShader()
 	return fDefaultColorShader;
 }
 
-Shader* ShaderFactory::FindPrototype(ShaderName::Category category, const char* name) const
+void ShaderFactory::QueueRelease(CPUResource* resource)
+{
+	if (fScene)
+	{
+		fScene->QueueRelease(resource);
+	}
+	else
+	{
+		delete resource;
+	}
+}
+
+bool ShaderFactory::IsBuiltin(ShaderName::Category category, const char* name)
+{
+	if (!IsEffectCategory(category) || !name)
+	{
+		return false;
+	}
+	for (int i = 0; i < kNumBuiltinNames; ++i)
+	{
+		if (0 == strcmp(kBuiltinNames[i], name))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+const char* ShaderFactory::GetBuiltinName(int index)
+{
+	return index >= 0 && index < kNumBuiltinNames ? kBuiltinNames[index] : NULL;
+}
+
+// Pushes stubs[category][name], or nil.
+static void PushStub(lua_State* L, int stubs, ShaderName::Category category, const char* name)
+{
+	lua_getfield(L, stubs, ShaderName::StringForCategory(category));
+	if (lua_istable(L, -1))
+	{
+		lua_getfield(L, -1, name);
+		lua_remove(L, -2);
+	}
+	else
+	{
+		lua_pop(L, 1);
+		lua_pushnil(L);
+	}
+}
+
+// An effect undefined after the graph was defined keeps working for that
+// graph through the loader its stub kept.
+bool ShaderFactory::FindStubKernel(ShaderName::Category category, const char* name, int stubs) const
+{
+	if (!stubs || !name || !IsEffectCategory(category))
+	{
+		return false;
+	}
+	PushStub(fL, stubs, category, name);
+	bool result = false;
+	if (lua_istable(fL, -1))
+	{
+		lua_getfield(fL, -1, "kernel");
+		result = lua_iscfunction(fL, -1) != 0;
+		lua_pop(fL, 1);
+	}
+	lua_pop(fL, 1);
+	return result;
+}
+
+Shader* ShaderFactory::FindPrototype(ShaderName::Category category, const char* name, int stubs) const
 {
 	if (category == ShaderName::kCategoryDefault)
 	{
 		return fDefaultShader;
 	}
 	const char* categoryName = ShaderName::StringForCategory(category);
-	if (!categoryName || !name)
+	if (!categoryName || !name || FindStubKernel(category, name, stubs))
 	{
 		return NULL;
 	}
@@ -287,32 +431,52 @@ Shader* ShaderFactory::FindPrototype(ShaderName::Category category, const char* 
 	return result;
 }
 
-Shader* ShaderFactory::NewShaderFromKernel(ShaderName::Category category, const char* name)
+Shader* ShaderFactory::NewShaderFromKernel(ShaderName::Category category, const char* name, int stubs)
 {
 	if (!IsEffectCategory(category))
 	{
 		return NULL;
 	}
 
-	lua_checkstack(fL, 6);
+	lua_checkstack(fL, 8);
 	int top = lua_gettop(fL);
-	lua_getfield(fL, LUA_REGISTRYINDEX, LoaderTableName(category).c_str());
-	if (lua_istable(fL, -1))
+	if (FindStubKernel(category, name, stubs))
 	{
-		lua_getfield(fL, -1, name);
+		PushStub(fL, stubs, category, name);
+		lua_getfield(fL, -1, "kernel");
+	}
+	else
+	{
+		lua_getfield(fL, LUA_REGISTRYINDEX, LoaderTableName(category).c_str());
+		if (lua_istable(fL, -1))
+		{
+			lua_getfield(fL, -1, name);
+		}
 	}
 	Shader* result = NULL;
-	if (lua_iscfunction(fL, -1) && 0 == Lua::DoCall(fL, 0, 1) && lua_istable(fL, -1))
+	if (lua_iscfunction(fL, -1) && 0 == Lua::DoCall(fL, 0, 2) && lua_istable(fL, -2))
 	{
-		int definition = lua_gettop(fL);
-		SharedPtr<ShaderResource> resource = NewShaderResource(category, name, StringField(fL, definition, "vertex"), StringField(fL, definition, "fragment"));
-		if (resource.NotNull())
+		int definition = lua_gettop(fL) - 1;
+		int graphStubs = lua_istable(fL, -1) ? lua_gettop(fL) : 0;
+		lua_getfield(fL, definition, "graph");
+		bool isGraph = lua_istable(fL, -1);
+		lua_pop(fL, 1);
+		if (isGraph)
 		{
-			lua_getfield(fL, definition, "isTimeDependent");
-			resource->SetTimeDependent(lua_toboolean(fL, -1) != 0);
-			lua_pop(fL, 1);
-			Shader* prototype = NewShaderPrototype(definition, resource);
-			result = prototype->Clone(fAllocator);
+			std::string fullName = std::string(ShaderName::StringForCategory(category)) + "." + name;
+			result = NewGraph(fullName.c_str(), definition, graphStubs);
+		}
+		else
+		{
+			SharedPtr<ShaderResource> resource = NewShaderResource(category, name, StringField(fL, definition, "vertex"), StringField(fL, definition, "fragment"));
+			if (resource.NotNull())
+			{
+				lua_getfield(fL, definition, "isTimeDependent");
+				resource->SetTimeDependent(lua_toboolean(fL, -1) != 0);
+				lua_pop(fL, 1);
+				Shader* prototype = NewShaderPrototype(definition, resource);
+				result = prototype->Clone(fAllocator);
+			}
 		}
 	}
 	lua_settop(fL, top);
@@ -328,6 +492,7 @@ Shader* ShaderFactory::NewShaderPrototype(int definitionIndex, const SharedPtr<S
 	lua_pop(fL, 1);
 
 	ShaderData* defaults = new ShaderData(WeakPtr<ShaderResource>(resource));
+	ReadParameters(definitionIndex, *resource, *defaults);
 	resource->SetDefaultData(defaults);
 	Shader* prototype = new ShaderComposite(fAllocator, resource, defaults->Clone(fAllocator));
 
@@ -336,6 +501,552 @@ Shader* ShaderFactory::NewShaderPrototype(int definitionIndex, const SharedPtr<S
 	lua_setfield(fL, -2, resource->GetName());
 	lua_pop(fL, 1);
 	return prototype;
+}
+
+// An index of a parameter entry, clamped into the four slots.
+static int IndexField(lua_State* L, int entry)
+{
+	lua_getfield(L, entry, "index");
+	int index = (int)lua_tointeger(L, -1);
+	lua_pop(L, 1);
+	return index < 0 ? 0 : (index > 3 ? 3 : index);
+}
+
+void ShaderFactory::ReadParameters(int definitionIndex, ShaderResource& resource, ShaderData& data)
+{
+	lua_getfield(fL, definitionIndex, "isTimeDependent");
+	bool timeDependent = lua_toboolean(fL, -1) != 0;
+	lua_pop(fL, 1);
+	if (timeDependent)
+	{
+		ReadTimeTransform(definitionIndex, resource);
+	}
+
+	lua_getfield(fL, definitionIndex, "vertexData");
+	int vertexData = lua_gettop(fL);
+	lua_getfield(fL, definitionIndex, "uniformData");
+	int uniformData = lua_gettop(fL);
+	if (lua_istable(fL, vertexData))
+	{
+		for (int i = 1, n = (int)lua_objlen(fL, vertexData); i <= n; ++i)
+		{
+			lua_rawgeti(fL, vertexData, i);
+			if (lua_istable(fL, -1))
+			{
+				int entry = lua_gettop(fL);
+				int index = IndexField(fL, entry);
+				const char* name = StringField(fL, entry, "name");
+				if (name)
+				{
+					resource.SetVertexDataIndex(name, index);
+				}
+				lua_getfield(fL, entry, "default");
+				data.SetVertexValue(index, (float)lua_tonumber(fL, -1));
+				lua_pop(fL, 1);
+			}
+			lua_pop(fL, 1);
+		}
+		if (lua_istable(fL, uniformData))
+		{
+			OrvaneLog("ERROR: Shader (%s) for category (%s) has BOTH vertexData and uniformData, which are mutually exclusive.\n",
+				resource.GetName(), ShaderName::StringForCategory(resource.GetCategory()));
+		}
+	}
+	else if (lua_istable(fL, uniformData))
+	{
+		for (int i = 1, n = (int)lua_objlen(fL, uniformData); i <= n; ++i)
+		{
+			lua_rawgeti(fL, uniformData, i);
+			if (lua_istable(fL, -1))
+			{
+				int entry = lua_gettop(fL);
+				int index = IndexField(fL, entry);
+				Uniform::_DataType dataType = Uniform::DataTypeForString(StringField(fL, entry, "type"));
+				if (dataType < Uniform::kScalar || dataType >= Uniform::kNumDataTypes)
+				{
+					dataType = Uniform::kScalar;
+				}
+				const char* name = StringField(fL, entry, "name");
+				if (name)
+				{
+					resource.SetUniformData(name, index, dataType);
+				}
+				data.InitializeUniform(fAllocator, index, dataType);
+				lua_getfield(fL, entry, "default");
+				data.SetUniform(fL, lua_gettop(fL), index);
+				lua_pop(fL, 1);
+			}
+			lua_pop(fL, 1);
+		}
+	}
+	lua_pop(fL, 2);
+}
+
+// One number parameter of a time transform: its default when missing, a
+// warning and the default when it is no number.
+static float TimeParameter(lua_State* L, int table, const char* key, const char* func, float missing)
+{
+	lua_getfield(L, table, key);
+	float result = missing;
+	if (lua_type(L, -1) == LUA_TNUMBER)
+	{
+		result = (float)lua_tonumber(L, -1);
+	}
+	else if (!lua_isnil(L, -1))
+	{
+		OrvaneLuaWarning(L, "graphics.defineEffect() ignoring invalid '%s' parameter for %s time transform (expected number but got %s)",
+			key, func, luaL_typename(L, -1));
+	}
+	lua_pop(L, 1);
+	return result;
+}
+
+// A value that must be positive: a warning and the fallback otherwise.
+static float PositiveTimeParameter(lua_State* L, int table, const char* key, const char* func, float missing)
+{
+	float value = TimeParameter(L, table, key, func, missing);
+	if (value > 0.0f)
+	{
+		return value;
+	}
+	OrvaneLuaWarning(L, "graphics.defineEffect() ignoring invalid '%s' parameter for %s time transform (must be positive number)", key, func);
+	return missing;
+}
+
+void ShaderFactory::ReadTimeTransform(int definitionIndex, ShaderResource& resource)
+{
+	static const float kTwoPi = 6.2831855f;
+	lua_getfield(fL, definitionIndex, "timeTransform");
+	int table = lua_gettop(fL);
+	const char* func = lua_istable(fL, table) ? StringField(fL, table, "func") : NULL;
+	if (!func)
+	{
+		lua_pop(fL, 1);
+		return;
+	}
+	TimeTransform* transform = new TimeTransform();
+	if (0 == strcmp(func, "modulo"))
+	{
+		transform->SetModulo(PositiveTimeParameter(fL, table, "range", func, 1.0f));
+	}
+	else if (0 == strcmp(func, "pingpong"))
+	{
+		transform->SetPingPong(PositiveTimeParameter(fL, table, "range", func, 1.0f));
+	}
+	else if (0 == strcmp(func, "sine"))
+	{
+		float amplitude = TimeParameter(fL, table, "amplitude", func, 1.0f);
+		float period = PositiveTimeParameter(fL, table, "period", func, kTwoPi);
+		float shift = TimeParameter(fL, table, "shift", func, 0.0f);
+		transform->SetSine(amplitude, period, shift);
+	}
+	else
+	{
+		OrvaneLuaWarning(fL, "graphics.defineEffect() ignoring unknown %s time transform", func);
+		delete transform;
+		transform = NULL;
+	}
+	resource.SetTimeTransform(transform);
+	lua_pop(fL, 1);
+}
+
+void ShaderFactory::FailGraph(const char* format, const char* effectName, const char* detail)
+{
+	if (!fGraphFailed)
+	{
+		OrvaneLog(format, effectName, detail);
+	}
+	fGraphFailed = true;
+}
+
+namespace
+{
+
+// The nodes made while a graph is assembled, by node name.
+typedef std::map<std::string, SharedPtr<Shader> > NodeTable;
+
+bool IsPaintInput(const std::string& name)
+{
+	return name == "paint1" || name == "paint2";
+}
+
+} // namespace
+
+// Builds the tree of one graph definition. Node names that are neither an
+// input nor a node, nodes without an effect, and loops give no effect: the
+// paint then draws as it would without one.
+Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int stubs)
+{
+	static const char kUnknownNode[] = "ERROR: Could not create graph effect (%s): node (%s) is not defined.\n";
+	static const char kLoop[] = "ERROR: Could not create graph effect (%s): node (%s) takes its own output as input.\n";
+	static const char kNested[] = "ERROR: Could not create graph effect (%s): %s.\n";
+
+	if (fGraphsInProgress.count(effectName) || (int)fGraphsInProgress.size() >= kMaxGraphDepth)
+	{
+		FailGraph(kNested, effectName, "it contains itself");
+		return NULL;
+	}
+
+	lua_getfield(fL, definitionIndex, "graph");
+	int graph = lua_gettop(fL);
+	lua_getfield(fL, graph, "nodes");
+	int nodes = lua_gettop(fL);
+	const char* outputText = StringField(fL, graph, "output");
+	std::string output = outputText ? outputText : "";
+	if (!lua_istable(fL, nodes))
+	{
+		lua_pop(fL, 2);
+		FailGraph(kNested, effectName, "its graph has no nodes");
+		return NULL;
+	}
+
+	fGraphsInProgress.insert(effectName);
+	NodeTable created;
+	std::set<std::string> visiting;
+
+	// Depth first from the output; the output itself is made last, below.
+	struct Builder
+	{
+		ShaderFactory& factory;
+		lua_State* L;
+		int nodes;
+		int stubs;
+		const char* effectName;
+		NodeTable& created;
+		std::set<std::string>& visiting;
+
+		void Create(const std::string& name, bool isChild, int depth)
+		{
+			if (factory.fGraphFailed)
+			{
+				return;
+			}
+			if (depth > kMaxNodeDepth)
+			{
+				factory.FailGraph(kNested, effectName, "its nodes are chained too deeply");
+				return;
+			}
+			if (IsPaintInput(name))
+			{
+				SharedPtr<Shader> input(new ShaderInput(factory.fAllocator, 0, name));
+				ShaderProxy* proxy = new ShaderProxy(factory.fAllocator);
+				proxy->SetTarget(input);
+				created[name] = SharedPtr<Shader>(proxy);
+				return;
+			}
+			if (visiting.count(name))
+			{
+				factory.FailGraph(kLoop, effectName, name.c_str());
+				return;
+			}
+			lua_getfield(L, nodes, name.c_str());
+			int node = lua_gettop(L);
+			const char* effect = lua_istable(L, node) ? StringField(L, node, "effect") : NULL;
+			if (!effect)
+			{
+				lua_pop(L, 1);
+				factory.FailGraph(kUnknownNode, effectName, name.c_str());
+				return;
+			}
+			ShaderName shaderName(effect);
+			visiting.insert(name);
+			const char* inputs[] = { StringField(L, node, "input1"), StringField(L, node, "input2") };
+			std::string inputNames[2] = { inputs[0] ? inputs[0] : "", inputs[1] ? inputs[1] : "" };
+			lua_pop(L, 1);
+			for (int i = 0; i < 2; ++i)
+			{
+				if (inputs[i])
+				{
+					Create(inputNames[i], true, depth + 1);
+				}
+			}
+			visiting.erase(name);
+			if (isChild && !factory.fGraphFailed)
+			{
+				Shader* shader = factory.NewShader(shaderName.GetCategory(), shaderName.GetName(), stubs);
+				if (!shader && factory.fDefaultShader)
+				{
+					shader = factory.fDefaultShader->Clone(factory.fAllocator);
+				}
+				if (shader)
+				{
+					created[name] = SharedPtr<Shader>(shader);
+				}
+			}
+		}
+	};
+	Builder builder = { *this, fL, nodes, stubs, effectName, created, visiting };
+	builder.Create(output, false, 0);
+
+	Shader* root = NULL;
+	if (!fGraphFailed)
+	{
+		lua_getfield(fL, nodes, output.c_str());
+		const char* effect = lua_istable(fL, -1) ? StringField(fL, -1, "effect") : NULL;
+		ShaderName rootName(effect ? effect : "");
+		lua_pop(fL, 1);
+		root = NewShader(rootName.GetCategory(), rootName.GetName(), stubs);
+		if (!root && fDefaultShader)
+		{
+			root = fDefaultShader->Clone(fAllocator);
+		}
+	}
+
+	ShaderComposite* composite = dynamic_cast<ShaderComposite*>(root);
+	if (composite && !created.empty() && !fGraphFailed)
+	{
+		std::vector<std::string> keys;
+		lua_pushnil(fL);
+		while (lua_next(fL, nodes))
+		{
+			if (lua_type(fL, -2) == LUA_TSTRING)
+			{
+				keys.push_back(std::string(lua_tostring(fL, -2), lua_objlen(fL, -2)));
+			}
+			lua_pop(fL, 1);
+		}
+		std::sort(keys.begin(), keys.end());
+		for (const std::string& key : keys)
+		{
+			NodeTable::iterator entry = created.find(key);
+			ShaderComposite* node = key == output ? composite
+				: (entry == created.end() ? NULL : dynamic_cast<ShaderComposite*>(entry->second.GetPointer()));
+			if (!node)
+			{
+				continue;
+			}
+			lua_getfield(fL, nodes, key.c_str());
+			const char* inputs[] = { StringField(fL, -1, "input1"), StringField(fL, -1, "input2") };
+			for (int i = 0; i < 2; ++i)
+			{
+				NodeTable::iterator input = inputs[i] ? created.find(inputs[i]) : created.end();
+				if (input == created.end())
+				{
+					continue;
+				}
+				node->SetInput(i, input->second);
+				composite->AddNode(input->first, input->second.GetPointer());
+			}
+			lua_pop(fL, 1);
+		}
+		composite->AddNode(output, composite);
+		// Every node reaches the root's paint, which releases what it holds.
+		for (NodeTable::iterator it = created.begin(); it != created.end(); ++it)
+		{
+			if (it->second.GetPointer() != root)
+			{
+				it->second->SetRoot(root);
+				composite->OwnNode(it->second);
+			}
+		}
+	}
+	if (root)
+	{
+		root->MarkGraphRoot();
+	}
+	fGraphsInProgress.erase(effectName);
+	lua_pop(fL, 2);
+	return root;
+}
+
+// Every node effect of a custom graph that is not built in gets a stub,
+// shared under stubs[category][name] and kept in the graph's own table.
+void ShaderFactory::BuildStubs(int definitionIndex)
+{
+	lua_getfield(fL, definitionIndex, "graph");
+	lua_getfield(fL, -1, "nodes");
+	int nodes = lua_gettop(fL);
+	lua_newtable(fL);
+	int own = lua_gettop(fL);
+	if (lua_istable(fL, nodes))
+	{
+		PushRegistryTable(fL, kStubsTable);
+		int shared = lua_gettop(fL);
+		lua_pushnil(fL);
+		while (lua_next(fL, nodes))
+		{
+			const char* effect = lua_istable(fL, -1) ? StringField(fL, -1, "effect") : NULL;
+			ShaderName name(effect ? effect : "");
+			if (IsEffectCategory(name.GetCategory()) && !IsBuiltin(name.GetCategory(), name.GetName()))
+			{
+				const char* categoryName = ShaderName::StringForCategory(name.GetCategory());
+				PushSubtable(fL, shared, categoryName);
+				PushSubtable(fL, -1, name.GetName());
+				PushSubtable(fL, own, categoryName);
+				lua_pushvalue(fL, -2);
+				lua_setfield(fL, -2, name.GetName());
+				lua_pop(fL, 3);
+			}
+			lua_pop(fL, 1);
+		}
+		lua_pop(fL, 1);
+	}
+	lua_replace(fL, nodes - 1);
+	lua_settop(fL, nodes - 1);
+}
+
+bool ShaderFactory::DefineEffect(lua_State* L, int index)
+{
+	index = Lua::Normalize(L, index);
+	if (!lua_istable(L, index))
+	{
+		OrvaneLog("ERROR: Could not create custom effect. The effect must be a table\n");
+		return false;
+	}
+	lua_getfield(L, index, "category");
+	ShaderName::Category category = ShaderName::CategoryForString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : NULL);
+	lua_pop(L, 1);
+	if (category == ShaderName::kCategoryDefault)
+	{
+		OrvaneLog("ERROR: Could not create custom effect. The 'category' property is missing\n");
+		return false;
+	}
+	const char* name = StringField(L, index, "name");
+	if (!name)
+	{
+		OrvaneLog("ERROR: Could not create custom effect. The 'name' property is missing\n");
+		return false;
+	}
+	lua_getfield(L, index, "group");
+	bool hasGroup = !lua_isnil(L, -1);
+	lua_pop(L, 1);
+	const char* group = StringField(L, index, "group");
+	if (hasGroup && !group)
+	{
+		OrvaneLog("ERROR: Could not create custom effect. The 'group' property is not a string\n");
+		return false;
+	}
+	std::string fullName = std::string(group ? group : "custom") + "." + name;
+	const char* categoryName = ShaderName::StringForCategory(category);
+	if (FindPrototype(category, fullName.c_str(), 0) || IsBuiltin(category, fullName.c_str()))
+	{
+		OrvaneLog("ERROR: Could not create custom effect. An effect (%s) for category (%s) already exists!\n", fullName.c_str(), categoryName);
+		return false;
+	}
+
+	lua_checkstack(fL, 8);
+	int top = lua_gettop(fL);
+	Lua::CopyTable(fL, L, index);
+	int definition = lua_gettop(fL);
+	lua_pushstring(fL, fullName.c_str());
+	lua_setfield(fL, definition, "name");
+	lua_getfield(fL, definition, "graph");
+	bool isGraph = lua_istable(fL, -1);
+	lua_pop(fL, 1);
+	if (isGraph)
+	{
+		BuildStubs(definition);
+	}
+	else
+	{
+		lua_pushnil(fL);
+	}
+	PushRegistryTable(fL, LoaderTableName(category).c_str());
+	lua_pushvalue(fL, definition);
+	lua_pushvalue(fL, definition + 1);
+	lua_pushcclosure(fL, &OpenCustomDefinition, 2);
+	lua_setfield(fL, -2, fullName.c_str());
+	lua_settop(fL, top);
+	return true;
+}
+
+bool ShaderFactory::UndefineEffect(lua_State* L, int index)
+{
+	if (lua_type(L, index) != LUA_TSTRING)
+	{
+		OrvaneLog("ERROR: Could not undefine custom effect: name is not a string\n");
+		return false;
+	}
+	const char* text = lua_tostring(L, index);
+	ShaderName name(text);
+	if (name.GetCategory() == ShaderName::kCategoryDefault)
+	{
+		OrvaneLog("ERROR: Could not undefine custom effect (%s): bad category\n", text);
+		return false;
+	}
+	if (IsBuiltin(name.GetCategory(), name.GetName()))
+	{
+		OrvaneLog("ERROR: Could not undefine built-in effect (%s)\n", name.GetName());
+		return false;
+	}
+	const char* categoryName = ShaderName::StringForCategory(name.GetCategory());
+
+	lua_checkstack(fL, 8);
+	int top = lua_gettop(fL);
+	lua_getfield(fL, LUA_REGISTRYINDEX, LoaderTableName(name.GetCategory()).c_str());
+	if (lua_istable(fL, -1))
+	{
+		lua_getfield(fL, -1, name.GetName());
+	}
+	else
+	{
+		lua_pushnil(fL);
+	}
+	int loader = lua_gettop(fL);
+	if (lua_isnil(fL, loader) || (lua_isboolean(fL, loader) && !lua_toboolean(fL, loader)))
+	{
+		lua_settop(fL, top);
+		OrvaneLog("ERROR: Could not undefine custom effect (%s): not found\n", name.GetName());
+		return false;
+	}
+
+	lua_getfield(fL, LUA_REGISTRYINDEX, categoryName);
+	if (lua_istable(fL, -1))
+	{
+		lua_pushnil(fL);
+		lua_setfield(fL, -2, name.GetName());
+	}
+	lua_getfield(fL, LUA_REGISTRYINDEX, kStubsTable);
+	if (lua_istable(fL, -1))
+	{
+		lua_getfield(fL, -1, categoryName);
+		if (lua_istable(fL, -1))
+		{
+			lua_getfield(fL, -1, name.GetName());
+			if (lua_istable(fL, -1))
+			{
+				lua_pushvalue(fL, loader);
+				lua_setfield(fL, -2, "kernel");
+				lua_pushnil(fL);
+				lua_setfield(fL, -3, name.GetName());
+			}
+		}
+	}
+	lua_settop(fL, top);
+	// The prototype goes now, not at some later collection.
+	lua_gc(fL, LUA_GCCOLLECT, 0);
+	return true;
+}
+
+void ShaderFactory::ListEffects(lua_State* L, ShaderName::Category category) const
+{
+	lua_newtable(L);
+	int count = 0;
+	if (IsEffectCategory(category))
+	{
+		for (; count < kNumBuiltinNames; ++count)
+		{
+			lua_pushstring(L, kBuiltinNames[count]);
+			lua_rawseti(L, -2, count + 1);
+		}
+	}
+	const char* categoryName = category == ShaderName::kCategoryDefault ? "default" : ShaderName::StringForCategory(category);
+	if (!categoryName)
+	{
+		return;
+	}
+	PushRegistryTable(fL, categoryName);
+	lua_pushnil(fL);
+	while (lua_next(fL, -2))
+	{
+		if (lua_type(fL, -2) == LUA_TSTRING)
+		{
+			lua_pushstring(L, lua_tostring(fL, -2));
+			lua_rawseti(L, -2, ++count);
+		}
+		lua_pop(fL, 1);
+	}
+	lua_pop(fL, 1);
 }
 
 } // namespace Kav

@@ -6,6 +6,7 @@
 #include "Kav_ShaderResource.h"
 #include "Kav_SharedPtr.h"
 
+#include <set>
 #include <string>
 
 struct lua_State;
@@ -13,9 +14,12 @@ struct lua_State;
 namespace Kav
 {
 
+class CPUResource;
 class Program;
 class ProgramHeader;
+class Scene;
 class Shader;
+class ShaderComposite;
 
 // Makes every effect the engine draws with. Effect definitions live as Lua
 // tables in a private Lua state: the built-in kernels are compiled chunks
@@ -23,20 +27,39 @@ class Shader;
 // a resource with two programs (shell plus kernel), keeps one prototype per
 // effect and hands out clones. It also keeps the default shaders of paints
 // without an effect.
-class ShaderFactory
+class ShaderFactory : public MShaderReleaseQueue
 {
 	public:
 		ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& header);
-		~ShaderFactory();
+		virtual ~ShaderFactory();
 
 		ShaderFactory(const ShaderFactory&) = delete;
 		ShaderFactory& operator=(const ShaderFactory&) = delete;
 
 	public:
 		// A new shader of the effect, owned by the caller; null for an unknown
-		// effect or one whose definition fails to load.
+		// effect, one whose definition fails to load, and a graph that cannot
+		// be built (a loop, an unknown node; logged).
 		Shader* NewShader(ShaderName::Category category, const char* name);
 		Shader* NewShader(const ShaderName& name);
+
+		// graphics.defineEffect: the definition table at index of L. False,
+		// with the reason logged, when nothing was defined.
+		bool DefineEffect(lua_State* L, int index);
+		// graphics.undefineEffect: true when an effect was undefined.
+		bool UndefineEffect(lua_State* L, int index);
+		// graphics.listEffects: pushes the 64 reserved names of categories 1-3,
+		// then the effects of the category made so far.
+		void ListEffects(lua_State* L, ShaderName::Category category) const;
+		// One of the reserved built-in names, the same for every category 1-3.
+		static bool IsBuiltin(ShaderName::Category category, const char* name);
+		// The reserved name at index 0-63; null beyond.
+		static const char* GetBuiltinName(int index);
+
+		// Programs of dying effects go to the scene's release queue; without a
+		// scene they are deleted at once.
+		void SetScene(Scene* scene) { fScene = scene; }
+		virtual void QueueRelease(CPUResource* resource);
 
 		// The default kernel: texture times vertex colour, for textured paints.
 		// Null when the shell or the default kernel could not be loaded.
@@ -54,11 +77,19 @@ class ShaderFactory
 		bool LoadKernelSources(const char* chunkName, std::string& vertex, std::string& fragment);
 		void RegisterBuiltinLoaders();
 
-		Program* NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode) const;
-		SharedPtr<ShaderResource> NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment) const;
-		Shader* FindPrototype(ShaderName::Category category, const char* name) const;
-		Shader* NewShaderFromKernel(ShaderName::Category category, const char* name);
+		Program* NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode);
+		SharedPtr<ShaderResource> NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment);
+		// stubs: index in the private state of a graph's stub table, or 0.
+		Shader* NewShader(ShaderName::Category category, const char* name, int stubs);
+		bool FindStubKernel(ShaderName::Category category, const char* name, int stubs) const;
+		Shader* FindPrototype(ShaderName::Category category, const char* name, int stubs) const;
+		Shader* NewShaderFromKernel(ShaderName::Category category, const char* name, int stubs);
 		Shader* NewShaderPrototype(int definitionIndex, const SharedPtr<ShaderResource>& resource);
+		void ReadParameters(int definitionIndex, ShaderResource& resource, ShaderData& data);
+		void ReadTimeTransform(int definitionIndex, ShaderResource& resource);
+		Shader* NewGraph(const char* effectName, int definitionIndex, int stubs);
+		void FailGraph(const char* format, const char* effectName, const char* detail);
+		void BuildStubs(int definitionIndex);
 
 	private:
 		Kav_Allocator* fAllocator;
@@ -71,6 +102,11 @@ class ShaderFactory
 		std::string fDefaultKernelFragment;
 		ProgramHeader* fProgramHeader;
 		bool fCompilerVerbose;
+		Scene* fScene;
+		// Graph effects being built, by full name, to refuse one that
+		// contains itself; a failure anywhere drops the whole effect.
+		std::set<std::string> fGraphsInProgress;
+		bool fGraphFailed;
 };
 
 } // namespace Kav

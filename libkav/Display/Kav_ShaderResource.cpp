@@ -1,18 +1,23 @@
 #include "Kav_ShaderResource.h"
 
 #include "Kav_ShaderData.h"
+#include "Kav_TimeTransform.h"
 
 #include "Kav_Program.h"
 
 namespace Kav
 {
 
-ShaderResource::ShaderResource(ShaderName::Category category, const char* name)
+ShaderResource::ShaderResource(ShaderName::Category category, const char* name, MShaderReleaseQueue* releaseQueue)
 :	fCategory(category),
 	fName(name ? name : ""),
 	fDefaultData(NULL),
 	fUsesUniforms(false),
-	fTimeDependent(false)
+	fTimeDependent(false),
+	fVertexData(),
+	fUniformData(),
+	fTimeTransform(NULL),
+	fReleaseQueue(releaseQueue)
 {
 	for (int i = 0; i < kNumProgramModes; ++i)
 	{
@@ -24,9 +29,24 @@ ShaderResource::~ShaderResource()
 {
 	for (int i = 0; i < kNumProgramModes; ++i)
 	{
-		delete fPrograms[i];
+		Program* program = fPrograms[i];
+		if (!program)
+		{
+			continue;
+		}
+		program->SetShaderResource(NULL);
+		program->SetTimeTransform(NULL);
+		if (fReleaseQueue)
+		{
+			fReleaseQueue->QueueRelease(program);
+		}
+		else
+		{
+			delete program;
+		}
 	}
 	delete fDefaultData;
+	delete fTimeTransform;
 }
 
 Program* ShaderResource::GetProgram(ProgramMode mode) const
@@ -49,7 +69,61 @@ void ShaderResource::SetProgram(ProgramMode mode, Program* program)
 	if (program)
 	{
 		program->SetShaderResource(this);
+		program->SetTimeTransform(fTimeTransform);
 	}
+}
+
+void ShaderResource::SetTimeTransform(TimeTransform* transform)
+{
+	if (transform == fTimeTransform)
+	{
+		return;
+	}
+	delete fTimeTransform;
+	fTimeTransform = transform;
+	for (int i = 0; i < kNumProgramModes; ++i)
+	{
+		if (fPrograms[i])
+		{
+			fPrograms[i]->SetTimeTransform(transform);
+		}
+	}
+}
+
+void ShaderResource::SetUniformData(const char* name, int index, Uniform::_DataType dataType)
+{
+	UniformEntry entry = { index, dataType };
+	fUniformData[name] = entry;
+}
+
+int ShaderResource::GetDataIndex(const char* name) const
+{
+	if (!name)
+	{
+		return -1;
+	}
+	if (fUsesUniforms)
+	{
+		std::map<std::string, UniformEntry>::const_iterator it = fUniformData.find(name);
+		return it == fUniformData.end() ? -1 : it->second.fIndex;
+	}
+	std::map<std::string, int>::const_iterator it = fVertexData.find(name);
+	return it == fVertexData.end() ? -1 : it->second;
+}
+
+int ShaderResource::GetUniformDataType(const char* name, Uniform::_DataType& dataType) const
+{
+	if (!fUsesUniforms || !name)
+	{
+		return -1;
+	}
+	std::map<std::string, UniformEntry>::const_iterator it = fUniformData.find(name);
+	if (it == fUniformData.end())
+	{
+		return -1;
+	}
+	dataType = it->second.fDataType;
+	return it->second.fIndex;
 }
 
 void ShaderResource::SetDefaultData(ShaderData* data)

@@ -3,17 +3,34 @@
 
 #include "Kav_ShaderName.h"
 
+#include "Kav_Uniform.h"
+
+#include <map>
 #include <string>
 
 namespace Kav
 {
 
+class CPUResource;
 class Program;
 class ShaderData;
+class TimeTransform;
+
+// Where a dying effect sends its programs: a frame already recorded may
+// still bind them.
+class MShaderReleaseQueue
+{
+	public:
+		virtual void QueueRelease(CPUResource* resource) = 0;
+
+	protected:
+		~MShaderReleaseQueue() {}
+};
 
 // The shared, immutable description of one effect: its two compiled
-// programs, its category and name and its default parameter block. Every
-// shader of the effect holds it through a SharedPtr.
+// programs, its category and name, its parameter layout, its default
+// parameter block and its time function. Every shader of the effect holds
+// it through a SharedPtr.
 class ShaderResource
 {
 	public:
@@ -28,7 +45,16 @@ class ShaderResource
 		};
 
 	public:
-		ShaderResource(ShaderName::Category category, const char* name);
+		struct UniformEntry
+		{
+			int fIndex;
+			Uniform::_DataType fDataType;
+		};
+
+	public:
+		// Programs go to the release queue when there is one (it outlives the
+		// resource), else they are deleted at once.
+		ShaderResource(ShaderName::Category category, const char* name, MShaderReleaseQueue* releaseQueue = NULL);
 		~ShaderResource();
 
 		ShaderResource(const ShaderResource&) = delete;
@@ -55,6 +81,20 @@ class ShaderResource
 		bool IsTimeDependent() const { return fTimeDependent; }
 		void SetTimeDependent(bool value) { fTimeDependent = value; }
 
+		// Takes ownership; the programs apply it when drawn.
+		void SetTimeTransform(TimeTransform* transform);
+		TimeTransform* GetTimeTransform() const { return fTimeTransform; }
+
+		// Parameter names to user-data indices 0-3.
+		void SetVertexDataIndex(const char* name, int index) { fVertexData[name] = index; }
+		void SetUniformData(const char* name, int index, Uniform::_DataType dataType);
+		// The index of the parameter in the map the effect uses; -1 for an
+		// unknown or null name.
+		int GetDataIndex(const char* name) const;
+		// The index, and the data type through dataType, of a uniform
+		// parameter; -1 without uniforms or for an unknown name.
+		int GetUniformDataType(const char* name, Uniform::_DataType& dataType) const;
+
 	private:
 		Program* fPrograms[kNumProgramModes];
 		ShaderName::Category fCategory;
@@ -62,6 +102,10 @@ class ShaderResource
 		ShaderData* fDefaultData;
 		bool fUsesUniforms;
 		bool fTimeDependent;
+		std::map<std::string, int> fVertexData;
+		std::map<std::string, UniformEntry> fUniformData;
+		TimeTransform* fTimeTransform;
+		MShaderReleaseQueue* fReleaseQueue;
 };
 
 } // namespace Kav

@@ -52,6 +52,9 @@ ShapeObject::Prepare(const Display& display)
 		return;
 	}
 
+	// Graph effects put their offscreen textures in place of the paint's
+	// texture: a paint update asks the effect again.
+	bool shaderDirty = IsDirty(kProgramFlag) || IsDirty(kPaintFlag);
 	fPath->SetStrokeData(&fStrokeData);
 	if (IsDirty(kPaintFlag))
 	{
@@ -72,7 +75,7 @@ ShapeObject::Prepare(const Display& display)
 	fPath->SetStrokeData(nullptr);
 
 	ShaderFactory* factory = display.GetShaderFactory();
-	if (IsDirty(kProgramFlag) && factory)
+	if (shaderDirty && factory)
 	{
 		Rect bounds;
 		fPath->GetSelfBounds(bounds);

@@ -158,7 +158,7 @@ void GLProgram::Create(Program::_Version version, VersionData& data)
 }
 
 // Header, the high-precision define, the mask-count define, then the source.
-void GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data)
+void GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback)
 {
 	char highPrecision[] = "#define FRAGMENT_SHADER_SUPPORTS_HIGHP 0\n";
 	if (CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders())
@@ -173,6 +173,11 @@ void GLProgram::UpdateShaderSource(Program* program, Program::_Version version, 
 	const char* header = program && program->GetHeaderSource() ? program->GetHeaderSource() : "";
 	const char* vertexSource = program && program->GetVertexShaderSource() ? program->GetVertexShaderSource() : "";
 	const char* fragmentSource = program && program->GetFragmentShaderSource() ? program->GetFragmentShaderSource() : "";
+	if (fallback && program)
+	{
+		vertexSource = program->GetFallbackVertexSource().c_str();
+		fragmentSource = program->GetFallbackFragmentSource().c_str();
+	}
 	if (version == Program::kWireframe)
 	{
 		fragmentSource = kWireframeFragmentSource;
@@ -217,7 +222,7 @@ void GLProgram::Update(Program::_Version version, VersionData& data)
 	glBindAttribLocation(program, 2, "a_ColorScale");
 	glBindAttribLocation(program, 3, "a_UserData");
 
-	UpdateShaderSource(fProgram, version, data);
+	UpdateShaderSource(fProgram, version, data, false);
 
 	bool verbose = fProgram && fProgram->IsCompilerVerbose();
 	int vertexStart = verbose ? int(data.fHeaderNumLines) + fProgram->GetVertexKernelStartLine() : 0;
@@ -240,6 +245,13 @@ void GLProgram::Update(Program::_Version version, VersionData& data)
 			Kav_Log("%s", kCompileFailedMessage);
 		}
 		free(log);
+		if (fProgram && !fProgram->GetFallbackVertexSource().empty())
+		{
+			UpdateShaderSource(fProgram, version, data, true);
+			glCompileShader(data.fVertexShader);
+			glCompileShader(data.fFragmentShader);
+			glLinkProgram(program);
+		}
 	}
 
 	for (int i = 0; i < CommandBuffer::kNumUniformSlots; i++)

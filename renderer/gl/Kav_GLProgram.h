@@ -40,7 +40,7 @@ class GLProgram : public GPUResource
 	public:
 		void Create(Program::_Version version, VersionData& data);
 		void Update(Program::_Version version, VersionData& data);
-		void UpdateShaderSource(Program* program, Program::_Version version, VersionData& data);
+		void UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback);
 		static void Reset(VersionData& data);
 
 		VersionData& GetVersionData(Program::_Version version) { return fData[version]; }

@@ -15,6 +15,7 @@ read_scene_file(args "" args)
 read_scene_file(status 0 status)
 # %SCENE% in args is the scene's folder, for files beside it (--feed %SCENE%/feed.json).
 string(REPLACE "%SCENE%" "${SCENE}" args "${args}")
+read_scene_file(forbid "" forbid)
 separate_arguments(args UNIX_COMMAND "${args}")
 
 execute_process(
@@ -26,6 +27,9 @@ message("${output}")
 
 if(NOT "${result}" STREQUAL "${status}")
   message(FATAL_ERROR "orvane exited with ${result}, expected ${status}")
+endif()
+if(NOT "${forbid}" STREQUAL "" AND output MATCHES "${forbid}")
+  message(FATAL_ERROR "the output matches the forbidden pattern \"${forbid}\"")
 endif()
 if(output MATCHES "(^|[^0-9])[1-9][0-9]* failed")
   message(FATAL_ERROR "the scene reports failed checks")

@@ -1,0 +1,69 @@
+-- The effect each image of bench/images draws through, by ORVANE_BENCH_CASE:
+-- "single" (a single-pass custom filter with a vertex parameter), "graph" (a
+-- two-pass custom graph), "effects" (the last 50 images through the graph,
+-- the others through the single-pass filter), "blur" (filter.blurGaussian),
+-- "multiply" (a composite of the image with itself through
+-- composite.multiply). False without a case.
+
+local case = os.getenv("ORVANE_BENCH_CASE")
+if not case or case == "" or case == "plain" then
+	return false
+end
+
+graphics.defineEffect{
+	category = "filter", name = "tint",
+	vertexData = { { name = "amount", default = 0.5, index = 0 } },
+	fragment = [[
+P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )
+{
+	P_COLOR vec4 c = texture2D( u_FillSampler0, texCoord ) * v_ColorScale;
+	return vec4( mix( c.rgb, vec3( c.a, 0.0, 0.0 ), OrvaneVertexUserData.x ), c.a );
+}
+]],
+}
+graphics.defineEffect{
+	category = "filter", name = "invert",
+	fragment = [[
+P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )
+{
+	P_COLOR vec4 c = texture2D( u_FillSampler0, texCoord );
+	return vec4( c.a - c.rgb, c.a ) * v_ColorScale;
+}
+]],
+}
+graphics.defineEffect{
+	category = "filter", name = "twoPass",
+	graph = {
+		nodes = {
+			first = { effect = "filter.custom.tint", input1 = "paint1" },
+			second = { effect = "filter.custom.invert", input1 = "first" },
+		},
+		output = "second",
+	},
+}
+
+local GRAPHS = 50
+
+-- (index, count) -> the effect name of that image
+local choose = {
+	single = function() return "filter.custom.tint" end,
+	graph = function() return "filter.custom.twoPass" end,
+	effects = function(i, n) return i > n - GRAPHS and "filter.custom.twoPass" or "filter.custom.tint" end,
+}
+local composite = { type = "composite",
+	paint1 = { type = "image", filename = "ball.png" }, paint2 = { type = "image", filename = "ball.png" } }
+choose.blur = function() return "filter.blurGaussian" end
+choose.multiply = function(i, n, object)
+	object.fill = composite
+	return "composite.multiply"
+end
+
+local pick = choose[case]
+if not pick then
+	print("bench: unknown case " .. case)
+	return false
+end
+
+return function(i, n, object)
+	object.fill.effect = pick(i, n, object)
+end
