@@ -6,6 +6,7 @@
 #include "Kav_LinuxFont.h"
 #include "Kav_LinuxTextBitmap.h"
 #include "Kav_LinuxPreferences.h"
+#include "Kav_LinuxTextField.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
@@ -20,8 +21,10 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -119,7 +122,7 @@ bool
 IsOpenableURL(const char* url)
 {
 	return Kav_StringStartsWith(url, "http://") || Kav_StringStartsWith(url, "https://")
-		|| Kav_StringStartsWith(url, "mailto:");
+		|| Kav_StringStartsWith(url, "mailto:") || Kav_StringStartsWith(url, "sms:");
 }
 
 // A scheme (letter, then letters, digits, "+", "-", "."), a colon, something.
@@ -407,17 +410,125 @@ LinuxPlatform::ShowNativeAlert(
 	const char* title, const char* message, const char** buttonLabels,
 	int numButtons, LuaResource* listener) const
 {
-	return nullptr;
+	return fDialogs.ShowAlert(title, message, buttonLabels, numButtons, listener);
 }
 
 void
 LinuxPlatform::CancelNativeAlert(NativeAlertRef alert, int index) const
 {
+	fDialogs.CancelAlert(alert, index);
 }
 
 void
 LinuxPlatform::SetActivityIndicator(bool visible) const
 {
+	fDialogs.SetActivityIndicator(visible);
+}
+
+namespace
+{
+
+void
+AppendEncoded(std::string& url, const std::string& text)
+{
+	static const char kHex[] = "0123456789ABCDEF";
+	for (unsigned char c : text)
+	{
+		if (isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '@' || c == '+')
+		{
+			url += (char)c;
+			continue;
+		}
+		url += '%';
+		url += kHex[c >> 4];
+		url += kHex[c & 15];
+	}
+}
+
+// The option's text, or its array's texts (non-texts skipped), joined by commas
+// and encoded.
+std::string
+Recipients(lua_State* L, int optionsIndex, const char* key)
+{
+	std::string result;
+	if (optionsIndex <= 0) { return result; }
+	lua_getfield(L, optionsIndex, key);
+	if (lua_type(L, -1) == LUA_TSTRING) { AppendEncoded(result, lua_tostring(L, -1)); }
+	else if (lua_istable(L, -1))
+	{
+		for (int i = 1; ; i++)
+		{
+			lua_rawgeti(L, -1, i);
+			int type = lua_type(L, -1);
+			if (type == LUA_TSTRING)
+			{
+				if (!result.empty()) { result += ','; }
+				AppendEncoded(result, lua_tostring(L, -1));
+			}
+			lua_pop(L, 1);
+			if (type == LUA_TNIL) { break; }
+		}
+	}
+	lua_pop(L, 1);
+	return result;
+}
+
+void
+AppendQuery(std::string& url, const char* name, const std::string& encoded)
+{
+	if (encoded.empty()) { return; }
+	url += url.find('?') == std::string::npos ? '?' : '&';
+	url += name;
+	url += '=';
+	url += encoded;
+}
+
+std::string
+TextOption(lua_State* L, int optionsIndex, const char* key)
+{
+	std::string result;
+	if (optionsIndex <= 0) { return result; }
+	lua_getfield(L, optionsIndex, key);
+	if (lua_type(L, -1) == LUA_TSTRING) { AppendEncoded(result, lua_tostring(L, -1)); }
+	lua_pop(L, 1);
+	return result;
+}
+
+} // namespace
+
+// Mail and messages are composed by the desktop's own program: the pop-up
+// hands it a mailto: or sms: URL through the same opener as system.openURL.
+// Without a desktop to hand it to (headless) the pop-up is not supported.
+bool
+LinuxPlatform::CanShowPopup(const char* name) const
+{
+	if (!name) { return false; }
+	if (strcasecmp(name, "mail") == 0) { return CanOpenURL("mailto:") == 1; }
+	if (strcasecmp(name, "sms") == 0) { return CanOpenURL("sms:") == 1; }
+	return false;
+}
+
+bool
+LinuxPlatform::ShowPopup(lua_State* L, const char* name, int optionsIndex) const
+{
+	if (!CanShowPopup(name)) { return false; }
+	if (optionsIndex > 0 && !lua_istable(L, optionsIndex)) { optionsIndex = 0; }
+
+	std::string url;
+	if (strcasecmp(name, "mail") == 0)
+	{
+		url = "mailto:" + Recipients(L, optionsIndex, "to");
+		AppendQuery(url, "cc", Recipients(L, optionsIndex, "cc"));
+		AppendQuery(url, "bcc", Recipients(L, optionsIndex, "bcc"));
+		AppendQuery(url, "subject", TextOption(L, optionsIndex, "subject"));
+		AppendQuery(url, "body", TextOption(L, optionsIndex, "body"));
+	}
+	else
+	{
+		url = "sms:" + Recipients(L, optionsIndex, "to");
+		AppendQuery(url, "body", TextOption(L, optionsIndex, "body"));
+	}
+	return OpenURL(url.c_str());
 }
 
 PlatformWebPopup*
@@ -429,19 +540,44 @@ LinuxPlatform::GetWebPopup() const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeTextBox(const Rect& bounds) const
 {
-	return nullptr;
+	return new LinuxTextField(*this, bounds, true);
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeTextField(const Rect& bounds) const
 {
-	return nullptr;
+	return new LinuxTextField(*this, bounds, false);
 }
 
+// Only text controls take the keyboard; the one losing it ends its editing
+// before the next begins.
 void
 LinuxPlatform::SetKeyboardFocus(PlatformDisplayObject* object) const
 {
-	fKeyboardFocus = object;
+	LinuxTextField* field = dynamic_cast<LinuxTextField*>(object);
+	if (object && !field) { return; }
+	LinuxTextField* previous = GetFocusedTextField();
+	if (previous == field) { return; }
+	fKeyboardFocus = field;
+	if (previous) { previous->EndEditing(); }
+	if (fWindow)
+	{
+		if (field) { SDL_StartTextInput(); }
+		else { SDL_StopTextInput(); }
+	}
+	if (field && fKeyboardFocus == field) { field->BeginEditing(); }
+}
+
+LinuxTextField*
+LinuxPlatform::GetFocusedTextField() const
+{
+	return static_cast<LinuxTextField*>(fKeyboardFocus);
+}
+
+void
+LinuxPlatform::ForgetKeyboardFocus(const PlatformDisplayObject* object) const
+{
+	if (fKeyboardFocus == object) { fKeyboardFocus = nullptr; }
 }
 
 PlatformDisplayObject*
@@ -596,19 +732,58 @@ LinuxPlatform::ShowRuntimeErrorAlert(const char* errorType, const char* message)
 		Kav_Log("ALERT: %s: %s", errorType, message);
 	}
 
-	// The alert of a script error ends the app once it is dismissed.
-	if (Kav_StringEndsWith(errorType, " error")) { RequestExit(1); }
+	// The alert of a script error ends the app once it is dismissed: cleanly,
+	// with a failure status and the message where a shell sees it.
+	if (Kav_StringEndsWith(errorType, " error"))
+	{
+		fprintf(stderr, "%s: %s\n", errorType, message);
+		RequestExit(1);
+	}
 }
+
+namespace
+{
+
+// The desktop keeps these for the game; they change nothing it shows.
+const char* const kNativePropertyKeys[] =
+	{ "applicationIconBadgeNumber", "applicationSupportsShakeToEdit", "networkActivityIndicatorVisible" };
+
+bool
+IsNativePropertyKey(const char* key)
+{
+	for (const char* known : kNativePropertyKeys)
+	{
+		if (key && strcmp(known, key) == 0) { return true; }
+	}
+	return false;
+}
+
+} // namespace
 
 void
 LinuxPlatform::SetNativeProperty(lua_State* L, const char* key, int valueIndex) const
 {
+	if (!IsNativePropertyKey(key))
+	{
+		Kav_Log("WARNING: [native.setProperty()] The native object does not support the key (%s) on this platform.\n", key);
+		return;
+	}
+	bool isBadge = strcmp(key, kNativePropertyKeys[0]) == 0;
+	fNativeProperties[key] = isBadge ? (int)lua_tointeger(L, valueIndex) : lua_toboolean(L, valueIndex);
 }
 
 int
 LinuxPlatform::PushNativeProperty(lua_State* L, const char* key) const
 {
-	return 0;
+	if (!IsNativePropertyKey(key))
+	{
+		Kav_Log("WARNING: [native.getProperty()] The native object does not support the key (%s) on this platform.\n", key);
+		return 0;
+	}
+	int value = fNativeProperties.count(key) ? fNativeProperties[key] : 0;
+	if (strcmp(key, kNativePropertyKeys[0]) == 0) { lua_pushinteger(L, value); }
+	else { lua_pushboolean(L, value); }
+	return 1;
 }
 
 int
@@ -782,6 +957,11 @@ LinuxPlatform::EndRuntime(const Runtime& runtime) const
 bool
 LinuxPlatform::RequestSystem(lua_State* L, const char* actionName, int optionsIndex) const
 {
+	if (Kav_StringCompare(actionName, "exitApplication") == 0)
+	{
+		RequestExit(0);
+		return true;
+	}
 	if (Kav_StringCompare(actionName, "validateResourceFile") != 0 || optionsIndex <= 0 || !lua_istable(L, optionsIndex))
 	{
 		return false;

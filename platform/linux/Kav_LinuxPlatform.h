@@ -3,7 +3,9 @@
 
 #include "Kav_MPlatform.h"
 #include "Kav_LinuxDevice.h"
+#include "Kav_LinuxNativeDialogs.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@ namespace Kav
 
 class LinuxPreferences;
 class LinuxScreenSurface;
+class LinuxTextField;
 class LinuxTimer;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -101,8 +104,8 @@ class LinuxPlatform : public MPlatform
 		virtual void SetActivityIndicator(bool visible) const override;
 
 		virtual PlatformWebPopup* GetWebPopup() const override;
-		virtual bool CanShowPopup(const char* name) const override { return false; }
-		virtual bool ShowPopup(lua_State* L, const char* name, int optionsIndex) const override { return false; }
+		virtual bool CanShowPopup(const char* name) const override;
+		virtual bool ShowPopup(lua_State* L, const char* name, int optionsIndex) const override;
 		virtual bool HidePopup(const char* name) const override { return false; }
 
 		virtual PlatformDisplayObject* CreateNativeTextBox(const Rect& bounds) const override;
@@ -174,6 +177,11 @@ class LinuxPlatform : public MPlatform
 
 		// The native text control that has the keyboard, or null.
 		PlatformDisplayObject* GetKeyboardFocus() const { return fKeyboardFocus; }
+		LinuxTextField* GetFocusedTextField() const;
+		// A text control going away loses the focus without an event.
+		void ForgetKeyboardFocus(const PlatformDisplayObject* object) const;
+		// Alerts and the activity indicator.
+		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
 
 		// The screen surface the display made (headless, or on the window set
 		// before), or null.
@@ -208,6 +216,8 @@ class LinuxPlatform : public MPlatform
 		mutable bool fIsIdleTimerEnabled;
 		mutable float fTapDelay;
 		mutable PlatformDisplayObject* fKeyboardFocus;
+		mutable LinuxNativeDialogs fDialogs;
+		mutable std::map<std::string, int> fNativeProperties;
 		mutable int fRuntimeErrorCount;
 		mutable bool fDidRaiseError;
 		mutable bool fIsExitRequested;

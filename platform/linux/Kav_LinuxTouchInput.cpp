@@ -1,5 +1,7 @@
 #include "Kav_LinuxTouchInput.h"
 
+#include "Kav_LinuxPlatform.h"
+
 #include "Kav_DragEvent.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
@@ -37,6 +39,9 @@ LinuxTouchInput::~LinuxTouchInput()
 void
 LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressure)
 {
+	// An open alert or the activity indicator takes the touches.
+	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
+	if (platform && platform->GetDialogs().IsModal()) { return; }
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
 	{
 		phase = TouchEvent::kBegan;
