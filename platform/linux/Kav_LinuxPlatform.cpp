@@ -503,9 +503,8 @@ bool
 LinuxPlatform::CanShowPopup(const char* name) const
 {
 	if (!name) { return false; }
-	if (strcasecmp(name, "mail") == 0) { return CanOpenURL("mailto:") == 1; }
-	if (strcasecmp(name, "sms") == 0) { return CanOpenURL("sms:") == 1; }
-	return false;
+	bool isComposer = strcasecmp(name, "mail") == 0 || strcasecmp(name, "sms") == 0;
+	return isComposer && fSettings.isWindowed;
 }
 
 bool

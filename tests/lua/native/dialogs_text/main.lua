@@ -24,7 +24,11 @@ ok, message = pcall(native.newTextBox, 0, 0, 0, 0)
 check(not ok and message:find("requires width and height greater than zero"), "newTextBox both error")
 check(native.newVideo(0, 0, 100, 100) == nil, "newVideo is not available yet")
 check(native.showPopup("mail", 5) == false, "showPopup with bad options")
-check(native.showPopup("MAIL") == false and native.canShowPopup("Mail") == false, "no mail headless")
+-- Headless there is no desktop to compose mail; a window would open one.
+if not native.canShowPopup("Mail") then
+	check(native.showPopup("MAIL") == false, "no mail headless")
+end
+check(native.showPopup("rateApp") == false and native.canShowPopup("appStore") == false, "no store pop-ups")
 check(native.showPopup(5) == false, "showPopup number name")
 check(not pcall(native.setProperty), "setProperty without key raises")
 native.setProperty("applicationIconBadgeNumber", 3)
