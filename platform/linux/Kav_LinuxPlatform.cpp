@@ -582,18 +582,21 @@ LinuxPlatform::ForgetKeyboardFocus(const PlatformDisplayObject* object) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
+	Kav_Log("WARNING: native.newMapView() is not available on this platform yet");
 	return nullptr;
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
+	Kav_Log("WARNING: native.newWebView() is not available on this platform yet");
 	return nullptr;
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeVideo(const Rect& bounds) const
 {
+	Kav_Log("WARNING: native.newVideo() is not available on this platform yet");
 	return nullptr;
 }
 
