@@ -7,6 +7,8 @@
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_PlatformFont.h"
+#include "Kav_RectObject.h"
+#include "Kav_TextObject.h"
 #include "Kav_ServiceEvent.h"
 
 #include "lua.h"
@@ -151,7 +153,8 @@ LinuxTextField::LinuxTextField(const LinuxPlatform& platform, const Rect& bounds
 	fAutocorrectionType(0),
 	fSpellCheckingType(0),
 	fReturnKeyType(0),
-	fTextColor(0x000000ff)
+	fTextColor(0xff000000),
+	fIsLookDirty(true)
 {
 	fSelfBounds.SetCenterAndSize(0.0f, 0.0f, bounds.Width(), bounds.Height());
 }
@@ -174,6 +177,7 @@ LinuxTextField::SetSelfBounds(float width, float height)
 	float w = width > 0.0f ? width : fSelfBounds.Width();
 	float h = height > 0.0f ? height : fSelfBounds.Height();
 	fSelfBounds.SetCenterAndSize(0.0f, 0.0f, w, h);
+	MarkLookDirty();
 	Invalidate(kGeometryFlag | kStageBoundsFlag);
 	InvalidateAncestorBounds();
 }
@@ -189,6 +193,81 @@ LinuxTextField::Preinitialize(const Display& display)
 {
 	PlatformDisplayObject::Preinitialize(display);
 	fContentScaleX = display.ContentScaleX();
+
+	// The engine draws the control itself: a framed box and its text.
+	Display& target = const_cast<Display&>(display);
+	fBackground.reset(RectObject::NewRect(display.GetAllocator(), fSelfBounds.Width(), fSelfBounds.Height()));
+	fBackground->SetFill(LuaLibDisplay::NewColorPaint(target, 0xffffffff));
+	fBackground->SetStroke(LuaLibDisplay::NewColorPaint(target, 0xff999999));
+	fLabel.reset(new TextObject(target, "", fFont->Clone(fPlatform.GetAllocator()), "left",
+		fSelfBounds.Width() - 2.0f * kMarginPoints * fContentScaleX, fIsTextBox ? fSelfBounds.Height() : 0.0f));
+	fIsLookDirty = true;
+}
+
+void
+LinuxTextField::MarkLookDirty()
+{
+	fIsLookDirty = true;
+	Invalidate(kTransformFlag);
+}
+
+void
+LinuxTextField::UpdateLook()
+{
+	if (!fIsLookDirty || !fLabel) { return; }
+	fIsLookDirty = false;
+	fBackground->SetSelfBounds(fSelfBounds.Width(), fSelfBounds.Height());
+	fBackground->SetFillColor(fHasBackground ? 0xffffffff : 0x00000000);
+	fBackground->SetStrokeColor(fHasBackground ? 0xff999999 : 0x00000000);
+	fBackground->SetInnerStrokeWidth(1);
+
+	bool showsPlaceholder = fText.empty() && fHasPlaceholder;
+	std::string shown = showsPlaceholder ? fPlaceholder : fText;
+	if (fIsSecure && !showsPlaceholder)
+	{
+		// One bullet per character.
+		shown.clear();
+		for (int i = Utf16Length(fText); i > 0; i--) { shown += "\xe2\x80\xa2"; }
+	}
+	fLabel->SetAlignment(kAlignNames[fAlign]);
+	fLabel->SetFont(fFont->Clone(fPlatform.GetAllocator()));
+	fLabel->SetText(shown.c_str());
+	fLabel->SetFillColor(showsPlaceholder ? 0xffaaaaaa : fTextColor);
+	fBackground->Invalidate(kGeometryFlag | kTransformFlag | kColorFlag);
+	fLabel->Invalidate(kGeometryFlag | kTransformFlag | kColorFlag);
+}
+
+bool
+LinuxTextField::UpdateTransform(const Matrix& parentContentMatrix)
+{
+	bool updated = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
+	if (!fLabel) { return updated; }
+	UpdateLook();
+	if (updated)
+	{
+		fBackground->Invalidate(kGeometryFlag | kTransformFlag);
+		fLabel->Invalidate(kGeometryFlag | kTransformFlag);
+	}
+	fBackground->UpdateTransform(GetContentMatrix());
+	fLabel->UpdateTransform(GetContentMatrix());
+	return updated;
+}
+
+void
+LinuxTextField::Prepare(const Display& display)
+{
+	PlatformDisplayObject::Prepare(display);
+	if (!fLabel) { return; }
+	fBackground->Prepare(display);
+	fLabel->Prepare(display);
+}
+
+void
+LinuxTextField::Draw(Renderer& renderer) const
+{
+	if (!fLabel || !fIsVisible) { return; }
+	fBackground->Draw(renderer);
+	fLabel->Draw(renderer);
 }
 
 bool
@@ -227,6 +306,7 @@ LinuxTextField::Replace(int start, int count, const std::string& replacement)
 	size_t to = ByteOffset(fText, start + count);
 	fText.replace(from, to - from, replacement);
 	fSelectionStart = fSelectionEnd = start + Utf16Length(replacement);
+	MarkLookDirty();
 	DispatchEventWithTarget(UserInputEvent(start + 1, count, replacement.c_str(), oldText.c_str(), fText.c_str()));
 }
 
@@ -289,6 +369,7 @@ LinuxTextField::SetText(const std::string& text)
 {
 	fText = g_utf8_validate(text.c_str(), (gssize)text.size(), nullptr) ? text : std::string();
 	fSelectionStart = fSelectionEnd = Utf16Length(fText);
+	MarkLookDirty();
 }
 
 bool
@@ -419,6 +500,8 @@ LinuxTextField::ValueForKey(lua_State* L, const char* key) const
 bool
 LinuxTextField::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 {
+	// Whatever is written may change what is drawn.
+	MarkLookDirty();
 	// The methods' own settings.
 	if (strcmp(key, "_textColor") == 0)
 	{

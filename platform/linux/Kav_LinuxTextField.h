@@ -12,6 +12,8 @@ namespace Kav
 
 class LinuxPlatform;
 class PlatformFont;
+class RectObject;
+class TextObject;
 
 // A native text field (one line, "submitted" on return) or text box (several
 // lines, editable only when asked). The engine owns the text, the selection
@@ -25,6 +27,9 @@ class LinuxTextField : public PlatformDisplayObject
 		virtual ~LinuxTextField();
 
 	public:
+		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		virtual void Prepare(const Display& display) override;
+		virtual void Draw(Renderer& renderer) const override;
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual void SetSelfBounds(float width, float height) override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
@@ -55,6 +60,9 @@ class LinuxTextField : public PlatformDisplayObject
 
 	private:
 		void Replace(int start, int count, const std::string& replacement);
+		// The drawn box and text follow the control's state.
+		void UpdateLook();
+		void MarkLookDirty();
 		void SetText(const std::string& text);
 		void SetFontSize(lua_State* L, int valueIndex);
 		void SetFont(lua_State* L, int valueIndex);
@@ -88,6 +96,9 @@ class LinuxTextField : public PlatformDisplayObject
 		int fSpellCheckingType;
 		int fReturnKeyType;
 		uint32_t fTextColor;
+		std::unique_ptr<RectObject> fBackground;
+		std::unique_ptr<TextObject> fLabel;
+		bool fIsLookDirty;
 };
 
 } // namespace Kav
