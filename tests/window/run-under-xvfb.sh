@@ -19,6 +19,10 @@ done
 [ -n "$display" ] || { echo "Xvfb could not start: skipped"; exit 77; }
 trap 'kill "$xvfb_pid" 2>/dev/null' EXIT INT TERM
 
+# The window's system libraries (D-Bus) keep allocations whose stacks the leak
+# checker cannot read; the engine's leaks are checked by the headless run of
+# the same scene.
+[ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 output=$(DISPLAY=$display SDL_VIDEODRIVER=x11 timeout 60 "$orvane" --window --frames "$frames" "$@" "$scene" 2>&1)
 status=$?
 echo "$output"
