@@ -121,6 +121,14 @@ Runtime:addEventListener("enterFrame", function()
 		native.setKeyboardFocus(nil)
 		check(events[#events].phase == "ended", "ended on losing focus")
 		native.setActivityIndicator(true)
+		check(not pcall(native.setKeyboardFocus, 5), "focus needs a display object")
+		-- A focused field that goes away takes the focus with it; the feed's
+		-- typing at frame 16 finds no field.
+		local gone = native.newTextField(100, 300, 100, 30)
+		native.setKeyboardFocus(gone)
+		gone:removeSelf()
+	elseif frame == 17 then
+		check(field.text == "ab", "typing after the focused field went away")
 	elseif frame == 19 then
 		check(touches == 0, "no touch while the indicator is up")
 		native.setActivityIndicator(false)
