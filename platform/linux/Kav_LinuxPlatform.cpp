@@ -539,13 +539,15 @@ LinuxPlatform::GetWebPopup() const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeTextBox(const Rect& bounds) const
 {
-	return new LinuxTextField(*this, bounds, true);
+	fTextFields.push_back(new LinuxTextField(*this, bounds, true));
+	return fTextFields.back();
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeTextField(const Rect& bounds) const
 {
-	return new LinuxTextField(*this, bounds, false);
+	fTextFields.push_back(new LinuxTextField(*this, bounds, false));
+	return fTextFields.back();
 }
 
 // Only text controls take the keyboard; the one losing it ends its editing
@@ -577,6 +579,24 @@ void
 LinuxPlatform::ForgetKeyboardFocus(const PlatformDisplayObject* object) const
 {
 	if (fKeyboardFocus == object) { fKeyboardFocus = nullptr; }
+	for (auto it = fTextFields.begin(); it != fTextFields.end(); ++it)
+	{
+		if (*it == object)
+		{
+			fTextFields.erase(it);
+			break;
+		}
+	}
+}
+
+LinuxTextField*
+LinuxPlatform::TextFieldAt(float x, float y) const
+{
+	for (auto it = fTextFields.rbegin(); it != fTextFields.rend(); ++it)
+	{
+		if ((*it)->ContainsScreenPoint(x, y)) { return *it; }
+	}
+	return nullptr;
 }
 
 PlatformDisplayObject*

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -180,6 +181,9 @@ class LinuxPlatform : public MPlatform
 		LinuxTextField* GetFocusedTextField() const;
 		// A text control going away loses the focus without an event.
 		void ForgetKeyboardFocus(const PlatformDisplayObject* object) const;
+		// The topmost shown text control at the screen point, else null: a
+		// touch there is the control's (it takes the focus), not the game's.
+		LinuxTextField* TextFieldAt(float x, float y) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
 
@@ -217,6 +221,7 @@ class LinuxPlatform : public MPlatform
 		mutable float fTapDelay;
 		mutable PlatformDisplayObject* fKeyboardFocus;
 		mutable LinuxNativeDialogs fDialogs;
+		mutable std::vector<LinuxTextField*> fTextFields;
 		mutable std::map<std::string, int> fNativeProperties;
 		mutable int fRuntimeErrorCount;
 		mutable bool fDidRaiseError;

@@ -284,6 +284,15 @@ LinuxTextField::StandardSize() const
 	return fPlatform.GetStandardFontSize();
 }
 
+bool
+LinuxTextField::ContainsScreenPoint(float x, float y)
+{
+	if (!fIsVisible || !IsVisible() || !GetStage()) { return false; }
+	Rect bounds;
+	GetScreenBounds(bounds);
+	return bounds.NotEmpty() && bounds.HitTest(x, y);
+}
+
 // Editing --------------------------------------------------------------------
 
 void

@@ -49,6 +49,8 @@ class LinuxTextField : public PlatformDisplayObject
 		void Return();
 
 		bool IsTextBox() const { return fIsTextBox; }
+		// Shown on a stage and covering the screen point.
+		bool ContainsScreenPoint(float x, float y);
 		const std::string& GetText() const { return fText; }
 		void SetSelection(int start, int end);
 		int GetSelectionStart() const { return fSelectionStart; }

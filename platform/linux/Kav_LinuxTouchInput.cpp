@@ -1,6 +1,7 @@
 #include "Kav_LinuxTouchInput.h"
 
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxTextField.h"
 
 #include "Kav_DragEvent.h"
 #include "Kav_MPlatform.h"
@@ -45,6 +46,20 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
 	{
 		phase = TouchEvent::kBegan;
+	}
+	// A finger that comes down on a native text control is the control's
+	// until it lifts: the control takes the keyboard, the game sees nothing.
+	LinuxTextField* field = platform && phase == TouchEvent::kBegan ? platform->TextFieldAt(x, y) : nullptr;
+	if (field)
+	{
+		fNativeFingers.insert(finger);
+		platform->SetKeyboardFocus(field);
+		return;
+	}
+	if (fNativeFingers.count(finger))
+	{
+		if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled) { fNativeFingers.erase(finger); }
+		return;
 	}
 	if (phase == TouchEvent::kBegan)
 	{
