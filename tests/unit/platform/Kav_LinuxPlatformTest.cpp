@@ -1,4 +1,5 @@
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxTextField.h"
 
 #include "Kav_File.h"
@@ -373,4 +374,16 @@ TEST_F(LinuxPlatformTest, TextControlEditsInUtf16Units)
 	EXPECT_EQ("abc", field.GetText());
 	EXPECT_TRUE(Kav::LinuxTextField::IsFilteredText("\xe2\x98\x80"));
 	EXPECT_FALSE(Kav::LinuxTextField::IsFilteredText("a\xc3\xa9"));
+}
+
+TEST(LinuxComposerURLTest, OptionsAreEncodedSoTheyCannotAddFields)
+{
+	lua_State* L = luaL_newstate();
+	ASSERT_EQ(0, luaL_dostring(L,
+		"return { to = 'a@b.c', cc = { 'd@e.f', 5, 'g@h.i' }, subject = 'Hi & bcc=x@y.z', body = 'line\\nnext' }"));
+	EXPECT_EQ("mailto:a@b.c?cc=d@e.f,g@h.i&subject=Hi%20%26%20bcc%3Dx@y.z&body=line%0Anext",
+		Kav::LinuxComposerURL::Make(L, true, 1));
+	EXPECT_EQ("sms:a@b.c?body=line%0Anext", Kav::LinuxComposerURL::Make(L, false, 1));
+	EXPECT_EQ("mailto:", Kav::LinuxComposerURL::Make(L, true, 0));
+	lua_close(L);
 }
