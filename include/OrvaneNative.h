@@ -125,6 +125,63 @@ void* OrvaneExternalGetUserData(lua_State* L);
 // Bytes per pixel of a format code.
 int OrvaneExternalFormatBPP(int format);
 
+// The value bridge: Lua values as platform values a plugin can keep and read,
+// and back. Booleans, numbers and strings are themselves; a table with
+// filename and baseDir is the file's bytes (data); any other table is a
+// dictionary whose keys are strings or numbers (a sequence is keyed 1, 2, ...);
+// functions, userdata and nil have no value. A value belongs to whoever made
+// it and is freed with OrvaneValueDelete (which frees what it holds).
+typedef struct OrvaneValue OrvaneValue;
+enum
+{
+	kOrvaneValueBoolean = 0,
+	kOrvaneValueNumber = 1,
+	kOrvaneValueString = 2,
+	kOrvaneValueArray = 3,
+	kOrvaneValueDictionary = 4,
+	kOrvaneValueData = 5
+};
+// The table at the absolute index (1 or more) as a dictionary, else null.
+OrvaneValue* OrvaneLuaCreateDictionary(lua_State* L, int index);
+// The Lua value at index (negative indices work), or null.
+OrvaneValue* OrvaneLuaCreateValue(lua_State* L, int index);
+// Pushes the value (a dictionary as a table keyed by its keys' text) and
+// returns 1; 0 with nothing pushed for null, data, or an array holding
+// something that cannot be pushed.
+int OrvaneLuaPushValue(lua_State* L, const OrvaneValue* value);
+void OrvaneValueDelete(OrvaneValue* value);
+int OrvaneValueGetType(const OrvaneValue* value);
+// 0 for a value of another type.
+int OrvaneValueGetBoolean(const OrvaneValue* value);
+double OrvaneValueGetNumber(const OrvaneValue* value);
+// The text of a string or the bytes of data; null for other types.
+const char* OrvaneValueGetBytes(const OrvaneValue* value, size_t* length);
+// Elements of an array, entries of a dictionary; 0 for other types.
+int OrvaneValueGetCount(const OrvaneValue* value);
+// Element i (from 0) of an array, value of entry i of a dictionary.
+const OrvaneValue* OrvaneValueGetAt(const OrvaneValue* value, int i);
+// Key of entry i of a dictionary (a string or number value).
+const OrvaneValue* OrvaneValueGetKeyAt(const OrvaneValue* value, int i);
+// Makes values; the containers take ownership of what is added.
+OrvaneValue* OrvaneValueNewBoolean(int value);
+OrvaneValue* OrvaneValueNewNumber(double value);
+OrvaneValue* OrvaneValueNewString(const char* text, size_t length);
+OrvaneValue* OrvaneValueNewArray(void);
+OrvaneValue* OrvaneValueNewDictionary(void);
+void OrvaneValueAppend(OrvaneValue* array, OrvaneValue* element);
+void OrvaneValueSetField(OrvaneValue* dictionary, const char* key, OrvaneValue* element);
+
+// An image object made from width x height pixels (red, green, blue, alpha
+// bytes, straight alpha, rowBytes apart) in the current stage; pushes it and
+// returns 1, or 0 with nothing pushed.
+int OrvaneLuaPushImage(lua_State* L, const void* pixels, int width, int height, int rowBytes);
+// The plugin's own object as a native display object covering x, y (top-left
+// corner) to x + width, y + height in content units; pushes its proxy and
+// returns 1, or 0 when width or height is not positive or nothing was made.
+int OrvanePushNativeObject(lua_State* L, void* object, float x, float y, float width, float height);
+// The plugin object of such a display object at index, else null.
+void* OrvaneGetNativeObject(lua_State* L, int index);
+
 // Other.
 int OrvaneLuaPropertyToJSON(lua_State* L, int index, const char* key, char* buffer, int bufferSize, int position);
 const char* OrvaneVersionBuildString(void);

@@ -6,12 +6,14 @@ struct lua_State;
 namespace Kav
 {
 
+class LuaResource;
 class MPlatform;
 class PlatformFont;
 
-// The Lua library "native", as far as it goes: the system font constants,
-// native.newFont and the font reader that text objects share, the app
-// properties and the backup flag of files.
+// The Lua library "native": alerts, the activity indicator, the web pop-up,
+// the factories of native display objects, fonts, keyboard focus, platform
+// pop-ups, properties, the exit request and the file-sync flags. It checks
+// arguments and converts values; the platform does the work.
 class LuaLibNative
 {
 	public:
@@ -23,11 +25,35 @@ class LuaLibNative
 		// cannot make) a system font. A size below 1 is the standard size in
 		// content units. Raises a Lua error for any other userdata.
 		static PlatformFont* CreateFont(lua_State* L, const MPlatform& platform, int index, float size);
+		// Pushes a "native.Font" that owns font; nothing for null.
+		static int PushFont(lua_State* L, PlatformFont* font);
+		// The font of a "native.Font" argument; a Lua argument error otherwise.
+		static PlatformFont* CheckFont(lua_State* L, int index);
+
+		// The platform's report that an alert closed: the listener gets a
+		// "completion" event with index = buttonIndex + 1 and the action.
+		static void AlertComplete(LuaResource& listener, int buttonIndex, bool cancelled);
 
 	public:
+		static int showAlert(lua_State* L);
+		static int cancelAlert(lua_State* L);
+		static int setActivityIndicator(lua_State* L);
+		static int showWebPopup(lua_State* L);
+		static int cancelWebPopup(lua_State* L);
+		static int newTextBox(lua_State* L);
+		static int newTextField(lua_State* L);
+		static int newMapView(lua_State* L);
+		static int newWebView(lua_State* L);
+		static int newVideo(lua_State* L);
+		static int requestExit(lua_State* L);
 		static int newFont(lua_State* L);
+		static int getFontNames(lua_State* L);
+		static int setKeyboardFocus(lua_State* L);
 		static int setProperty(lua_State* L);
 		static int getProperty(lua_State* L);
+		static int canShowPopup(lua_State* L);
+		static int showPopup(lua_State* L);
+		static int hidePopup(lua_State* L);
 		static int setSync(lua_State* L);
 		static int getSync(lua_State* L);
 };

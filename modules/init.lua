@@ -656,7 +656,8 @@ function native.showPopup(name, ...)
 	if provider and type(provider.showPopup) == "function" then
 		return provider.showPopup(name, ...)
 	end
-	return false
+	-- The platform reports what it cannot show.
+	return nativeShowPopup(name, ...)
 end
 
 -- Native text objects keep their font size in content units when the content scale changes.

@@ -8,6 +8,7 @@
 #include "Kav_LinuxDevice.h"
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
+#include "Kav_LinuxPlatform.h"
 #include "Kav_Runtime.h"
 
 #include <SDL.h>
@@ -229,6 +230,28 @@ Character(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& e
 	return true;
 }
 
+// The answer reaches Lua as the alert's completion before this frame.
+bool
+Alert(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	double button = 0.0;
+	std::string action;
+	if (!entry.GetNumber("button", button, error) || !entry.GetString("action", "clicked", action, error)) { return false; }
+	if (action != "clicked" && action != "cancelled")
+	{
+		error = "\"action\" must be clicked or cancelled";
+		return false;
+	}
+	if (button != floor(button) || button < 1.0 || button > 5.0)
+	{
+		error = "\"button\" must be a whole number from 1 to 5";
+		return false;
+	}
+	if (!context) { return true; }
+	const LinuxPlatform& platform = static_cast<const LinuxPlatform&>(context->runtime.GetPlatform());
+	return platform.GetDialogs().Answer((int)button - 1, action == "cancelled", error);
+}
+
 } // namespace
 
 const std::vector<LinuxFeed::Kind>&
@@ -255,7 +278,10 @@ LinuxFeed::Kinds()
 		{ "key", "name, phase?, shift?, alt?, ctrl?, command?",
 			"a keyboard key by its key name; phase press (the default: down, the\n"
 			"        character it types, up), down or up", Key },
-		{ "character", "text", "typed text", Character },
+		{ "character", "text", "typed text (into the native text field or box that has\n"
+			"        the keyboard focus, if any)", Character },
+		{ "alert", "button, action?", "answers the open native alert: button 1 to 5; action clicked (the\n"
+			"        default) or cancelled", Alert },
 	};
 	return kKinds;
 }

@@ -504,6 +504,9 @@ LinuxHost::ApplyControls(int slot)
 	}
 
 	ApplyFeed(slot);
+	// A window shows an alert's box unless the feed answers alerts.
+	bool isAlertFed = fFeed.HasKind("alert");
+	fPlatform->GetDialogs().Pump(fWindow && !isAlertFed ? fWindow->GetWindow() : nullptr);
 	double now = fRuntime->GetElapsedMS() / 1000.0;
 	if (fTouchInput) { fTouchInput->DeliverDueTaps(); }
 	static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetSensors().Poll(*fRuntime, now);

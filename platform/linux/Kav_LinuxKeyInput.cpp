@@ -3,6 +3,7 @@
 #include "Kav_Event.h"
 #include "Kav_LinuxKeyServices.h"
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxTextField.h"
 #include "Kav_Runtime.h"
 
 #include <ctype.h>
@@ -17,16 +18,19 @@ LinuxKeyInput::LinuxKeyInput(Runtime& runtime, const LinuxPlatform& platform)
 {
 }
 
-bool
-LinuxKeyInput::IsTextFocused() const
-{
-	return fPlatform.GetKeyboardFocus() != nullptr;
-}
-
 void
 LinuxKeyInput::Key(int phase, const char* name, int nativeKeyCode, const Modifiers& modifiers)
 {
-	if (IsTextFocused() || !name || !*name) { return; }
+	LinuxTextField* field = fPlatform.GetFocusedTextField();
+	if (field)
+	{
+		// The control's editing keys; the rest it ignores.
+		if (phase != KeyEvent::kDown || !name) { return; }
+		if (strcmp(name, "deleteBack") == 0) { field->DeleteBackward(); }
+		else if (strcmp(name, "enter") == 0 || strcmp(name, "numPadEnter") == 0) { field->Return(); }
+		return;
+	}
+	if (!name || !*name) { return; }
 	KeyEvent event(nullptr, phase, name, nativeKeyCode,
 		modifiers.isShiftDown, modifiers.isAltDown, modifiers.isCtrlDown, modifiers.isCommandDown);
 	fRuntime.DispatchEvent(event);
@@ -35,7 +39,13 @@ LinuxKeyInput::Key(int phase, const char* name, int nativeKeyCode, const Modifie
 void
 LinuxKeyInput::Character(const char* text)
 {
-	if (IsTextFocused() || !text) { return; }
+	if (!text) { return; }
+	LinuxTextField* field = fPlatform.GetFocusedTextField();
+	if (field)
+	{
+		field->Type(text);
+		return;
+	}
 	size_t length = strlen(text);
 	if (length == 0 || (length == 1 && !isprint((unsigned char)text[0]))) { return; }
 	CharacterEvent event(nullptr, text);

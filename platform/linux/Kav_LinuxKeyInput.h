@@ -42,9 +42,6 @@ class LinuxKeyInput
 		static void TextForName(const char* name, bool isShiftDown, char text[2]);
 
 	private:
-		bool IsTextFocused() const;
-
-	private:
 		Runtime& fRuntime;
 		const LinuxPlatform& fPlatform;
 };

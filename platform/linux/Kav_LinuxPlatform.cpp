@@ -2,6 +2,7 @@
 
 #include "Kav_EGLSurface.h"
 #include "Kav_File.h"
+#include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
 #include "Kav_LinuxHttpSession.h"
@@ -12,6 +13,7 @@
 #include "Kav_LinuxStoreProvider.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibSystem.h"
+#include "Kav_LinuxTextField.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
@@ -26,8 +28,10 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -126,7 +130,7 @@ bool
 IsOpenableURL(const char* url)
 {
 	return Kav_StringStartsWith(url, "http://") || Kav_StringStartsWith(url, "https://")
-		|| Kav_StringStartsWith(url, "mailto:");
+		|| Kav_StringStartsWith(url, "mailto:") || Kav_StringStartsWith(url, "sms:");
 }
 
 // A scheme (letter, then letters, digits, "+", "-", "."), a colon, something.
@@ -472,17 +476,40 @@ LinuxPlatform::ShowNativeAlert(
 	const char* title, const char* message, const char** buttonLabels,
 	int numButtons, LuaResource* listener) const
 {
-	return nullptr;
+	return fDialogs.ShowAlert(title, message, buttonLabels, numButtons, listener);
 }
 
 void
 LinuxPlatform::CancelNativeAlert(NativeAlertRef alert, int index) const
 {
+	fDialogs.CancelAlert(alert, index);
 }
 
 void
 LinuxPlatform::SetActivityIndicator(bool visible) const
 {
+	fDialogs.SetActivityIndicator(visible);
+}
+
+// Mail and messages are composed by the desktop's own program: the pop-up
+// hands it a mailto: or sms: URL through the same opener as system.openURL.
+// Without a desktop to hand it to (headless) the pop-up is not supported.
+bool
+LinuxPlatform::CanShowPopup(const char* name) const
+{
+	if (!name) { return false; }
+	bool isComposer = strcasecmp(name, "mail") == 0 || strcasecmp(name, "sms") == 0;
+	return isComposer && fSettings.isWindowed;
+}
+
+bool
+LinuxPlatform::ShowPopup(lua_State* L, const char* name, int optionsIndex) const
+{
+	if (!CanShowPopup(name)) { return false; }
+	if (optionsIndex > 0 && !lua_istable(L, optionsIndex)) { optionsIndex = 0; }
+
+	bool isMail = strcasecmp(name, "mail") == 0;
+	return OpenURL(LinuxComposerURL::Make(L, isMail, optionsIndex).c_str());
 }
 
 PlatformWebPopup*
@@ -494,36 +521,84 @@ LinuxPlatform::GetWebPopup() const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeTextBox(const Rect& bounds) const
 {
-	return nullptr;
+	fTextFields.push_back(new LinuxTextField(*this, bounds, true));
+	return fTextFields.back();
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeTextField(const Rect& bounds) const
 {
-	return nullptr;
+	fTextFields.push_back(new LinuxTextField(*this, bounds, false));
+	return fTextFields.back();
 }
 
+// Only text controls take the keyboard; the one losing it ends its editing
+// before the next begins.
 void
 LinuxPlatform::SetKeyboardFocus(PlatformDisplayObject* object) const
 {
-	fKeyboardFocus = object;
+	LinuxTextField* field = dynamic_cast<LinuxTextField*>(object);
+	if (object && !field) { return; }
+	LinuxTextField* previous = GetFocusedTextField();
+	if (previous == field) { return; }
+	fKeyboardFocus = field;
+	if (previous) { previous->EndEditing(); }
+	if (fWindow)
+	{
+		if (field) { SDL_StartTextInput(); }
+		else { SDL_StopTextInput(); }
+	}
+	if (field && fKeyboardFocus == field) { field->BeginEditing(); }
+}
+
+LinuxTextField*
+LinuxPlatform::GetFocusedTextField() const
+{
+	return static_cast<LinuxTextField*>(fKeyboardFocus);
+}
+
+void
+LinuxPlatform::ForgetKeyboardFocus(const PlatformDisplayObject* object) const
+{
+	if (fKeyboardFocus == object) { fKeyboardFocus = nullptr; }
+	for (auto it = fTextFields.begin(); it != fTextFields.end(); ++it)
+	{
+		if (*it == object)
+		{
+			fTextFields.erase(it);
+			break;
+		}
+	}
+}
+
+LinuxTextField*
+LinuxPlatform::TextFieldAt(float x, float y) const
+{
+	for (auto it = fTextFields.rbegin(); it != fTextFields.rend(); ++it)
+	{
+		if ((*it)->ContainsScreenPoint(x, y)) { return *it; }
+	}
+	return nullptr;
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
+	Kav_Log("WARNING: native.newMapView() is not available on this platform yet");
 	return nullptr;
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
+	Kav_Log("WARNING: native.newWebView() is not available on this platform yet");
 	return nullptr;
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeVideo(const Rect& bounds) const
 {
+	Kav_Log("WARNING: native.newVideo() is not available on this platform yet");
 	return nullptr;
 }
 
@@ -644,8 +719,13 @@ LinuxPlatform::ShowRuntimeErrorAlert(const char* errorType, const char* message)
 		Kav_Log("ALERT: %s: %s", errorType, message);
 	}
 
-	// The alert of a script error ends the app once it is dismissed.
-	if (Kav_StringEndsWith(errorType, " error")) { RequestExit(1); }
+	// The alert of a script error ends the app once it is dismissed: cleanly,
+	// with a failure status and the message where a shell sees it.
+	if (Kav_StringEndsWith(errorType, " error"))
+	{
+		fprintf(stderr, "%s: %s\n", errorType, message);
+		RequestExit(1);
+	}
 }
 
 namespace
@@ -684,7 +764,11 @@ void
 LinuxPlatform::SetNativeProperty(lua_State* L, const char* key, int valueIndex) const
 {
 	const NativeProperty* property = FindNativeProperty(key);
-	if (!property) { return; }
+	if (!property)
+	{
+		Kav_Log("WARNING: [native.setProperty()] The native object does not support the key (%s) on this platform.\n", key);
+		return;
+	}
 	fNativeProperties[property->key] = property->isBoolean ? lua_toboolean(L, valueIndex) : (int)lua_tointeger(L, valueIndex);
 }
 
@@ -692,7 +776,11 @@ int
 LinuxPlatform::PushNativeProperty(lua_State* L, const char* key) const
 {
 	const NativeProperty* property = FindNativeProperty(key);
-	if (!property) { return 0; }
+	if (!property)
+	{
+		Kav_Log("WARNING: [native.getProperty()] The native object does not support the key (%s) on this platform.\n", key);
+		return 0;
+	}
 
 	auto found = fNativeProperties.find(property->key);
 	int value = found == fNativeProperties.end() ? 0 : found->second;
@@ -950,6 +1038,11 @@ LinuxPlatform::EndRuntime(const Runtime& runtime) const
 bool
 LinuxPlatform::RequestSystem(lua_State* L, const char* actionName, int optionsIndex) const
 {
+	if (Kav_StringCompare(actionName, "exitApplication") == 0)
+	{
+		RequestExit(0);
+		return true;
+	}
 	if (Kav_StringCompare(actionName, "validateResourceFile") != 0 || optionsIndex <= 0 || !lua_istable(L, optionsIndex))
 	{
 		return false;

@@ -6,11 +6,13 @@
 #include "Kav_LinuxCrypto.h"
 #include "Kav_LinuxDevice.h"
 #include "Kav_LinuxNotificationCenter.h"
+#include "Kav_LinuxNativeDialogs.h"
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -25,6 +27,7 @@ class LuaResource;
 class LuaStateHandle;
 class PlatformReachability;
 class LinuxStoreProvider;
+class LinuxTextField;
 class LinuxTimer;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -116,8 +119,8 @@ class LinuxPlatform : public MPlatform
 		virtual void SetActivityIndicator(bool visible) const override;
 
 		virtual PlatformWebPopup* GetWebPopup() const override;
-		virtual bool CanShowPopup(const char* name) const override { return false; }
-		virtual bool ShowPopup(lua_State* L, const char* name, int optionsIndex) const override { return false; }
+		virtual bool CanShowPopup(const char* name) const override;
+		virtual bool ShowPopup(lua_State* L, const char* name, int optionsIndex) const override;
 		virtual bool HidePopup(const char* name) const override { return false; }
 
 		virtual PlatformDisplayObject* CreateNativeTextBox(const Rect& bounds) const override;
@@ -200,6 +203,14 @@ class LinuxPlatform : public MPlatform
 
 		// The native text control that has the keyboard, or null.
 		PlatformDisplayObject* GetKeyboardFocus() const { return fKeyboardFocus; }
+		LinuxTextField* GetFocusedTextField() const;
+		// A text control going away loses the focus without an event.
+		void ForgetKeyboardFocus(const PlatformDisplayObject* object) const;
+		// The topmost shown text control at the screen point, else null: a
+		// touch there is the control's (it takes the focus), not the game's.
+		LinuxTextField* TextFieldAt(float x, float y) const;
+		// Alerts and the activity indicator.
+		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
 
 		// The screen surface the display made (headless, or on the window set
 		// before), or null.
@@ -241,6 +252,9 @@ class LinuxPlatform : public MPlatform
 		mutable bool fIsIdleTimerEnabled;
 		mutable float fTapDelay;
 		mutable PlatformDisplayObject* fKeyboardFocus;
+		mutable LinuxNativeDialogs fDialogs;
+		mutable std::vector<LinuxTextField*> fTextFields;
+		mutable std::map<std::string, int> fNativeProperties;
 		mutable int fRuntimeErrorCount;
 		mutable bool fDidRaiseError;
 		mutable bool fIsExitRequested;

@@ -1,5 +1,8 @@
 #include "Kav_LinuxTouchInput.h"
 
+#include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxTextField.h"
+
 #include "Kav_DragEvent.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
@@ -37,9 +40,26 @@ LinuxTouchInput::~LinuxTouchInput()
 void
 LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressure)
 {
+	// An open alert or the activity indicator takes the touches.
+	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
+	if (platform && platform->GetDialogs().IsModal()) { return; }
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
 	{
 		phase = TouchEvent::kBegan;
+	}
+	// A finger that comes down on a native text control is the control's
+	// until it lifts: the control takes the keyboard, the game sees nothing.
+	LinuxTextField* field = platform && phase == TouchEvent::kBegan ? platform->TextFieldAt(x, y) : nullptr;
+	if (field)
+	{
+		fNativeFingers.insert(finger);
+		platform->SetKeyboardFocus(field);
+		return;
+	}
+	if (fNativeFingers.count(finger))
+	{
+		if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled) { fNativeFingers.erase(finger); }
+		return;
 	}
 	if (phase == TouchEvent::kBegan)
 	{

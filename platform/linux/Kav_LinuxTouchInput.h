@@ -2,6 +2,7 @@
 #define Kav_LinuxTouchInput_H
 
 #include <map>
+#include <set>
 #include <stdint.h>
 
 namespace Kav
@@ -62,6 +63,8 @@ class LinuxTouchInput
 		const MPlatform& fPlatform;
 		// Map nodes do not move, so a finger's address is its identity.
 		std::map<int64_t, Finger> fFingers;
+		// Fingers that went down on a native text control.
+		std::set<int64_t> fNativeFingers;
 		float fLastTapX;
 		float fLastTapY;
 		double fLastTapTime;

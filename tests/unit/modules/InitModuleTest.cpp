@@ -246,7 +246,8 @@ TEST_F(InitModuleTest, NativeWrappers)
         assert(native.canShowPopup("other") == false)
         assert(native.showPopup("sms") == "native sms")
         assert(native.showPopup("mail", { to = "me" }) == "me")
-        assert(native.showPopup("other") == false)
+        -- Without a provider the platform answers (and reports what it cannot show).
+        assert(native.showPopup("other") == "native other")
     )LUA"));
 }
 

@@ -1,4 +1,6 @@
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxComposerURL.h"
+#include "Kav_LinuxTextField.h"
 
 #include "Kav_File.h"
 #include "Kav_LinuxKeyInput.h"
@@ -340,7 +342,8 @@ TEST_F(LinuxPlatformTest, KeysGoToTheFocusedTextControlNotTheGame)
 	const Kav::LinuxKeyInput::Modifiers none = { false, false, false, false };
 	keys.Press("a", none);
 	keys.Press("enter", none);
-	fPlatform->SetKeyboardFocus(reinterpret_cast<Kav::PlatformDisplayObject*>(this));
+	Kav::LinuxTextField field(*fPlatform, Kav::Rect(0.0f, 0.0f, 100.0f, 30.0f), false);
+	fPlatform->SetKeyboardFocus(&field);
 	keys.Press("b", none);
 	keys.Character("b");
 	fPlatform->SetKeyboardFocus(nullptr);
@@ -348,4 +351,39 @@ TEST_F(LinuxPlatformTest, KeysGoToTheFocusedTextControlNotTheGame)
 
 	ASSERT_EQ(0, luaL_dostring(L, "return table.concat(seen, ' ')"));
 	EXPECT_STREQ("key:a:down character:a key:a:up key:enter:down key:enter:up character:\xc3\xa9", lua_tostring(L, -1));
+	// The control took what the game did not see.
+	EXPECT_EQ("bb", field.GetText());
+}
+
+TEST_F(LinuxPlatformTest, TextControlEditsInUtf16Units)
+{
+	Kav::LinuxTextField field(*fPlatform, Kav::Rect(0.0f, 0.0f, 100.0f, 30.0f), false);
+	field.Type("ab\xf0\x9f\x98\x80" "c");
+	EXPECT_EQ(5, Kav::LinuxTextField::Utf16Length(field.GetText()));
+	field.SetSelection(5, 2);
+	EXPECT_EQ(2, field.GetSelectionStart());
+	EXPECT_EQ(2, field.GetSelectionEnd());
+	field.SetSelection(10, 12);
+	EXPECT_EQ(5, field.GetSelectionStart());
+	field.SetSelection(-3, 2);
+	EXPECT_EQ(0, field.GetSelectionStart());
+	EXPECT_EQ(2, field.GetSelectionEnd());
+	// Deleting before "c" takes the whole surrogate pair.
+	field.SetSelection(4, 4);
+	field.DeleteBackward();
+	EXPECT_EQ("abc", field.GetText());
+	EXPECT_TRUE(Kav::LinuxTextField::IsFilteredText("\xe2\x98\x80"));
+	EXPECT_FALSE(Kav::LinuxTextField::IsFilteredText("a\xc3\xa9"));
+}
+
+TEST(LinuxComposerURLTest, OptionsAreEncodedSoTheyCannotAddFields)
+{
+	lua_State* L = luaL_newstate();
+	ASSERT_EQ(0, luaL_dostring(L,
+		"return { to = 'a@b.c', cc = { 'd@e.f', 5, 'g@h.i' }, subject = 'Hi & bcc=x@y.z', body = 'line\\nnext' }"));
+	EXPECT_EQ("mailto:a@b.c?cc=d@e.f,g@h.i&subject=Hi%20%26%20bcc%3Dx@y.z&body=line%0Anext",
+		Kav::LinuxComposerURL::Make(L, true, 1));
+	EXPECT_EQ("sms:a@b.c?body=line%0Anext", Kav::LinuxComposerURL::Make(L, false, 1));
+	EXPECT_EQ("mailto:", Kav::LinuxComposerURL::Make(L, true, 0));
+	lua_close(L);
 }
