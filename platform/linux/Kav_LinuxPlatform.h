@@ -254,7 +254,6 @@ class LinuxPlatform : public MPlatform
 		mutable PlatformDisplayObject* fKeyboardFocus;
 		mutable LinuxNativeDialogs fDialogs;
 		mutable std::vector<LinuxTextField*> fTextFields;
-		mutable std::map<std::string, int> fNativeProperties;
 		mutable int fRuntimeErrorCount;
 		mutable bool fDidRaiseError;
 		mutable bool fIsExitRequested;
