@@ -171,6 +171,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 {
 	EnsureDirectory(GetDocumentsDirectory());
 	EnsureDirectory(GetTemporaryDirectory());
+	LinuxFont::ReleaseFontCachesAtExit();
 }
 
 LinuxPlatform::~LinuxPlatform()
