@@ -25,6 +25,8 @@ bin="$dir/fuzz"
 # A chunk or archive may claim any size: allocations past 1 GB fail as they
 # would on a device, and the readers must report that as a load error.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1024}
+# Readers that take a path get each input as a file: in memory when possible.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for t in "${targets[@]}"; do
   mkdir -p "$bin/corpus/$t" "$bin/crashes/$t"
