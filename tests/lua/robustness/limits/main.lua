@@ -18,6 +18,15 @@ check(#string.match(string.rep("x", 150), string.rep("x?", 150)) == 150, "150 op
 check(select(2, string.gsub(string.rep("ab", 1000), "(a)(b)", "%2%1")) == 1000, "gsub over a long string")
 check(string.match("key = value", "^(%w+)%s*=%s*(%w+)$") == "key", "captures still work")
 
+-- Number keys outside the int range are ordinary keys.
+local keys = {}
+for _, k in ipairs({ 3.3e13, 1e300, -1e300, 2 ^ 31, -2 ^ 31 - 1, 2 ^ 53 }) do keys[k] = k end
+local found = 0
+for _, k in ipairs({ 3.3e13, 1e300, -1e300, 2 ^ 31, -2 ^ 31 - 1, 2 ^ 53 }) do
+	if keys[k] == k then found = found + 1 end
+end
+check(found == 6 and keys[1 / 0] == nil and rawget(keys, 3.3e13) == 3.3e13, "huge number keys")
+
 -- Sizes that do not fit a string.
 fails("resulting string too large", string.rep, "xy", 2 ^ 31)
 fails("resulting string too large", string.rep, "x", 1e300)
