@@ -840,10 +840,12 @@ static const char kGetPreference[] = "system.getPreference()";
 static const char kSetPreferences[] = "system.setPreferences()";
 static const char kDeletePreferences[] = "system.deletePreferences()";
 
+// Names travel to the platform as C texts: one that starts with a NUL byte
+// would be stored under the empty name and could never be read back.
 static bool
 IsNonEmptyString(lua_State* L, int index)
 {
-	return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) > 0;
+	return lua_type(L, index) == LUA_TSTRING && lua_tostring(L, index)[0] != '\0';
 }
 
 // The requested value type, or -1 after logging why there is none.

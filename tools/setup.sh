@@ -14,6 +14,7 @@ packages=(
   libopenal-dev libopenal1 libsndfile1-dev
   libbox2d-dev
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  clang libclang-rt-14-dev
   libpng-dev libjpeg-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   lua-socket lua-lpeg lua-dkjson
   xvfb  # the window test runs the host under a virtual X server

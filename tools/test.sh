@@ -17,3 +17,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # driver's threads wind down; a test that fails twice in a row is a real
 # failure.
 (cd "$top/build-asan" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
+
+# The fuzz targets (tests/fuzz), built with clang: a short fixed run of each
+# over its seeds and the inputs that once crashed. tools/fuzz.sh SECONDS runs
+# them longer.
+"$top/tools/fuzz.sh" --runs "${ORVANE_FUZZ_RUNS:-3000}"

@@ -9,6 +9,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -224,6 +225,16 @@ RegisterFontFile(const std::string& path, const char* requestedName)
 	}
 }
 
+void
+ReleaseFontCaches()
+{
+	// The default map holds the fonts, font sets and fontconfig patterns it
+	// matched; without it Cairo's and fontconfig's caches can be emptied.
+	pango_cairo_font_map_set_default(nullptr);
+	cairo_debug_reset_static_data();
+	FcFini();
+}
+
 LinuxFont*
 NewFontFromResources(const char* name, const char* directory, float size)
 {
@@ -287,6 +298,15 @@ GetSystemFace(int kind)
 }
 
 } // namespace
+
+void
+LinuxFont::ReleaseFontCachesAtExit()
+{
+	static bool sIsRegistered = false;
+	if (sIsRegistered) { return; }
+	sIsRegistered = true;
+	atexit(ReleaseFontCaches);
+}
 
 LinuxFont*
 LinuxFont::NewSystemFont(int kind, float size)

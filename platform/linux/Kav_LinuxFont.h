@@ -34,6 +34,10 @@ class LinuxFont : public PlatformFont
 		// Stores the name of every installed face at 1, 2, 3... of the table
 		// at index; returns how many.
 		static int PushSystemFontNames(lua_State* L, int index);
+		// Has the process release Pango's font map, Cairo's font caches and
+		// fontconfig's state when it exits, so that the leak checker sees
+		// only what the engine itself kept. Called once fonts may be used.
+		static void ReleaseFontCachesAtExit();
 
 	public:
 		// Copies description; name is the face's own (PostScript) name.

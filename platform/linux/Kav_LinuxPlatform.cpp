@@ -185,6 +185,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 {
 	EnsureDirectory(GetDocumentsDirectory());
 	EnsureDirectory(GetTemporaryDirectory());
+	LinuxFont::ReleaseFontCachesAtExit();
 }
 
 LinuxPlatform::~LinuxPlatform()

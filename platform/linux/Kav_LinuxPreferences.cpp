@@ -171,8 +171,23 @@ ScalarFromBits(int type, uint64_t bits)
 	}
 }
 
+} // namespace
+
+// ----------------------------------------------------------------------------
+
+LinuxPreferences::LinuxPreferences(const std::string& databasePath)
+:	fDatabasePath(databasePath),
+	fDatabase(nullptr)
+{
+}
+
+LinuxPreferences::~LinuxPreferences()
+{
+	sqlite3_close(fDatabase);
+}
+
 Preference::ReadValueResult
-DecodeValue(int type, const unsigned char* bytes, size_t size)
+LinuxPreferences::DecodeValue(int type, const unsigned char* bytes, size_t size)
 {
 	if (PreferenceValue::kTypeString == type)
 	{
@@ -192,21 +207,6 @@ DecodeValue(int type, const unsigned char* bytes, size_t size)
 		bits |= (uint64_t)bytes[i] << (8 * i);
 	}
 	return Preference::ReadValueResult::SucceededWith(ScalarFromBits(type, bits));
-}
-
-} // namespace
-
-// ----------------------------------------------------------------------------
-
-LinuxPreferences::LinuxPreferences(const std::string& databasePath)
-:	fDatabasePath(databasePath),
-	fDatabase(nullptr)
-{
-}
-
-LinuxPreferences::~LinuxPreferences()
-{
-	sqlite3_close(fDatabase);
 }
 
 bool

@@ -34,6 +34,10 @@ class LinuxPreferences
 
 		const std::string& GetDatabasePath() const { return fDatabasePath; }
 
+		// A stored row's value from its type tag and bytes; any bytes are
+		// refused or read, never trusted.
+		static Preference::ReadValueResult DecodeValue(int type, const unsigned char* bytes, size_t size);
+
 	private:
 		bool Open();
 		bool Execute(const char* sql);

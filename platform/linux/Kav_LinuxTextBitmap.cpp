@@ -122,6 +122,35 @@ ValidText(const char* text)
 	return result;
 }
 
+// Pango keeps a paragraph's width in 32-bit units of 1/1024 pixel: past 2^21
+// pixels the measures wrap around (0 wide, or one line high when wrapped).
+// No glyph advances more than 8 times the font's pixel size (a tab is about
+// 2.5), so a text laid out whole stays within this many characters; the
+// rest could never show inside a texture anyway.
+size_t
+MaxLaidOutCharacters(const PangoFontDescription* font)
+{
+	double size = (double)pango_font_description_get_size(font) / PANGO_SCALE;
+	if (!pango_font_description_get_size_is_absolute(font)) { size *= 96.0 / 72.0; }
+	if (!(size >= 1.0)) { size = 1.0; }
+	return (size_t)((double)(INT_MAX / PANGO_SCALE) / (8.0 * size));
+}
+
+// The text cut after at most maxCharacters characters; ratio is how many
+// times longer the whole text is (1 when it fits).
+std::string
+BoundedText(const std::string& text, size_t maxCharacters, double& ratio)
+{
+	ratio = 1.0;
+	if (text.size() <= maxCharacters) { return text; }
+	glong length = g_utf8_strlen(text.c_str(), (gssize)text.size());
+	if ((size_t)length <= maxCharacters) { return text; }
+
+	const char* end = g_utf8_offset_to_pointer(text.c_str(), (glong)maxCharacters);
+	ratio = (double)length / (double)maxCharacters;
+	return std::string(text.c_str(), end);
+}
+
 // The next multiple of 4 above the integer part, unless it is one already.
 uint32_t
 RoundUpToMultipleOf4(double size)
@@ -166,8 +195,7 @@ LinuxTextBitmap::GetMaxTextureSize()
 LinuxTextBitmap::LinuxTextBitmap(
 	const char* text, const PangoFontDescription* font, int width, int height,
 	const char* alignment, int maxTextureSize)
-:	fText(ValidText(text)),
-	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
+:	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
 	fWidth(0),
 	fHeight(0),
 	fIsMultiline(width > 0),
@@ -175,6 +203,8 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fBaselineOffset(0.0f),
 	fBits(nullptr)
 {
+	double cutRatio = 1.0;
+	fText = BoundedText(ValidText(text), MaxLaidOutCharacters(fFont), cutRatio);
 	if (!fIsMultiline && fText.find('\n') != std::string::npos)
 	{
 		fIsMultiline = true;
@@ -191,6 +221,10 @@ LinuxTextBitmap::LinuxTextBitmap(
 	double measuredWidth = 0.0;
 	double measuredHeight = 0.0;
 	layout.GetSize(measuredWidth, measuredHeight);
+	// A cut text still reports about the size of the whole, so the side it
+	// grows along is capped with the warning rather than shown short.
+	if (fIsMultiline) { measuredHeight *= cutRatio; }
+	else { measuredWidth *= cutRatio; }
 
 	double boxWidth = measuredWidth;
 	double boxHeight = measuredHeight;

@@ -85,6 +85,29 @@ TEST(LuaChunk, DamagedChunksAreRefused)
     EXPECT_EQ("", LoadError(L, chunk));
 }
 
+// A short chunk claiming billions of instructions, constants or string bytes
+// used to make the loader take (and fill) gigabytes before finding the end.
+TEST(LuaChunk, ForgedCountsEndBeforeTakingMemory)
+{
+    LuaTestState L;
+    const std::string header = Dump(L, "return").substr(0, 12);
+    auto u32 = [](uint32_t v) { return std::string((const char*)&v, 4); };
+    // source name (absent), line defined, last line, 4 bytes of flags
+    const std::string function = u32(0) + u32(0) + u32(0) + std::string(4, '\2');
+    const std::string forged[] = {
+        header + function + u32(0x7fffffff),                            // code
+        header + function + u32(0) + u32(0x7fffffff) + std::string(1, '\0'), // constants
+        header + function + u32(0) + u32(0x7fffffff),                   // nested functions
+        header + u32(0xfffffff0) + "abc",                               // source name bytes
+    };
+    for (const std::string& chunk : forged)
+    {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ("binary string: unexpected end in precompiled chunk", LoadError(L, chunk));
+        EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), 1024) << "kilobytes in use";
+    }
+}
+
 // The smallest integer key used to overflow the array-part check (a
 // sanitizer build stopped on it); it is an ordinary missing key.
 TEST(LuaChunk, SmallestIntegerKeyIsAnOrdinaryKey)

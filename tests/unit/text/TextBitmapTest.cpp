@@ -116,6 +116,32 @@ TEST_F(TextTest, TextWiderThanTheLargestTextureIsClampedWithAWarning)
 	EXPECT_GT(Ink::Of(*bitmap).count, 0);
 }
 
+// Past about 2 million pixels Pango's measures wrap around: such texts must
+// still come out capped, inked and warned about, single line and wrapped.
+TEST_F(TextTest, HugeTextIsCappedNotEmpty)
+{
+	int maxSize = Kav::LinuxTextBitmap::GetMaxTextureSize();
+	std::string huge;
+	while (huge.size() < 1000000) { huge += "word "; }
+	auto font = SystemFont(14.0f);
+
+	struct Case { int width; const char* side; };
+	for (const Case& c : { Case{ 0, "width" }, Case{ 300, "height" } })
+	{
+		testing::internal::CaptureStdout();
+		auto bitmap = Render(huge.c_str(), font.get(), c.width);
+		std::string log = testing::internal::GetCapturedStdout();
+
+		uint32_t grown = c.width > 0 ? bitmap->Height() : bitmap->Width();
+		EXPECT_EQ((uint32_t)maxSize, grown) << c.side;
+		EXPECT_NE(std::string::npos, log.find(std::string("correctly because the ") + c.side + " (")) << c.side;
+		EXPECT_LT(log.size(), huge.size() / 4) << "the warning quotes the laid-out text only";
+		Ink ink = Ink::Of(*bitmap);
+		EXPECT_GT(ink.count, 1000) << c.side;
+		EXPECT_GT(c.width > 0 ? ink.bottom : ink.right, maxSize * 9 / 10) << c.side;
+	}
+}
+
 TEST_F(TextTest, OddInputStillRenders)
 {
 	auto font = SystemFont(20.0f);

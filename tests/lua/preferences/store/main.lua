@@ -32,6 +32,11 @@ if runs == nil then
 	check(system.setPreferences("app", { nested = {}, [1] = 5 }) == false, "a table value is refused")
 	check(system.setPreferences("app") == false, "a missing table is refused")
 	check(system.setPreferences("", { a = 1 }) == false, "an empty category is refused")
+	-- A name that starts with NUL is empty to the store: it could never be read back.
+	check(system.setPreferences("app", { ["\0lost"] = 1 }) == false, "a key starting with NUL is refused")
+	check(system.getPreference("app", "\0lost") == nil, "a key starting with NUL reads nil")
+	check(system.setPreferences("\0app", { a = 1 }) == false, "a category starting with NUL is refused")
+	check(system.deletePreferences("app", { "\0lost" }) == false, "deleting a key starting with NUL is refused")
 	check(system.setPreference("app", "a", 1) == false, "setPreference is refused")
 	check(system.deletePreference("app", "a") == false, "deletePreference is refused")
 
