@@ -24,10 +24,11 @@ bin="$dir/fuzz"
 "$bin/fuzz_seeds" "$bin/seeds"
 # A chunk or archive may claim any size: allocations past 1 GB fail as they
 # would on a device, and the readers must report that as a load error.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1024}
+# These come last so that options inherited from the test run cannot drop them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1024"
 # Readers that take a path get each input as a file: in memory when possible.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
 for t in "${targets[@]}"; do
   mkdir -p "$bin/corpus/$t" "$bin/crashes/$t"
   corpora=("$bin/corpus/$t" "$bin/seeds/$t")
