@@ -15,6 +15,7 @@
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Runtime.h"
 #include "Kav_Scene.h"
+#include "Kav_String.h"
 #include "Kav_Shader.h"
 #include "Kav_ShaderData.h"
 #include "Kav_ShaderFactory.h"
@@ -977,6 +978,15 @@ LuaParticleSystemObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwn
 		return 0;
 	}
 	int index = LookupKey(key);
+	if (index < 0 && 0 == strcmp(key, "_properties"))
+	{
+		String own(LuaContext::GetAllocator(L));
+		DumpProperties(*this, L, object, kKeys, kNumKeys, own);
+		LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
+		lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
+		lua_remove(L, -2);
+		return 1;
+	}
 	if (index < 0)
 	{
 		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);

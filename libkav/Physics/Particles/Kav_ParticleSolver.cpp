@@ -55,7 +55,14 @@ ParticleSolver::CreateParticle(const ParticleDef& def)
 	fForce.push_back(b2Vec2(0.0f, 0.0f));
 	fFlags.push_back(def.flags);
 	fColor.insert(fColor.end(), def.color, def.color + 4);
-	fLifetime.push_back(def.lifetime > 0.0f ? def.lifetime : 0.0f);
+	// Lifetimes end on whole multiples of the granularity.
+	float lifetime = def.lifetime > 0.0f ? def.lifetime : 0.0f;
+	float granularity = fDef.lifetimeGranularity;
+	if (lifetime > 0.0f && granularity > 0.0f)
+	{
+		lifetime = ceilf(lifetime / granularity) * granularity;
+	}
+	fLifetime.push_back(lifetime);
 	fGroup.push_back(0);
 	fUserData.push_back(def.userData);
 	return GetCount() - 1;

@@ -20,6 +20,13 @@ check(ps.particleCount == 0 and ps.particleDensity == 1 and ps.particleGravitySc
 check(ps.particlePaused == false and ps.particleDestructionByAge == true and ps.particleMaxCount == 0, "boolean and count defaults")
 local stride = 0.75 * 2 * 3 / 30
 check(math.abs(ps.particleMass - stride * stride) < 1e-6, "particleMass")
+ps.particleRadius = 10
+check(math.abs(ps.particleRadius - 10) < 1e-4, "particleRadius round trip")
+ps.particleRadius = 3
+ps.particleMaxCount = 7.9
+check(ps.particleMaxCount == 7, "particleMaxCount truncates")
+ps.particleMaxCount = 0
+check(type(ps._properties) == "string" and ps._properties:find("particleCount", 1, true), "_properties")
 ps.imageRadius = 5
 check(ps.imageRadius == 5 and math.abs(ps.particleRadius - 3) < 1e-4, "imageRadius is only the drawing")
 
