@@ -42,12 +42,28 @@ physics.addBody(left, "static")
 local right = display.newRect(315, 250, 10, 300)
 physics.addBody(right, "static")
 
-local began, fields = 0, true
+local began, fields, lockedStop = 0, true, nil
+local third
 Runtime:addEventListener("particleCollision", function(e)
-	if e.phase == "began" then
+	if e.phase == "began" and e.particleSystem ~= third then
+		if began == 0 then
+			lockedStop = physics.stop()
+		end
 		began = began + 1
 		fields = fields and (e.object == ground or e.object == left or e.object == right) and e.particleSystem == ps and type(e.x) == "number"
 			and type(e.normalX) == "number" and e.element == 1
+	end
+end)
+
+-- A system removed by its own event's listener takes its other contacts along.
+third = physics.newParticleSystem{ filename = "p.png", radius = 3 }
+third:createGroup{ flags = "fixtureContactListener", x = 160, y = 380, halfWidth = 30, halfHeight = 6 }
+local thirdEvents = 0
+Runtime:addEventListener("particleCollision", function(e)
+	if e.particleSystem == third and third then
+		thirdEvents = thirdEvents + 1
+		display.remove(third)
+		third = nil
 	end
 end)
 
@@ -76,6 +92,7 @@ local frame = 0
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
 	if frame == 20 then
+		check(thirdEvents == 1, "a removed system reports no more")
 		check(other.particleCount == 0, "a particle's lifetime ends it")
 	end
 	if frame == 310 then
@@ -87,6 +104,7 @@ Runtime:addEventListener("enterFrame", function()
 		end
 		check(#hits == count and below == 0, "the particles rest above the ground: " .. below)
 		check(began > 0 and fields, "particleCollision began events: " .. began)
+		check(lockedStop == false, "physics.stop() is refused inside a particleCollision event")
 
 		local closest = ps:rayCast(0, 385, 320, 385)
 		local sorted = ps:rayCast(0, 385, 320, 385, "sorted")
