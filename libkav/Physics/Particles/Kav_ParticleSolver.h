@@ -22,23 +22,37 @@ namespace Kav
 class ParticleSolver
 {
 	public:
-		// Particle flags; a particle with no flag is plain water.
+		// Particle flags; a particle with no flag is plain water (pressure
+		// and damping against its neighbours).
 		enum
 		{
 			kWater = 0,
+			// Removed at the start of the next step.
 			kZombie = 0x2,
+			// Never moves; pushes the others like an infinite mass.
 			kWall = 0x4,
+			// Keeps its distance to group neighbours (springs made with the group).
 			kSpring = 0x8,
+			// As spring, with the elastic strength.
 			kElastic = 0x10,
+			// Takes on its neighbours' velocity.
 			kViscous = 0x20,
+			// Pushed apart hard as soon as it overlaps; no cohesion.
 			kPowder = 0x40,
+			// Surface tension: drawn towards its neighbours.
 			kTensile = 0x80,
+			// Colours blend with mixing neighbours.
 			kColorMixing = 0x100,
+			// The flags below are kept and read back but add nothing to the
+			// simulation: no Lua event reports destructions or particle pairs,
+			// and barriers, static pressure and reactions behave as water.
 			kDestructionListener = 0x200,
 			kBarrier = 0x400,
 			kStaticPressure = 0x800,
 			kReactive = 0x1000,
+			// Kept apart from particles of other groups.
 			kRepulsive = 0x2000,
+			// Reports its fixture contacts (began/ended).
 			kFixtureContactListener = 0x4000,
 			kParticleContactListener = 0x8000,
 			kFixtureContactFilter = 0x10000,
