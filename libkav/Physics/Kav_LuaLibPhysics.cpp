@@ -455,6 +455,7 @@ LuaLibPhysics::Open(lua_State* L)
 		{ "getAverageCollisionPositions", getAverageCollisionPositions },
 		{ "setScale", setScale },
 		{ "newJoint", newJoint },
+		{ "newParticleSystem", newParticleSystem },
 		{ "addBody", addBody },
 		{ "removeBody", removeBody },
 		{ "setDrawMode", setDrawMode },

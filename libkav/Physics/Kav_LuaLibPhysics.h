@@ -49,6 +49,7 @@ class LuaLibPhysics
 		static int getAverageCollisionPositions(lua_State* L);
 		static int setScale(lua_State* L);
 		static int newJoint(lua_State* L);
+		static int newParticleSystem(lua_State* L);
 		static int addBody(lua_State* L);
 		static int removeBody(lua_State* L);
 		static int setDrawMode(lua_State* L);

@@ -15,6 +15,7 @@
 
 #include <box2d/box2d.h>
 
+#include <memory>
 #include <string.h>
 
 namespace Kav
@@ -301,6 +302,35 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 	}
 	wrapper->SetObject(nullptr);
 	luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+
+void
+PhysicsContactListener::ReportParticle(const ParticleSolver::FixtureContact& contact, bool began)
+{
+	lua_State* L = fRuntime.GetL();
+	DisplayObject* object = ObjectOf(*contact.fixture);
+	DisplayObject* system = static_cast<DisplayObject*>(contact.userData);
+	if (! L || (object && ! object->GetStage()) || (system && ! system->GetStage()))
+	{
+		return;
+	}
+	std::unique_ptr<EventObject> bodyObject(object ? new EventObject(*object) : nullptr);
+	std::unique_ptr<EventObject> systemObject(system ? new EventObject(*system) : nullptr);
+	int element = PhysicsWorld::GetElement(*contact.fixture);
+	float scale = fWorld.GetPixelsPerMetre();
+	float x = contact.position.x * scale;
+	float y = contact.position.y * scale;
+	if (began)
+	{
+		ParticleCollisionBeganEvent event(bodyObject.get(), element, systemObject.get(), x, y,
+			contact.normal.x, contact.normal.y, contact.color);
+		fRuntime.DispatchEvent(event);
+	}
+	else
+	{
+		ParticleCollisionEndedEvent event(bodyObject.get(), element, systemObject.get(), x, y, contact.color);
+		fRuntime.DispatchEvent(event);
+	}
 }
 
 } // namespace Kav

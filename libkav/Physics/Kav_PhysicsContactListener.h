@@ -1,6 +1,8 @@
 #ifndef Kav_PhysicsContactListener_H
 #define Kav_PhysicsContactListener_H
 
+#include "Kav_ParticleSolver.h"
+
 #include <box2d/b2_world_callbacks.h>
 
 struct lua_State;
@@ -28,6 +30,10 @@ class PhysicsContactListener : public b2ContactListener
 		virtual void EndContact(b2Contact* contact) override;
 		virtual void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
 		virtual void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+		// A "particleCollision" event; the particle's user data is its
+		// system's display object.
+		void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began);
 
 	public:
 		// The "physics.contact" metatable.

@@ -8,6 +8,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 namespace Kav
 {
 
@@ -36,6 +38,7 @@ class DestructionListener : public b2DestructionListener
 
 		virtual void SayGoodbye(b2Fixture* fixture) override
 		{
+			fWorld.ForgetFixture(fixture);
 		}
 
 	private:
@@ -62,7 +65,9 @@ PhysicsWorld::PhysicsWorld(Kav_Allocator* allocator)
 	fAccumulator(0.0f),
 	fReportContentCoordinates(false),
 	fDebugErrorsEnabled(false),
-	fAverageCollisionPositions(false)
+	fAverageCollisionPositions(false),
+	fWorldSerial(0),
+	fParticlesLocked(false)
 {
 }
 
@@ -100,7 +105,7 @@ PhysicsWorld::IsMirror(const b2Fixture& fixture)
 bool
 PhysicsWorld::IsLocked() const
 {
-	return fWorld && fWorld->IsLocked();
+	return fWorld && (fWorld->IsLocked() || fParticlesLocked);
 }
 
 void
@@ -118,6 +123,7 @@ PhysicsWorld::StartWorld(Runtime& runtime, bool noSleep)
 	fAccumulator = 0.0f;
 
 	fWorld = new b2World(b2Vec2(0.0f, 9.8f));
+	fWorldSerial++;
 	fDestructionListener = new DestructionListener(*this);
 	fWorld->SetDestructionListener(fDestructionListener);
 	fWorld->SetAllowSleeping(! noSleep);
@@ -167,6 +173,12 @@ PhysicsWorld::StopWorld()
 		body = next;
 	}
 	DetachJoints();
+	for (ParticleSolver* system : fParticleSystems)
+	{
+		delete system;
+	}
+	fParticleSystems.clear();
+	fParticleContacts.clear();
 
 	delete fWorld;
 	fWorld = nullptr;
@@ -232,6 +244,90 @@ void
 PhysicsWorld::Step(float seconds)
 {
 	fWorld->Step(seconds * fTimeScale, fVelocityIterations, fPositionIterations);
+	if (fParticleSystems.empty())
+	{
+		return;
+	}
+	// Contacts are collected and told after every system has stepped: a
+	// listener may destroy particles, bodies or whole systems, which then
+	// drop their contacts from the list (ForgetFixture, DestroyParticleSystem).
+	struct Collector : public ParticleSolver::MContactListener
+	{
+		std::vector<ParticleContact>* contacts;
+		ParticleSolver* system;
+		void BeginContact(const ParticleSolver::FixtureContact& c) override { contacts->push_back(ParticleContact{ system, true, c }); }
+		void EndContact(const ParticleSolver::FixtureContact& c) override { contacts->push_back(ParticleContact{ system, false, c }); }
+	} collector;
+	collector.contacts = &fParticleContacts;
+	fParticlesLocked = true;
+	for (ParticleSolver* system : fParticleSystems)
+	{
+		collector.system = system;
+		system->Step(seconds * fTimeScale, &collector);
+	}
+	for (size_t i = 0; i < fParticleContacts.size(); i++)
+	{
+		ParticleContact c = fParticleContacts[i];
+		if (c.fSystem && c.fContact.fixture && fContactListener)
+		{
+			fContactListener->ReportParticle(c.fContact, c.fBegan);
+		}
+	}
+	fParticleContacts.clear();
+	fParticlesLocked = false;
+}
+
+static bool
+IsCollidable(const b2Fixture& fixture)
+{
+	return ! PhysicsWorld::IsMirror(fixture);
+}
+
+ParticleSolver*
+PhysicsWorld::CreateParticleSystem(const ParticleSolver::Def& def)
+{
+	if (! fWorld)
+	{
+		return nullptr;
+	}
+	ParticleSolver* system = new ParticleSolver(*fWorld, def);
+	system->SetFixtureFilter(IsCollidable);
+	fParticleSystems.push_back(system);
+	return system;
+}
+
+void
+PhysicsWorld::DestroyParticleSystem(ParticleSolver* system)
+{
+	auto it = std::find(fParticleSystems.begin(), fParticleSystems.end(), system);
+	if (it != fParticleSystems.end())
+	{
+		fParticleSystems.erase(it);
+		delete system;
+	}
+	for (ParticleContact& c : fParticleContacts)
+	{
+		if (c.fSystem == system)
+		{
+			c.fSystem = nullptr;
+		}
+	}
+}
+
+void
+PhysicsWorld::ForgetFixture(b2Fixture* fixture)
+{
+	for (ParticleSolver* system : fParticleSystems)
+	{
+		system->ForgetFixture(fixture);
+	}
+	for (ParticleContact& c : fParticleContacts)
+	{
+		if (c.fContact.fixture == fixture)
+		{
+			c.fContact.fixture = nullptr;
+		}
+	}
 }
 
 void

@@ -2,10 +2,12 @@
 #define Kav_PhysicsWorld_H
 
 #include "Kav_Allocator.h"
+#include "Kav_ParticleSolver.h"
 
 #include <stdint.h>
 
 #include <unordered_map>
+#include <vector>
 
 class b2Body;
 class b2DestructionListener;
@@ -130,6 +132,16 @@ class PhysicsWorld
 		void ForgetJoint(b2Joint* joint);
 
 	public:
+		// Particle systems are stepped right after the engine's step and go
+		// with the world.
+		ParticleSolver* CreateParticleSystem(const ParticleSolver::Def& def);
+		void DestroyParticleSystem(ParticleSolver* system);
+		// Changes with every new b2World: what was made in an older one is gone.
+		uint32_t GetWorldSerial() const { return fWorldSerial; }
+		// Called by the destruction listener.
+		void ForgetFixture(b2Fixture* fixture);
+
+	public:
 		// The user data of the ground body; never a display object.
 		static void* GetGroundMarker();
 
@@ -171,6 +183,18 @@ class PhysicsWorld
 		bool fDebugErrorsEnabled;
 		bool fAverageCollisionPositions;
 		std::unordered_map<b2Joint*, JointInfo> fJoints;
+		std::vector<ParticleSolver*> fParticleSystems;
+		struct ParticleContact
+		{
+			ParticleSolver* fSystem;
+			bool fBegan;
+			ParticleSolver::FixtureContact fContact;
+		};
+		// The contacts of the step being told.
+		std::vector<ParticleContact> fParticleContacts;
+		uint32_t fWorldSerial;
+		// Particles step and report outside the engine's step, under the same lock.
+		bool fParticlesLocked;
 };
 
 } // namespace Kav

@@ -1,0 +1,809 @@
+#include "Kav_ParticleSolver.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <math.h>
+
+namespace Kav
+{
+
+static const float kStride = 0.75f;
+// Weights below this are neighbours that barely touch: no powder push.
+static const float kMinWeight = 1.0f - kStride;
+// Crowding above this many neighbours adds no more pressure.
+static const float kMaxWeight = 5.0f;
+static const int kCellBias = 1 << 30;
+
+ParticleSolver::ParticleSolver(b2World& world, const Def& def)
+:	fWorld(world),
+	fDef(def),
+	fPaused(false),
+	fNextGroup(1),
+	fFixtureFilter(nullptr)
+{
+}
+
+void
+ParticleSolver::SetRadius(float metres)
+{
+	fDef.radius = metres;
+}
+
+float
+ParticleSolver::GetParticleMass() const
+{
+	float stride = kStride * 2.0f * fDef.radius;
+	return stride * stride * fDef.density;
+}
+
+int
+ParticleSolver::CreateParticle(const ParticleDef& def)
+{
+	if (fDef.maxCount > 0 && GetCount() >= fDef.maxCount)
+	{
+		return -1;
+	}
+	fPosition.push_back(def.position);
+	fVelocity.push_back(def.velocity);
+	fForce.push_back(b2Vec2(0.0f, 0.0f));
+	fFlags.push_back(def.flags);
+	fColor.insert(fColor.end(), def.color, def.color + 4);
+	// Lifetimes end on whole multiples of the granularity.
+	float lifetime = def.lifetime > 0.0f ? def.lifetime : 0.0f;
+	float granularity = fDef.lifetimeGranularity;
+	if (lifetime > 0.0f && granularity > 0.0f)
+	{
+		lifetime = ceilf(lifetime / granularity) * granularity;
+	}
+	fLifetime.push_back(lifetime);
+	fGroup.push_back(0);
+	fUserData.push_back(def.userData);
+	return GetCount() - 1;
+}
+
+int
+ParticleSolver::CreateGroup(const GroupDef& def)
+{
+	int group = fNextGroup++;
+	int first = GetCount();
+	b2Transform xf(def.position, b2Rot(def.angle));
+	float stride = def.stride > 0.0f ? def.stride : kStride * 2.0f * fDef.radius;
+	for (int s = 0; s < def.shapeCount; s++)
+	{
+		const b2Shape& shape = *def.shapes[s];
+		for (int child = 0; child < shape.GetChildCount(); child++)
+		{
+			b2AABB box;
+			shape.ComputeAABB(&box, xf, child);
+			// A grid fixed in world space, so that groups side by side line up.
+			for (float y = floorf(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride)
+			{
+				for (float x = floorf(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride)
+				{
+					b2Vec2 p(x, y);
+					if (! shape.TestPoint(xf, p))
+					{
+						continue;
+					}
+					ParticleDef pd;
+					pd.flags = def.flags;
+					pd.position = p;
+					pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, p - def.position);
+					std::copy(def.color, def.color + 4, pd.color);
+					pd.lifetime = def.lifetime;
+					pd.userData = def.userData;
+					int i = CreateParticle(pd);
+					if (i < 0)
+					{
+						break;
+					}
+					fGroup[i] = group;
+				}
+			}
+		}
+	}
+
+	// Springs and elastic members keep the distances they were made with.
+	if (def.flags & (kSpring | kElastic))
+	{
+		float d = 2.0f * fDef.radius;
+		float strength = (def.flags & kElastic) ? fDef.elasticStrength : fDef.springStrength;
+		strength *= def.strength;
+		for (int a = first; a < GetCount(); a++)
+		{
+			for (int b = a + 1; b < GetCount(); b++)
+			{
+				float dist = b2Distance(fPosition[a], fPosition[b]);
+				if (dist < d)
+				{
+					fSprings.push_back(Spring{ a, b, dist, strength });
+				}
+			}
+		}
+	}
+	return group;
+}
+
+void
+ParticleSolver::DestroyParticle(int index)
+{
+	if (index >= 0 && index < GetCount())
+	{
+		fFlags[index] |= kZombie;
+	}
+}
+
+int
+ParticleSolver::DestroyParticlesInShape(const b2Shape& shape, const b2Transform& xf)
+{
+	int count = 0;
+	for (int i = 0; i < GetCount(); i++)
+	{
+		if (! (fFlags[i] & kZombie) && shape.TestPoint(xf, fPosition[i]))
+		{
+			fFlags[i] |= kZombie;
+			count++;
+		}
+	}
+	RemoveDestroyed(nullptr);
+	return count;
+}
+
+void
+ParticleSolver::ApplyForce(int index, const b2Vec2& force)
+{
+	if (index >= 0 && index < GetCount())
+	{
+		fForce[index] += force;
+	}
+}
+
+void
+ParticleSolver::ApplyLinearImpulse(int first, int last, const b2Vec2& impulse)
+{
+	float mass = GetParticleMass();
+	if (mass <= 0.0f)
+	{
+		return;
+	}
+	first = std::max(first, 0);
+	last = std::min(last, GetCount());
+	int n = last - first;
+	if (n <= 0)
+	{
+		return;
+	}
+	// The impulse is shared by the range as one body.
+	b2Vec2 dv = (1.0f / (mass * (float)n)) * impulse;
+	for (int i = first; i < last; i++)
+	{
+		fVelocity[i] += dv;
+	}
+}
+
+void
+ParticleSolver::RayCast(MRayCastCallback& callback, const b2Vec2& p1, const b2Vec2& p2) const
+{
+	b2Vec2 d = p2 - p1;
+	float dd = b2Dot(d, d);
+	if (dd <= 0.0f)
+	{
+		return;
+	}
+	float r = fDef.radius;
+	float limit = 1.0f;
+	for (int i = 0; i < GetCount(); i++)
+	{
+		b2Vec2 s = p1 - fPosition[i];
+		float b = b2Dot(s, d);
+		float c = b2Dot(s, s) - r * r;
+		float disc = b * b - dd * c;
+		if (disc < 0.0f)
+		{
+			continue;
+		}
+		float t = (-b - sqrtf(disc)) / dd;
+		if (t < 0.0f || t > limit)
+		{
+			continue;
+		}
+		b2Vec2 point = p1 + t * d;
+		b2Vec2 normal = point - fPosition[i];
+		normal.Normalize();
+		float f = callback.ReportParticle(i, point, normal, t);
+		limit = std::min(limit, f);
+		if (limit <= 0.0f)
+		{
+			return;
+		}
+	}
+}
+
+void
+ParticleSolver::QueryAABB(const b2Vec2& lower, const b2Vec2& upper, std::vector<int>& out) const
+{
+	for (int i = 0; i < GetCount(); i++)
+	{
+		const b2Vec2& p = fPosition[i];
+		if (p.x >= lower.x && p.x <= upper.x && p.y >= lower.y && p.y <= upper.y)
+		{
+			out.push_back(i);
+		}
+	}
+}
+
+void
+ParticleSolver::ForgetFixture(const b2Fixture* fixture)
+{
+	fTouches.erase(std::remove_if(fTouches.begin(), fTouches.end(),
+		[fixture](const FixtureContact& c) { return c.fixture == fixture; }), fTouches.end());
+}
+
+// ----------------------------------------------------------------------------
+
+uint64_t
+ParticleSolver::CellKey(int x, int y) const
+{
+	return ((uint64_t)(uint32_t)(y + kCellBias) << 32) | (uint32_t)(x + kCellBias);
+}
+
+void
+ParticleSolver::BuildHash()
+{
+	int n = GetCount();
+	float inv = 1.0f / (2.0f * fDef.radius);
+	std::vector<std::pair<uint64_t, int>> cells((size_t)n);
+	for (int i = 0; i < n; i++)
+	{
+		cells[i].first = CellKey((int)floorf(fPosition[i].x * inv), (int)floorf(fPosition[i].y * inv));
+		cells[i].second = i;
+	}
+	std::sort(cells.begin(), cells.end());
+	fKeys.resize((size_t)n);
+	fOrder.resize((size_t)n);
+	for (int i = 0; i < n; i++)
+	{
+		fKeys[i] = cells[i].first;
+		fOrder[i] = cells[i].second;
+	}
+}
+
+void
+ParticleSolver::FindPairs()
+{
+	fPairs.clear();
+	int n = GetCount();
+	float d = 2.0f * fDef.radius;
+	float d2 = d * d;
+	auto visit = [&](int a, size_t from, size_t to)
+	{
+		for (size_t k = from; k < to; k++)
+		{
+			int b = fOrder[k];
+			b2Vec2 delta = fPosition[b] - fPosition[a];
+			float dist2 = b2Dot(delta, delta);
+			if (dist2 >= d2)
+			{
+				continue;
+			}
+			float dist = sqrtf(dist2);
+			b2Vec2 normal = dist > b2_epsilon ? (1.0f / dist) * delta : b2Vec2(0.0f, 1.0f);
+			fPairs.push_back(Pair{ a, b, 1.0f - dist / d, normal });
+		}
+	};
+	for (int k = 0; k < n; k++)
+	{
+		int a = fOrder[k];
+		uint64_t key = fKeys[k];
+		int x = (int)(uint32_t)(key & 0xffffffffu) - kCellBias;
+		int y = (int)(uint32_t)(key >> 32) - kCellBias;
+		// The rest of this cell and the next one on the row.
+		size_t end = std::upper_bound(fKeys.begin() + k, fKeys.end(), CellKey(x + 1, y)) - fKeys.begin();
+		visit(a, (size_t)k + 1, end);
+		// Three cells of the next row.
+		size_t from = std::lower_bound(fKeys.begin() + end, fKeys.end(), CellKey(x - 1, y + 1)) - fKeys.begin();
+		size_t to = std::upper_bound(fKeys.begin() + from, fKeys.end(), CellKey(x + 1, y + 1)) - fKeys.begin();
+		visit(a, from, to);
+	}
+}
+
+void
+ParticleSolver::ApplyPairForces(float dt)
+{
+	int n = GetCount();
+	float d = 2.0f * fDef.radius;
+	float critical = d / dt;
+	fWeight.assign((size_t)n, 0.0f);
+	for (const Pair& p : fPairs)
+	{
+		fWeight[p.a] += p.weight;
+		fWeight[p.b] += p.weight;
+	}
+	// Pressure pushes crowded particles apart; walls take no share.
+	float pressure = fDef.pressureStrength * critical;
+	for (const Pair& p : fPairs)
+	{
+		uint32_t fa = fFlags[p.a];
+		uint32_t fb = fFlags[p.b];
+		float ia = (fa & kWall) ? 0.0f : 1.0f;
+		float ib = (fb & kWall) ? 0.0f : 1.0f;
+		if (ia + ib == 0.0f)
+		{
+			continue;
+		}
+		float sa = ia / (ia + ib);
+		float sb = ib / (ia + ib);
+		b2Vec2& va = fVelocity[p.a];
+		b2Vec2& vb = fVelocity[p.b];
+		float w = p.weight;
+		const b2Vec2& nrm = p.normal;
+
+		float h = std::max(0.0f, std::min(fWeight[p.a], kMaxWeight) - 1.0f) + std::max(0.0f, std::min(fWeight[p.b], kMaxWeight) - 1.0f);
+		b2Vec2 dv = (pressure * w * h) * nrm;
+
+		// Damping takes out the closing speed.
+		float vn = b2Dot(vb - va, nrm);
+		if (vn < 0.0f)
+		{
+			float damping = std::max(fDef.dampingStrength * w, std::min(-vn / critical, 0.5f));
+			dv += (-damping * vn) * nrm;
+		}
+		// Viscous: neighbours share their velocity.
+		if ((fa | fb) & kViscous)
+		{
+			dv -= (fDef.viscousStrength * w) * (vb - va);
+		}
+		// Powder: a hard push as soon as particles overlap, no cohesion.
+		if (((fa | fb) & kPowder) && w > kMinWeight)
+		{
+			dv += (fDef.powderStrength * critical * (w - kMinWeight)) * nrm;
+		}
+		// Tensile: surface tension draws neighbours together.
+		if ((fa | fb) & kTensile)
+		{
+			dv -= (fDef.surfaceTensionNormalStrength * critical * w * (1.0f - w) * 0.25f) * nrm;
+		}
+		// Repulsive: particles of different groups keep apart.
+		if (((fa | fb) & kRepulsive) && fGroup[p.a] != fGroup[p.b])
+		{
+			dv += (fDef.repulsiveStrength * critical * w * 0.25f) * nrm;
+		}
+		va -= sa * dv;
+		vb += sb * dv;
+
+		// Colour mixing: both must take part; the colours move together.
+		if ((fa & fb) & kColorMixing)
+		{
+			float k = fDef.colorMixingStrength * 0.5f;
+			for (int c = 0; c < 4; c++)
+			{
+				uint8_t& ca = fColor[4 * p.a + c];
+				uint8_t& cb = fColor[4 * p.b + c];
+				int delta = (int)(k * (float)((int)cb - (int)ca));
+				ca = (uint8_t)((int)ca + delta);
+				cb = (uint8_t)((int)cb - delta);
+			}
+		}
+	}
+}
+
+void
+ParticleSolver::ApplySprings(float dt)
+{
+	float inv = 1.0f / dt;
+	for (const Spring& s : fSprings)
+	{
+		b2Vec2 pa = fPosition[s.a] + dt * fVelocity[s.a];
+		b2Vec2 pb = fPosition[s.b] + dt * fVelocity[s.b];
+		b2Vec2 delta = pb - pa;
+		float dist = delta.Length();
+		if (dist < b2_epsilon)
+		{
+			continue;
+		}
+		b2Vec2 f = (s.strength * inv * 0.5f * (s.rest - dist) / dist) * delta;
+		if (! (fFlags[s.a] & kWall))
+		{
+			fVelocity[s.a] -= f;
+		}
+		if (! (fFlags[s.b] & kWall))
+		{
+			fVelocity[s.b] += f;
+		}
+	}
+}
+
+// The signed distance from p to the shape's surface and the outward normal.
+static bool
+Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p, float& dist, b2Vec2& normal)
+{
+	auto segment = [](const b2Vec2& a, const b2Vec2& b, const b2Vec2& q, float& d, b2Vec2& n)
+	{
+		b2Vec2 e = b - a;
+		float ee = b2Dot(e, e);
+		float t = ee > 0.0f ? b2Clamp(b2Dot(q - a, e) / ee, 0.0f, 1.0f) : 0.0f;
+		b2Vec2 delta = q - (a + t * e);
+		d = delta.Length();
+		if (d > b2_epsilon)
+		{
+			n = (1.0f / d) * delta;
+		}
+		else
+		{
+			n = b2Vec2(-e.y, e.x);
+			n.Normalize();
+		}
+	};
+
+	switch (shape.GetType())
+	{
+		case b2Shape::e_circle:
+		{
+			const b2CircleShape& circle = static_cast<const b2CircleShape&>(shape);
+			b2Vec2 c = b2Mul(xf, circle.m_p);
+			b2Vec2 delta = p - c;
+			float len = delta.Length();
+			dist = len - circle.m_radius;
+			normal = len > b2_epsilon ? (1.0f / len) * delta : b2Vec2(0.0f, -1.0f);
+			return true;
+		}
+		case b2Shape::e_polygon:
+		{
+			const b2PolygonShape& poly = static_cast<const b2PolygonShape&>(shape);
+			b2Vec2 q = b2MulT(xf, p);
+			float best = -b2_maxFloat;
+			int face = 0;
+			for (int i = 0; i < poly.m_count; i++)
+			{
+				float s = b2Dot(poly.m_normals[i], q - poly.m_vertices[i]);
+				if (s > best)
+				{
+					best = s;
+					face = i;
+				}
+			}
+			b2Vec2 n;
+			if (best <= 0.0f)
+			{
+				dist = best;
+				n = poly.m_normals[face];
+			}
+			else
+			{
+				dist = b2_maxFloat;
+				for (int i = 0; i < poly.m_count; i++)
+				{
+					float d;
+					b2Vec2 en;
+					segment(poly.m_vertices[i], poly.m_vertices[(i + 1) % poly.m_count], q, d, en);
+					if (d < dist)
+					{
+						dist = d;
+						n = en;
+					}
+				}
+			}
+			dist -= poly.m_radius;
+			normal = b2Mul(xf.q, n);
+			return true;
+		}
+		case b2Shape::e_edge:
+		case b2Shape::e_chain:
+		{
+			b2EdgeShape edge;
+			if (shape.GetType() == b2Shape::e_chain)
+			{
+				static_cast<const b2ChainShape&>(shape).GetChildEdge(&edge, child);
+			}
+			else
+			{
+				edge = static_cast<const b2EdgeShape&>(shape);
+			}
+			b2Vec2 q = b2MulT(xf, p);
+			b2Vec2 n;
+			segment(edge.m_vertex1, edge.m_vertex2, q, dist, n);
+			dist -= edge.m_radius;
+			normal = b2Mul(xf.q, n);
+			return true;
+		}
+		default:
+			return false;
+	}
+}
+
+void
+ParticleSolver::Collide(b2Fixture* fixture, int child, int i, std::vector<FixtureContact>& touching)
+{
+	float dist;
+	b2Vec2 normal;
+	b2Body* body = fixture->GetBody();
+	if (! Distance(*fixture->GetShape(), child, body->GetTransform(), fPosition[i], dist, normal))
+	{
+		return;
+	}
+	float r = fDef.radius;
+	if (dist >= r)
+	{
+		return;
+	}
+	if (fFlags[i] & kFixtureContactListener)
+	{
+		FixtureContact c;
+		c.fixture = fixture;
+		c.index = i;
+		c.position = fPosition[i];
+		c.normal = normal;
+		std::copy(&fColor[4 * i], &fColor[4 * i] + 4, c.color);
+		c.userData = fUserData[i];
+		touching.push_back(c);
+	}
+	if (fFlags[i] & kWall)
+	{
+		return;
+	}
+	fPosition[i] += (r - dist) * normal;
+	b2Vec2 vb = body->GetLinearVelocityFromWorldPoint(fPosition[i]);
+	float vn = b2Dot(fVelocity[i] - vb, normal);
+	if (vn < 0.0f)
+	{
+		fVelocity[i] -= vn * normal;
+		// Coulomb friction with the fixture's coefficient.
+		b2Vec2 vt = fVelocity[i] - vb;
+		vt -= b2Dot(vt, normal) * normal;
+		float slide = vt.Length();
+		if (slide > b2_epsilon)
+		{
+			float cut = std::min(slide, -vn * fixture->GetFriction());
+			fVelocity[i] -= (cut / slide) * vt;
+		}
+		// What the particle loses the body gets.
+		if (body->GetType() == b2_dynamicBody)
+		{
+			body->ApplyLinearImpulse((GetParticleMass() * vn) * normal, fPosition[i], true);
+		}
+	}
+}
+
+void
+ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touching)
+{
+	int n = GetCount();
+	if (n == 0)
+	{
+		return;
+	}
+	float r = fDef.radius;
+	b2AABB all;
+	all.lowerBound = all.upperBound = fPosition[0];
+	float maxMove = 0.0f;
+	for (int i = 0; i < n; i++)
+	{
+		all.lowerBound = b2Min(all.lowerBound, fPosition[i]);
+		all.upperBound = b2Max(all.upperBound, fPosition[i]);
+		maxMove = std::max(maxMove, dt * fVelocity[i].Length());
+	}
+	b2Vec2 margin(r, r);
+	all.lowerBound -= margin;
+	all.upperBound += margin;
+
+	struct Collector : public b2QueryCallback
+	{
+		std::vector<b2Fixture*> fixtures;
+		bool (*filter)(const b2Fixture&);
+		virtual bool ReportFixture(b2Fixture* fixture) override
+		{
+			if (! fixture->IsSensor() && (! filter || filter(*fixture)))
+			{
+				fixtures.push_back(fixture);
+			}
+			return true;
+		}
+	} collector;
+	collector.filter = fFixtureFilter;
+	fWorld.QueryAABB(&collector, all);
+	std::sort(collector.fixtures.begin(), collector.fixtures.end());
+	collector.fixtures.erase(std::unique(collector.fixtures.begin(), collector.fixtures.end()), collector.fixtures.end());
+
+	// The hash holds the positions before the move: widen by the fastest move.
+	float inv = 1.0f / (2.0f * r);
+	float reach = r + maxMove;
+	for (b2Fixture* fixture : collector.fixtures)
+	{
+		for (int child = 0; child < fixture->GetShape()->GetChildCount(); child++)
+		{
+			b2AABB box;
+			fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
+			int x0 = (int)floorf((box.lowerBound.x - reach) * inv);
+			int x1 = (int)floorf((box.upperBound.x + reach) * inv);
+			int y0 = (int)floorf((box.lowerBound.y - reach) * inv);
+			int y1 = (int)floorf((box.upperBound.y + reach) * inv);
+			for (int y = y0; y <= y1; y++)
+			{
+				auto from = std::lower_bound(fKeys.begin(), fKeys.end(), CellKey(x0, y));
+				auto to = std::upper_bound(from, fKeys.end(), CellKey(x1, y));
+				for (auto k = from; k != to; ++k)
+				{
+					Collide(fixture, child, fOrder[k - fKeys.begin()], touching);
+				}
+			}
+		}
+	}
+}
+
+void
+ParticleSolver::ReportContacts(std::vector<FixtureContact>& touching, MContactListener* listener)
+{
+	auto less = [](const FixtureContact& a, const FixtureContact& b)
+	{
+		return a.fixture < b.fixture || (a.fixture == b.fixture && a.index < b.index);
+	};
+	std::sort(touching.begin(), touching.end(), less);
+	// One contact per particle and fixture, even over several chain children.
+	touching.erase(std::unique(touching.begin(), touching.end(),
+		[](const FixtureContact& a, const FixtureContact& b) { return a.fixture == b.fixture && a.index == b.index; }), touching.end());
+	if (listener)
+	{
+		size_t i = 0, j = 0;
+		while (i < touching.size() || j < fTouches.size())
+		{
+			if (j == fTouches.size() || (i < touching.size() && less(touching[i], fTouches[j])))
+			{
+				listener->BeginContact(touching[i++]);
+			}
+			else if (i == touching.size() || less(fTouches[j], touching[i]))
+			{
+				listener->EndContact(fTouches[j++]);
+			}
+			else
+			{
+				i++;
+				j++;
+			}
+		}
+	}
+	fTouches.swap(touching);
+}
+
+void
+ParticleSolver::Age(float dt)
+{
+	if (! fDef.destroyByAge)
+	{
+		return;
+	}
+	for (int i = 0; i < GetCount(); i++)
+	{
+		if (fLifetime[i] > 0.0f)
+		{
+			fLifetime[i] -= dt;
+			if (fLifetime[i] <= 0.0f)
+			{
+				fFlags[i] |= kZombie;
+			}
+		}
+	}
+}
+
+void
+ParticleSolver::RemoveDestroyed(MContactListener* listener)
+{
+	int n = GetCount();
+	std::vector<int> remap((size_t)n, -1);
+	int m = 0;
+	for (int i = 0; i < n; i++)
+	{
+		if (fFlags[i] & kZombie)
+		{
+			continue;
+		}
+		remap[i] = m;
+		if (m != i)
+		{
+			fPosition[m] = fPosition[i];
+			fVelocity[m] = fVelocity[i];
+			fForce[m] = fForce[i];
+			fFlags[m] = fFlags[i];
+			std::copy(&fColor[4 * i], &fColor[4 * i] + 4, &fColor[4 * m]);
+			fLifetime[m] = fLifetime[i];
+			fGroup[m] = fGroup[i];
+			fUserData[m] = fUserData[i];
+		}
+		m++;
+	}
+	if (m == n)
+	{
+		return;
+	}
+	fPosition.resize(m);
+	fVelocity.resize(m);
+	fForce.resize(m);
+	fFlags.resize(m);
+	fColor.resize(4 * (size_t)m);
+	fLifetime.resize(m);
+	fGroup.resize(m);
+	fUserData.resize(m);
+
+	size_t k = 0;
+	for (const Spring& s : fSprings)
+	{
+		if (remap[s.a] >= 0 && remap[s.b] >= 0)
+		{
+			fSprings[k++] = Spring{ remap[s.a], remap[s.b], s.rest, s.strength };
+		}
+	}
+	fSprings.resize(k);
+
+	// A destroyed particle ends its contacts.
+	k = 0;
+	for (size_t t = 0; t < fTouches.size(); t++)
+	{
+		FixtureContact c = fTouches[t];
+		if (remap[c.index] < 0)
+		{
+			if (listener)
+			{
+				listener->EndContact(c);
+			}
+			continue;
+		}
+		c.index = remap[c.index];
+		fTouches[k++] = c;
+	}
+	fTouches.resize(k);
+}
+
+void
+ParticleSolver::Step(float dt, MContactListener* listener)
+{
+	if (fPaused || dt <= 0.0f)
+	{
+		return;
+	}
+	Age(dt);
+	RemoveDestroyed(listener);
+	int n = GetCount();
+
+	float mass = GetParticleMass();
+	float invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+	b2Vec2 gravity = (dt * fDef.gravityScale) * fWorld.GetGravity();
+	for (int i = 0; i < n; i++)
+	{
+		if (fFlags[i] & kWall)
+		{
+			fVelocity[i].SetZero();
+		}
+		else
+		{
+			fVelocity[i] += gravity + (dt * invMass) * fForce[i];
+		}
+		fForce[i].SetZero();
+	}
+
+	BuildHash();
+	FindPairs();
+	ApplyPairForces(dt);
+	ApplySprings(dt);
+
+	for (int i = 0; i < n; i++)
+	{
+		if (fFlags[i] & kWall)
+		{
+			fVelocity[i].SetZero();
+			continue;
+		}
+		fPosition[i] += dt * fVelocity[i];
+	}
+
+	std::vector<FixtureContact> touching;
+	CollideWithFixtures(dt, touching);
+	ReportContacts(touching, listener);
+}
+
+} // namespace Kav
