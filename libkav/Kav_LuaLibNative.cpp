@@ -3,6 +3,7 @@
 #include "Kav_Display.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaLibNativeViews.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformFont.h"
 #include "Kav_Runtime.h"
@@ -132,6 +133,7 @@ LuaLibNative::Open(lua_State* L)
 		{ nullptr, nullptr }
 	};
 	luaL_register(L, "native", kFunctions);
+	LuaLibNativeViews::Register(L);
 	lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kSystemFontBase, 0)));
 	lua_setfield(L, -2, "systemFont");
 	lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kSystemFontBase, 1)));

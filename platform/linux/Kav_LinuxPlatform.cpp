@@ -4,6 +4,8 @@
 #include "Kav_File.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
+#include "Kav_BrowserWebPopup.h"
+#include "Kav_LinuxBrowserCore.h"
 #include "Kav_LinuxHttpSession.h"
 #include "Kav_LinuxReachability.h"
 #include "Kav_LinuxURLConnection.h"
@@ -15,6 +17,7 @@
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
+#include "Kav_PlatformWebViewObject.h"
 #include "Kav_SDLSurface.h"
 #include "Kav_String.h"
 
@@ -188,8 +191,17 @@ LinuxPlatform::~LinuxPlatform()
 	LinuxURLConnection::Set connections;
 	connections.swap(fURLConnections);
 	for (LinuxURLConnection* connection : connections) { delete connection; }
+	// Its browser core uses the session.
+	fWebPopup.reset();
 	fHttpSession.reset();
 	Kav_AllocatorDestroy(fAllocator);
+}
+
+LinuxHttpSession&
+LinuxPlatform::GetHttpSession() const
+{
+	if (!fHttpSession) { fHttpSession.reset(new LinuxHttpSession()); }
+	return *fHttpSession;
 }
 
 LinuxURLConnection*
@@ -488,7 +500,11 @@ LinuxPlatform::SetActivityIndicator(bool visible) const
 PlatformWebPopup*
 LinuxPlatform::GetWebPopup() const
 {
-	return nullptr;
+	if (!fWebPopup)
+	{
+		fWebPopup.reset(new BrowserWebPopup(new LinuxBrowserCore(GetHttpSession())));
+	}
+	return fWebPopup.get();
 }
 
 PlatformDisplayObject*
@@ -518,7 +534,7 @@ LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
-	return nullptr;
+	return new PlatformWebViewObject(bounds, new LinuxBrowserCore(GetHttpSession()));
 }
 
 PlatformDisplayObject*

@@ -200,6 +200,8 @@ class LinuxPlatform : public MPlatform
 
 		// The native text control that has the keyboard, or null.
 		PlatformDisplayObject* GetKeyboardFocus() const { return fKeyboardFocus; }
+		// Made on first use; shared by network requests and browser cores.
+		LinuxHttpSession& GetHttpSession() const;
 
 		// The screen surface the display made (headless, or on the window set
 		// before), or null.
@@ -248,6 +250,7 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<LinuxPreferences> fPreferences;
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
+		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;
 		LinuxCrypto fCrypto;
 		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
 		mutable bool fDidLoadStore;
