@@ -9,6 +9,7 @@
 #include "Kav_LuaResource.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformDisplayObject.h"
+#include "Kav_PlatformPluginViewObject.h"
 #include "Kav_PlatformWebPopup.h"
 #include "Kav_Runtime.h"
 
@@ -212,3 +213,28 @@ LuaLibNativeViews::Register(lua_State* L)
 }
 
 } // namespace Kav
+
+extern "C" int
+OrvanePushNativeObject(lua_State* L, const OrvaneNativeObjectCallbacks* object, float x, float y, float width, float height)
+{
+	using namespace Kav;
+	if (!object || !(width > 0.0f) || !(height > 0.0f) || !LuaContext::HasRuntime(L))
+	{
+		return 0;
+	}
+	Display& display = LuaContext::GetRuntime(L)->GetDisplay();
+	Rect bounds;
+	bounds.xMin = x;
+	bounds.yMin = y;
+	bounds.xMax = x + width;
+	bounds.yMax = y + height;
+	PlatformPluginViewObject* view = new PlatformPluginViewObject(bounds, *object);
+	view->Preinitialize(display);
+	view->SetLuaStateHandle(LuaContext::GetContext(L)->GetHandle());
+	int n = LuaLibDisplay::AddToParentAndPush(L, display, view, nullptr);
+	if (n > 0)
+	{
+		view->Initialize();
+	}
+	return n;
+}

@@ -17,6 +17,7 @@
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
+#include "Kav_PlatformMapViewObject.h"
 #include "Kav_PlatformWebViewObject.h"
 #include "Kav_SDLSurface.h"
 #include "Kav_String.h"
@@ -528,7 +529,7 @@ LinuxPlatform::SetKeyboardFocus(PlatformDisplayObject* object) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
-	return nullptr;
+	return new PlatformMapViewObject(bounds);
 }
 
 PlatformDisplayObject*
