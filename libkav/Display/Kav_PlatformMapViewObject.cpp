@@ -435,10 +435,41 @@ int
 PlatformMapViewObject::PushUserLocation(lua_State* L) const
 {
 	// No location service stands behind the stand-in map.
-	lua_createtable(L, 0, 2);
-	lua_pushinteger(L, -1);
+	return PushUserLocationTable(L, kServicesDisabled, UserLocation());
+}
+
+int
+PlatformMapViewObject::PushUserLocationTable(lua_State* L, int status, const UserLocation& location)
+{
+	lua_newtable(L);
+	if (status > kDenied)
+	{
+		const struct { const char* name; double value; } kFields[] =
+		{
+			{ "latitude", location.latitude }, { "longitude", location.longitude }, { "altitude", location.altitude },
+			{ "accuracy", location.accuracy }, { "speed", location.speed }, { "time", location.time },
+		};
+		for (const auto& field : kFields)
+		{
+			lua_pushnumber(L, (float)field.value);
+			lua_setfield(L, -2, field.name);
+		}
+		lua_pushboolean(L, location.isUpdating);
+		lua_setfield(L, -2, "isUpdating");
+		return 1;
+	}
+	const char* message = "Pending user authorization.";
+	if (kServicesDisabled == status)
+	{
+		message = "Location services are disabled.";
+	}
+	else if (kDenied == status)
+	{
+		message = "Location is denied by user.";
+	}
+	lua_pushinteger(L, status);
 	lua_setfield(L, -2, "errorCode");
-	lua_pushstring(L, "Location services are disabled.");
+	lua_pushstring(L, message);
 	lua_setfield(L, -2, "errorMessage");
 	return 1;
 }

@@ -67,7 +67,18 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		// The place nearest the coordinate within kNearbyDegrees; null otherwise.
 		const Place* FindNearest(lua_State* L, double latitude, double longitude);
 
+		struct UserLocation
+		{
+			double latitude, longitude, altitude, accuracy, speed, time;
+			bool isUpdating;
+		};
+		// Location authorization as the location layer reports it.
+		enum { kServicesDisabled = -1, kNotDetermined = 0, kRestricted = 1, kDenied = 2, kAuthorized = 3 };
+
 		int PushUserLocation(lua_State* L) const;
+		// The getUserLocation table for a status; location is read only when
+		// authorized (numbers narrowed to float).
+		static int PushUserLocationTable(lua_State* L, int status, const UserLocation& location);
 		void SetRegion(double latitude, double longitude, double latitudeSpan, double longitudeSpan);
 
 	public:
