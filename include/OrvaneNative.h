@@ -175,12 +175,6 @@ void OrvaneValueSetField(OrvaneValue* dictionary, const char* key, OrvaneValue* 
 // bytes, straight alpha, rowBytes apart) in the current stage; pushes it and
 // returns 1, or 0 with nothing pushed.
 int OrvaneLuaPushImage(lua_State* L, const void* pixels, int width, int height, int rowBytes);
-// The plugin's own object as a native display object covering x, y (top-left
-// corner) to x + width, y + height in content units; pushes its proxy and
-// returns 1, or 0 when width or height is not positive or nothing was made.
-int OrvanePushNativeObject(lua_State* L, void* object, float x, float y, float width, float height);
-// The plugin object of such a display object at index, else null.
-void* OrvaneGetNativeObject(lua_State* L, int index);
 
 // Other.
 int OrvaneLuaPropertyToJSON(lua_State* L, int index, const char* key, char* buffer, int bufferSize, int position);
@@ -195,6 +189,28 @@ void OrvaneLuaLog(lua_State* L, const char* format, ...);
 void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments);
 void OrvaneLuaWarning(lua_State* L, const char* format, ...);
 void OrvaneLuaError(lua_State* L, const char* format, ...);
+
+// A plugin's own view in the display tree. The engine calls setFrame with the
+// object's screen rectangle (points) whenever it moves or shows/hides; index
+// and newIndex may answer Lua property reads and writes first (the number of
+// values pushed, or non-zero when stored; 0 leaves the key to the engine);
+// release runs once when the display object goes away. Null members are
+// skipped; hasView 0 makes the initialisation report failure.
+typedef struct OrvaneNativeObjectCallbacks
+{
+	void* userdata;
+	int hasView;
+	int (*index)(void* userdata, lua_State* L, const char* key);
+	int (*newIndex)(void* userdata, lua_State* L, const char* key, int valueIndex);
+	void (*setFrame)(void* userdata, float x, float y, float width, float height, int isVisible);
+	void (*release)(void* userdata);
+}
+OrvaneNativeObjectCallbacks;
+
+// Pushes a display object over the plugin's view; (x, y) is its top-left
+// corner in content units. Width and height must be greater than 0, else
+// nothing is made. Returns the number of values pushed.
+int OrvanePushNativeObject(lua_State* L, const OrvaneNativeObjectCallbacks* object, float x, float y, float width, float height);
 
 #ifdef __cplusplus
 }

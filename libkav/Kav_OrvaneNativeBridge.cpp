@@ -9,7 +9,7 @@
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaValueBridge.h"
-#include "Kav_PluginViewObject.h"
+#include "Kav_PlatformPluginViewObject.h"
 #include "Kav_Runtime.h"
 
 #include <string.h>
@@ -129,23 +129,16 @@ int OrvaneLuaPushImage(lua_State* L, const void* pixels, int width, int height, 
 	return Kav::LuaLibDisplay::PushImage(L, nullptr, paint, display, nullptr) ? 1 : 0;
 }
 
-int OrvanePushNativeObject(lua_State* L, void* object, float x, float y, float width, float height)
+int OrvanePushNativeObject(lua_State* L, const OrvaneNativeObjectCallbacks* object, float x, float y, float width, float height)
 {
-	if (!L || !(width > 0.0f) || !(height > 0.0f) || !Kav::LuaContext::HasRuntime(L)) { return 0; }
+	if (!L || !object || !(width > 0.0f) || !(height > 0.0f) || !Kav::LuaContext::HasRuntime(L)) { return 0; }
 	Kav::Display& display = Kav::LuaLibDisplay::DisplayFor(L);
-	Kav::PluginViewObject* view = new Kav::PluginViewObject(object, Kav::Rect(x, y, x + width, y + height));
+	Kav::PlatformPluginViewObject* view = new Kav::PlatformPluginViewObject(Kav::Rect(x, y, x + width, y + height), *object);
 	view->Preinitialize(display);
 	view->SetLuaStateHandle(Kav::LuaContext::GetContext(L)->GetHandle());
 	int pushed = Kav::LuaLibDisplay::AddToParentAndPush(L, display, view, nullptr);
 	if (pushed > 0) { view->Initialize(); }
 	return pushed;
-}
-
-void* OrvaneGetNativeObject(lua_State* L, int index)
-{
-	if (!lua_istable(L, index)) { return nullptr; }
-	Kav::PluginViewObject* view = dynamic_cast<Kav::PluginViewObject*>(Kav::LuaProxy::GetProxyableObject(L, index));
-	return view ? view->GetNativeObject() : nullptr;
 }
 
 } // extern "C"

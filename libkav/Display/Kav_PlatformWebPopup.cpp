@@ -97,7 +97,11 @@ PlatformWebPopup::DidFailLoadUrl(const char* url, const char* errorMessage, int 
 	{
 		return false;
 	}
-	return AskListener(*fCallback, UrlRequestEvent(url, errorMessage, errorCode), false);
+	// Its listener may not reopen or close the pop-up either.
+	fInCallback = true;
+	bool answer = AskListener(*fCallback, UrlRequestEvent(url, errorMessage, errorCode), false);
+	fInCallback = false;
+	return answer;
 }
 
 void

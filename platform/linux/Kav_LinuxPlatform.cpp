@@ -5,6 +5,8 @@
 #include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
+#include "Kav_BrowserWebPopup.h"
+#include "Kav_LinuxBrowserCore.h"
 #include "Kav_LinuxHttpSession.h"
 #include "Kav_LinuxReachability.h"
 #include "Kav_LinuxURLConnection.h"
@@ -17,6 +19,8 @@
 #include "Kav_LinuxTimer.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
+#include "Kav_PlatformMapViewObject.h"
+#include "Kav_PlatformWebViewObject.h"
 #include "Kav_SDLSurface.h"
 #include "Kav_String.h"
 
@@ -193,8 +197,17 @@ LinuxPlatform::~LinuxPlatform()
 	LinuxURLConnection::Set connections;
 	connections.swap(fURLConnections);
 	for (LinuxURLConnection* connection : connections) { delete connection; }
+	// Its browser core uses the session.
+	fWebPopup.reset();
 	fHttpSession.reset();
 	Kav_AllocatorDestroy(fAllocator);
+}
+
+LinuxHttpSession&
+LinuxPlatform::GetHttpSession() const
+{
+	if (!fHttpSession) { fHttpSession.reset(new LinuxHttpSession()); }
+	return *fHttpSession;
 }
 
 LinuxURLConnection*
@@ -516,7 +529,11 @@ LinuxPlatform::ShowPopup(lua_State* L, const char* name, int optionsIndex) const
 PlatformWebPopup*
 LinuxPlatform::GetWebPopup() const
 {
-	return nullptr;
+	if (!fWebPopup)
+	{
+		fWebPopup.reset(new BrowserWebPopup(new LinuxBrowserCore(GetHttpSession())));
+	}
+	return fWebPopup.get();
 }
 
 PlatformDisplayObject*
@@ -585,15 +602,13 @@ LinuxPlatform::TextFieldAt(float x, float y) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
-	Kav_Log("WARNING: native.newMapView() is not available on this platform yet");
-	return nullptr;
+	return new PlatformMapViewObject(bounds);
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
-	Kav_Log("WARNING: native.newWebView() is not available on this platform yet");
-	return nullptr;
+	return new PlatformWebViewObject(bounds, new LinuxBrowserCore(GetHttpSession()));
 }
 
 PlatformDisplayObject*

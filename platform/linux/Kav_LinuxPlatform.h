@@ -211,6 +211,8 @@ class LinuxPlatform : public MPlatform
 		LinuxTextField* TextFieldAt(float x, float y) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
+		// Made on first use; shared by network requests and browser cores.
+		LinuxHttpSession& GetHttpSession() const;
 
 		// The screen surface the display made (headless, or on the window set
 		// before), or null.
@@ -261,6 +263,7 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<LinuxPreferences> fPreferences;
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
+		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;
 		LinuxCrypto fCrypto;
 		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
 		mutable bool fDidLoadStore;

@@ -83,7 +83,7 @@ TEST_F(LuaValueBridgeTest, PlatformValuesPushAsLuaValues)
 
 TEST_F(LuaValueBridgeTest, NativeObjectWithoutSizeIsRefused)
 {
-	int object = 0;
+	OrvaneNativeObjectCallbacks object = {};
 	EXPECT_EQ(0, OrvanePushNativeObject(L, &object, 0, 0, 0, 10));
 	EXPECT_EQ(0, OrvanePushNativeObject(L, &object, 0, 0, 10, -1));
 	EXPECT_EQ(0, OrvaneLuaPushImage(L, nullptr, 1, 1, 4));

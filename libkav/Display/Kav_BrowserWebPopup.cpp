@@ -1,0 +1,141 @@
+#include "Kav_BrowserWebPopup.h"
+
+#include "Kav_BrowserUrl.h"
+#include "Kav_LuaLibSystem.h"
+#include "Kav_MPlatform.h"
+#include "Kav_String.h"
+
+#include "lua.h"
+
+#include <string.h>
+
+namespace Kav
+{
+
+BrowserWebPopup::BrowserWebPopup(MBrowserCore* core)
+:	fCore(core),
+	fBaseDirectory(-1),
+	fIsOpen(false),
+	fIsLoading(false),
+	fHasBackground(true)
+{
+	fCore->SetClient(this);
+}
+
+BrowserWebPopup::~BrowserWebPopup()
+{
+	fCore->SetClient(nullptr);
+	delete fCore;
+}
+
+int
+BrowserWebPopup::GetValueForKey(lua_State* L, const char* key) const
+{
+	if (0 == strcmp(key, "hasBackground"))
+	{
+		lua_pushboolean(L, fHasBackground);
+		return 1;
+	}
+	return 0;
+}
+
+bool
+BrowserWebPopup::SetValueForKey(lua_State* L, const char* key, int valueIndex)
+{
+	if (0 == strcmp(key, "baseUrl"))
+	{
+		// Anything else keeps the base of an earlier pop-up.
+		int type = lua_type(L, valueIndex);
+		if (LUA_TSTRING == type || LUA_TNUMBER == type)
+		{
+			fBaseUrl = lua_tostring(L, valueIndex);
+		}
+		else if (LUA_TLIGHTUSERDATA == type)
+		{
+			const char* base = LuaLibSystem::DirectoryConstantBase();
+			const char* value = static_cast<const char*>(lua_touserdata(L, valueIndex));
+			bool isDirectory = value >= base && value < base + LuaLibSystem::kNumDirectories;
+			fBaseDirectory = isDirectory ? (int)(value - base) : -1;
+		}
+		return true;
+	}
+	if (0 == strcmp(key, "hasBackground"))
+	{
+		fHasBackground = lua_toboolean(L, valueIndex) != 0;
+		return true;
+	}
+	return false;
+}
+
+void
+BrowserWebPopup::Show(const MPlatform& platform, const char* url)
+{
+	std::string base;
+	if (fBaseDirectory >= 0)
+	{
+		String path;
+		platform.PathForFile(nullptr, fBaseDirectory, MPlatform::kDefaultPathFlags, path);
+		if (!path.IsEmpty())
+		{
+			base = BrowserUrl::FileUrlForDirectory(path.GetString());
+		}
+	}
+	else
+	{
+		base = fBaseUrl;
+	}
+	fLoadingUrl = BrowserUrl::Resolve(base, url ? url : "");
+	fCore->LoadUrl(fLoadingUrl.c_str());
+	fIsLoading = true;
+	fIsOpen = true;
+	fCore->SetScreenBounds(GetStageBounds(), true);
+}
+
+bool
+BrowserWebPopup::Close()
+{
+	bool wasOpen = fIsOpen;
+	fCore->Stop();
+	fIsLoading = false;
+	if (fIsOpen)
+	{
+		fIsOpen = false;
+		fLoadingUrl.clear();
+		fCore->SetScreenBounds(Rect(), false);
+	}
+	return wasOpen;
+}
+
+bool
+BrowserWebPopup::DecideNavigation(const char* url, int type)
+{
+	if (fLoadingUrl == url)
+	{
+		return true;
+	}
+	if (ShouldLoadUrl(url))
+	{
+		return true;
+	}
+	SetCallback(nullptr);
+	Close();
+	return false;
+}
+
+void
+BrowserWebPopup::DidFinishNavigation(const char* url)
+{
+	fIsLoading = false;
+}
+
+void
+BrowserWebPopup::DidFailNavigation(const char* url, const char* errorMessage, int errorCode)
+{
+	fIsLoading = false;
+	if (!DidFailLoadUrl(url, errorMessage, errorCode))
+	{
+		Close();
+	}
+}
+
+} // namespace Kav

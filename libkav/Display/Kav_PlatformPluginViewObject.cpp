@@ -1,0 +1,78 @@
+#include "Kav_PlatformPluginViewObject.h"
+
+#include "Kav_LuaProxyVTable.h"
+
+namespace Kav
+{
+
+PlatformPluginViewObject::PlatformPluginViewObject(const Rect& bounds, const OrvaneNativeObjectCallbacks& callbacks)
+:	fCallbacks(callbacks),
+	fHalfWidth(0.5f * (bounds.xMax - bounds.xMin)),
+	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin))
+{
+	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
+}
+
+PlatformPluginViewObject::~PlatformPluginViewObject()
+{
+	if (fCallbacks.release)
+	{
+		fCallbacks.release(fCallbacks.userdata);
+	}
+}
+
+bool
+PlatformPluginViewObject::Initialize()
+{
+	if (fCallbacks.hasView && fCallbacks.setFrame)
+	{
+		Rect bounds;
+		GetScreenBounds(bounds);
+		fCallbacks.setFrame(fCallbacks.userdata, bounds.xMin, bounds.yMin,
+			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() ? 1 : 0);
+	}
+	return 0 != fCallbacks.hasView;
+}
+
+void
+PlatformPluginViewObject::GetSelfBounds(Rect& out) const
+{
+	out.xMin = -fHalfWidth;
+	out.yMin = -fHalfHeight;
+	out.xMax = fHalfWidth;
+	out.yMax = fHalfHeight;
+}
+
+const LuaProxyVTable&
+PlatformPluginViewObject::ProxyVTable() const
+{
+	return LuaPlatformDisplayObjectProxyVTable::Instance();
+}
+
+bool
+PlatformPluginViewObject::UpdateTransform(const Matrix& parentContentMatrix)
+{
+	bool changed = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
+	if (changed && fCallbacks.hasView && fCallbacks.setFrame)
+	{
+		Rect bounds;
+		GetScreenBounds(bounds);
+		fCallbacks.setFrame(fCallbacks.userdata, bounds.xMin, bounds.yMin,
+			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() ? 1 : 0);
+	}
+	return changed;
+}
+
+int
+PlatformPluginViewObject::ValueForKey(lua_State* L, const char* key) const
+{
+	return fCallbacks.index ? fCallbacks.index(fCallbacks.userdata, L, key) : 0;
+}
+
+bool
+PlatformPluginViewObject::SetValueForKey(lua_State* L, const char* key, int valueIndex)
+{
+	return fCallbacks.newIndex && 0 != fCallbacks.newIndex(fCallbacks.userdata, L, key, valueIndex);
+}
+
+} // namespace Kav

@@ -1,0 +1,60 @@
+#ifndef Kav_PlatformWebViewObject_H
+#define Kav_PlatformWebViewObject_H
+
+#include "Kav_MBrowserCore.h"
+#include "Kav_PlatformDisplayObject.h"
+
+#include <string>
+
+namespace Kav
+{
+
+// native.newWebView: the navigation rules and urlRequest events of a web
+// view over any browser core (a real one in a window, the stand-in
+// headless).
+class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreClient
+{
+	public:
+		// Takes ownership of core.
+		PlatformWebViewObject(const Rect& bounds, MBrowserCore* core);
+		virtual ~PlatformWebViewObject();
+
+	public:
+		virtual bool Initialize() override;
+		virtual void GetSelfBounds(Rect& out) const override;
+		virtual const LuaProxyVTable& ProxyVTable() const override;
+		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+
+		// MNativeProperties
+		virtual int ValueForKey(lua_State* L, const char* key) const override;
+		virtual bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override;
+
+		// MBrowserCoreClient
+		virtual bool DecideNavigation(const char* url, int type) override;
+		virtual void DidFinishNavigation(const char* url) override;
+		virtual void DidFailNavigation(const char* url, const char* errorMessage, int errorCode) override;
+
+	public:
+		// request(url [, base]): a base is a URL or a directory constant.
+		void Request(const std::string& url, const std::string& base);
+		void Load(const char* html, const std::string& base);
+		void Stop();
+		bool Back();
+		bool Forward();
+		void Reload();
+		bool IsLoading() const { return fIsLoading; }
+		MBrowserCore& GetCore() const { return *fCore; }
+
+	private:
+		MBrowserCore* fCore;
+		std::string fLoadingUrl;
+		float fHalfWidth;
+		float fHalfHeight;
+		bool fIsLoading;
+		bool fBounces;
+		bool fHasBackground;
+};
+
+} // namespace Kav
+
+#endif

@@ -1,0 +1,332 @@
+#include "Kav_LinuxBrowserCore.h"
+
+#include "Kav_BrowserUrl.h"
+#include "Kav_LinuxHttpSession.h"
+#include "Kav_ServiceEvent.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <algorithm>
+
+namespace Kav
+{
+
+namespace
+{
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+	return 0 == strncasecmp(text.c_str(), prefix, strlen(prefix));
+}
+
+std::string DecodePercent(const std::string& text)
+{
+	std::string out;
+	for (size_t i = 0; i < text.size(); ++i)
+	{
+		if ('%' == text[i] && i + 2 < text.size() + 0 && isxdigit((unsigned char)text[i + 1]) && isxdigit((unsigned char)text[i + 2]))
+		{
+			out += (char)strtol(text.substr(i + 1, 2).c_str(), nullptr, 16);
+			i += 2;
+		}
+		else
+		{
+			out += text[i];
+		}
+	}
+	return out;
+}
+
+// The target of <meta http-equiv="refresh" content="N;url=...">, or empty.
+std::string RefreshTarget(const std::string& page)
+{
+	std::string lower(page);
+	for (char& c : lower)
+	{
+		c = (char)tolower((unsigned char)c);
+	}
+	size_t at = lower.find("http-equiv=\"refresh\"");
+	if (std::string::npos == at)
+	{
+		return std::string();
+	}
+	size_t tagStart = lower.rfind('<', at);
+	size_t tagEnd = lower.find('>', at);
+	if (std::string::npos == tagStart || std::string::npos == tagEnd)
+	{
+		return std::string();
+	}
+	size_t url = lower.find("url=", tagStart);
+	if (std::string::npos == url || url > tagEnd)
+	{
+		return std::string();
+	}
+	url += 4;
+	size_t end = page.find_first_of("\"'>", url);
+	if (std::string::npos == end || end > tagEnd)
+	{
+		return std::string();
+	}
+	return page.substr(url, end - url);
+}
+
+} // namespace
+
+LinuxBrowserCore::LinuxBrowserCore(LinuxHttpSession& session)
+:	fSession(session),
+	fClient(nullptr),
+	fIndex(-1),
+	fState(kIdle),
+	fType(UrlRequestEvent::kOther),
+	fHistoryIndex(-1),
+	fIsHtml(false),
+	fAlive(std::make_shared<bool>(true))
+{
+	LinuxRunLoop::Main().AddSource(this);
+}
+
+LinuxBrowserCore::~LinuxBrowserCore()
+{
+	*fAlive = false;
+	LinuxRunLoop::Main().RemoveSource(this);
+}
+
+void
+LinuxBrowserCore::Navigate(const std::string& url, int type, int historyIndex, bool isHtml)
+{
+	Stop();
+	fUrl = url;
+	fType = type;
+	fHistoryIndex = historyIndex;
+	fIsHtml = isHtml;
+	fState = kToDecide;
+}
+
+void
+LinuxBrowserCore::LoadUrl(const char* url)
+{
+	Navigate(url ? url : "", UrlRequestEvent::kOther, -1, false);
+	fBody.clear();
+}
+
+void
+LinuxBrowserCore::LoadHtml(const char* html, const char* baseUrl)
+{
+	Navigate(baseUrl ? baseUrl : "about:blank", UrlRequestEvent::kOther, -1, true);
+	fBody = html ? html : "";
+}
+
+void
+LinuxBrowserCore::Stop()
+{
+	if (fTransfer)
+	{
+		fTransfer->Cancel();
+		fTransfer.reset();
+	}
+	fState = kIdle;
+}
+
+void
+LinuxBrowserCore::Reload()
+{
+	if (fIndex >= 0)
+	{
+		Navigate(fHistory[fIndex], UrlRequestEvent::kReload, fIndex, false);
+	}
+}
+
+bool
+LinuxBrowserCore::GoBack()
+{
+	if (!CanGoBack())
+	{
+		return false;
+	}
+	Navigate(fHistory[fIndex - 1], UrlRequestEvent::kHistory, fIndex - 1, false);
+	return true;
+}
+
+bool
+LinuxBrowserCore::GoForward()
+{
+	if (!CanGoForward())
+	{
+		return false;
+	}
+	Navigate(fHistory[fIndex + 1], UrlRequestEvent::kHistory, fIndex + 1, false);
+	return true;
+}
+
+void
+LinuxBrowserCore::Pump()
+{
+	if (kToDecide != fState)
+	{
+		return;
+	}
+	fState = kIdle;
+	std::string url = fUrl;
+	int type = fType;
+	std::shared_ptr<bool> alive = fAlive;
+	bool allowed = fClient ? fClient->DecideNavigation(url.c_str(), type) : true;
+	if (!*alive)
+	{
+		return;
+	}
+	// The client may have started another navigation or stopped this one.
+	if (!allowed || kIdle != fState || url != fUrl)
+	{
+		return;
+	}
+	Start();
+}
+
+void
+LinuxBrowserCore::Start()
+{
+	std::string current = GetUrl();
+	if (!fIsHtml && UrlRequestEvent::kReload != fType && BrowserUrl::IsFragmentChange(current, fUrl))
+	{
+		// Same document: no load, no finish.
+		Commit();
+		return;
+	}
+	if (fIsHtml)
+	{
+		Commit();
+		Finish();
+		return;
+	}
+	if (StartsWithNoCase(fUrl, "file://"))
+	{
+		std::string path = DecodePercent(BrowserUrl::WithoutFragment(fUrl.substr(7)));
+		size_t query = path.find('?');
+		if (std::string::npos != query)
+		{
+			path.resize(query);
+		}
+		FILE* file = fopen(path.c_str(), "rb");
+		if (!file)
+		{
+			Fail("The requested file was not found.", kFileNotFoundCode);
+			return;
+		}
+		fBody.clear();
+		char buffer[8192];
+		size_t n = 0;
+		while (fBody.size() < kMaxKeptBody && (n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+		{
+			fBody.append(buffer, n);
+		}
+		fclose(file);
+		Commit();
+		Finish();
+		return;
+	}
+	if (StartsWithNoCase(fUrl, "http://") || StartsWithNoCase(fUrl, "https://"))
+	{
+		HttpRequestSpec spec;
+		spec.url = BrowserUrl::WithoutFragment(fUrl);
+		spec.method = "GET";
+		fBody.clear();
+		fTransfer.reset(new LinuxHttpTransfer(fSession, *this));
+		std::string error;
+		if (!fTransfer->Start(spec, error))
+		{
+			fTransfer.reset();
+			Fail(error.c_str(), kUnsupportedUrlCode);
+			return;
+		}
+		fState = kFetching;
+		return;
+	}
+	Fail("unsupported URL", kUnsupportedUrlCode);
+}
+
+void
+LinuxBrowserCore::Commit()
+{
+	if (fHistoryIndex >= 0 && fHistoryIndex < (int)fHistory.size())
+	{
+		fIndex = fHistoryIndex;
+		fHistory[fIndex] = fUrl;
+		return;
+	}
+	fHistory.resize(fIndex + 1);
+	fHistory.push_back(fUrl);
+	fIndex = (int)fHistory.size() - 1;
+}
+
+void
+LinuxBrowserCore::Finish()
+{
+	fState = kIdle;
+	std::string url = fUrl;
+	if (fClient)
+	{
+		std::shared_ptr<bool> alive = fAlive;
+		fClient->DidFinishNavigation(url.c_str());
+		if (!*alive)
+		{
+			return;
+		}
+	}
+	// Only when the client started nothing else.
+	if (kIdle == fState && url == fUrl)
+	{
+		FollowRefresh();
+	}
+}
+
+void
+LinuxBrowserCore::Fail(const char* message, int code)
+{
+	fState = kIdle;
+	if (fClient)
+	{
+		std::string url = fUrl;
+		std::string text = message ? message : "";
+		fClient->DidFailNavigation(url.c_str(), text.c_str(), code);
+	}
+}
+
+void
+LinuxBrowserCore::FollowRefresh()
+{
+	std::string target = RefreshTarget(fBody);
+	if (!target.empty())
+	{
+		Navigate(BrowserUrl::Resolve(fUrl, target), UrlRequestEvent::kOther, -1, false);
+	}
+}
+
+void
+LinuxBrowserCore::DidReceiveData(LinuxHttpTransfer& transfer, const char* bytes, size_t length)
+{
+	if (fBody.size() < kMaxKeptBody)
+	{
+		fBody.append(bytes, std::min(length, kMaxKeptBody - fBody.size()));
+	}
+}
+
+void
+LinuxBrowserCore::DidFinish(LinuxHttpTransfer& transfer)
+{
+	fTransfer.reset();
+	Commit();
+	Finish();
+}
+
+void
+LinuxBrowserCore::DidFail(LinuxHttpTransfer& transfer, int code, const char* description)
+{
+	std::string message = description ? description : "";
+	fTransfer.reset();
+	Fail(message.c_str(), code);
+}
+
+} // namespace Kav
