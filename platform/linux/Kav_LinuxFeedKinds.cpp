@@ -8,6 +8,7 @@
 #include "Kav_LinuxDevice.h"
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
+#include "Kav_LinuxMediaPicker.h"
 #include "Kav_Runtime.h"
 
 #include <SDL.h>
@@ -229,6 +230,20 @@ Character(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& e
 	return true;
 }
 
+bool
+MediaPicker(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	std::string answer;
+	if (!entry.GetString("answer", answer, error)) { return false; }
+	if (answer.empty())
+	{
+		error = "\"answer\" must be a file or \"cancel\"";
+		return false;
+	}
+	if (!context) { return true; }
+	return LinuxMediaPicker::Answer(answer, error);
+}
+
 } // namespace
 
 const std::vector<LinuxFeed::Kind>&
@@ -256,6 +271,8 @@ LinuxFeed::Kinds()
 			"a keyboard key by its key name; phase press (the default: down, the\n"
 			"        character it types, up), down or up", Key },
 		{ "character", "text", "typed text", Character },
+		{ "mediaPicker", "answer", "answers the photo or video picker shown: a file (relative to the\n"
+			"        working directory) or \"cancel\"", MediaPicker },
 	};
 	return kKinds;
 }
