@@ -1,7 +1,21 @@
 #include "Kav_LinuxEventSound.h"
 
+#include <set>
+
 namespace Kav
 {
+
+namespace
+{
+
+std::set<LinuxEventSound*>&
+Released()
+{
+	static std::set<LinuxEventSound*> sReleased;
+	return sReleased;
+}
+
+} // namespace
 
 LinuxEventSound::LinuxEventSound(const LuaStateHandle& handle, Kav_Allocator* allocator)
 :	Super(handle),
@@ -12,6 +26,7 @@ LinuxEventSound::LinuxEventSound(const LuaStateHandle& handle, Kav_Allocator* al
 
 LinuxEventSound::~LinuxEventSound()
 {
+	Released().erase(this);
 }
 
 bool
@@ -32,9 +47,18 @@ LinuxEventSound::Release()
 	if (fSound.IsPlaying())
 	{
 		SetReleaseOnComplete(true);
+		Released().insert(this);
 		return;
 	}
 	delete this;
+}
+
+void
+LinuxEventSound::DeleteReleased()
+{
+	std::set<LinuxEventSound*> released;
+	released.swap(Released());
+	for (LinuxEventSound* sound : released) { delete sound; }
 }
 
 void

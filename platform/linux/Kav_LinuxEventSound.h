@@ -28,6 +28,10 @@ class LinuxEventSound : public PlatformEventSound
 		virtual float GetVolume() const override { return 1.0f; }
 		virtual void Release() override;
 
+		// Sounds released while playing wait for their end; the platform deletes
+		// those still waiting when it goes.
+		static void DeleteReleased();
+
 	private:
 		static void OnFinished(void* user);
 

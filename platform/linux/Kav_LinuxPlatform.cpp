@@ -194,6 +194,7 @@ LinuxPlatform::~LinuxPlatform()
 	connections.swap(fURLConnections);
 	for (LinuxURLConnection* connection : connections) { delete connection; }
 	fHttpSession.reset();
+	LinuxEventSound::DeleteReleased();
 	Kav_AllocatorDestroy(fAllocator);
 }
 

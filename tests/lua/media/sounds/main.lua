@@ -83,6 +83,8 @@ Runtime:addEventListener("enterFrame", function()
 		media.stopSound()
 	elseif frame == 42 then
 		check(audio.usedChannels == 0, "stopSound frees the channel")
+		-- Still playing when the game ends: released with the platform.
+		media.playEventSound("long.wav", tmp, function() end)
 		print(passed .. " passed, " .. failed .. " failed")
 		if failed > 0 then os.exit(1) end
 	end
