@@ -7,6 +7,7 @@
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaLibGraphics.h"
 #include "Kav_LuaLibAudio.h"
+#include "Kav_LuaLibMedia.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaPreloads.h"
@@ -519,6 +520,8 @@ void LuaContext::OpenEngineLibraries(lua_State* L, Runtime& runtime)
 	LuaLibGraphics::Initialize(L, runtime.GetDisplay());
 	lua_settop(L, top);
 	LuaLibNative::Open(L);
+	lua_settop(L, top);
+	LuaLibMedia::Open(L);
 	lua_settop(L, top);
 	LuaLibAudio::Open(L);
 	lua_settop(L, top);

@@ -3,10 +3,13 @@
 
 #include "Kav_Texture.h"
 
+#include <vector>
+
 namespace Kav
 {
 
-// Stands for the camera picture; the platform's GPU object fills it.
+// Stands for the camera picture. The platform hands it each new camera frame
+// (RGBA); until the first one it is a blank 100x100 luminance texture.
 class VideoTexture : public Texture
 {
 	public:
@@ -26,13 +29,22 @@ class VideoTexture : public Texture
 		virtual uint32_t GetHeight() const;
 		virtual _Format GetFormat() const;
 		virtual _Filter GetFilter() const;
+		virtual const unsigned char* GetData() const;
+		// The frame stays for the next upload.
+		virtual void ReleaseData();
 
 	public:
 		_Source GetSource() const { return fSource; }
 		void SetSource(_Source source);
 
+		// Copies a frame of tightly packed RGBA pixels, top row first.
+		void SetFrame(uint32_t width, uint32_t height, const unsigned char* rgba);
+
 	private:
 		_Source fSource;
+		uint32_t fFrameWidth;
+		uint32_t fFrameHeight;
+		std::vector<unsigned char> fFrame;
 };
 
 } // namespace Kav

@@ -87,6 +87,8 @@ class TextureFactory
 		// elsewhere, nearest filtering: what containers clip with.
 		SharedPtr<TextureResource> GetMaskDefault();
 		// The camera picture.
+		// The camera texture when something uses it, else null; makes none.
+		SharedPtr<TextureResource> FindVideo() const { return fVideo.Lock(); }
 		SharedPtr<TextureResource> GetVideo();
 		void SetVideoSource(int source);
 

@@ -9,6 +9,7 @@
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxMediaPicker.h"
 #include "Kav_Runtime.h"
 
 #include <SDL.h>
@@ -252,6 +253,20 @@ Alert(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error
 	return platform.GetDialogs().Answer((int)button - 1, action == "cancelled", error);
 }
 
+bool
+MediaPicker(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	std::string answer;
+	if (!entry.GetString("answer", answer, error)) { return false; }
+	if (answer.empty())
+	{
+		error = "\"answer\" must be a file or \"cancel\"";
+		return false;
+	}
+	if (!context) { return true; }
+	return LinuxMediaPicker::Answer(answer, error);
+}
+
 } // namespace
 
 const std::vector<LinuxFeed::Kind>&
@@ -282,6 +297,8 @@ LinuxFeed::Kinds()
 			"        the keyboard focus, if any)", Character },
 		{ "alert", "button, action?", "answers the open native alert: button 1 to 5; action clicked (the\n"
 			"        default) or cancelled", Alert },
+		{ "mediaPicker", "answer", "answers the photo or video picker shown: a file (relative to the\n"
+			"        working directory) or \"cancel\"", MediaPicker },
 	};
 	return kKinds;
 }

@@ -468,6 +468,7 @@ LinuxHost::RunFrames()
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
+		if (fRuntime) { fCamera.Update(*fRuntime); }
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }

@@ -2,6 +2,7 @@
 #define Kav_LinuxHost_H
 
 #include "Kav_LinuxAppInfo.h"
+#include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
 #include "Kav_LinuxPlatform.h"
@@ -101,6 +102,7 @@ class LinuxHost
 		LinuxKeyInput* fKeyInput;
 		LinuxControllerInput* fControllers;
 		LinuxFeed fFeed;
+		LinuxCamera fCamera;
 		uint64_t fClock;
 		int fOrientation;
 		bool fIgnoresOrientationChanges;

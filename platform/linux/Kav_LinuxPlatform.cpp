@@ -1,5 +1,10 @@
 #include "Kav_LinuxPlatform.h"
 
+#include "Kav_LinuxAudioPlayer.h"
+#include "Kav_LinuxAudioRecorder.h"
+#include "Kav_LinuxEventSound.h"
+#include "Kav_LinuxMediaPicker.h"
+
 #include "Kav_EGLSurface.h"
 #include "Kav_File.h"
 #include "Kav_LinuxComposerURL.h"
@@ -200,6 +205,7 @@ LinuxPlatform::~LinuxPlatform()
 	// Its browser core uses the session.
 	fWebPopup.reset();
 	fHttpSession.reset();
+	LinuxEventSound::DeleteReleased();
 	Kav_AllocatorDestroy(fAllocator);
 }
 
@@ -413,29 +419,38 @@ LinuxPlatform::GetPreferenceStore() const
 PlatformEventSound*
 LinuxPlatform::CreateEventSound(const LuaStateHandle& handle, const char* path) const
 {
-	return nullptr;
+	LinuxEventSound* sound = new LinuxEventSound(handle, fAllocator);
+	if (!sound->Load(path))
+	{
+		delete sound;
+		return nullptr;
+	}
+	return sound;
 }
 
 void
 LinuxPlatform::ReleaseEventSound(PlatformEventSound* sound) const
 {
+	if (sound) { sound->Release(); }
 }
 
 void
 LinuxPlatform::PlayEventSound(PlatformEventSound* sound) const
 {
+	if (sound) { sound->Play(); }
 }
 
 PlatformAudioRecorder*
 LinuxPlatform::CreateAudioRecorder(const LuaStateHandle& handle, const char* path) const
 {
-	return nullptr;
+	return new LinuxAudioRecorder(handle, fAllocator, path);
 }
 
 PlatformAudioPlayer*
 LinuxPlatform::GetAudioPlayer(const LuaStateHandle& handle) const
 {
-	return nullptr;
+	if (!fAudioPlayer) { fAudioPlayer.reset(new LinuxAudioPlayer(handle)); }
+	return fAudioPlayer.get();
 }
 
 PlatformVideoPlayer*
@@ -447,13 +462,15 @@ LinuxPlatform::GetVideoPlayer(const LuaStateHandle& handle) const
 PlatformImageProvider*
 LinuxPlatform::GetImageProvider(const LuaStateHandle& handle) const
 {
-	return nullptr;
+	if (!fImageProvider) { fImageProvider.reset(new LinuxImageProvider(handle, fAllocator)); }
+	return fImageProvider.get();
 }
 
 PlatformVideoProvider*
 LinuxPlatform::GetVideoProvider(const LuaStateHandle& handle) const
 {
-	return nullptr;
+	if (!fVideoProvider) { fVideoProvider.reset(new LinuxVideoProvider(handle)); }
+	return fVideoProvider.get();
 }
 
 // Linux has no app store: a game gets one only when its Info.json names a

@@ -261,6 +261,10 @@ class LinuxPlatform : public MPlatform
 		mutable bool fIsExitRequested;
 		mutable int fExitStatus;
 		mutable std::unique_ptr<LinuxPreferences> fPreferences;
+		// The media library's players and pickers, made on first use.
+		mutable std::unique_ptr<PlatformAudioPlayer> fAudioPlayer;
+		mutable std::unique_ptr<PlatformImageProvider> fImageProvider;
+		mutable std::unique_ptr<PlatformVideoProvider> fVideoProvider;
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
 		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;

@@ -1,0 +1,51 @@
+#include "Kav_PlatformImageProvider.h"
+
+#include "Kav_BitmapPaint.h"
+#include "Kav_Display.h"
+#include "Kav_LuaContext.h"
+#include "Kav_LuaLibDisplay.h"
+#include "Kav_PlatformBitmap.h"
+#include "Kav_Runtime.h"
+
+#include "lua.h"
+
+namespace Kav
+{
+
+PlatformImageProvider::PlatformImageProvider(const LuaStateHandle& handle)
+:	Super(handle)
+{
+}
+
+PlatformImageProvider::~PlatformImageProvider()
+{
+}
+
+void
+PlatformImageProvider::AddProperties(lua_State* L, void* data)
+{
+	Result* result = static_cast<Result*>(data);
+	if (result->bitmap)
+	{
+		PlatformBitmap* bitmap = result->bitmap;
+		result->bitmap = nullptr;
+		if (LuaContext::HasRuntime(L))
+		{
+			Runtime& runtime = *LuaContext::GetRuntime(L);
+			BitmapPaint* paint = BitmapPaint::NewBitmapFromBitmap(runtime.GetDisplay().GetTextureFactory(), bitmap, false);
+			Display& display = LuaLibDisplay::DisplayFor(L);
+			if (paint && LuaLibDisplay::PushImage(L, nullptr, paint, display, nullptr))
+			{
+				lua_setfield(L, -2, "target");
+			}
+		}
+		else
+		{
+			delete bitmap;
+		}
+	}
+	lua_pushboolean(L, result->completed);
+	lua_setfield(L, -2, "completed");
+}
+
+} // namespace Kav

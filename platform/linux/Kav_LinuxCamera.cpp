@@ -1,0 +1,55 @@
+#include "Kav_LinuxCamera.h"
+
+#include "Kav_Display.h"
+#include "Kav_Runtime.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_TextureResource.h"
+#include "Kav_Time.h"
+#include "Kav_VideoTexture.h"
+
+namespace Kav
+{
+
+void
+LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
+{
+	// White, yellow, cyan, green, magenta, red, blue, black.
+	static const unsigned char kColours[kBars][3] =
+	{
+		{ 255, 255, 255 }, { 255, 255, 0 }, { 0, 255, 255 }, { 0, 255, 0 },
+		{ 255, 0, 255 }, { 255, 0, 0 }, { 0, 0, 255 }, { 0, 0, 0 },
+	};
+	rgba.resize((size_t)kWidth * kHeight * 4);
+	int shift = (int)((nanoseconds / 25000000ull) % kWidth);
+	for (int x = 0; x < kWidth; ++x)
+	{
+		const unsigned char* colour = kColours[((x + shift) % kWidth) * kBars / kWidth];
+		for (int y = 0; y < kHeight; ++y)
+		{
+			unsigned char* pixel = &rgba[((size_t)y * kWidth + x) * 4];
+			pixel[0] = colour[0];
+			pixel[1] = colour[1];
+			pixel[2] = colour[2];
+			pixel[3] = 255;
+		}
+	}
+}
+
+void
+LinuxCamera::Update(Runtime& runtime)
+{
+	SharedPtr<TextureResource> video = runtime.GetDisplay().GetTextureFactory().FindVideo();
+	if (video.IsNull()) { return; }
+	VideoTexture* texture = static_cast<VideoTexture*>(video->GetTexture());
+	if (!texture) { return; }
+	uint64_t now = Kav_GetAbsoluteTime();
+	if (!fHasStarted)
+	{
+		fStart = now;
+		fHasStarted = true;
+	}
+	DrawPattern(now - fStart, fFrame);
+	texture->SetFrame(kWidth, kHeight, fFrame.data());
+}
+
+} // namespace Kav

@@ -1,0 +1,67 @@
+#ifndef Kav_LinuxMediaPicker_H
+#define Kav_LinuxMediaPicker_H
+
+#include "Kav_Allocator.h"
+#include "Kav_PlatformImageProvider.h"
+#include "Kav_PlatformVideoProvider.h"
+
+#include <string>
+
+namespace Kav
+{
+
+// The photo and video pickers of the media library. Linux has no system
+// picker: the one shown waits for its answer, which a headless run gives
+// through the feed ("mediaPicker": a file, or "cancel").
+class LinuxImageProvider : public PlatformImageProvider
+{
+	public:
+		typedef PlatformImageProvider Super;
+
+	public:
+		LinuxImageProvider(const LuaStateHandle& handle, Kav_Allocator* allocator);
+		virtual ~LinuxImageProvider();
+
+	public:
+		virtual bool IsSourceAvailable(int source) const override;
+		virtual bool HasAccessToSource(int source) const override;
+		virtual void Show(int source, const char* destinationPath, lua_State* L) override;
+
+		// An empty path cancels.
+		void Answer(const std::string& path);
+
+	private:
+		Kav_Allocator* fAllocator;
+		std::string fDestination;
+};
+
+class LinuxVideoProvider : public PlatformVideoProvider
+{
+	public:
+		typedef PlatformVideoProvider Super;
+
+	public:
+		LinuxVideoProvider(const LuaStateHandle& handle);
+		virtual ~LinuxVideoProvider();
+
+	public:
+		virtual bool IsSourceAvailable(int source) const override;
+		virtual void Show(int source, lua_State* L, int maxDuration, int quality) override;
+
+		void Answer(const std::string& path);
+};
+
+// The picker on screen, if any.
+class LinuxMediaPicker
+{
+	public:
+		// False with a message when no picker is shown.
+		static bool Answer(const std::string& answer, std::string& error);
+
+		static void SetShown(LinuxImageProvider* image, LinuxVideoProvider* video);
+		static void Forget(const void* provider);
+};
+
+} // namespace Kav
+
+#endif
