@@ -76,6 +76,7 @@ constexpr Preload kPreloads[] =
 	{ "composer", "composer", NULL },
 	{ "composer_scene", "composer_scene", NULL },
 	{ "timer", "timer", NULL },
+	{ "transition_util", "transition_util", NULL },
 	{ "transition", "transition", NULL },
 	{ "transition-v1", "transition_v1", NULL },
 };

@@ -4,9 +4,9 @@
 
 local Library = require("OrvaneLibrary")
 local easing = require("easing")
+local util = require("transition_util")
 
 local type = type
-local tonumber = tonumber
 local pairs = pairs
 local next = next
 local error = error
@@ -31,11 +31,7 @@ for _, key in pairs({ "time", "delay", "delta", "iterations", "tag", "transition
 end
 lib._reservedProperties = reserved
 
-local numberKeys = {}
-for _, key in pairs({ "x", "y", "xScale", "yScale", "rotation", "width", "height", "alpha",
-	"xReference", "yReference", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation", "delta" }) do
-	numberKeys[key] = true
-end
+local numberKeys = util.numberKeys()
 lib._numberKeys = numberKeys
 
 local callbackNames = { "onStart", "onComplete", "onPause", "onResume", "onCancel", "onRepeat" }
@@ -46,63 +42,10 @@ local function debugError(message)
 	end
 end
 
-local function checkNumber(key, value)
-	if numberKeys[key] and value ~= value then
-		print("ERROR: Invalid number argument provided. Attempt to set property " .. key .. " to NaN.")
-		error("assertion failed!")
-	end
-end
-
--- Only numbers move; anything else would fail in every frame's arithmetic.
-local function checkTweenable(key, start, value)
-	local culprit
-	if tonumber(start) == nil then
-		culprit = start
-	elseif tonumber(value) == nil then
-		culprit = value
-	else
-		return
-	end
-	error("transition: property '" .. tostring(key) .. "' cannot be tweened (number expected, got " .. type(culprit) .. ")", 0)
-end
-
-local function copy(t)
-	local result = {}
-	for k, v in pairs(t) do
-		result[k] = v
-	end
-	return result
-end
+local copy = util.copy
 
 function lib._initTween(tween, params)
-	local target = tween._target
-	local onStart = tween._onStart
-	if onStart then
-		tween._onStart = nil
-		callListener(onStart, "onStart", target)
-	end
-	local keysStart, keysFinish = {}, {}
-	-- The same keys in one array of key, start and change triples, walked by
-	-- the frame step without pairs.
-	local steps, n = {}, 0
-	local delta = params.delta
-	for key, value in pairs(params) do
-		if not reserved[key] then
-			local start = target[key]
-			if start then
-				checkTweenable(key, start, value)
-				local finish = delta and start + value or value
-				checkNumber(key, finish)
-				keysStart[key] = start
-				keysFinish[key] = finish
-				steps[n + 1], steps[n + 2], steps[n + 3] = key, start, finish - start
-				n = n + 3
-			end
-		end
-	end
-	tween._keysStart = keysStart
-	tween._keysFinish = keysFinish
-	tween._steps = steps
+	util.startTween(tween, params, reserved, numberKeys, true)
 end
 
 function lib._addTween(tween)
@@ -403,16 +346,7 @@ function lib.fadeOut(target, params)
 end
 
 function lib.dissolve(src, dst, duration, delay)
-	duration = duration or 500
-	lib.to(src, {
-		alpha = 0, time = duration, delay = delay,
-		onStart = function() src.alpha = 1 end,
-		onComplete = function() src.isVisible = false end,
-	})
-	lib.to(dst, {
-		alpha = 1, time = duration, delay = delay,
-		onStart = function() dst.alpha = 0; dst.isVisible = true end,
-	})
+	util.dissolve(lib, src, dst, duration, delay)
 end
 
 ------------------------------------------------------------------------------

@@ -2,11 +2,10 @@
 -- cancel, dissolve and slide. Loaded as "transition-v1".
 
 local easing = require("easing")
+local util = require("transition_util")
 
 local pairs = pairs
 local type = type
-local tonumber = tonumber
-local error = error
 local getTimer = system.getTimer
 local callListener = Runtime.callListener
 
@@ -17,65 +16,18 @@ local transition = {
 
 local nonPropertyKeys = transition._nonPropertyKeys
 
-local numberKeys = {}
-for _, key in pairs({ "x", "y", "xScale", "yScale", "rotation", "width", "height", "alpha",
-	"xReference", "yReference", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation", "delta" }) do
-	numberKeys[key] = true
-end
+local numberKeys = util.numberKeys()
+
+local copy = util.copy
 
 local function checkNumber(key, value)
-	if numberKeys[key] and value ~= value then
-		print("ERROR: Invalid number argument provided. Attempt to set property " .. key .. " to NaN.")
-		error("assertion failed!")
-	end
-end
-
--- Only numbers move; anything else would fail in every frame's arithmetic.
-local function checkTweenable(key, start, value)
-	local culprit
-	if tonumber(start) == nil then
-		culprit = start
-	elseif tonumber(value) == nil then
-		culprit = value
-	else
-		return
-	end
-	error("transition: property '" .. tostring(key) .. "' cannot be tweened (number expected, got " .. type(culprit) .. ")", 0)
-end
-
-local function copy(t)
-	local result = {}
-	for k, v in pairs(t) do
-		result[k] = v
-	end
-	return result
+	util.checkNumber(numberKeys, key, value)
 end
 
 local hasListener = false
 
 local function start(tween, params)
-	local target = tween._target
-	local onStart = tween._onStart
-	if onStart then
-		tween._onStart = nil
-		callListener(onStart, "onStart", target)
-	end
-	local keysStart, keysFinish = {}, {}
-	local delta = params.delta
-	for key, value in pairs(params) do
-		if not nonPropertyKeys[key] then
-			local from = target[key]
-			if from then
-				checkTweenable(key, from, value)
-				local finish = delta and from + value or value
-				checkNumber(key, finish)
-				keysStart[key] = from
-				keysFinish[key] = finish
-			end
-		end
-	end
-	tween._keysStart = keysStart
-	tween._keysFinish = keysFinish
+	util.startTween(tween, params, nonPropertyKeys, numberKeys, false)
 end
 
 function transition.to(target, params)
@@ -199,16 +151,7 @@ function transition.enterFrame(event)
 end
 
 function transition.dissolve(src, dst, duration, delay)
-	duration = duration or 500
-	transition.to(src, {
-		alpha = 0, time = duration, delay = delay,
-		onStart = function() src.alpha = 1 end,
-		onComplete = function() src.isVisible = false end,
-	})
-	transition.to(dst, {
-		alpha = 1, time = duration, delay = delay,
-		onStart = function() dst.alpha = 0; dst.isVisible = true end,
-	})
+	util.dissolve(transition, src, dst, duration, delay)
 end
 
 local opposite = { left = "right", right = "left", top = "bottom" }

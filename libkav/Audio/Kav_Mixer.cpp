@@ -998,6 +998,46 @@ Mixer::FadeOutChannel(int channel, int ticks)
 // ----------------------------------------------------------------------------
 // Volumes
 
+// One channel's gain of that kind, or (channel -1) the average over all
+// channels; -1 when there is no such channel.
+float
+Mixer::ChannelGain(int channel, float Channel::*gain) const
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
+	{
+		return -1.0f;
+	}
+	if (channel >= 0)
+	{
+		return fChannels[channel].*gain;
+	}
+	float sum = 0.0f;
+	for (const Channel& c : fChannels) { sum += c.*gain; }
+	return sum / fChannels.size();
+}
+
+// Sets the lower or upper gain bound of one channel or (channel -1) of all,
+// in the channel and in its source.
+bool
+Mixer::SetGainLimit(int channel, float volume, float Channel::*limit, int sourceParameter)
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
+	{
+		return false;
+	}
+	for (int i = 0; i < (int)fChannels.size(); ++i)
+	{
+		if (channel < 0 || i == channel)
+		{
+			fChannels[i].*limit = volume;
+			alSourcef(fChannels[i].source, sourceParameter, volume);
+		}
+	}
+	return true;
+}
+
 bool
 Mixer::SetVolumeChannel(int channel, float volume)
 {
@@ -1024,90 +1064,31 @@ Mixer::SetVolumeChannel(int channel, float volume)
 float
 Mixer::GetVolumeChannel(int channel) const
 {
-	Guard guard(fLock);
-	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
-	{
-		return -1.0f;
-	}
-	if (channel >= 0)
-	{
-		return fChannels[channel].gain;
-	}
-	float sum = 0.0f;
-	for (const Channel& c : fChannels) { sum += c.gain; }
-	return sum / fChannels.size();
+	return ChannelGain(channel, &Channel::gain);
 }
 
 bool
 Mixer::SetMaxVolumeChannel(int channel, float volume)
 {
-	Guard guard(fLock);
-	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
-	{
-		return false;
-	}
-	for (int i = 0; i < (int)fChannels.size(); ++i)
-	{
-		if (channel < 0 || i == channel)
-		{
-			fChannels[i].maxGain = volume;
-			alSourcef(fChannels[i].source, AL_MAX_GAIN, volume);
-		}
-	}
-	return true;
+	return SetGainLimit(channel, volume, &Channel::maxGain, AL_MAX_GAIN);
 }
 
 float
 Mixer::GetMaxVolumeChannel(int channel) const
 {
-	Guard guard(fLock);
-	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
-	{
-		return -1.0f;
-	}
-	if (channel >= 0)
-	{
-		return fChannels[channel].maxGain;
-	}
-	float sum = 0.0f;
-	for (const Channel& c : fChannels) { sum += c.maxGain; }
-	return sum / fChannels.size();
+	return ChannelGain(channel, &Channel::maxGain);
 }
 
 bool
 Mixer::SetMinVolumeChannel(int channel, float volume)
 {
-	Guard guard(fLock);
-	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
-	{
-		return false;
-	}
-	for (int i = 0; i < (int)fChannels.size(); ++i)
-	{
-		if (channel < 0 || i == channel)
-		{
-			fChannels[i].minGain = volume;
-			alSourcef(fChannels[i].source, AL_MIN_GAIN, volume);
-		}
-	}
-	return true;
+	return SetGainLimit(channel, volume, &Channel::minGain, AL_MIN_GAIN);
 }
 
 float
 Mixer::GetMinVolumeChannel(int channel) const
 {
-	Guard guard(fLock);
-	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size())
-	{
-		return -1.0f;
-	}
-	if (channel >= 0)
-	{
-		return fChannels[channel].minGain;
-	}
-	float sum = 0.0f;
-	for (const Channel& c : fChannels) { sum += c.minGain; }
-	return sum / fChannels.size();
+	return ChannelGain(channel, &Channel::minGain);
 }
 
 bool

@@ -213,6 +213,8 @@ class Mixer
 		void QueueCopies(Channel& channel, int count);
 		int FillStream(Channel& channel, int count);
 		void ApplyGain(Channel& channel);
+		float ChannelGain(int channel, float Channel::*gain) const;
+		bool SetGainLimit(int channel, float volume, float Channel::*limit, int sourceParameter);
 		int ForChannels(int channel, bool (Mixer::*action)(int));
 
 	private:

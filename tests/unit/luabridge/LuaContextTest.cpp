@@ -102,7 +102,7 @@ TEST_F(ContextFixture, InitializeSetsPathsLibrariesAndPreloads)
 		"widget_theme_android_sheet", "widget_theme_ios", "widget_theme_ios_sheet", "widget_theme_ios7",
 		"widget_theme_ios7_sheet", "widget_theme_android_holo_light", "widget_theme_android_holo_light_sheet",
 		"widget_theme_android_holo_dark", "widget_theme_android_holo_dark_sheet", "composer", "composer_scene", "timer",
-		"transition", "transition-v1" };
+		"transition_util", "transition", "transition-v1" };
 	const luaL_Reg* list = Kav::LuaPreloads::GetList();
 	size_t count = 0;
 	for (; list[count].func; ++count)
