@@ -16,6 +16,7 @@ packages=(
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   libpng-dev libjpeg-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   lua-socket lua-lpeg lua-dkjson
+  python3-cairo
 )
 
 missing=()
