@@ -155,6 +155,28 @@ function widget._newThemeSheet(options, theme)
 	return graphics.newImageSheet(file, options.baseDir or system.ResourceDirectory, module:getSheet()), true
 end
 
+-- Fills `theme` with a copy of the flat theme whose entries point at the
+-- image file and sheet module of `name`: every theme's art shares one frame
+-- layout and differs in its palette.
+function widget._deriveTheme(theme, name)
+	local base = require("widget_theme_ios7")
+	local function copy(source, target)
+		for key, value in pairs(source) do
+			if type(value) == "table" then
+				target[key] = copy(value, {})
+			elseif key == "sheet" then
+				target[key] = name .. ".png"
+			elseif key == "data" then
+				target[key] = name .. "_sheet"
+			else
+				target[key] = value
+			end
+		end
+		return target
+	end
+	return copy(base, theme)
+end
+
 function widget.setTheme(name)
 	widget.theme = require(name)
 	widget.themeName = name
