@@ -219,6 +219,12 @@ local function withAnchors(construct)
 	display.setDefault("anchorX", oldX)
 	display.setDefault("anchorY", oldY)
 	if not ok then
+		-- A widget's own error names the author's line, not the widget's.
+		local own = type(result) == "string"
+			and (result:match("^(ERROR: widget%..*)$") or result:match("^[^\n]-:%d+: (ERROR: widget%..*)$"))
+		if own then
+			error(own, 3)
+		end
 		error(result, 0)
 	end
 	result.anchorX, result.anchorY = oldX, oldY
@@ -242,16 +248,19 @@ local kinds = {
 for _, kind in ipairs(kinds) do
 	local functionName, moduleName, entryName = kind[1], kind[2], kind[3]
 	widget[functionName] = function(options)
-		return withAnchors(function()
+		-- Not a tail call: errors count this frame to reach the author's line.
+		local made = withAnchors(function()
 			return require(moduleName).new(options, themeEntry(entryName, options))
 		end)
+		return made
 	end
 end
 
 widget.newScrollView = function(options)
-	return withAnchors(function()
+	local made = withAnchors(function()
 		return require("widget_scrollview").new(options)
 	end)
+	return made
 end
 
 package.loaded.widget = widget

@@ -31,8 +31,9 @@ local tri = widget.newButton{ shape = "Polygon" }
 check(math.abs(tri.contentWidth - 40) < 1 and math.abs(tri.contentHeight - 50) < 1, "default triangle")
 tri:removeSelf(); blob:removeSelf(); odd:removeSelf()
 
-local ok, err = pcall(widget.newButton, { overFile = "x.png" })
+local ok, err = pcall(function() local made = widget.newButton({ overFile = "x.png" }); return made end)
 check(not ok and err:find("ERROR: widget.newButton: defaultFile definition expected, got nil", 1, true), "overFile alone: " .. tostring(err))
+check(err:find("main.lua:%d+: ERROR") ~= nil, "the error names the caller's line: " .. err)
 ok, err = pcall(widget.newButton, { overFrame = 2 })
 check(not ok and err:find("ERROR: widget.newButton: defaultFrame definition expected, got nil", 1, true), "overFrame alone")
 
