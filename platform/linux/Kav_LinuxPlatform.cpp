@@ -825,16 +825,12 @@ LinuxPlatform::ResolveCachesPath(const char* subdirectory, const char* filename,
 std::string
 LinuxPlatform::GetRuntimeResourcesDirectory()
 {
-	static const std::string sDirectory = []
-	{
-		char buffer[PATH_MAX];
-		ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-		if (length <= 0) { return std::string(); }
-		std::string executable(buffer, (size_t)length);
-		size_t slash = executable.rfind('/');
-		return slash == std::string::npos ? std::string() : executable.substr(0, slash) + "/resources";
-	}();
-	return sDirectory;
+	char buffer[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (length <= 0) { return std::string(); }
+	std::string executable(buffer, (size_t)length);
+	size_t slash = executable.rfind('/');
+	return slash == std::string::npos ? std::string() : executable.substr(0, slash) + "/resources";
 }
 
 std::string
