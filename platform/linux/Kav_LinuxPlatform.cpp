@@ -43,6 +43,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -911,11 +913,13 @@ LinuxPlatform::ResolveResourcePath(const char* filename, std::string& path) cons
 		return true;
 	}
 
-	// The game's own files first, then the plugins'.
+	// The game's own files first, then the plugins', then the runtime's own
+	// (the widget themes' art), so a game can replace any of them.
 	const std::string candidates[] =
 	{
 		JoinPath(fSettings.resourceDirectory, filename),
-		JoinPath(GetPluginsDirectory(), filename)
+		JoinPath(GetPluginsDirectory(), filename),
+		JoinPath(GetRuntimeResourcesDirectory(), filename)
 	};
 	for (const std::string& candidate : candidates)
 	{
@@ -936,6 +940,18 @@ LinuxPlatform::ResolveCachesPath(const char* subdirectory, const char* filename,
 
 	path = JoinPath(directory, filename);
 	return true;
+}
+
+// The "resources" folder beside the executable.
+std::string
+LinuxPlatform::GetRuntimeResourcesDirectory()
+{
+	char buffer[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (length <= 0) { return std::string(); }
+	std::string executable(buffer, (size_t)length);
+	size_t slash = executable.rfind('/');
+	return slash == std::string::npos ? std::string() : executable.substr(0, slash) + "/resources";
 }
 
 std::string

@@ -221,6 +221,7 @@ class LinuxPlatform : public MPlatform
 
 		const Settings& GetSettings() const { return fSettings; }
 		std::string GetDocumentsDirectory() const;
+		static std::string GetRuntimeResourcesDirectory();
 		std::string GetTemporaryDirectory() const;
 		std::string GetCachesDirectory() const;
 		std::string GetApplicationSupportDirectory() const;

@@ -1,0 +1,274 @@
+-- The widget library: the functions every widget shares (the widget group,
+-- theme look-up, requirement checks, placement) and the theme selection. Each
+-- widget kind lives in a module of its own, required on first use.
+
+local widget = {
+	version = "2.0",
+	themeName = "default",
+	mouseEventsEnabled = false,
+}
+
+local function isGraphicsV1()
+	return display.getDefault("graphicsCompatibility") == 1
+end
+
+-- Removing a plain group first removes the widgets inside it, however deep,
+-- so their finalisers run (timers cancelled, sheets dropped, native fields
+-- removed).
+local function removeWidgetsIn(group)
+	for i = group.numChildren or 0, 1, -1 do
+		local child = group[i]
+		if child then
+			if child._isWidget then
+				child:removeSelf()
+			elseif child.numChildren and child.numChildren > 0 then
+				removeWidgetsIn(child)
+			end
+		end
+	end
+end
+
+local displayNewGroup = display.newGroup
+function display.newGroup(...)
+	local group = displayNewGroup(...)
+	function group:removeSelf()
+		removeWidgetsIn(self)
+		if self.parent then
+			self.parent:remove(self)
+		end
+	end
+	return group
+end
+
+local function removeWidget(self)
+	if type(self._finalize) == "function" then
+		self:_finalize()
+	end
+	self:_removeSelf()
+end
+
+local function loseFocus() end
+
+local function decorate(group, options)
+	local opt = options or {}
+	group.id = opt.id or "widget*"
+	group.baseDir = opt.baseDir or system.ResourceDirectory
+	group._isWidget = true
+	group._widgetType = opt.widgetType
+	group._removeSelf = group.removeSelf
+	group.removeSelf = removeWidget
+	group._loseFocus = loseFocus
+	return group
+end
+
+function widget._new(options)
+	-- The display's own group, not the widget-walking one: a widget removes its
+	-- own children through its finaliser.
+	local group = decorate(displayNewGroup(), options)
+	if not isGraphicsV1() then
+		group.anchorChildren = true
+	end
+	return group
+end
+
+function widget._newContainer(options)
+	local opt = options or {}
+	local make = isGraphicsV1() and display._newContainer or display.newContainer
+	return decorate(make(opt.width, opt.height), opt)
+end
+
+function widget._getFrameIndex(theme, name)
+	if theme and theme.data then
+		local data = require(theme.data)
+		if data and type(data.getFrameIndex) == "function" then
+			return data:getFrameIndex(name)
+		end
+	end
+end
+
+function widget._checkRequirements(options, theme, widgetName)
+	if options.defaultFile or options.overFile then
+		return
+	end
+	local prefix = "ERROR: " .. widgetName .. ": "
+	if not options.data and not (theme and theme.data) then
+		if widget.theme then
+			error(prefix .. "theme data file expected, got nil", 3)
+		end
+		error(prefix .. "Attempt to create a widget with no custom imageSheet data set and no theme set, if you want to use a theme, you must call widget.setTheme( theme )", 3)
+	end
+	if not options.sheet and not (theme and theme.sheet) then
+		if widget.theme then
+			error(prefix .. "Theme sheet expected, got nil", 3)
+		end
+		error(prefix .. "Attempt to create a widget with no custom imageSheet set and no theme set, if you want to use a theme, you must call widget.setTheme( theme )", 3)
+	end
+end
+
+function widget._isWithinBounds(object, event)
+	local bounds = object.contentBounds
+	local x, y = event.x, event.y
+	if bounds and x and y then
+		if x < bounds.xMin or x > bounds.xMax or y < bounds.yMin or y > bounds.yMax then
+			return false
+		end
+	end
+	return true
+end
+
+function widget._calculatePosition(object, options)
+	if options.x and options.y then
+		return options.x, options.y, options.x, options.y
+	end
+	local left, top = options.left or 0, options.top or 0
+	if isGraphicsV1() then
+		local x, y = left + object.contentWidth * 0.5, top + object.contentHeight * 0.5
+		return x, y, x, y
+	end
+	local x = left + (widget._oldAnchorX or 0.5) * object.contentWidth
+	local y = top + (widget._oldAnchorY or 0.5) * object.contentHeight
+	return math.floor(x), math.floor(y), x, y
+end
+
+function widget._convertColorToV1(color)
+	for i = 1, #color do
+		color[i] = color[i] * 255
+	end
+end
+
+function widget._fileExists(name, baseDir)
+	return system.pathForFile(name, baseDir or system.ResourceDirectory, true)
+end
+
+-- An image sheet from the theme's (or the options') image file and sheet
+-- module; nil when neither names one.
+function widget._newThemeSheet(options, theme)
+	if options.sheet then
+		return options.sheet, false
+	end
+	local data = options.data or (theme and theme.data)
+	local file = theme and theme.sheet
+	if not data or not file then
+		return nil, false
+	end
+	local module = type(data) == "string" and require(data) or data
+	return graphics.newImageSheet(file, options.baseDir or system.ResourceDirectory, module:getSheet()), true
+end
+
+-- Fills `theme` with a copy of the flat theme whose entries point at the
+-- image file and sheet module of `name`: every theme's art shares one frame
+-- layout and differs in its palette.
+function widget._deriveTheme(theme, name)
+	local base = require("widget_theme_ios7")
+	local function copy(source, target)
+		for key, value in pairs(source) do
+			if type(value) == "table" then
+				target[key] = copy(value, {})
+			elseif key == "sheet" then
+				target[key] = name .. ".png"
+			elseif key == "data" then
+				target[key] = name .. "_sheet"
+			else
+				target[key] = value
+			end
+		end
+		return target
+	end
+	return copy(base, theme)
+end
+
+function widget.setTheme(name)
+	widget.theme = require(name)
+	widget.themeName = name
+end
+
+function widget.setMouseEventsEnabled(flag)
+	widget.mouseEventsEnabled = flag
+end
+
+function widget.isSeven()
+	return widget.themeName == "widget_theme_ios7"
+end
+
+function widget.isHolo()
+	local name = widget.themeName
+	if name == "widget_theme_android_holo_dark" or name == "widget_theme_android_holo_light" then
+		return true
+	end
+end
+
+local function themeEntry(kind, options)
+	local entry = widget.theme and widget.theme[kind]
+	if entry and options and type(options.style) == "string" and type(entry[options.style]) == "table" then
+		return entry[options.style]
+	end
+	return entry
+end
+
+-- Builds a widget with the display's default anchors at the centre, then
+-- gives the widget the author's defaults.
+local function withAnchors(construct)
+	if isGraphicsV1() then
+		return construct()
+	end
+	local oldX, oldY = display.getDefault("anchorX"), display.getDefault("anchorY")
+	widget._oldAnchorX, widget._oldAnchorY = oldX, oldY
+	display.setDefault("anchorX", 0.5)
+	display.setDefault("anchorY", 0.5)
+	local ok, result = pcall(construct)
+	display.setDefault("anchorX", oldX)
+	display.setDefault("anchorY", oldY)
+	if not ok then
+		-- A widget's own error names the author's line, not the widget's.
+		local own = type(result) == "string"
+			and (result:match("^(ERROR: widget%..*)$") or result:match("^[^\n]-:%d+: (ERROR: widget%..*)$"))
+		if own then
+			error(own, 3)
+		end
+		error(result, 0)
+	end
+	result.anchorX, result.anchorY = oldX, oldY
+	return result
+end
+
+local kinds = {
+	{ "newButton", "widget_button", "button" },
+	{ "newSlider", "widget_slider", "slider" },
+	{ "newSwitch", "widget_switch", "switch" },
+	{ "newStepper", "widget_stepper", "stepper" },
+	{ "newSpinner", "widget_spinner", "spinner" },
+	{ "newProgressView", "widget_progressView", "progressView" },
+	{ "newSegmentedControl", "widget_segmentedControl", "segmentedControl" },
+	{ "newPickerWheel", "widget_pickerWheel", "pickerWheel" },
+	{ "newTableView", "widget_tableview", "tableView" },
+	{ "newTabBar", "widget_tabbar", "tabBar" },
+	{ "newSearchField", "widget_searchField", "searchField" },
+}
+
+for _, kind in ipairs(kinds) do
+	local functionName, moduleName, entryName = kind[1], kind[2], kind[3]
+	widget[functionName] = function(options)
+		-- Not a tail call: errors count this frame to reach the author's line.
+		local made = withAnchors(function()
+			return require(moduleName).new(options, themeEntry(entryName, options))
+		end)
+		return made
+	end
+end
+
+widget.newScrollView = function(options)
+	local made = withAnchors(function()
+		return require("widget_scrollview").new(options)
+	end)
+	return made
+end
+
+package.loaded.widget = widget
+
+if system.getInfo("platformName") == "Android" then
+	widget.setTheme("widget_theme_android_holo_light")
+else
+	widget.setTheme("widget_theme_ios7")
+end
+
+return widget

@@ -1,0 +1,394 @@
+-- The button widget: a nine-slice frame set, a two-frame sheet, two image
+-- files, a vector shape or a label alone, all sharing one touch handler.
+
+local widget = require("widget")
+
+local M = { _widgetName = "widget.newButton" }
+
+local nineSlice = {
+	"topLeft", "topMiddle", "topRight",
+	"middleLeft", "middle", "middleRight",
+	"bottomLeft", "bottomMiddle", "bottomRight",
+}
+
+local function fail(message)
+	error("ERROR: " .. M._widgetName .. ": " .. message, 4)
+end
+
+local function copyColor(color)
+	if type(color) ~= "table" then return nil end
+	local copy = {}
+	for key, value in pairs(color) do copy[key] = value end
+	return copy
+end
+
+local function applyColor(object, method, color)
+	if object and color then
+		object[method](object, unpack(color))
+	end
+end
+
+-- The touch handler and methods shared by every look.
+local function setState(view, state)
+	view._pressedState = state
+	local over = state == "over"
+	if view._sprites then
+		for i = 1, #view._sprites do
+			view._sprites[i]:setSequence(state)
+		end
+	elseif view._defaultImage then
+		view._defaultImage.isVisible = not over
+		view._overImage.isVisible = over
+	elseif view._isShape then
+		if view._fillColor then
+			applyColor(view, "setFillColor", over and view._fillColor.over or view._fillColor.default)
+		end
+		if view._strokeColor then
+			applyColor(view, "setStrokeColor", over and view._strokeColor.over or view._strokeColor.default)
+		end
+	end
+	if view._label and view._labelColor then
+		applyColor(view._label, "setFillColor", over and view._labelColor.over or view._labelColor.default)
+	end
+end
+
+local function fade(view, alpha)
+	if not view._hasAlphaFade or view._labelColorSet then return end
+	local target = view._label or view
+	transition.to(target, { time = 50, alpha = alpha })
+end
+
+local function placeLabel(view, object)
+	local label = view._label
+	if not label or label == object then return end
+	local bounds = object
+	local left = bounds.x - bounds.contentWidth * bounds.anchorX
+	local top = bounds.y - bounds.contentHeight * bounds.anchorY
+	local width, height = bounds.contentWidth, bounds.contentHeight
+	label.anchorX, label.anchorY = 0.5, 0.5
+	if view._labelAlign == "left" then
+		label.x = left + 10 + label.contentWidth * 0.5 + view._labelXOffset
+	elseif view._labelAlign == "right" then
+		label.x = left + width - 10 - label.contentWidth * 0.5 + view._labelXOffset
+	else
+		label.x = left + width * 0.5 + view._labelXOffset
+	end
+	label.y = top + height * 0.5 + view._labelYOffset
+end
+
+local function touch(self, event)
+	local button = self
+	local view = button._view
+	event.target = button
+	if not view._isEnabled then
+		return true
+	end
+	local phase = event.phase
+	local sendEvent = true
+	if phase == "began" then
+		setState(view, "over")
+		fade(view, 0.5)
+		if view._onPress and not view._onEvent then
+			view._onPress(event)
+		end
+		display.getCurrentStage():setFocus(button, event.id)
+		button._isFocus = true
+	elseif button._isFocus then
+		if phase == "moved" then
+			if widget._isWithinBounds(button, event) then
+				if view._pressedState ~= "over" then
+					setState(view, "over")
+					fade(view, 0.5)
+				end
+			elseif view._pressedState ~= "default" then
+				setState(view, "default")
+				fade(view, 1)
+			end
+		elseif phase == "ended" or phase == "cancelled" then
+			local inside = widget._isWithinBounds(button, event)
+			if inside then
+				if view._onRelease and not view._onEvent then
+					view._onRelease(event)
+				end
+			elseif phase == "ended" then
+				-- Lifting outside the button is a change of mind.
+				event.phase = "cancelled"
+			end
+			setState(view, "default")
+			fade(view, 1)
+			display.getCurrentStage():setFocus(button, nil)
+			button._isFocus = false
+		end
+	else
+		sendEvent = phase ~= "moved" and phase ~= "ended" and phase ~= "cancelled"
+	end
+	if sendEvent and view._onEvent and not view._onPress and not view._onRelease then
+		view._onEvent(event)
+	end
+	return true
+end
+
+local function setLabel(self, text)
+	local view = self._view
+	local label = view._label
+	if not label then return end
+	if label.setText then
+		label:setText(text)
+	else
+		label.text = text
+	end
+	placeLabel(view, view._lookObject or label)
+end
+
+local function getLabel(self)
+	local label = self._view._label
+	return label and label.text
+end
+
+local function setEnabled(self, flag)
+	self._view._isEnabled = flag and true or false
+end
+
+local function loseFocus(self)
+	local view = self._view
+	setState(view, "default")
+	local target = view._label or view
+	target.alpha = 1
+	if self._isFocus then
+		display.getCurrentStage():setFocus(self, nil)
+		self._isFocus = false
+	end
+end
+
+-- Looks ------------------------------------------------------------------
+
+local function newNineSlice(group, opt, sheet, frames, width, height)
+	local slices = display.newGroup()
+	group:insert(slices)
+	local sprites = {}
+	local cornerW = sheet and frames.topLeft and 0
+	local pieces = {}
+	for i, name in ipairs(nineSlice) do
+		local sprite = display.newSprite(slices, sheet, {
+			{ name = "default", frames = { frames[name] } },
+			{ name = "over", frames = { frames[name .. "Over"] } },
+		})
+		sprite.anchorX, sprite.anchorY = 0, 0
+		sprites[i] = sprite
+		pieces[name] = sprite
+	end
+	local leftW, rightW = pieces.topLeft.width, pieces.topRight.width
+	local topH, bottomH = pieces.topLeft.height, pieces.bottomLeft.height
+	local middleW, middleH = width - leftW - rightW, height - topH - bottomH
+	local hasMiddleColumn, hasMiddleRow = middleW > 0, middleH > 0
+	local columns = {
+		{ x = 0, width = leftW, names = { "topLeft", "middleLeft", "bottomLeft" } },
+		{ x = leftW, width = middleW, names = { "topMiddle", "middle", "bottomMiddle" }, hidden = not hasMiddleColumn },
+		{ x = hasMiddleColumn and leftW + middleW or leftW, width = rightW, names = { "topRight", "middleRight", "bottomRight" } },
+	}
+	local rows = {
+		{ y = 0, height = topH },
+		{ y = topH, height = middleH, hidden = not hasMiddleRow },
+		{ y = hasMiddleRow and topH + middleH or topH, height = bottomH },
+	}
+	for _, column in ipairs(columns) do
+		for r, row in ipairs(rows) do
+			local sprite = pieces[column.names[r]]
+			if column.hidden or row.hidden then
+				sprite.isVisible = false
+			else
+				sprite.x, sprite.y = column.x, row.y
+				sprite.xScale = column.width / sprite.width
+				sprite.yScale = row.height / sprite.height
+			end
+		end
+	end
+	return slices, sprites
+end
+
+local function resolveFrames(opt, theme)
+	local frames, complete = {}, true
+	for _, name in ipairs(nineSlice) do
+		for _, suffix in ipairs({ "", "Over" }) do
+			local key = name .. suffix .. "Frame"
+			local index = opt[key]
+			if index == nil and theme and theme[key] then
+				index = widget._getFrameIndex(theme, theme[key])
+			end
+			frames[name .. suffix] = index
+			if index == nil then complete = false end
+		end
+	end
+	return frames, complete
+end
+
+function M.new(options, theme)
+	local opt = {}
+	for key, value in pairs(options or {}) do opt[key] = value end
+	local themeOptions = theme or {}
+
+	if opt.overFrame and not opt.defaultFrame then
+		fail("defaultFrame definition expected, got nil")
+	end
+	if opt.overFile and not opt.defaultFile then
+		fail("defaultFile definition expected, got nil")
+	end
+	local wantsNineSlice = not (opt.defaultFrame or opt.overFrame or opt.defaultFile or opt.overFile
+		or opt.textOnly or opt.shape)
+	if wantsNineSlice or opt.defaultFrame then
+		widget._checkRequirements(opt, themeOptions, M._widgetName)
+	end
+
+	local usesFiles = opt.defaultFile ~= nil
+	local width = opt.width
+	local height = opt.height
+	if not usesFiles then
+		width = width or themeOptions.width
+		height = height or themeOptions.height
+	end
+
+	local labelColor = copyColor(opt.labelColor) or copyColor(themeOptions.labelColor)
+		or { default = { 0, 0, 0, 1 }, over = { 0, 0, 0, 0.5 } }
+	labelColor.default = labelColor.default or { 0, 0, 0, 1 }
+	labelColor.over = labelColor.over or labelColor.default
+	local emboss = themeOptions.emboss or false
+	if type(opt.emboss) == "boolean" then emboss = opt.emboss end
+
+	local button = widget._new({ id = opt.id or "widget_button", baseDir = opt.baseDir, widgetType = "button" })
+	local baseDir = opt.baseDir or system.ResourceDirectory
+
+	-- The look.
+	local view, sprites, lookObject
+	local sheet
+	if wantsNineSlice then
+		local frames, complete = resolveFrames(opt, themeOptions)
+		if not width then fail("width expected, got nil") end
+		if not height then fail("height expected, got nil") end
+		sheet = widget._newThemeSheet(opt, themeOptions)
+		if not complete or not sheet then
+			fail("9 piece frame or default/over frame definition expected, got nil")
+		end
+		view, sprites = newNineSlice(button, opt, sheet, frames, width, height)
+		lookObject = view
+	elseif opt.defaultFrame and not opt.shape then
+		sheet = widget._newThemeSheet(opt, themeOptions)
+		if not sheet then fail("sheet definition expected, got nil") end
+		view = display.newSprite(button, sheet, {
+			{ name = "default", frames = { opt.defaultFrame } },
+			{ name = "over", frames = { opt.overFrame or opt.defaultFrame } },
+		})
+		sprites = { view }
+		lookObject = view
+	elseif opt.defaultFile then
+		local overFile = opt.overFile or opt.defaultFile
+		local defaultImage, overImage
+		if width and height then
+			defaultImage = display.newImageRect(button, opt.defaultFile, baseDir, width, height)
+			overImage = display.newImageRect(button, overFile, baseDir, width, height)
+		else
+			defaultImage = display.newImage(button, opt.defaultFile, baseDir)
+			overImage = display.newImage(button, overFile, baseDir)
+		end
+		if not defaultImage or not overImage then
+			fail("image file " .. tostring(defaultImage and overFile or opt.defaultFile) .. " could not be loaded")
+		end
+		overImage.isVisible = false
+		view = defaultImage
+		view._defaultImage, view._overImage = defaultImage, overImage
+		lookObject = defaultImage
+	elseif opt.shape and not opt.textOnly then
+		local shape = string.lower(opt.shape)
+		local shapeW, shapeH = opt.width or 150, opt.height or 50
+		if shape == "roundedrect" or shape == "roundedrectangle" then
+			view = display.newRoundedRect(button, 0, 0, shapeW, shapeH, opt.cornerRadius or 4)
+		elseif shape == "circle" then
+			view = display.newCircle(button, 0, 0, opt.radius or 50)
+		elseif shape == "polygon" then
+			view = display.newPolygon(button, 0, 0, opt.vertices or { -20, -25, 20, 0, -20, 25 })
+		else
+			view = display.newRect(button, 0, 0, shapeW, shapeH)
+		end
+		view._isShape = true
+		view._fillColor = opt.fillColor and copyColor(opt.fillColor)
+		if view._fillColor then
+			view._fillColor.over = view._fillColor.over or view._fillColor.default
+			applyColor(view, "setFillColor", view._fillColor.default)
+		end
+		if opt.strokeColor and opt.strokeWidth and opt.strokeWidth > 0 then
+			view._strokeColor = copyColor(opt.strokeColor)
+			view._strokeColor.over = view._strokeColor.over or view._strokeColor.default
+			applyColor(view, "setStrokeColor", view._strokeColor.default)
+			view.strokeWidth = opt.strokeWidth
+		end
+		lookObject = view
+	end
+
+	-- The label.
+	local font = opt.font or themeOptions.font or native.systemFont
+	local fontSize = opt.fontSize or themeOptions.fontSize or 14
+	local newText = emboss and display.newEmbossedText or display.newText
+	local label = newText(button, opt.label or "", 0, 0, font, fontSize)
+	applyColor(label, "setFillColor", labelColor.default)
+
+	if not view then
+		view = label
+		lookObject = label
+	else
+		-- The look's left and top edges at the group's origin.
+		lookObject.anchorX, lookObject.anchorY = 0, 0
+		lookObject.x, lookObject.y = 0, 0
+		if view._overImage then
+			view._overImage.anchorX, view._overImage.anchorY = 0, 0
+			view._overImage.x, view._overImage.y = 0, 0
+		end
+	end
+	view._sprites = sprites
+	view._sheet = sheet
+	view._label = label
+	view._lookObject = lookObject
+	view._isEnabled = opt.isEnabled ~= false
+	view._pressedState = "default"
+	view._labelColor = labelColor
+	view._labelAlign = opt.labelAlign or "center"
+	view._labelXOffset = opt.labelXOffset or 0
+	view._labelYOffset = opt.labelYOffset or 0
+	view._fontSize = fontSize
+	view._hasAlphaFade = themeOptions.alphaFade or false
+	view._onPress, view._onRelease, view._onEvent = opt.onPress, opt.onRelease, opt.onEvent
+	view._setState, view._getState = setState, function(v) return v._pressedState end
+	view._setLabel = function(v, text) setLabel(button, text) end
+	view._getLabel = function(v) return getLabel(button) end
+	placeLabel(view, lookObject)
+	button._view = view
+
+	button.touch = touch
+	button:addEventListener("touch", button)
+	button.setLabel, button.setText = setLabel, setLabel
+	button.getLabel = getLabel
+	button.setEnabled = setEnabled
+	button._loseFocus = loseFocus
+	function button:setFillColor(...)
+		local object = self._view._lookObject
+		if object and object.setFillColor then object:setFillColor(...) end
+	end
+	if view._isShape then
+		function button:setStrokeColor(...)
+			self._view:setStrokeColor(...)
+		end
+	end
+	function button:_finalize()
+		if self._isFocus then
+			display.getCurrentStage():setFocus(self, nil)
+		end
+		self._view._sheet = nil
+	end
+
+	if display.getDefault("graphicsCompatibility") == 1 and button.setReferencePoint then
+		button:setReferencePoint(display.CenterReferencePoint)
+	end
+	local x, y = widget._calculatePosition(button, opt)
+	button.x, button.y = x, y
+	return button
+end
+
+return M

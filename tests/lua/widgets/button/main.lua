@@ -1,0 +1,84 @@
+-- Buttons: sizes and placement, the listener phases of injected touches
+-- (args), labels, enabling and the no-theme errors.
+local widget = require("widget")
+
+local passed, failed = 0, 0
+local function check(ok, what)
+	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
+end
+
+check(widget.themeName == "widget_theme_ios7", "the Linux theme is widget_theme_ios7")
+check(widget.isSeven() == true and widget.isHolo() == nil, "isSeven and isHolo")
+local sheetData = require("widget_theme_ios7_sheet")
+check(#sheetData.sheet.frames == 74 and sheetData.sheet.sheetContentWidth == 512
+	and sheetData.sheet.sheetContentHeight == 228, "the sheet has 74 frames on 512x228")
+check(sheetData:getFrameIndex("button_bottomLeft") == 1, "frames are numbered alphabetically")
+
+local go = widget.newButton{ label = "Go" }
+check(go.contentWidth == 180 and go.contentHeight == 50, "themed button is 180x50: " .. go.contentWidth .. "x" .. go.contentHeight)
+check(go._isWidget and go._widgetType == "button" and go.id == "widget_button", "widget group fields")
+check(go:getLabel() == "Go", "getLabel")
+go:setLabel("Stop")
+check(go:getLabel() == "Stop", "setLabel")
+
+local rect = widget.newButton{ left = 10, top = 20, shape = "rect", width = 100, height = 40 }
+check(rect.x == 60 and rect.y == 40, "left/top placement: " .. rect.x .. "," .. rect.y)
+local odd = widget.newButton{ left = 0, top = 0, shape = "rect", width = 101, height = 41 }
+check(odd.x == 50 and odd.y == 20, "placement rounds down: " .. odd.x .. "," .. odd.y)
+local blob = widget.newButton{ shape = "blob" }
+check(blob.contentWidth == 150 and blob.contentHeight == 50, "unknown shape is a 150x50 rect")
+local tri = widget.newButton{ shape = "Polygon" }
+check(math.abs(tri.contentWidth - 40) < 1 and math.abs(tri.contentHeight - 50) < 1, "default triangle")
+tri:removeSelf(); blob:removeSelf(); odd:removeSelf()
+
+local ok, err = pcall(function() local made = widget.newButton({ overFile = "x.png" }); return made end)
+check(not ok and err:find("ERROR: widget.newButton: defaultFile definition expected, got nil", 1, true), "overFile alone: " .. tostring(err))
+check(err:find("main.lua:%d+: ERROR") ~= nil, "the error names the caller's line: " .. err)
+ok, err = pcall(widget.newButton, { overFrame = 2 })
+check(not ok and err:find("ERROR: widget.newButton: defaultFrame definition expected, got nil", 1, true), "overFrame alone")
+
+-- Touch targets: `pressed` at 40..140 x 100..150 (touches in args).
+local log = {}
+local pressed = widget.newButton{ left = 40, top = 100, label = "Press",
+	onPress = function(e) log[#log + 1] = "press:" .. e.phase end,
+	onRelease = function(e) log[#log + 1] = "release:" .. e.phase end }
+local events = {}
+local evented
+evented = widget.newButton{ left = 40, top = 200, shape = "roundedRect", width = 100, height = 50,
+	fillColor = { default = { 1, 0, 0 }, over = { 0, 1, 0 } },
+	onEvent = function(e) events[#events + 1] = e.phase; check(e.target == evented, "event.target is the button") end }
+local disabledHits = 0
+local disabled = widget.newButton{ left = 40, top = 300, shape = "rect", width = 100, height = 50,
+	onEvent = function() disabledHits = disabledHits + 1 end }
+disabled:setEnabled(false)
+
+-- A plain group removal finalises nested widgets.
+local outer = display.newGroup()
+local inner = display.newGroup()
+outer:insert(inner)
+local nested = widget.newButton{ shape = "rect" }
+inner:insert(nested)
+local finalised = false
+nested._finalize = function() finalised = true end
+outer:removeSelf()
+check(finalised, "removing a plain group finalises nested widgets")
+
+Runtime:addEventListener("enterFrame", function(event)
+	if event.frame == 3 then
+		check(log[1] == "press:began" and #log == 1, "began calls onPress: " .. table.concat(log, " "))
+		check(pressed._view._pressedState == "over", "pressed state is over")
+	elseif event.frame == 5 then
+		check(#log == 2 and log[2] == "release:ended", "ended inside calls onRelease: " .. table.concat(log, " "))
+		check(pressed._view._pressedState == "default", "state back to default")
+	elseif event.frame == 8 then
+		check(table.concat(events, " ") == "began moved cancelled", "moving out and lifting is cancelled: " .. table.concat(events, " "))
+	elseif event.frame == 10 then
+		check(disabledHits == 0, "a disabled button ignores touches")
+	end
+end)
+
+Runtime:addEventListener("system", function(event)
+	if event.type ~= "applicationExit" then return end
+	print(passed .. " passed, " .. failed .. " failed")
+	if failed > 0 then os.exit(1) end
+end)
