@@ -229,13 +229,13 @@ LinuxBrowserCore::Start()
 	}
 	if (StartsWithNoCase(fUrl, "http://") || StartsWithNoCase(fUrl, "https://"))
 	{
-		HttpRequestSpec spec;
-		spec.url = BrowserUrl::WithoutFragment(fUrl);
-		spec.method = "GET";
+		HttpRequestOptions options;
+		options.url = BrowserUrl::WithoutFragment(fUrl);
+		options.method = "GET";
 		fBody.clear();
 		fTransfer.reset(new LinuxHttpTransfer(fSession, *this));
 		std::string error;
-		if (!fTransfer->Start(spec, error))
+		if (!fTransfer->Start(options, error))
 		{
 			fTransfer.reset();
 			Fail(error.c_str(), kUnsupportedUrlCode);

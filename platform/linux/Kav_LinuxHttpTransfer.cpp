@@ -71,11 +71,11 @@ LinuxHttpTransfer::~LinuxHttpTransfer()
 }
 
 bool
-LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
+LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 {
 	Release();
-	fUrl = spec.url;
-	fFollowsRedirects = spec.followRedirects;
+	fUrl = options.url;
+	fFollowsRedirects = options.followRedirects;
 	fEasy = curl_easy_init();
 	if (!fEasy)
 	{
@@ -84,7 +84,7 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 	}
 
 	CURL* easy = fEasy;
-	curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+	curl_easy_setopt(easy, CURLOPT_URL, options.url.c_str());
 	curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
 	curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 	curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -92,12 +92,12 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 	curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 	if (access(kSystemCertificates, R_OK) == 0) { curl_easy_setopt(easy, CURLOPT_CAINFO, kSystemCertificates); }
 	curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificateFolder);
-	curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, spec.followRedirects ? 1L : 0L);
+	curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
 	curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
 	//X curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
 	// A time-out is a silence that long: no connection, or no byte moved.
-	long timeout = spec.timeoutSeconds > 0 ? spec.timeoutSeconds : 30;
+	long timeout = options.timeoutSeconds > 0 ? options.timeoutSeconds : 30;
 	curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, timeout);
 	curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
 	curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeout);
@@ -110,15 +110,15 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 	curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 	curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
-	const std::string& method = spec.method.empty() ? std::string("GET") : spec.method;
-	bool sendsBody = spec.hasBody;
-	if (sendsBody && !spec.bodyPath.empty())
+	const std::string& method = options.method.empty() ? std::string("GET") : options.method;
+	bool sendsBody = options.hasBody;
+	if (sendsBody && !options.bodyPath.empty())
 	{
-		fBodyFile = fopen(spec.bodyPath.c_str(), "rb");
+		fBodyFile = fopen(options.bodyPath.c_str(), "rb");
 		struct stat info;
 		if (!fBodyFile || fstat(fileno(fBodyFile), &info) != 0)
 		{
-			error = "The file to upload could not be read: " + spec.bodyPath;
+			error = "The file to upload could not be read: " + options.bodyPath;
 			Release();
 			return false;
 		}
@@ -126,7 +126,7 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 	}
 	else if (sendsBody)
 	{
-		fBody = spec.body;
+		fBody = options.body;
 		fBodySize = (int64_t)fBody.size();
 	}
 
@@ -153,7 +153,7 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 		curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
 	}
 
-	for (const auto& header : spec.headers)
+	for (const auto& header : options.headers)
 	{
 		std::string line = header.first + ": " + header.second;
 		if (header.second.empty()) { line = header.first + ";"; }
@@ -162,7 +162,7 @@ LinuxHttpTransfer::Start(const HttpRequestSpec& spec, std::string& error)
 	// No "Expect: 100-continue" round trip, and no form type made up for a
 	// body the game did not type.
 	fHeaderList = curl_slist_append(fHeaderList, "Expect:");
-	if (!HasHeader(spec.headers, "Content-Type"))
+	if (!HasHeader(options.headers, "Content-Type"))
 	{
 		fHeaderList = curl_slist_append(fHeaderList, "Content-Type:");
 	}

@@ -20,9 +20,9 @@ typedef std::vector<std::pair<std::string, std::string>> HttpHeaderList;
 
 // What to send. The body goes only when hasBody is set: from bodyPath when
 // it is not empty, else from body.
-struct HttpRequestSpec
+struct HttpRequestOptions
 {
-	HttpRequestSpec() : hasBody(false), timeoutSeconds(30), followRedirects(true) {}
+	HttpRequestOptions() : hasBody(false), timeoutSeconds(30), followRedirects(true) {}
 
 	std::string url;
 	std::string method;
@@ -68,7 +68,7 @@ class LinuxHttpTransfer
 
 	public:
 		// False with a reason when the request cannot be made.
-		bool Start(const HttpRequestSpec& spec, std::string& error);
+		bool Start(const HttpRequestOptions& options, std::string& error);
 		// No call reaches the client afterwards.
 		void Cancel();
 		bool IsActive() const { return fIsActive; }

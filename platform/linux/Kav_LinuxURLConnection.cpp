@@ -36,7 +36,7 @@ IsUTF8(const std::string& text)
 }
 
 void
-ReadParams(lua_State* L, int paramsIndex, HttpRequestSpec& request)
+ReadParams(lua_State* L, int paramsIndex, HttpRequestOptions& request)
 {
 	if (paramsIndex <= 0 || !lua_istable(L, paramsIndex)) { return; }
 
@@ -98,7 +98,7 @@ LinuxURLConnection*
 LinuxURLConnection::Start(LinuxHttpSession& session, Set& live, lua_State* L, const char* url,
 	const char* method, LuaResource* listener, int paramsIndex, const std::string& filePath)
 {
-	HttpRequestSpec request;
+	HttpRequestOptions request;
 	request.url = url ? url : "";
 	request.method = method ? method : "GET";
 	request.timeoutSeconds = kDefaultTimeoutSeconds;

@@ -75,7 +75,7 @@ NetworkConnection::pathForTemporaryFileWithPrefix(const char* prefix, const std:
 bool
 NetworkConnection::start(std::string& error)
 {
-	Kav::HttpRequestSpec request;
+	Kav::HttpRequestOptions request;
 	int64_t bodySize = 0;
 	if (!NetworkURLRequest::initWithNetworkRequestParameters(*fRequestParameters, request, bodySize, error)) { return false; }
 
@@ -271,7 +271,7 @@ NetworkConnection::DidFinish(Kav::LinuxHttpTransfer& transfer)
 	if (fTempFile)
 	{
 		// The target is replaced in one step, only by a complete body.
-		const FileSpec& target = fRequestParameters->fResponse;
+		const FileLocation& target = fRequestParameters->fResponse;
 		bool isClosed = fclose(fTempFile) == 0;
 		fTempFile = nullptr;
 		if (!isClosed || rename(fTempFilePath.c_str(), target.fFullPath.c_str()) != 0)

@@ -297,7 +297,7 @@ NetworkRequestParameters::ReadBodyType(lua_State* L, int index)
 }
 
 bool
-NetworkRequestParameters::PathForFile(lua_State* L, int baseDirectoryIndex, FileSpec& spec)
+NetworkRequestParameters::PathForFile(lua_State* L, int baseDirectoryIndex, FileLocation& options)
 {
 	int top = lua_gettop(L);
 	lua_getglobal(L, "_network_pathForFile");
@@ -306,7 +306,7 @@ NetworkRequestParameters::PathForFile(lua_State* L, int baseDirectoryIndex, File
 		lua_settop(L, top);
 		return false;
 	}
-	lua_pushlstring(L, spec.fFilename.data(), spec.fFilename.size());
+	lua_pushlstring(L, options.fFilename.data(), options.fFilename.size());
 	lua_pushvalue(L, baseDirectoryIndex);
 	if (OrvaneLuaDoCall(L, 2, 2) != 0)
 	{
@@ -314,8 +314,8 @@ NetworkRequestParameters::PathForFile(lua_State* L, int baseDirectoryIndex, File
 		return false;
 	}
 	bool hasPath = lua_type(L, -2) == LUA_TSTRING;
-	if (hasPath) { spec.fFullPath = lua_tostring(L, -2); }
-	spec.fIsResourceFile = lua_toboolean(L, -1) != 0;
+	if (hasPath) { options.fFullPath = lua_tostring(L, -2); }
+	options.fIsResourceFile = lua_toboolean(L, -1) != 0;
 	lua_settop(L, top);
 	return hasPath;
 }
@@ -339,21 +339,21 @@ NetworkRequestParameters::ReadBody(lua_State* L, int index, bool& hasContentType
 				lua_pop(L, 1);
 				return true;
 			}
-			FileSpec& spec = fRequestBodyFile;
-			spec.fFilename = lua_tostring(L, -1);
+			FileLocation& options = fRequestBodyFile;
+			options.fFilename = lua_tostring(L, -1);
 			lua_pop(L, 1);
 			lua_getfield(L, index, "baseDirectory");
-			spec.fBaseDirectory = lua_touserdata(L, -1);
-			bool hasPath = PathForFile(L, lua_gettop(L), spec);
+			options.fBaseDirectory = lua_touserdata(L, -1);
+			bool hasPath = PathForFile(L, lua_gettop(L), options);
 			lua_pop(L, 1);
 
 			const char kFileScheme[] = "file:///";
-			if (!hasPath && spec.fFilename.compare(0, sizeof(kFileScheme) - 1, kFileScheme) == 0)
+			if (!hasPath && options.fFilename.compare(0, sizeof(kFileScheme) - 1, kFileScheme) == 0)
 			{
-				spec.fFullPath = spec.fFilename.substr(sizeof(kFileScheme) - 2);
-				spec.fFilename = spec.fFullPath.substr(spec.fFullPath.rfind('/') + 1);
+				options.fFullPath = options.fFilename.substr(sizeof(kFileScheme) - 2);
+				options.fFilename = options.fFullPath.substr(options.fFullPath.rfind('/') + 1);
 			}
-			fRequestBodySize = FileSize(spec.fFullPath);
+			fRequestBodySize = FileSize(options.fFullPath);
 			return true;
 		}
 

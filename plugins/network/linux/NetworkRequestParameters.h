@@ -14,9 +14,9 @@ namespace Orvane
 class LuaCallback;
 
 // A file named by the game: where a download goes, or what an upload sends.
-struct FileSpec
+struct FileLocation
 {
-	FileSpec() : fIsResourceFile(false), fBaseDirectory(nullptr) {}
+	FileLocation() : fIsResourceFile(false), fBaseDirectory(nullptr) {}
 
 	bool fIsResourceFile;
 	std::string fFilename;
@@ -77,10 +77,10 @@ class NetworkRequestParameters
 		BodyKind fBodyKind;
 		// A string body (text as UTF-8, or bytes), or the file of a file body.
 		std::string fRequestBody;
-		FileSpec fRequestBodyFile;
+		FileLocation fRequestBodyFile;
 		int64_t fRequestBodySize;
 		bool fHasResponse;
-		FileSpec fResponse;
+		FileLocation fResponse;
 		LuaCallback* fLuaCallback;
 
 	private:
@@ -91,8 +91,8 @@ class NetworkRequestParameters
 		void ReadProgress(lua_State* L, int index);
 		void ReadResponse(lua_State* L, int index);
 		void ReadOptions(lua_State* L, int index);
-		// _network_pathForFile(filename, baseDirectory at index) into spec.
-		static bool PathForFile(lua_State* L, int baseDirectoryIndex, FileSpec& spec);
+		// _network_pathForFile(filename, baseDirectory at index) into options.
+		static bool PathForFile(lua_State* L, int baseDirectoryIndex, FileLocation& options);
 };
 
 } // namespace Orvane

@@ -43,7 +43,7 @@ NetworkRequestState::SetTextResponse(std::string text, bool isBinary)
 }
 
 void
-NetworkRequestState::SetFileResponse(const FileSpec& file)
+NetworkRequestState::SetFileResponse(const FileLocation& file)
 {
 	fResponseKind = kFileResponse;
 	fResponseFile = file;

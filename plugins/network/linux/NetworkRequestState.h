@@ -28,7 +28,7 @@ class NetworkRequestState
 		bool IsCancelled() const;
 
 		void SetTextResponse(std::string text, bool isBinary);
-		void SetFileResponse(const FileSpec& file);
+		void SetFileResponse(const FileLocation& file);
 		void SetError(const std::string& description);
 
 	public:
@@ -43,7 +43,7 @@ class NetworkRequestState
 		// None, a string, or a file.
 		enum { kNoResponse, kStringResponse, kFileResponse } fResponseKind;
 		std::string fResponse;
-		FileSpec fResponseFile;
+		FileLocation fResponseFile;
 		std::shared_ptr<RequestCanceller> fRequestCanceller;
 		int64_t fBytesTransferred;
 		int64_t fBytesEstimated;

@@ -10,7 +10,7 @@ namespace Orvane
 
 bool
 NetworkURLRequest::initWithNetworkRequestParameters(const NetworkRequestParameters& parameters,
-	Kav::HttpRequestSpec& request, int64_t& bodySize, std::string& error)
+	Kav::HttpRequestOptions& request, int64_t& bodySize, std::string& error)
 {
 	request.url = parameters.fRequestURL;
 	request.method = parameters.fMethod;

@@ -19,7 +19,7 @@ class NetworkURLRequest
 	public:
 		// False with the reason when a text body's charset is unknown.
 		static bool initWithNetworkRequestParameters(const NetworkRequestParameters& parameters,
-			Kav::HttpRequestSpec& request, int64_t& bodySize, std::string& error);
+			Kav::HttpRequestOptions& request, int64_t& bodySize, std::string& error);
 };
 
 } // namespace Orvane

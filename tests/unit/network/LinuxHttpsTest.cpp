@@ -113,7 +113,7 @@ TEST(LinuxHttps, AnUntrustedCertificateFails)
 	Kav::LinuxHttpSession session;
 	Recorder recorder;
 	Kav::LinuxHttpTransfer transfer(session, recorder);
-	Kav::HttpRequestSpec request;
+	Kav::HttpRequestOptions request;
 	request.url = server.Url();
 	request.method = "GET";
 	request.timeoutSeconds = 5;
@@ -136,7 +136,7 @@ TEST(LinuxHttps, OnlyWebSchemes)
 	Kav::LinuxHttpSession session;
 	Recorder recorder;
 	Kav::LinuxHttpTransfer transfer(session, recorder);
-	Kav::HttpRequestSpec request;
+	Kav::HttpRequestOptions request;
 	request.url = "file:///etc/hostname";
 	std::string error;
 	ASSERT_TRUE(transfer.Start(request, error));

@@ -85,10 +85,10 @@ physics.addBody(t, "static", { friction = 1 })
 check(t.bodyType == "static", "static with a table")
 local s = display.newRect(250, 40, 10, 10)
 check(physics.addBody(s, { shape = { 0, 0, 10, 0 } }) == true, "a short shape still gives a body")
-local function added(spec)
+local function added(params)
 	local o = display.newRect(0, 0, 10, 10)
 	o.isVisible = false
-	physics.addBody(o, "static", spec)
+	physics.addBody(o, "static", params)
 	return o
 end
 added { shape = { 0, 0, 10, 0, 20, 0 } }       -- collinear
