@@ -12,6 +12,9 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# With llvmpipe's full thread pool the leak checker's tracer can crash while
+# it stops those threads at exit; two drawing threads keep it steady.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 "$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # Under load the leak checker's own tracer can crash at exit while the GL
 # driver's threads wind down; a test that fails twice in a row is a real
