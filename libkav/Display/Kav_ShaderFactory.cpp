@@ -34,6 +34,8 @@ static const char kDefaultKernelChunk[] = "kernel_default_gl";
 // Built-in kernel chunks are named kernel_<category>_<name>_gl.
 static const char kKernelPrefix[] = "kernel_";
 static const char kKernelSuffix[] = "_gl";
+// Chunks of GLSL that kernels share through require.
+static const char kSnippetPrefix[] = "kernel_glsl_";
 static const char kStubsTable[] = "shaderFactory.stubs";
 
 // Graphs nest graphs through their nodes' effects, and nodes feed nodes;
@@ -93,6 +95,23 @@ static void PushKernelLoader(lua_State* L, lua_CFunction chunkLoader)
 {
 	lua_pushcfunction(L, chunkLoader);
 	lua_pushcclosure(L, &OpenKernelChunk, 1);
+}
+
+// Makes a shared GLSL chunk reachable through require in the kernels' state.
+static void RegisterSnippet(lua_State* L, const char* chunkName, lua_CFunction chunkLoader)
+{
+	lua_getglobal(L, "package");
+	if (lua_istable(L, -1))
+	{
+		lua_getfield(L, -1, "preload");
+		if (lua_istable(L, -1))
+		{
+			PushKernelLoader(L, chunkLoader);
+			lua_setfield(L, -2, chunkName);
+		}
+		lua_pop(L, 1);
+	}
+	lua_pop(L, 1);
 }
 
 // The registry table of that name, created when missing.
@@ -228,6 +247,11 @@ void ShaderFactory::RegisterBuiltinLoaders()
 	for (const Kav_LuaModule* entry = Kav_LuaKernels; entry->fName; ++entry)
 	{
 		std::string chunk(entry->fName);
+		if (chunk.compare(0, sizeof(kSnippetPrefix) - 1, kSnippetPrefix) == 0)
+		{
+			RegisterSnippet(fL, chunk.c_str(), entry->fLoader);
+			continue;
+		}
 		if (chunk.compare(0, prefixLength, kKernelPrefix) != 0
 			|| chunk.size() <= prefixLength + suffixLength
 			|| chunk.compare(chunk.size() - suffixLength, suffixLength, kKernelSuffix) != 0)

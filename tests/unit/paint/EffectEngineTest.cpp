@@ -273,10 +273,23 @@ TEST_F(EffectFactoryTest, UndefinedNodeEffectsKeepWorkingInEarlierGraphs)
 TEST_F(EffectFactoryTest, EveryBuiltinKernelChunkDefinesItsEffect)
 {
 	int counts[ShaderName::kNumCategories] = { 0, 0, 0, 0 };
+	// Kernels may require the shared GLSL chunks, as in the factory's state.
+	luaL_openlibs(fL);
+	for (const Kav_LuaModule* entry = Kav_LuaKernels; entry->fName; ++entry)
+	{
+		if (0 == strncmp(entry->fName, "kernel_glsl_", 12))
+		{
+			lua_getglobal(fL, "package");
+			lua_getfield(fL, -1, "preload");
+			ASSERT_EQ(0, entry->fLoader(fL)) << entry->fName;  // pushes the chunk: require runs it
+			lua_setfield(fL, -2, entry->fName);
+			lua_pop(fL, 2);
+		}
+	}
 	for (const Kav_LuaModule* entry = Kav_LuaKernels; entry->fName; ++entry)
 	{
 		std::string chunk(entry->fName);
-		if (chunk.compare(0, 7, "kernel_") != 0 || chunk == "kernel_default_gl")
+		if (chunk.compare(0, 7, "kernel_") != 0 || chunk == "kernel_default_gl" || chunk.compare(0, 12, "kernel_glsl_") == 0)
 		{
 			continue;
 		}
