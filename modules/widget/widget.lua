@@ -257,7 +257,7 @@ local function withAnchors(construct)
 	if not ok then
 		-- A widget's own error names the author's line, not the widget's.
 		local own = type(result) == "string"
-			and (result:match("^(ERROR: widget%..*)$") or result:match("^[^\n]-:%d+: (ERROR: widget%..*)$"))
+			and (result:match("^(ERROR: ?widget%..*)$") or result:match("^[^\n]-:%d+: (ERROR: ?widget%..*)$"))
 		if own then
 			error(own, 3)
 		end

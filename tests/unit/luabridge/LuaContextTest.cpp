@@ -90,7 +90,7 @@ TEST_F(ContextFixture, InitializeSetsPathsLibrariesAndPreloads)
 	Run("assert(package.path == '/plug/?.lua;/res/?.lua;/sys/?.lua;', package.path)\n"
 		"assert(package.cpath == '/plug/?.so;./?.so;/sys/?.so;', package.cpath)\n"
 		"assert(type(orvanebaselib.print) == 'function')\n"
-		"assert(next(require('widget_tabbar')) == nil and type(require('physics').start) == 'function')\n"
+		"assert(type(package.preload['widget_tabbar']) == 'function' and type(require('physics').start) == 'function')\n"
 		"assert(require('lpeg').match(require('lpeg').P('a'), 'a') == 2)\n"
 		"assert(require('re').match('abc', '{[a-c]+}') == 'abc')\n"
 		"assert(type(package.preload['transition-v1']) == 'function')");

@@ -1,0 +1,221 @@
+-- The segmented control widget: a row of equal segments, one of them active,
+-- drawn from a left cap, a stretched middle and a right cap with dividers
+-- between the segments.
+
+local widget = require("widget")
+
+local M = { _widgetName = "widget.newSegmentedControl" }
+
+-- This widget's messages have no blank after "ERROR:".
+local function fail(message)
+	error("ERROR:" .. M._widgetName .. ": " .. message, 4)
+end
+
+local function frame(opt, theme, key)
+	if opt[key] then return opt[key] end
+	if theme and theme[key] then return widget._getFrameIndex(theme, theme[key]) end
+end
+
+local function copyColor(color)
+	if type(color) ~= "table" then return nil end
+	local copy = {}
+	for key, value in pairs(color) do
+		copy[key] = type(value) == "table" and copyColor(value) or value
+	end
+	return copy
+end
+
+local function fillText(label, color)
+	if color then label:setFillColor(unpack(color)) end
+end
+
+local function piece(parent, sheet, index, width, height)
+	local image = display.newImageRect(parent, sheet, index, width, height)
+	image.anchorX, image.anchorY = 0, 0
+	return image
+end
+
+-- Shows the active segment: its selected piece (the left cap for the first,
+-- the right cap for the last, the middle for any other) and its label in the
+-- "over" colour.
+local function showActive(view, number)
+	local over = view._segmentOver
+	local segmentW, edgeW, total = view._segmentWidth, view._edgeWidth, view._totalSegments
+	local left = (number - 1) * segmentW
+	local right = left + segmentW
+	local first, last = number == 1, number == total
+	over._left.isVisible = first
+	over._right.isVisible = last
+	local middleLeft = first and left + edgeW or left
+	local middleRight = last and right - edgeW or right
+	local middle = over._middle
+	middle.isVisible = middleRight > middleLeft
+	if middle.isVisible then
+		middle.x = middleLeft
+		middle.width = middleRight - middleLeft
+	end
+	over._right.x = right - edgeW
+	for i, label in ipairs(view._segmentLabels) do
+		fillText(label, i == number and view._labelColor.over or view._labelColor.default)
+	end
+	view._segmentNumber = number
+end
+
+local function setActive(control, number)
+	local view = control._view
+	showActive(view, number)
+	control.segmentNumber = number
+	control.segmentLabel = view._segmentLabels[number].segmentName
+end
+
+local function isSegmentNumber(view, number)
+	return type(number) == "number" and number == math.floor(number) and number >= 1 and number <= view._totalSegments
+end
+
+-- The segment under local x, edges inclusive; the left one wins on a shared edge.
+local function segmentAt(view, x)
+	local segmentW = view._segmentWidth
+	for i = 1, view._totalSegments do
+		if x >= (i - 1) * segmentW and x <= i * segmentW then
+			return i
+		end
+	end
+end
+
+local function touch(control, event)
+	local view = control._view
+	local phase = event.phase
+	if phase == "began" then
+		local x = control:contentToLocal(event.x, event.y)
+		local number = segmentAt(view, x)
+		if number then
+			setActive(control, number)
+			if view._onPress then
+				event.target = control
+				view._onPress(event)
+			end
+		end
+	elseif phase == "moved" then
+		-- Inside a scroll view a drag scrolls the view.
+		local holder = control.parent and control.parent.parent
+		if holder and holder._isWidget and holder._widgetType == "scrollView" and holder.takeFocus then
+			holder:takeFocus(event)
+		end
+	end
+	return true
+end
+
+function M.new(options, theme)
+	local opt = options or {}
+	local themeOptions = theme or {}
+	widget._checkRequirements(opt, themeOptions, M._widgetName)
+
+	local segments = opt.segments or { "One", "Two" }
+	if type(segments) ~= "table" or #segments < 1 then
+		fail("segments (a table of one or more labels) expected, got " .. tostring(segments))
+	end
+	local segmentWidth = opt.segmentWidth or 50
+	local edgeWidth = opt.segmentFrameWidth or themeOptions.segmentFrameWidth
+	local segmentHeight = opt.segmentFrameHeight or themeOptions.segmentFrameHeight
+	if not edgeWidth then fail("width or segmentFrameWidth expected, got nil") end
+	if not segmentHeight then fail("height or segmentFrameHeight expected, got nil") end
+	local dividerWidth = opt.dividerFrameWidth or themeOptions.dividerFrameWidth or 1
+	local dividerHeight = opt.dividerFrameHeight or themeOptions.dividerFrameHeight or segmentHeight
+
+	local seven = widget.isSeven()
+	local labelSize = opt.labelSize or (seven and 13) or themeOptions.labelSize or 12
+	local labelFont = opt.labelFont or (seven and native.systemFont) or themeOptions.labelFont or native.systemFont
+	local labelColor = copyColor(opt.labelColor) or copyColor(themeOptions.labelColor)
+	if not labelColor then
+		local scale = display.getDefault("isByteColorRange") and 255 or 1
+		labelColor = { default = { 0, 0, 0, scale }, over = { scale, scale, scale, scale } }
+	end
+	labelColor.default = labelColor.default or { 0, 0, 0 }
+	labelColor.over = labelColor.over or labelColor.default
+	local emboss = themeOptions.emboss or false
+	if type(opt.emboss) == "boolean" then emboss = opt.emboss end
+	local labelXOffset, labelYOffset = opt.labelXOffset or 0, opt.labelYOffset or 0
+
+	local total = #segments
+	-- A default segment outside the row falls back to the nearest one.
+	local defaultSegment = math.floor(tonumber(opt.defaultSegment) or 1)
+	defaultSegment = math.min(math.max(defaultSegment, 1), total)
+
+	local control = widget._new({ id = opt.id or "widget_segmentedControl", baseDir = opt.baseDir,
+		widgetType = "segmentedControl" })
+	local sheet, ownsSheet = widget._newThemeSheet(opt, themeOptions)
+	local view = display.newGroup()
+	control:insert(view)
+	local totalWidth = segmentWidth * total
+
+	-- The resting row: left cap, one middle stretched between the caps, right cap.
+	view._leftSegment = piece(view, sheet, frame(opt, themeOptions, "leftSegmentFrame"), edgeWidth, segmentHeight)
+	view._middleSegment = piece(view, sheet, frame(opt, themeOptions, "middleSegmentFrame"),
+		math.max(totalWidth - 2 * edgeWidth, 1), segmentHeight)
+	view._middleSegment.x = edgeWidth
+	view._middleSegment.isVisible = totalWidth > 2 * edgeWidth
+	view._rightSegment = piece(view, sheet, frame(opt, themeOptions, "rightSegmentFrame"), edgeWidth, segmentHeight)
+	view._rightSegment.x = totalWidth - edgeWidth
+
+	-- The highlighted piece over the active segment.
+	local over = display.newGroup()
+	view:insert(over)
+	over._left = piece(over, sheet, frame(opt, themeOptions, "leftSegmentSelectedFrame"), edgeWidth, segmentHeight)
+	over._middle = piece(over, sheet, frame(opt, themeOptions, "middleSegmentSelectedFrame"), segmentWidth, segmentHeight)
+	over._right = piece(over, sheet, frame(opt, themeOptions, "rightSegmentSelectedFrame"), edgeWidth, segmentHeight)
+	view._segmentOver = over
+
+	view._segmentDividers = {}
+	local dividerFrame = frame(opt, themeOptions, "dividerFrame")
+	for i = 1, total - 1 do
+		local divider = piece(view, sheet, dividerFrame, dividerWidth, dividerHeight)
+		-- On whole units: a one-unit frame between two texels samples its neighbour.
+		divider.x = math.floor(i * segmentWidth - dividerWidth * 0.5)
+		divider.y = (segmentHeight - dividerHeight) * 0.5
+		view._segmentDividers[i] = divider
+	end
+
+	local newText = emboss and display.newEmbossedText or display.newText
+	view._segmentLabels = {}
+	for i = 1, total do
+		local text = tostring(segments[i])
+		local label = newText(view, text, 0, 0, labelFont, labelSize)
+		label.x = (i - 0.5) * segmentWidth + labelXOffset
+		label.y = segmentHeight * 0.5 + labelYOffset
+		label.segmentName = text
+		fillText(label, labelColor.default)
+		view._segmentLabels[i] = label
+	end
+
+	view._segmentWidth = segmentWidth
+	view._edgeWidth = edgeWidth
+	view._totalSegments = total
+	view._labelColor = labelColor
+	view._onPress = opt.onPress
+	view._sheet = sheet
+	control._view = view
+	setActive(control, defaultSegment)
+
+	control.touch = touch
+	control:addEventListener("touch", control)
+
+	function control:setActiveSegment(number)
+		if not isSegmentNumber(self._view, number) then
+			print("WARNING: " .. M._widgetName .. " - 'segmentNumber' parameter for 'object:setActiveSegment()' must be a positive integer between 1 and " .. self._view._totalSegments)
+			return
+		end
+		setActive(self, number)
+	end
+	function control:getActiveSegment()
+		return self._view._segmentNumber
+	end
+	function control:_finalize()
+		if ownsSheet then self._view._sheet = nil end
+	end
+
+	local x, y = widget._calculatePosition(control, opt)
+	control.x, control.y = x, y
+	return control
+end
+
+return M
