@@ -15,10 +15,11 @@ import sys
 import cairo
 
 SHEET_W, SHEET_H = 512, 228
-# One pixel between frames, filled with the edge pixels of a neighbour (the
-# stretched frames last, so theirs win): a frame stretched with linear
-# filtering then samples its own colour instead of emptiness.
+# One content unit between frames. The image holds SCALE pixels per unit, so
+# each frame's half of the gap is a row of its own edge pixels: a frame
+# stretched with linear filtering samples its own colour, never a neighbour's.
 PAD = 1
+SCALE = 2
 
 # Palettes: accent, track grey, light fill, "on" colour, text-field grey.
 THEMES = {
@@ -328,21 +329,21 @@ def paint_frame(cr, name, w, h, p):
 
 
 def extrude(surface, names, sizes, placed):
-    source = cairo.ImageSurface(cairo.FORMAT_ARGB32, SHEET_W, SHEET_H)
+    source = cairo.ImageSurface(cairo.FORMAT_ARGB32, SHEET_W * SCALE, SHEET_H * SCALE)
     copy = cairo.Context(source)
     copy.set_source_surface(surface, 0, 0)
     copy.paint()
     cr = cairo.Context(surface)
-    stretched = ("middle", "Middle", "slider", "silder", "progressView", "tabBar", "scrollBar", "picker_bg")
-    for name in sorted(names, key=lambda n: (any(part in n for part in stretched), n)):
+    for name in names:
         x, y = placed[name]
         w, h = sizes[name]
+        x, y, w, h = x * SCALE, y * SCALE, w * SCALE, h * SCALE
         # Edges first, then corners, each copied one pixel outwards.
         for (dx, dy, rx, ry, rw, rh) in ((-1, 0, x - 1, y, 1, h), (1, 0, x + w, y, 1, h),
                                          (0, -1, x, y - 1, w, 1), (0, 1, x, y + h, w, 1),
                                          (-1, -1, x - 1, y - 1, 1, 1), (1, -1, x + w, y - 1, 1, 1),
                                          (-1, 1, x - 1, y + h, 1, 1), (1, 1, x + w, y + h, 1, 1)):
-            if rx < 0 or ry < 0 or rx >= SHEET_W or ry >= SHEET_H:
+            if rx < 0 or ry < 0 or rx >= SHEET_W * SCALE or ry >= SHEET_H * SCALE:
                 continue
             cr.save()
             cr.rectangle(rx, ry, rw, rh)
@@ -389,8 +390,9 @@ def main():
     names = sorted(sizes)
     placed = pack(sizes)
     for theme, palette in THEMES.items():
-        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, SHEET_W, SHEET_H)
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, SHEET_W * SCALE, SHEET_H * SCALE)
         cr = cairo.Context(surface)
+        cr.scale(SCALE, SCALE)
         for name in names:
             x, y = placed[name]
             w, h = sizes[name]

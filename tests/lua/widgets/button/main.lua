@@ -21,6 +21,19 @@ check(go:getLabel() == "Go", "getLabel")
 go:setLabel("Stop")
 check(go:getLabel() == "Stop", "setLabel")
 
+-- The themed frame's stretched middle samples only its own colour: the last
+-- row above the bottom corners stays white (a shared gap between sheet frames
+-- once drew a blue line there).
+local framed = widget.newButton{ left = 20, top = 360, label = "" }
+local stray = 0
+for x = 24, 120, 4 do
+	display.colorSample(x, 360 + 39.5, function(e)
+		if e.r < 0.95 then stray = stray + 1 end
+	end)
+end
+check(stray == 0, "the themed frame's inside is clean: " .. stray .. " stray samples")
+framed:removeSelf()
+
 local rect = widget.newButton{ left = 10, top = 20, shape = "rect", width = 100, height = 40 }
 check(rect.x == 60 and rect.y == 40, "left/top placement: " .. rect.x .. "," .. rect.y)
 local odd = widget.newButton{ left = 0, top = 0, shape = "rect", width = 101, height = 41 }
