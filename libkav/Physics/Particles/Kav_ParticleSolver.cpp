@@ -620,6 +620,8 @@ ParticleSolver::ApplyPairForces(float dt)
 	float pressure = fDef.pressureStrength * critical;
 	float staticStrength = fDef.staticPressureStrength * critical;
 	float ejection = fDef.ejectionStrength / dt;
+	bool rigid = HasGroupsFlagged(kRigidGroup);
+	bool solid = HasGroupsFlagged(kSolidGroup);
 	for (const Pair& p : fPairs)
 	{
 		uint32_t fa = fFlags[p.a];
@@ -627,7 +629,7 @@ ParticleSolver::ApplyPairForces(float dt)
 		int ga = fGroup[p.a];
 		int gb = fGroup[p.b];
 		// A rigid group's own members push nothing: its shape is kept whole.
-		if (ga == gb && ga > 0 && (fGroups[ga - 1].flags & kRigidGroup))
+		if (rigid && ga == gb && ga > 0 && (fGroups[ga - 1].flags & kRigidGroup))
 		{
 			continue;
 		}
@@ -683,7 +685,7 @@ ParticleSolver::ApplyPairForces(float dt)
 		}
 		// Solid: others are pushed out as hard as they are deep in the group;
 		// each side takes the whole push.
-		float depth = fDepth[p.a] + fDepth[p.b];
+		float depth = solid ? fDepth[p.a] + fDepth[p.b] : 0.0f;
 		if (depth > 0.0f && ga != gb)
 		{
 			dv += (2.0f * ejection * depth * w) * nrm;
@@ -1172,11 +1174,11 @@ ParticleSolver::SolveRigidGroups(float dt)
 }
 
 bool
-ParticleSolver::HasRigidGroups() const
+ParticleSolver::HasGroupsFlagged(uint32_t flags) const
 {
 	for (const Group& g : fGroups)
 	{
-		if (g.alive && g.count > 0 && (g.flags & kRigidGroup))
+		if (g.alive && g.count > 0 && (g.flags & flags))
 		{
 			return true;
 		}
@@ -1380,7 +1382,7 @@ ParticleSolver::Step(float dt, MContactListener* listener)
 	{
 		fAllFlags |= fFlags[i];
 	}
-	bool rigid = HasRigidGroups();
+	bool rigid = HasGroupsFlagged(kRigidGroup);
 	if (rigid)
 	{
 		// From where the members are: something may have moved them.

@@ -311,7 +311,7 @@ class ParticleSolver
 		void SolveBarriers(float dt);
 		void FitRigidGroups(std::vector<b2Transform>& out) const;
 		void SolveRigidGroups(float dt);
-		bool HasRigidGroups() const;
+		bool HasGroupsFlagged(uint32_t flags) const;
 		void EndEmptyGroups();
 		bool InRigidGroup(int i) const;
 		void Join(int i, int group);
