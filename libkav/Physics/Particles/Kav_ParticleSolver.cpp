@@ -39,6 +39,8 @@ ParticleSolver::ParticleSolver(b2World& world, const Def& def)
 	fContactFilter(nullptr),
 	fDestructionListener(nullptr)
 {
+	fLowest.SetZero();
+	fHighest.SetZero();
 }
 
 void
@@ -340,10 +342,13 @@ ParticleSolver::BuildHash()
 	int n = GetCount();
 	float inv = 1.0f / (2.0f * fDef.radius);
 	std::vector<std::pair<uint64_t, int>> cells((size_t)n);
+	fLowest = fHighest = n > 0 ? fPosition[0] : b2Vec2(0.0f, 0.0f);
 	for (int i = 0; i < n; i++)
 	{
 		cells[i].first = CellKey((int)floorf(fPosition[i].x * inv), (int)floorf(fPosition[i].y * inv));
 		cells[i].second = i;
+		fLowest = b2Min(fLowest, fPosition[i]);
+		fHighest = b2Max(fHighest, fPosition[i]);
 	}
 	std::sort(cells.begin(), cells.end());
 	fKeys.resize((size_t)n);
@@ -396,8 +401,16 @@ ParticleSolver::FindPairs()
 
 template <typename F>
 void
-ParticleSolver::ForEachInBox(const b2Vec2& lower, const b2Vec2& upper, F fn) const
+ParticleSolver::ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F fn) const
 {
+	// Only the rows and columns that hold particles: a box stretched by a
+	// fast particle may be huge.
+	b2Vec2 lower = b2Max(boxLower, fLowest);
+	b2Vec2 upper = b2Min(boxUpper, fHighest);
+	if (fKeys.empty() || ! (lower.x <= upper.x && lower.y <= upper.y))
+	{
+		return;
+	}
 	float inv = 1.0f / (2.0f * fDef.radius);
 	int x0 = (int)floorf(lower.x * inv);
 	int x1 = (int)floorf(upper.x * inv);
@@ -787,7 +800,7 @@ Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p
 					face = i;
 				}
 			}
-			b2Vec2 n;
+			b2Vec2 n(0.0f, 0.0f);
 			if (best <= 0.0f)
 			{
 				dist = best;
@@ -1009,12 +1022,9 @@ ParticleSolver::SolveBarriers(float dt)
 {
 	int n = GetCount();
 	float maxMove = 0.0f;
-	b2Vec2 lowest = fPosition[0], highest = fPosition[0];
 	for (int i = 0; i < n; i++)
 	{
 		maxMove = std::max(maxMove, dt * fVelocity[i].Length());
-		lowest = b2Min(lowest, fPosition[i]);
-		highest = b2Max(highest, fPosition[i]);
 	}
 	b2Vec2 reach(maxMove, maxMove);
 	for (const Pair& p : fPairs)
@@ -1028,12 +1038,6 @@ ParticleSolver::SolveBarriers(float dt)
 		b2Vec2 da = dt * fVelocity[p.a], db = dt * fVelocity[p.b];
 		b2Vec2 lower = b2Min(b2Min(pa, pb), b2Min(pa + da, pb + db)) - reach;
 		b2Vec2 upper = b2Max(b2Max(pa, pb), b2Max(pa + da, pb + db)) + reach;
-		lower = b2Max(lower, lowest);
-		upper = b2Min(upper, highest);
-		if (lower.x > upper.x || lower.y > upper.y)
-		{
-			continue;
-		}
 		int group = fGroup[p.a];
 		ForEachInBox(lower, upper, [&](int c)
 		{

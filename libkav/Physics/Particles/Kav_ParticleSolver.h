@@ -300,7 +300,7 @@ class ParticleSolver
 		void BuildHash();
 		void FindPairs();
 		// Calls fn(index) for every particle hashed in a cell the box touches.
-		template <typename F> void ForEachInBox(const b2Vec2& lower, const b2Vec2& upper, F fn) const;
+		template <typename F> void ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F fn) const;
 		void FilterPairs();
 		void ReportParticleContacts(MContactListener* listener);
 		void MakeReactiveBonds();
@@ -347,6 +347,9 @@ class ParticleSolver
 		// The spatial hash: particle indices sorted by cell.
 		std::vector<uint64_t> fKeys;
 		std::vector<int> fOrder;
+		// The box around the hashed particles.
+		b2Vec2 fLowest;
+		b2Vec2 fHighest;
 		std::vector<Pair> fPairs;
 		std::vector<Spring> fSprings;
 		// The fixture contacts of the last step, sorted by fixture and index.
