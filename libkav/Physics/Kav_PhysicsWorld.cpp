@@ -251,6 +251,9 @@ PhysicsWorld::Step(float seconds)
 	// Contacts are collected and told after every system has stepped: a
 	// listener may destroy particles, bodies or whole systems, which then
 	// drop their contacts from the list (ForgetFixture, DestroyParticleSystem).
+	// Particle pairs and particle destructions are not events of the game:
+	// the collector leaves them to the listener's empty defaults, and the
+	// systems get no contact filter, so every pair and fixture may touch.
 	struct Collector : public ParticleSolver::MContactListener
 	{
 		std::vector<ParticleContact>* contacts;

@@ -20,14 +20,27 @@ static const float kMinWeight = 1.0f - kStride;
 // Crowding above this many neighbours adds no more pressure.
 static const float kMaxWeight = 5.0f;
 static const int kCellBias = 1 << 30;
+// Particles of a solid group whose neighbours in the group weigh less than
+// this are on its surface.
+static const float kSurfaceWeight = 0.8f;
+// Bounds the relaxation of depths; a group this many particles across is
+// deeper than any game makes.
+static const int kMaxDepthIterations = 256;
+// Static pressure pushes at most this share of the critical speed.
+static const float kMaxStaticPush = 0.25f;
 
 ParticleSolver::ParticleSolver(b2World& world, const Def& def)
 :	fWorld(world),
 	fDef(def),
 	fPaused(false),
 	fNextGroup(1),
-	fFixtureFilter(nullptr)
+	fAllFlags(0),
+	fFixtureFilter(nullptr),
+	fContactFilter(nullptr),
+	fDestructionListener(nullptr)
 {
+	fLowest.SetZero();
+	fHighest.SetZero();
 }
 
 void
@@ -65,13 +78,66 @@ ParticleSolver::CreateParticle(const ParticleDef& def)
 	fLifetime.push_back(lifetime);
 	fGroup.push_back(0);
 	fUserData.push_back(def.userData);
-	return GetCount() - 1;
+	fLocal.push_back(b2Vec2(0.0f, 0.0f));
+	fDepth.push_back(0.0f);
+	int i = GetCount() - 1;
+	if (def.group > 0 && def.group <= (int)fGroups.size() && fGroups[def.group - 1].alive)
+	{
+		Join(i, def.group);
+	}
+	return i;
+}
+
+void
+ParticleSolver::Join(int i, int group)
+{
+	Group& g = fGroups[group - 1];
+	fGroup[i] = group;
+	g.count++;
+	fLocal[i] = b2MulT(g.xf, fPosition[i]);
+	if (g.flags & kSolidGroup)
+	{
+		g.flags |= kNeedsUpdateDepthGroup;
+	}
+}
+
+int
+ParticleSolver::GetGroupCount() const
+{
+	int count = 0;
+	for (const Group& g : fGroups)
+	{
+		count += g.alive ? 1 : 0;
+	}
+	return count;
+}
+
+uint32_t
+ParticleSolver::GetGroupFlags(int group) const
+{
+	if (group <= 0 || group > (int)fGroups.size() || ! fGroups[group - 1].alive)
+	{
+		return 0;
+	}
+	return fGroups[group - 1].flags & ~kInternalGroupMask;
+}
+
+bool
+ParticleSolver::InRigidGroup(int i) const
+{
+	return fGroup[i] > 0 && (fGroups[fGroup[i] - 1].flags & kRigidGroup);
 }
 
 int
 ParticleSolver::CreateGroup(const GroupDef& def)
 {
 	int group = fNextGroup++;
+	Group record;
+	record.flags = def.groupFlags & ~kInternalGroupMask;
+	record.count = 0;
+	record.alive = true;
+	record.xf.SetIdentity();
+	fGroups.push_back(record);
 	int first = GetCount();
 	b2Transform xf(def.position, b2Rot(def.angle));
 	float stride = def.stride > 0.0f ? def.stride : kStride * 2.0f * fDef.radius;
@@ -104,9 +170,25 @@ ParticleSolver::CreateGroup(const GroupDef& def)
 					{
 						break;
 					}
-					fGroup[i] = group;
+					Join(i, group);
 				}
 			}
+		}
+	}
+
+	// A rigid group's frame starts at its members' centre, unrotated.
+	if (GetCount() > first)
+	{
+		b2Vec2 centre(0.0f, 0.0f);
+		for (int i = first; i < GetCount(); i++)
+		{
+			centre += fPosition[i];
+		}
+		centre *= 1.0f / (float)(GetCount() - first);
+		fGroups[group - 1].xf.Set(centre, 0.0f);
+		for (int i = first; i < GetCount(); i++)
+		{
+			fLocal[i] = fPosition[i] - centre;
 		}
 	}
 
@@ -132,11 +214,11 @@ ParticleSolver::CreateGroup(const GroupDef& def)
 }
 
 void
-ParticleSolver::DestroyParticle(int index)
+ParticleSolver::DestroyParticle(int index, bool callDestructionListener)
 {
 	if (index >= 0 && index < GetCount())
 	{
-		fFlags[index] |= kZombie;
+		fFlags[index] |= kZombie | (callDestructionListener ? kNotifyDestruction : 0u);
 	}
 }
 
@@ -260,10 +342,13 @@ ParticleSolver::BuildHash()
 	int n = GetCount();
 	float inv = 1.0f / (2.0f * fDef.radius);
 	std::vector<std::pair<uint64_t, int>> cells((size_t)n);
+	fLowest = fHighest = n > 0 ? fPosition[0] : b2Vec2(0.0f, 0.0f);
 	for (int i = 0; i < n; i++)
 	{
 		cells[i].first = CellKey((int)floorf(fPosition[i].x * inv), (int)floorf(fPosition[i].y * inv));
 		cells[i].second = i;
+		fLowest = b2Min(fLowest, fPosition[i]);
+		fHighest = b2Max(fHighest, fPosition[i]);
 	}
 	std::sort(cells.begin(), cells.end());
 	fKeys.resize((size_t)n);
@@ -314,24 +399,253 @@ ParticleSolver::FindPairs()
 	}
 }
 
+template <typename F>
+void
+ParticleSolver::ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F fn) const
+{
+	// Only the rows and columns that hold particles: a box stretched by a
+	// fast particle may be huge.
+	b2Vec2 lower = b2Max(boxLower, fLowest);
+	b2Vec2 upper = b2Min(boxUpper, fHighest);
+	if (fKeys.empty() || ! (lower.x <= upper.x && lower.y <= upper.y))
+	{
+		return;
+	}
+	float inv = 1.0f / (2.0f * fDef.radius);
+	int x0 = (int)floorf(lower.x * inv);
+	int x1 = (int)floorf(upper.x * inv);
+	int y0 = (int)floorf(lower.y * inv);
+	int y1 = (int)floorf(upper.y * inv);
+	for (int y = y0; y <= y1; y++)
+	{
+		auto from = std::lower_bound(fKeys.begin(), fKeys.end(), CellKey(x0, y));
+		auto to = std::upper_bound(from, fKeys.end(), CellKey(x1, y));
+		for (auto k = from; k != to; ++k)
+		{
+			fn(fOrder[k - fKeys.begin()]);
+		}
+	}
+}
+
+void
+ParticleSolver::FilterPairs()
+{
+	if (! fContactFilter)
+	{
+		return;
+	}
+	fPairs.erase(std::remove_if(fPairs.begin(), fPairs.end(), [this](const Pair& p)
+	{
+		return ((fFlags[p.a] | fFlags[p.b]) & kParticleContactFilter) && ! fContactFilter->ShouldCollide(p.a, p.b);
+	}), fPairs.end());
+}
+
+void
+ParticleSolver::ReportParticleContacts(MContactListener* listener)
+{
+	std::vector<ParticleContact> touching;
+	for (const Pair& p : fPairs)
+	{
+		if ((fFlags[p.a] | fFlags[p.b]) & kParticleContactListener)
+		{
+			touching.push_back(p.a < p.b ? ParticleContact{ p.a, p.b, p.weight, p.normal } : ParticleContact{ p.b, p.a, p.weight, -p.normal });
+		}
+	}
+	std::sort(touching.begin(), touching.end(), [](const ParticleContact& x, const ParticleContact& y)
+	{
+		return x.a < y.a || (x.a == y.a && x.b < y.b);
+	});
+	std::vector<std::pair<int, int>> now;
+	now.reserve(touching.size());
+	for (const ParticleContact& c : touching)
+	{
+		now.push_back(std::make_pair(c.a, c.b));
+	}
+	if (listener)
+	{
+		size_t i = 0, j = 0;
+		while (i < now.size() || j < fParticleTouches.size())
+		{
+			if (j == fParticleTouches.size() || (i < now.size() && now[i] < fParticleTouches[j]))
+			{
+				listener->BeginContact(touching[i++]);
+			}
+			else if (i == now.size() || fParticleTouches[j] < now[i])
+			{
+				listener->EndContact(fParticleTouches[j].first, fParticleTouches[j].second);
+				j++;
+			}
+			else
+			{
+				i++;
+				j++;
+			}
+		}
+	}
+	fParticleTouches.swap(now);
+}
+
+void
+ParticleSolver::MakeReactiveBonds()
+{
+	float d = 2.0f * fDef.radius;
+	for (const Pair& p : fPairs)
+	{
+		uint32_t f = fFlags[p.a] | fFlags[p.b];
+		// Members of one group were bonded when the group was made.
+		bool sameGroup = fGroup[p.a] > 0 && fGroup[p.a] == fGroup[p.b];
+		if ((f & kReactive) && (f & (kSpring | kElastic)) && ! sameGroup)
+		{
+			float strength = (f & kElastic) ? fDef.elasticStrength : fDef.springStrength;
+			fSprings.push_back(Spring{ p.a, p.b, (1.0f - p.weight) * d, strength });
+		}
+	}
+	for (uint32_t& flags : fFlags)
+	{
+		flags &= ~(uint32_t)kReactive;
+	}
+}
+
+void
+ParticleSolver::ComputeDepths()
+{
+	bool any = false;
+	for (const Group& g : fGroups)
+	{
+		any = any || (g.alive && (g.flags & kNeedsUpdateDepthGroup));
+	}
+	if (! any)
+	{
+		return;
+	}
+	// Surface members are 0 deep, the others as far as the shortest way
+	// through the group to the surface.
+	int n = GetCount();
+	float d = 2.0f * fDef.radius;
+	auto updating = [this](int i) { return fGroup[i] > 0 && (fGroups[fGroup[i] - 1].flags & kNeedsUpdateDepthGroup); };
+	std::vector<float> inGroup((size_t)n, 0.0f);
+	for (const Pair& p : fPairs)
+	{
+		if (fGroup[p.a] == fGroup[p.b] && updating(p.a))
+		{
+			inGroup[p.a] += p.weight;
+			inGroup[p.b] += p.weight;
+		}
+	}
+	for (int i = 0; i < n; i++)
+	{
+		if (updating(i))
+		{
+			fDepth[i] = inGroup[i] < kSurfaceWeight ? 0.0f : b2_maxFloat;
+		}
+	}
+	bool changed = true;
+	for (int t = 0; t < kMaxDepthIterations && changed; t++)
+	{
+		changed = false;
+		for (const Pair& p : fPairs)
+		{
+			if (fGroup[p.a] != fGroup[p.b] || ! updating(p.a))
+			{
+				continue;
+			}
+			float dist = (1.0f - p.weight) * d;
+			if (fDepth[p.b] + dist < fDepth[p.a])
+			{
+				fDepth[p.a] = fDepth[p.b] + dist;
+				changed = true;
+			}
+			if (fDepth[p.a] + dist < fDepth[p.b])
+			{
+				fDepth[p.b] = fDepth[p.a] + dist;
+				changed = true;
+			}
+		}
+	}
+	for (int i = 0; i < n; i++)
+	{
+		if (updating(i) && fDepth[i] == b2_maxFloat)
+		{
+			fDepth[i] = 0.0f;
+		}
+	}
+	for (Group& g : fGroups)
+	{
+		g.flags &= ~(uint32_t)kNeedsUpdateDepthGroup;
+	}
+}
+
+void
+ParticleSolver::SolveStaticPressure()
+{
+	// Relaxed towards the pressure that carries the particles resting above:
+	// each takes its neighbours' and adds its own crowding.
+	int n = GetCount();
+	// Its push stays under a quarter of the critical speed.
+	float most = fDef.staticPressureStrength > 0.0f ? kMaxStaticPush / fDef.staticPressureStrength : 0.0f;
+	fStaticPressure.assign((size_t)n, 0.0f);
+	std::vector<float> sum((size_t)n);
+	for (int t = 0; t < fDef.staticPressureIterations; t++)
+	{
+		std::fill(sum.begin(), sum.end(), 0.0f);
+		for (const Pair& p : fPairs)
+		{
+			if (fFlags[p.a] & fFlags[p.b] & kStaticPressure)
+			{
+				sum[p.a] += p.weight * fStaticPressure[p.b];
+				sum[p.b] += p.weight * fStaticPressure[p.a];
+			}
+		}
+		for (int i = 0; i < n; i++)
+		{
+			if (fFlags[i] & kStaticPressure)
+			{
+				float h = (sum[i] + fWeight[i] - 1.0f) / (fWeight[i] + fDef.staticPressureRelaxation);
+				fStaticPressure[i] = b2Clamp(h, 0.0f, most);
+			}
+		}
+	}
+}
+
 void
 ParticleSolver::ApplyPairForces(float dt)
 {
-	int n = GetCount();
 	float d = 2.0f * fDef.radius;
 	float critical = d / dt;
-	fWeight.assign((size_t)n, 0.0f);
-	for (const Pair& p : fPairs)
+	bool tensile = (fAllFlags & kTensile) != 0;
+	std::vector<b2Vec2> tension;
+	if (tensile)
 	{
-		fWeight[p.a] += p.weight;
-		fWeight[p.b] += p.weight;
+		// Where each particle's surface faces: its lopsided neighbours.
+		tension.assign(fWeight.size(), b2Vec2(0.0f, 0.0f));
+		for (const Pair& p : fPairs)
+		{
+			if ((fFlags[p.a] | fFlags[p.b]) & kTensile)
+			{
+				b2Vec2 wn = ((1.0f - p.weight) * p.weight) * p.normal;
+				tension[p.a] -= wn;
+				tension[p.b] += wn;
+			}
+		}
 	}
+	bool staticPressure = (fAllFlags & kStaticPressure) != 0;
 	// Pressure pushes crowded particles apart; walls take no share.
 	float pressure = fDef.pressureStrength * critical;
+	float staticStrength = fDef.staticPressureStrength * critical;
+	float ejection = fDef.ejectionStrength / dt;
+	bool rigid = HasGroupsFlagged(kRigidGroup);
+	bool solid = HasGroupsFlagged(kSolidGroup);
 	for (const Pair& p : fPairs)
 	{
 		uint32_t fa = fFlags[p.a];
 		uint32_t fb = fFlags[p.b];
+		int ga = fGroup[p.a];
+		int gb = fGroup[p.b];
+		// A rigid group's own members push nothing: its shape is kept whole.
+		if (rigid && ga == gb && ga > 0 && (fGroups[ga - 1].flags & kRigidGroup))
+		{
+			continue;
+		}
 		float ia = (fa & kWall) ? 0.0f : 1.0f;
 		float ib = (fb & kWall) ? 0.0f : 1.0f;
 		if (ia + ib == 0.0f)
@@ -347,6 +661,10 @@ ParticleSolver::ApplyPairForces(float dt)
 
 		float h = std::max(0.0f, std::min(fWeight[p.a], kMaxWeight) - 1.0f) + std::max(0.0f, std::min(fWeight[p.b], kMaxWeight) - 1.0f);
 		b2Vec2 dv = (pressure * w * h) * nrm;
+		if (staticPressure)
+		{
+			dv += (staticStrength * w * (fStaticPressure[p.a] + fStaticPressure[p.b])) * nrm;
+		}
 
 		// Damping takes out the closing speed.
 		float vn = b2Dot(vb - va, nrm);
@@ -365,15 +683,25 @@ ParticleSolver::ApplyPairForces(float dt)
 		{
 			dv += (fDef.powderStrength * critical * (w - kMinWeight)) * nrm;
 		}
-		// Tensile: surface tension draws neighbours together.
-		if ((fa | fb) & kTensile)
+		// Tensile: sparse neighbours draw together, crowded ones part, and
+		// the surface pulls along its normal.
+		if (tensile && ((fa | fb) & kTensile))
 		{
-			dv -= (fDef.surfaceTensionNormalStrength * critical * w * (1.0f - w) * 0.25f) * nrm;
+			float crowd = fWeight[p.a] + fWeight[p.b] - 2.0f;
+			float fn = fDef.surfaceTensionPressureStrength * crowd + fDef.surfaceTensionNormalStrength * b2Dot(tension[p.b] - tension[p.a], nrm);
+			dv += (critical * w * fn * 0.5f) * nrm;
 		}
 		// Repulsive: particles of different groups keep apart.
-		if (((fa | fb) & kRepulsive) && fGroup[p.a] != fGroup[p.b])
+		if (((fa | fb) & kRepulsive) && ga != gb)
 		{
 			dv += (fDef.repulsiveStrength * critical * w * 0.25f) * nrm;
+		}
+		// Solid: others are pushed out as hard as they are deep in the group;
+		// each side takes the whole push.
+		float depth = solid ? fDepth[p.a] + fDepth[p.b] : 0.0f;
+		if (depth > 0.0f && ga != gb)
+		{
+			dv += (2.0f * ejection * depth * w) * nrm;
 		}
 		va -= sa * dv;
 		vb += sb * dv;
@@ -420,15 +748,18 @@ ParticleSolver::ApplySprings(float dt)
 	}
 }
 
-// The signed distance from p to the shape's surface and the outward normal.
+// The signed distance from p to the shape's surface and the outward normal;
+// corner says the nearest point is a vertex, not inside a face.
 static bool
-Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p, float& dist, b2Vec2& normal)
+Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p, float& dist, b2Vec2& normal, bool& corner)
 {
-	auto segment = [](const b2Vec2& a, const b2Vec2& b, const b2Vec2& q, float& d, b2Vec2& n)
+	corner = false;
+	auto segment = [&corner](const b2Vec2& a, const b2Vec2& b, const b2Vec2& q, float& d, b2Vec2& n)
 	{
 		b2Vec2 e = b - a;
 		float ee = b2Dot(e, e);
 		float t = ee > 0.0f ? b2Clamp(b2Dot(q - a, e) / ee, 0.0f, 1.0f) : 0.0f;
+		corner = t <= 0.0f || t >= 1.0f;
 		b2Vec2 delta = q - (a + t * e);
 		d = delta.Length();
 		if (d > b2_epsilon)
@@ -469,7 +800,7 @@ Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p
 					face = i;
 				}
 			}
-			b2Vec2 n;
+			b2Vec2 n(0.0f, 0.0f);
 			if (best <= 0.0f)
 			{
 				dist = best;
@@ -478,6 +809,7 @@ Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p
 			else
 			{
 				dist = b2_maxFloat;
+				bool nearestCorner = false;
 				for (int i = 0; i < poly.m_count; i++)
 				{
 					float d;
@@ -487,8 +819,10 @@ Distance(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& p
 					{
 						dist = d;
 						n = en;
+						nearestCorner = corner;
 					}
 				}
+				corner = nearestCorner;
 			}
 			dist -= poly.m_radius;
 			normal = b2Mul(xf.q, n);
@@ -523,13 +857,18 @@ ParticleSolver::Collide(b2Fixture* fixture, int child, int i, std::vector<Fixtur
 {
 	float dist;
 	b2Vec2 normal;
+	bool corner;
 	b2Body* body = fixture->GetBody();
-	if (! Distance(*fixture->GetShape(), child, body->GetTransform(), fPosition[i], dist, normal))
+	if (! Distance(*fixture->GetShape(), child, body->GetTransform(), fPosition[i], dist, normal, corner))
 	{
 		return;
 	}
 	float r = fDef.radius;
 	if (dist >= r)
+	{
+		return;
+	}
+	if ((fFlags[i] & kFixtureContactFilter) && fContactFilter && ! fContactFilter->ShouldCollide(fixture, i))
 	{
 		return;
 	}
@@ -612,27 +951,253 @@ ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touch
 	collector.fixtures.erase(std::unique(collector.fixtures.begin(), collector.fixtures.end()), collector.fixtures.end());
 
 	// The hash holds the positions before the move: widen by the fastest move.
-	float inv = 1.0f / (2.0f * r);
-	float reach = r + maxMove;
+	b2Vec2 reach(r + maxMove, r + maxMove);
+	if (! fDef.strictContactCheck)
+	{
+		for (b2Fixture* fixture : collector.fixtures)
+		{
+			for (int child = 0; child < fixture->GetShape()->GetChildCount(); child++)
+			{
+				b2AABB box;
+				fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
+				ForEachInBox(box.lowerBound - reach, box.upperBound + reach,
+					[&](int i) { Collide(fixture, child, i, touching); });
+			}
+		}
+		return;
+	}
+
+	// Strict: where a particle touches a face, the corners it touches are
+	// seams between fixtures (tiled ground) and would bump it: dropped.
+	struct Candidate
+	{
+		int index;
+		bool corner;
+		b2Fixture* fixture;
+		int child;
+	};
+	std::vector<Candidate> candidates;
 	for (b2Fixture* fixture : collector.fixtures)
 	{
+		const b2Transform& xf = fixture->GetBody()->GetTransform();
 		for (int child = 0; child < fixture->GetShape()->GetChildCount(); child++)
 		{
 			b2AABB box;
-			fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
-			int x0 = (int)floorf((box.lowerBound.x - reach) * inv);
-			int x1 = (int)floorf((box.upperBound.x + reach) * inv);
-			int y0 = (int)floorf((box.lowerBound.y - reach) * inv);
-			int y1 = (int)floorf((box.upperBound.y + reach) * inv);
-			for (int y = y0; y <= y1; y++)
+			fixture->GetShape()->ComputeAABB(&box, xf, child);
+			ForEachInBox(box.lowerBound - reach, box.upperBound + reach, [&](int i)
 			{
-				auto from = std::lower_bound(fKeys.begin(), fKeys.end(), CellKey(x0, y));
-				auto to = std::upper_bound(from, fKeys.end(), CellKey(x1, y));
-				for (auto k = from; k != to; ++k)
+				float dist;
+				b2Vec2 normal;
+				bool corner;
+				if (Distance(*fixture->GetShape(), child, xf, fPosition[i], dist, normal, corner) && dist < r)
 				{
-					Collide(fixture, child, fOrder[k - fKeys.begin()], touching);
+					candidates.push_back(Candidate{ i, corner, fixture, child });
 				}
+			});
+		}
+	}
+	std::stable_sort(candidates.begin(), candidates.end(),
+		[](const Candidate& a, const Candidate& b) { return a.index < b.index; });
+	for (size_t k = 0; k < candidates.size(); )
+	{
+		size_t end = k;
+		bool face = false;
+		while (end < candidates.size() && candidates[end].index == candidates[k].index)
+		{
+			face = face || ! candidates[end].corner;
+			end++;
+		}
+		for (; k < end; k++)
+		{
+			if (! (face && candidates[k].corner))
+			{
+				Collide(candidates[k].fixture, candidates[k].child, candidates[k].index, touching);
 			}
+		}
+	}
+}
+
+void
+ParticleSolver::SolveBarriers(float dt)
+{
+	int n = GetCount();
+	float maxMove = 0.0f;
+	for (int i = 0; i < n; i++)
+	{
+		maxMove = std::max(maxMove, dt * fVelocity[i].Length());
+	}
+	b2Vec2 reach(maxMove, maxMove);
+	for (const Pair& p : fPairs)
+	{
+		if (! (fFlags[p.a] & fFlags[p.b] & kBarrier))
+		{
+			continue;
+		}
+		// The fence a-b over this step, and everyone who could reach it.
+		b2Vec2 pa = fPosition[p.a], pb = fPosition[p.b];
+		b2Vec2 da = dt * fVelocity[p.a], db = dt * fVelocity[p.b];
+		b2Vec2 lower = b2Min(b2Min(pa, pb), b2Min(pa + da, pb + db)) - reach;
+		b2Vec2 upper = b2Max(b2Max(pa, pb), b2Max(pa + da, pb + db)) + reach;
+		int group = fGroup[p.a];
+		ForEachInBox(lower, upper, [&](int c)
+		{
+			if (c == p.a || c == p.b || (fFlags[c] & kWall) || (group > 0 && fGroup[c] == group && InRigidGroup(c)))
+			{
+				return;
+			}
+			// When does c cross the moving line a-b: cross(e(t), q(t)) = 0.
+			b2Vec2 e = pb - pa, de = db - da;
+			b2Vec2 q = fPosition[c] - pa, dq = dt * fVelocity[c] - da;
+			float qa = b2Cross(de, dq);
+			float qb = b2Cross(e, dq) + b2Cross(de, q);
+			float qc = b2Cross(e, q);
+			float t;
+			if (fabsf(qa) < b2_epsilon)
+			{
+				if (fabsf(qb) < b2_epsilon)
+				{
+					return;
+				}
+				t = -qc / qb;
+			}
+			else
+			{
+				float disc = qb * qb - 4.0f * qa * qc;
+				if (disc < 0.0f)
+				{
+					return;
+				}
+				float root = sqrtf(disc);
+				float t1 = (-qb - root) / (2.0f * qa);
+				float t2 = (-qb + root) / (2.0f * qa);
+				if (t1 > t2)
+				{
+					std::swap(t1, t2);
+				}
+				t = (t1 >= 0.0f && t1 <= 1.0f) ? t1 : t2;
+			}
+			if (t < 0.0f || t > 1.0f)
+			{
+				return;
+			}
+			// Crossing within the fence, not beside it: c moves with the fence.
+			b2Vec2 et = e + t * de;
+			float ee = b2Dot(et, et);
+			if (ee <= 0.0f)
+			{
+				return;
+			}
+			float s = b2Dot(q + t * dq, et) / ee;
+			if (s < 0.0f || s > 1.0f)
+			{
+				return;
+			}
+			fVelocity[c] = fVelocity[p.a] + s * (fVelocity[p.b] - fVelocity[p.a]);
+		});
+	}
+}
+
+void
+ParticleSolver::FitRigidGroups(std::vector<b2Transform>& out) const
+{
+	// Shape matching: the centre of the members and the turn that best maps
+	// their local positions onto where they are now.
+	struct Sums
+	{
+		b2Vec2 position;
+		b2Vec2 local;
+		float dot;
+		float cross;
+		int count;
+	};
+	std::vector<Sums> sums(fGroups.size(), Sums{ b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0 });
+	int n = GetCount();
+	for (int i = 0; i < n; i++)
+	{
+		if (InRigidGroup(i))
+		{
+			Sums& g = sums[fGroup[i] - 1];
+			g.position += fPosition[i];
+			g.local += fLocal[i];
+			g.count++;
+		}
+	}
+	for (Sums& g : sums)
+	{
+		if (g.count > 0)
+		{
+			g.position *= 1.0f / (float)g.count;
+			g.local *= 1.0f / (float)g.count;
+		}
+	}
+	for (int i = 0; i < n; i++)
+	{
+		if (InRigidGroup(i))
+		{
+			Sums& g = sums[fGroup[i] - 1];
+			b2Vec2 l = fLocal[i] - g.local;
+			b2Vec2 p = fPosition[i] - g.position;
+			g.dot += b2Dot(l, p);
+			g.cross += b2Cross(l, p);
+		}
+	}
+	out.resize(fGroups.size());
+	for (size_t k = 0; k < fGroups.size(); k++)
+	{
+		const Sums& g = sums[k];
+		out[k] = fGroups[k].xf;
+		if (g.count > 0)
+		{
+			b2Rot q(g.count > 1 ? atan2f(g.cross, g.dot) : fGroups[k].xf.q.GetAngle());
+			out[k].Set(g.position - b2Mul(q, g.local), q.GetAngle());
+		}
+	}
+}
+
+void
+ParticleSolver::SolveRigidGroups(float dt)
+{
+	std::vector<b2Transform> fit;
+	FitRigidGroups(fit);
+	int n = GetCount();
+	float inv = 1.0f / dt;
+	for (int i = 0; i < n; i++)
+	{
+		if (InRigidGroup(i))
+		{
+			int k = fGroup[i] - 1;
+			b2Vec2 p = b2Mul(fit[k], fLocal[i]);
+			fVelocity[i] = inv * (p - b2Mul(fGroups[k].xf, fLocal[i]));
+			fPosition[i] = p;
+		}
+	}
+	for (size_t k = 0; k < fGroups.size(); k++)
+	{
+		fGroups[k].xf = fit[k];
+	}
+}
+
+bool
+ParticleSolver::HasGroupsFlagged(uint32_t flags) const
+{
+	for (const Group& g : fGroups)
+	{
+		if (g.alive && g.count > 0 && (g.flags & flags))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void
+ParticleSolver::EndEmptyGroups()
+{
+	for (Group& g : fGroups)
+	{
+		if (g.alive && g.count == 0 && ! (g.flags & kCanBeEmptyGroup))
+		{
+			g.alive = false;
 		}
 	}
 }
@@ -685,7 +1250,7 @@ ParticleSolver::Age(float dt)
 			fLifetime[i] -= dt;
 			if (fLifetime[i] <= 0.0f)
 			{
-				fFlags[i] |= kZombie;
+				fFlags[i] |= kZombie | kNotifyDestruction;
 			}
 		}
 	}
@@ -695,12 +1260,42 @@ void
 ParticleSolver::RemoveDestroyed(MContactListener* listener)
 {
 	int n = GetCount();
+	int i = 0;
+	while (i < n && ! (fFlags[i] & kZombie))
+	{
+		i++;
+	}
+	if (i == n)
+	{
+		return;
+	}
+	if (fDestructionListener)
+	{
+		for (int k = i; k < n; k++)
+		{
+			const uint32_t told = kZombie | kDestructionListener | kNotifyDestruction;
+			if ((fFlags[k] & told) == told)
+			{
+				fDestructionListener->SayGoodbye(k);
+			}
+		}
+	}
+
 	std::vector<int> remap((size_t)n, -1);
 	int m = 0;
-	for (int i = 0; i < n; i++)
+	for (i = 0; i < n; i++)
 	{
 		if (fFlags[i] & kZombie)
 		{
+			if (fGroup[i] > 0)
+			{
+				Group& g = fGroups[fGroup[i] - 1];
+				g.count--;
+				if (g.flags & kSolidGroup)
+				{
+					g.flags |= kNeedsUpdateDepthGroup;
+				}
+			}
 			continue;
 		}
 		remap[i] = m;
@@ -714,12 +1309,10 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 			fLifetime[m] = fLifetime[i];
 			fGroup[m] = fGroup[i];
 			fUserData[m] = fUserData[i];
+			fLocal[m] = fLocal[i];
+			fDepth[m] = fDepth[i];
 		}
 		m++;
-	}
-	if (m == n)
-	{
-		return;
 	}
 	fPosition.resize(m);
 	fVelocity.resize(m);
@@ -729,6 +1322,8 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 	fLifetime.resize(m);
 	fGroup.resize(m);
 	fUserData.resize(m);
+	fLocal.resize(m);
+	fDepth.resize(m);
 
 	size_t k = 0;
 	for (const Spring& s : fSprings)
@@ -757,6 +1352,22 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 		fTouches[k++] = c;
 	}
 	fTouches.resize(k);
+
+	k = 0;
+	for (const std::pair<int, int>& pair : fParticleTouches)
+	{
+		if (remap[pair.first] < 0 || remap[pair.second] < 0)
+		{
+			if (listener)
+			{
+				listener->EndContact(pair.first, pair.second);
+			}
+			continue;
+		}
+		// Compaction keeps the order: the list stays sorted.
+		fParticleTouches[k++] = std::make_pair(remap[pair.first], remap[pair.second]);
+	}
+	fParticleTouches.resize(k);
 }
 
 void
@@ -768,7 +1379,24 @@ ParticleSolver::Step(float dt, MContactListener* listener)
 	}
 	Age(dt);
 	RemoveDestroyed(listener);
+	EndEmptyGroups();
 	int n = GetCount();
+	fAllFlags = 0;
+	for (int i = 0; i < n; i++)
+	{
+		fAllFlags |= fFlags[i];
+	}
+	bool rigid = HasGroupsFlagged(kRigidGroup);
+	if (rigid)
+	{
+		// From where the members are: something may have moved them.
+		std::vector<b2Transform> fit;
+		FitRigidGroups(fit);
+		for (size_t k = 0; k < fGroups.size(); k++)
+		{
+			fGroups[k].xf = fit[k];
+		}
+	}
 
 	float mass = GetParticleMass();
 	float invMass = mass > 0.0f ? 1.0f / mass : 0.0f;
@@ -788,8 +1416,35 @@ ParticleSolver::Step(float dt, MContactListener* listener)
 
 	BuildHash();
 	FindPairs();
+	if (fAllFlags & kParticleContactFilter)
+	{
+		FilterPairs();
+	}
+	if ((fAllFlags & kParticleContactListener) || ! fParticleTouches.empty())
+	{
+		ReportParticleContacts(listener);
+	}
+	if (fAllFlags & kReactive)
+	{
+		MakeReactiveBonds();
+	}
+	fWeight.assign((size_t)n, 0.0f);
+	for (const Pair& p : fPairs)
+	{
+		fWeight[p.a] += p.weight;
+		fWeight[p.b] += p.weight;
+	}
+	ComputeDepths();
+	if (fAllFlags & kStaticPressure)
+	{
+		SolveStaticPressure();
+	}
 	ApplyPairForces(dt);
 	ApplySprings(dt);
+	if ((fAllFlags & kBarrier) && n > 0)
+	{
+		SolveBarriers(dt);
+	}
 
 	for (int i = 0; i < n; i++)
 	{
@@ -803,6 +1458,10 @@ ParticleSolver::Step(float dt, MContactListener* listener)
 
 	std::vector<FixtureContact> touching;
 	CollideWithFixtures(dt, touching);
+	if (rigid)
+	{
+		SolveRigidGroups(dt);
+	}
 	ReportContacts(touching, listener);
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <utility>
 #include <vector>
 
 class b2Fixture;
@@ -43,20 +44,43 @@ class ParticleSolver
 			kTensile = 0x80,
 			// Colours blend with mixing neighbours.
 			kColorMixing = 0x100,
-			// The flags below are kept and read back but add nothing to the
-			// simulation: no Lua event reports destructions or particle pairs,
-			// and barriers, static pressure and reactions behave as water.
+			// Reports its destruction to the destruction listener.
 			kDestructionListener = 0x200,
+			// Pairs of barrier particles form a fence other particles cannot
+			// cross, however fast they move.
 			kBarrier = 0x400,
+			// Pressure that builds up through resting piles, so that a deep
+			// pile keeps its volume.
 			kStaticPressure = 0x800,
+			// On its first step it bonds (spring or elastic) to every particle
+			// it touches, of any group; then the flag is spent.
 			kReactive = 0x1000,
 			// Kept apart from particles of other groups.
 			kRepulsive = 0x2000,
 			// Reports its fixture contacts (began/ended).
 			kFixtureContactListener = 0x4000,
+			// Reports its contacts with other particles (began/ended).
 			kParticleContactListener = 0x8000,
+			// Asks the contact filter before touching a fixture.
 			kFixtureContactFilter = 0x10000,
+			// Asks the contact filter before touching another particle.
 			kParticleContactFilter = 0x20000,
+		};
+
+		// Group flags.
+		enum
+		{
+			// Particles of other groups are pushed out of it, the deeper the
+			// harder (with the ejection strength).
+			kSolidGroup = 0x1,
+			// Moves as one body: positions keep their shape, velocities follow.
+			kRigidGroup = 0x2,
+			// Lives on when its last particle goes (else the group ends then).
+			kCanBeEmptyGroup = 0x4,
+			// The solver's own bookkeeping; a definition cannot set these.
+			kWillBeDestroyedGroup = 0x8,
+			kNeedsUpdateDepthGroup = 0x10,
+			kInternalGroupMask = 0x18,
 		};
 
 		struct Def
@@ -93,6 +117,8 @@ class ParticleSolver
 			// Seconds; 0 lives for ever.
 			float lifetime = 0.0f;
 			void* userData = nullptr;
+			// The live group to join; 0 none.
+			int group = 0;
 		};
 
 		struct GroupDef
@@ -124,12 +150,45 @@ class ParticleSolver
 			void* userData;
 		};
 
+		// Two particles starting to touch; a < b.
+		struct ParticleContact
+		{
+			int a;
+			int b;
+			float weight;
+			// From a to b.
+			b2Vec2 normal;
+		};
+
+		// Particle pairs are reported only for particles flagged
+		// kParticleContactListener; by default nobody listens to them.
 		class MContactListener
 		{
 			public:
 				virtual ~MContactListener() {}
 				virtual void BeginContact(const FixtureContact& contact) = 0;
 				virtual void EndContact(const FixtureContact& contact) = 0;
+				virtual void BeginContact(const ParticleContact&) {}
+				virtual void EndContact(int, int) {}
+		};
+
+		// Told of a kDestructionListener particle going, while its index is
+		// still valid.
+		class MDestructionListener
+		{
+			public:
+				virtual ~MDestructionListener() {}
+				virtual void SayGoodbye(int index) = 0;
+		};
+
+		// Asked for particles flagged kFixtureContactFilter or
+		// kParticleContactFilter; false keeps the two apart.
+		class MContactFilter
+		{
+			public:
+				virtual ~MContactFilter() {}
+				virtual bool ShouldCollide(b2Fixture* fixture, int index) = 0;
+				virtual bool ShouldCollide(int a, int b) = 0;
 		};
 
 		// Receives hits; returns the fraction to clip the ray to (ray casts),
@@ -154,7 +213,8 @@ class ParticleSolver
 		int CreateGroup(const GroupDef& def);
 		// Destroys the particles inside shape placed at xf; their count.
 		int DestroyParticlesInShape(const b2Shape& shape, const b2Transform& xf);
-		void DestroyParticle(int index);
+		// Removed at the next step; tells the destruction listener when asked to.
+		void DestroyParticle(int index, bool callDestructionListener = false);
 
 		void Step(float dt, MContactListener* listener);
 
@@ -168,6 +228,8 @@ class ParticleSolver
 		void ForgetFixture(const b2Fixture* fixture);
 		// Fixtures the filter refuses are not collided with.
 		void SetFixtureFilter(bool (*filter)(const b2Fixture&)) { fFixtureFilter = filter; }
+		void SetContactFilter(MContactFilter* filter) { fContactFilter = filter; }
+		void SetDestructionListener(MDestructionListener* listener) { fDestructionListener = listener; }
 
 	public:
 		int GetCount() const { return (int)fPosition.size(); }
@@ -175,12 +237,17 @@ class ParticleSolver
 		void SetPosition(int i, const b2Vec2& p) { fPosition[i] = p; }
 		const b2Vec2& GetVelocity(int i) const { return fVelocity[i]; }
 		void SetVelocity(int i, const b2Vec2& v) { fVelocity[i] = v; }
-		uint32_t GetFlags(int i) const { return fFlags[i]; }
+		uint32_t GetFlags(int i) const { return fFlags[i] & ~kNotifyDestruction; }
 		const uint8_t* GetColor(int i) const { return &fColor[4 * i]; }
 		int GetGroup(int i) const { return fGroup[i]; }
 		void* GetUserData(int i) const { return fUserData[i]; }
 		// Seconds left; 0 for ever.
 		float GetLifetime(int i) const { return fLifetime[i]; }
+		// Groups still alive; a group with no particle ends at the next step
+		// unless it can be empty.
+		int GetGroupCount() const;
+		// 0 for a group that is gone.
+		uint32_t GetGroupFlags(int group) const;
 
 		float GetRadius() const { return fDef.radius; }
 		void SetRadius(float metres);
@@ -203,6 +270,17 @@ class ParticleSolver
 		const Def& GetDef() const { return fDef; }
 
 	private:
+		// Internal: the destruction listener hears of this zombie.
+		enum { kNotifyDestruction = 0x80000000u };
+
+		struct Group
+		{
+			uint32_t flags;
+			int count;
+			bool alive;
+			// Rigid groups: where the members' local positions are now.
+			b2Transform xf;
+		};
 		struct Pair
 		{
 			int a;
@@ -221,8 +299,22 @@ class ParticleSolver
 		uint64_t CellKey(int x, int y) const;
 		void BuildHash();
 		void FindPairs();
+		// Calls fn(index) for every particle hashed in a cell the box touches.
+		template <typename F> void ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F fn) const;
+		void FilterPairs();
+		void ReportParticleContacts(MContactListener* listener);
+		void MakeReactiveBonds();
+		void ComputeDepths();
+		void SolveStaticPressure();
 		void ApplyPairForces(float dt);
 		void ApplySprings(float dt);
+		void SolveBarriers(float dt);
+		void FitRigidGroups(std::vector<b2Transform>& out) const;
+		void SolveRigidGroups(float dt);
+		bool HasGroupsFlagged(uint32_t flags) const;
+		void EndEmptyGroups();
+		bool InRigidGroup(int i) const;
+		void Join(int i, int group);
 		void CollideWithFixtures(float dt, std::vector<FixtureContact>& touching);
 		void Collide(b2Fixture* fixture, int child, int index, std::vector<FixtureContact>& touching);
 		void ReportContacts(std::vector<FixtureContact>& touching, MContactListener* listener);
@@ -243,15 +335,30 @@ class ParticleSolver
 		std::vector<float> fLifetime;
 		std::vector<int> fGroup;
 		std::vector<void*> fUserData;
+		// Rigid members: position in the group's frame. Solid members: how
+		// far inside their group they are (metres).
+		std::vector<b2Vec2> fLocal;
+		std::vector<float> fDepth;
+		std::vector<float> fStaticPressure;
 		std::vector<float> fWeight;
+		// Every flag some particle has, as of the last step.
+		uint32_t fAllFlags;
+		std::vector<Group> fGroups;
 		// The spatial hash: particle indices sorted by cell.
 		std::vector<uint64_t> fKeys;
 		std::vector<int> fOrder;
+		// The box around the hashed particles.
+		b2Vec2 fLowest;
+		b2Vec2 fHighest;
 		std::vector<Pair> fPairs;
 		std::vector<Spring> fSprings;
 		// The fixture contacts of the last step, sorted by fixture and index.
 		std::vector<FixtureContact> fTouches;
+		// The particle pairs of the last step that listen, a < b, sorted.
+		std::vector<std::pair<int, int>> fParticleTouches;
 		bool (*fFixtureFilter)(const b2Fixture&);
+		MContactFilter* fContactFilter;
+		MDestructionListener* fDestructionListener;
 };
 
 } // namespace Kav
