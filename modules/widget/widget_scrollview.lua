@@ -127,6 +127,17 @@ function M._stopMotion(view)
 	end
 end
 
+-- Scroll-wheel events move the view within its limits.
+function M._mouse(self, event)
+	if not widget.mouseEventsEnabled or event.type ~= "scroll" then return false end
+	local view = self._view
+	momentum._setLimits(view)
+	local y = view.y - (event.scrollY or 0)
+	view.y = math.min(math.max(y, view._upperLimit), view._bottomLimit)
+	if view._scrollBar then view._scrollBar:move() end
+	return true
+end
+
 local function touch(self, event)
 	local view = self._view
 	if view._isLocked then
@@ -278,14 +289,7 @@ local function addMethods(scrollView)
 		self:setScrollHeight(view._scrollHeight)
 	end
 
-	function scrollView:mouse(event)
-		if not widget.mouseEventsEnabled or event.type ~= "scroll" then return false end
-		momentum._setLimits(view)
-		local y = view.y - (event.scrollY or 0)
-		view.y = math.min(math.max(y, view._upperLimit), view._bottomLimit)
-		if view._scrollBar then view._scrollBar:move() end
-		return true
-	end
+	scrollView.mouse = M._mouse
 end
 
 function M.new(options)
