@@ -36,6 +36,22 @@ sv:insert(red)
 local view = sv:getView()
 check(sv.x == 160 and sv.y == 120, "placed by left/top: " .. sv.x .. "," .. sv.y)
 
+-- A child that takes touches hands a drag to its scroll view.
+local sv2 = widget.newScrollView{ left = 0, top = 250, width = 320, height = 200, scrollHeight = 800 }
+local child = display.newRect(160, 100, 320, 200)
+local childPhases = {}
+function child:touch(event)
+	childPhases[#childPhases + 1] = event.phase
+	if event.phase == "began" then
+		display.getCurrentStage():setFocus(self, event.id)
+	elseif event.phase == "moved" and math.abs(event.y - event.yStart) > 5 then
+		sv2:takeFocus(event)
+	end
+	return true
+end
+child:addEventListener("touch", child)
+sv2:insert(child)
+
 local function events_text() return table.concat(events, " ") end
 
 local steps = {
@@ -55,6 +71,10 @@ local steps = {
 	end,
 	[51] = function()
 		check(view.y < -200 and view._velocity < 0, "a quick flick keeps moving: " .. view.y .. " v " .. view._velocity)
+	end,
+	[63] = function()
+		local _, y = sv2:getContentPosition()
+		check(y == -30 and table.concat(childPhases, " ") == "began moved", "takeFocus hands the drag over: " .. y .. " " .. table.concat(childPhases, " "))
 	end,
 	[95] = function()
 		local _, y = sv:getContentPosition()
@@ -88,7 +108,7 @@ local steps = {
 		sv:scrollTo("top", { time = 0 })
 	end,
 	[146] = function()
-		local inside, outside = sample(160, 230), sample(160, 250)
+		local inside, outside = sample(160, 230), sample(160, 246)
 		check(inside and inside.r > 0.9 and inside.b < 0.1, "content shows inside the view")
 		check(outside and outside.r < 0.1, "content below the view is clipped")
 		local blue = sample(20, 20)
