@@ -141,7 +141,7 @@ function M.new(options, theme)
 	-- The row under the middle once a column comes to rest.
 	local function snap(column)
 		local view = column._view
-		local offset = (view._topPadding - view.y) / rowHeight
+		local offset = (view._bottomLimit - view.y) / rowHeight
 		select(column, math.floor(offset + 0.5) + 1, SNAP_TIME)
 	end
 

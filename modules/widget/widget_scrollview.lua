@@ -22,9 +22,11 @@ end
 
 -- The container, its background, the scrolled view and the fixed group
 -- (scroll bar, pinned headers), with the options every scrolling widget
--- shares. Children of a container sit around its centre: the inner groups
--- start at its top-left corner so that view.x, view.y 0 shows the content's
--- top-left.
+-- shares. Children of a container sit around its centre: the collector
+-- starts at its top-left corner so that view.x, view.y 0 shows the content's
+-- top-left. In graphics compatibility mode 1 the view's limits are half the
+-- view further up and left, so the collector sits at the centre instead
+-- (`_xOffset`, `_yOffset`: how far the collector sits from that corner).
 function M._newFrame(opt, defaults)
 	local width = opt.width or display.contentWidth
 	local height = opt.height or display.contentHeight
@@ -32,7 +34,8 @@ function M._newFrame(opt, defaults)
 		baseDir = opt.baseDir, widgetType = defaults.widgetType })
 
 	local background = display.newRect(frame, 0, 0, width, height)
-	local colour = opt.backgroundColor or { 1, 1, 1, 1 }
+	local white = display.getDefault("isByteColorRange") and 255 or 1
+	local colour = opt.backgroundColor or { white, white, white, white }
 	background:setFillColor(unpack(colour))
 	if opt.hideBackground then
 		background.isVisible = false
@@ -41,12 +44,11 @@ function M._newFrame(opt, defaults)
 	frame._background = background
 
 	local collector = display.newGroup()
-	collector.x, collector.y = -width * 0.5, -height * 0.5
 	frame:insert(collector)
 	local view = display.newGroup()
 	collector:insert(view)
 	local fixed = display.newGroup()
-	fixed.x, fixed.y = collector.x, collector.y
+	fixed.x, fixed.y = -width * 0.5, -height * 0.5
 	frame:insert(fixed)
 	frame._collectorGroup = collector
 	frame._fixedGroup = fixed
@@ -74,10 +76,20 @@ function M._newFrame(opt, defaults)
 	view.scrollStopThreshold = opt.scrollStopThreshold or 250
 	view.isBounceEnabled = option(opt.isBounceEnabled, true) ~= false
 	view.autoHideScrollBar = option(opt.autoHideScrollBar, true) ~= false
-	view.y = view._topPadding
-	view.x = view._leftPadding
+	M._placeCollector(frame, width, height)
 	momentum._setLimits(view)
+	view.y = view._bottomLimit
+	view.x = view._rightLimit
 	return frame, view
+end
+
+function M._placeCollector(frame, width, height)
+	local view = frame._view
+	local v1 = display.getDefault("graphicsCompatibility") == 1
+	view._xOffset = v1 and width * 0.5 or 0
+	view._yOffset = v1 and height * 0.5 or 0
+	frame._collectorGroup.x = view._xOffset - width * 0.5
+	frame._collectorGroup.y = view._yOffset - height * 0.5
 end
 
 -- The scroll bar from the options or the theme, unless hidden.
@@ -282,7 +294,7 @@ local function addMethods(scrollView)
 	function scrollView:setSize(width, height)
 		self.width, self.height = width, height
 		self._background.width, self._background.height = width, height
-		self._collectorGroup.x, self._collectorGroup.y = -width * 0.5, -height * 0.5
+		M._placeCollector(self, width, height)
 		self._fixedGroup.x, self._fixedGroup.y = -width * 0.5, -height * 0.5
 		view._width, view._height = width, height
 		self:setScrollWidth(view._scrollWidth)

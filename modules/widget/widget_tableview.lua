@@ -21,6 +21,18 @@ local defaultColours = {
 	lineColor = { 0.78, 0.78, 0.8, 1 },
 }
 
+-- The fallback colours in the game's colour range.
+local function fallbackColour(name)
+	local copy = {}
+	for key, value in pairs(defaultColours[name]) do
+		copy[key] = type(value) == "table" and { unpack(value) } or value
+		if display.getDefault("isByteColorRange") then
+			if type(value) == "table" then widget._convertColorToV1(copy[key]) else copy[key] = value * 255 end
+		end
+	end
+	return copy
+end
+
 local function warn(message)
 	print("WARNING: " .. message)
 end
@@ -158,7 +170,7 @@ end
 local function updateVisible(tableView)
 	local view = tableView._view
 	local rows = view._rows
-	local top = -view.y
+	local top = -view.y - view._yOffset
 	local bottom = top + view._height
 	local first = #rows > 0 and firstRowBelow(rows, top) or 1
 	local last = first - 1
@@ -407,7 +419,7 @@ local function addMethods(tableView)
 			view._categories[view._numCategories] = row
 		end
 		setContentHeight(self, row.y + row._height)
-		local top = -view.y
+		local top = -view.y - view._yOffset
 		if row.y < top + view._height and row.y + row._height > top then
 			renderRow(self, row)
 		end
@@ -487,7 +499,7 @@ local function addMethods(tableView)
 		local row = view._rows[index]
 		if not row then return end
 		momentum._setLimits(view)
-		local y = view._topPadding - row.y
+		local y = view._bottomLimit - row.y
 		if not view._isUsedInPickerWheel then
 			y = math.max(math.min(y, view._bottomLimit), math.min(view._upperLimit, view._bottomLimit))
 		end
@@ -538,9 +550,9 @@ function M.new(options, theme)
 	local themeColours = themeOptions.colours or {}
 	local tableView, view = scrollview._newFrame(opt, { id = "widget_tableView", widgetType = "tableView" })
 	tableView._colours = {
-		rowColor = themeColours.rowColor or defaultColours.rowColor,
-		catColor = themeColours.catColor or defaultColours.catColor,
-		lineColor = themeColours.lineColor or defaultColours.lineColor,
+		rowColor = themeColours.rowColor or fallbackColour("rowColor"),
+		catColor = themeColours.catColor or fallbackColour("catColor"),
+		lineColor = themeColours.lineColor or fallbackColour("lineColor"),
 	}
 	tableView._separatorLeft = themeOptions.separatorLeftPadding or 16
 	tableView._separatorRight = themeOptions.separatorRightPadding or 2
