@@ -60,6 +60,9 @@ local steps = {
 	[20] = function()
 		check(touchesText() == "swipeLeft:5", "a 70 px horizontal flick swipes, no release")
 	end,
+	[25] = function()
+		check(touchesText() == "press:3 cancelled:3", "a pressed row dragged 30 px is cancelled")
+	end,
 	[31] = function()
 		local out = capturePrints(tv.deleteRow, tv, 20)
 		check(out == "WARNING: A row cannot be deleted while the tableView is scrolling", "deleting while coasting warns: " .. out)
