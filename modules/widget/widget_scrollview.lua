@@ -37,10 +37,10 @@ function M._newFrame(opt, defaults)
 	local white = display.getDefault("isByteColorRange") and 255 or 1
 	local colour = opt.backgroundColor or { white, white, white, white }
 	background:setFillColor(unpack(colour))
-	if opt.hideBackground then
-		background.isVisible = false
-		background.isHitTestable = true
-	end
+	-- Hidden, it still takes the touches that reach no content.
+	background.isHitTestable = true
+	frame._showBackground = not opt.hideBackground
+	background.isVisible = frame._showBackground
 	frame._background = background
 
 	local collector = display.newGroup()

@@ -33,6 +33,19 @@ local function fallbackColour(name)
 	return copy
 end
 
+local function isOpaque(colour)
+	if type(colour) ~= "table" then return false end
+	local count = #colour
+	if count == 0 then return false end
+	local alpha = (count == 2 and colour[2]) or (count >= 4 and colour[4])
+	if not alpha then return true end
+	return alpha >= (display.getDefault("isByteColorRange") and 255 or 1)
+end
+
+local function hasOpaqueColours(row)
+	return isOpaque(row._rowColor.default) and isOpaque(row._rowColor.over)
+end
+
 local function warn(message)
 	print("WARNING: " .. message)
 end
@@ -104,6 +117,7 @@ local function newRowGroup(tableView, row, parent)
 			return
 		end
 		row._rowColor = colours
+		row._opaque = hasOpaqueColours(row)
 		setFill(self._cell, colours.default)
 	end
 
@@ -187,6 +201,18 @@ local function updateVisible(tableView)
 	if view._numCategories > 0 then
 		updateCategory(tableView, top)
 	end
+	-- Opaque rows over the whole view hide the background: drawing it as
+	-- well would cost a screen of fill each frame.
+	local covered = last >= first and rows[first].y <= top and rows[last].y + rows[last]._height >= bottom
+		and not view._isDeletingRow
+	for i = first, covered and last or 0 do
+		local row = rows[i]
+		if not row._opaque or row._width < view._width or row._view.x ~= 0 then
+			covered = false
+			break
+		end
+	end
+	tableView._background.isVisible = tableView._showBackground and not covered
 end
 
 local function setContentHeight(tableView, height)
@@ -412,6 +438,7 @@ local function addMethods(tableView)
 			_label = opt.label,
 			y = last and (last.y + last._height) or 0,
 		}
+		row._opaque = hasOpaqueColours(row)
 		view._rows[index] = row
 		view._numberOfRows = index
 		if isCategory then

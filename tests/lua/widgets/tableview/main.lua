@@ -34,6 +34,16 @@ check(#rendered == 10 and rendered[1] == 1 and rendered[10] == 10, "only the ten
 check(tv:getRowAtIndex(3) ~= nil and tv:getRowAtIndex(3).params.n == 3 and tv:getRowAtIndex(11) == nil, "getRowAtIndex")
 check(tv.id == "widget_tableView", "default id")
 
+-- Half-transparent rows over a blue background: the background still shows.
+local glass = widget.newTableView{ left = 0, top = 410, width = 320, height = 60, backgroundColor = { 0, 0, 1 } }
+for i = 1, 3 do glass:insertRow{ rowColor = { default = { 1, 0, 0, 0.5 }, over = { 1, 0, 0, 0.5 } } } end
+
+local function sample(x, y)
+	local got
+	display.colorSample(x, y, function(event) got = event end)
+	return got
+end
+
 local function visibleOnly()
 	local view = tv._view
 	local top, count = -view.y, 0
@@ -51,6 +61,11 @@ local function touchesText()
 end
 
 local steps = {
+	[6] = function()
+		check(not tv._background.isVisible, "opaque rows over the whole list hide its background")
+		local purple = sample(160, 430)
+		check(purple and purple.r > 0.4 and purple.b > 0.4, "translucent rows show the background through them")
+	end,
 	[8] = function()
 		check(touchesText() == "press:3 release:3", "a finger resting 133 ms: press then release, no tap")
 	end,
