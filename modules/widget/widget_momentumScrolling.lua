@@ -130,7 +130,6 @@ local function bounceBack(view, axis)
 	view._tween = transition.to(view, params)
 	return true
 end
-M._bounceBack = bounceBack
 
 local function snapOtherAxis(view, axis)
 	if axis == "vertical" then

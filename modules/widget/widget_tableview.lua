@@ -308,9 +308,6 @@ end
 local function touch(self, event)
 	local view = self._view
 	local phase = event.phase
-	if view._isLocked then
-		return true
-	end
 	if phase == "began" then
 		touchBegan(view, event)
 	elseif view._isFocus then
@@ -325,7 +322,8 @@ local function touch(self, event)
 					sendRowTouch(view, pressed, "cancelled")
 				end
 			end
-			if view._isScrolling then
+			-- A locked list keeps its row touches but does not move.
+			if view._isScrolling and not view._isLocked then
 				momentum._touch(view, event)
 			end
 		elseif phase == "ended" or phase == "cancelled" then
