@@ -118,6 +118,7 @@ local function bounceBack(view, axis)
 	local function done()
 		view._tween = nil
 		if bar and edge then bar:setPositionTo(edge) end
+		fadeScrollBar(view)
 		sendStopped(view)
 	end
 	if view.isBounceEnabled == false then

@@ -60,6 +60,7 @@ local steps = {
 	end,
 	[4] = function()
 		check(view._moveDirection == "vertical" and view.y == 13, "13 px lock the vertical axis: " .. view.y)
+		check(view._scrollBar.alpha == 1, "the scroll bar shows while dragging")
 	end,
 	[21] = function()
 		check(view._velocity == 0, "a release 600 ms after touch-down has no momentum")
@@ -67,6 +68,7 @@ local steps = {
 	[40] = function()
 		check(view.y == 0, "dragged past the top it bounces back: " .. view.y)
 		check(events_text() == "stopped", "the bounce ends with stopped: " .. events_text())
+		check(view._scrollBar.alpha < 1, "then the scroll bar fades")
 		events = {}
 	end,
 	[51] = function()
