@@ -333,7 +333,8 @@ def extrude(surface, names, sizes, placed):
     copy.set_source_surface(surface, 0, 0)
     copy.paint()
     cr = cairo.Context(surface)
-    stretched = ("middle", "Middle", "slider", "silder", "progressView", "tabBar", "scrollBar", "picker_bg")
+    stretched = ("middle", "Middle", "slider", "silder", "progressView", "tabBar", "scrollBar", "picker_bg",
+                 "Fade")
     for name in sorted(names, key=lambda n: (any(part in n for part in stretched), n)):
         x, y = placed[name]
         w, h = sizes[name]

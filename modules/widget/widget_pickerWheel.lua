@@ -206,12 +206,25 @@ function M.new(options, theme)
 		end
 	end
 
-	if sheet then
+	-- The default construction lays the theme's fixed-size overlay over the
+	-- columns; the resizable one fades the outer rows instead.
+	if sheet and not resizable then
 		local overlay = frameIndex(opt, themeOptions, "overlayFrame")
 		if overlay then
 			local image = display.newImageRect(picker, sheet, overlay, width, height)
 			image.x, image.y = width * 0.5, height * 0.5
 		end
+	elseif sheet then
+		for _, key in ipairs({ "topFadeFrame", "bottomFadeFrame" }) do
+			local fade = frameIndex(opt, themeOptions, key)
+			if fade then
+				local image = display.newImageRect(picker, sheet, fade, width, rowHeight * 2)
+				image.x = width * 0.5
+				image.y = key == "topFadeFrame" and rowHeight or height - rowHeight
+			end
+		end
+	end
+	if sheet then
 		for _, key in ipairs({ "middleSpanTopFrame", "middleSpanBottomFrame" }) do
 			local span = frameIndex(opt, themeOptions, key)
 			if span then
