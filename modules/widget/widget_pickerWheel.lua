@@ -1,0 +1,273 @@
+-- The picker wheel widget: side-by-side spinning columns of labels, each a
+-- table view, under an overlay marking the middle row. A column's value is
+-- the row that comes to rest in the middle.
+
+local widget = require("widget")
+local tableview = require("widget_tableview")
+
+local M = { _widgetName = "widget.newPickerWheel" }
+
+local VISIBLE_ROWS = 5
+local SNAP_TIME = 200
+local SELECT_TIME = 400
+
+local function warn(message)
+	print("WARNING: " .. M._widgetName .. " - " .. message)
+end
+
+local function colour(value, default)
+	if value then return value end
+	local copy = { unpack(default) }
+	if display.getDefault("isByteColorRange") then
+		widget._convertColorToV1(copy)
+	end
+	return copy
+end
+
+-- Width, row height and border padding of the resizable construction, each
+-- checked with a warning and a fallback.
+local function resizableSizes(opt)
+	local width = 320
+	if type(opt.width) ~= "number" then
+		warn("for resizable construction, 'width' parameter must be specified as a positive integer; using default instead (320)")
+	else
+		width = math.abs(opt.width)
+	end
+	local rowHeight = 40
+	if type(opt.rowHeight) ~= "number" then
+		warn("for resizable construction, 'rowHeight' parameter must be specified as a positive integer; using default instead (40)")
+	else
+		rowHeight = math.abs(opt.rowHeight)
+		local rounded = math.floor(rowHeight + 0.5)
+		if rounded ~= rowHeight then
+			warn("for resizable construction, 'rowHeight' parameter must be a positive integer; using " .. rounded .. " instead")
+			rowHeight = rounded
+		end
+	end
+	local padding = 0
+	if opt.sheet and opt.borderPadding ~= nil then
+		if type(opt.borderPadding) ~= "number" then
+			warn("for resizable construction, 'borderPadding' parameter must be a number; using 0 instead")
+		elseif opt.borderPadding < 0 then
+			warn("for resizable construction, 'borderPadding' parameter must be a positive number; using 0 instead")
+		else
+			padding = opt.borderPadding
+		end
+	end
+	return width, math.max(rowHeight, 1), padding
+end
+
+-- Columns with a width keep it; the others share what is left.
+local function columnWidths(columns, total)
+	local fixed, open = 0, 0
+	for _, column in ipairs(columns) do
+		if type(column.width) == "number" then fixed = fixed + column.width else open = open + 1 end
+	end
+	local share = open > 0 and math.max(total - fixed, 0) / open or 0
+	local widths = {}
+	for i, column in ipairs(columns) do
+		widths[i] = type(column.width) == "number" and column.width or share
+	end
+	return widths
+end
+
+local function frameIndex(opt, theme, key, altKey)
+	if opt[key] then return opt[key] end
+	if altKey and opt[altKey] then return opt[altKey] end
+	local name = theme[key] or (altKey and theme[altKey])
+	if name then return widget._getFrameIndex(theme, name) end
+end
+
+function M.new(options, theme)
+	local opt = options or {}
+	local themeOptions = theme or {}
+	widget._checkRequirements(opt, themeOptions, M._widgetName)
+
+	local seven = widget.isSeven()
+	local font = opt.font or themeOptions.font or (seven and native.systemFont or native.systemFontBold)
+	local fontSize = opt.fontSize or themeOptions.fontSize or (seven and 20 or 22)
+	local fontColor = colour(opt.fontColor or themeOptions.fontColor, { 0.6 })
+	local fontColorSelected = colour(opt.fontColorSelected or themeOptions.fontColorSelected, { 0 })
+	local columnColor = colour(opt.columnColor or themeOptions.columnColor, { 1 })
+
+	local resizable = opt.style == "resizable" or opt.style == "resizeable"
+	local themeName = widget.themeName
+	if resizable and (themeName == "widget_theme_ios" or themeName == "widget_theme_android") then
+		warn("resizable construction is not compatible with the legacy widget theme '" .. themeName
+			.. "'; please use a different theme or the default widget construction method")
+		resizable = false
+	end
+	local width, rowHeight, padding = 320, opt.rowHeight or 40, 0
+	if resizable then
+		width, rowHeight, padding = resizableSizes(opt)
+	end
+	local height = rowHeight * VISIBLE_ROWS
+
+	local picker = widget._new({ id = opt.id or "widget_pickerWheel", baseDir = opt.baseDir, widgetType = "pickerWheel" })
+	local sheet = widget._newThemeSheet(opt, themeOptions)
+	local columns = opt.columns or {}
+	local widths = columnWidths(columns, width - 2 * padding)
+	picker._columns = {}
+	picker._onValueSelected = opt.onValueSelected
+
+	local backdrop = display.newRect(picker, width * 0.5, height * 0.5, width, height)
+	backdrop:setFillColor(unpack(columnColor))
+
+	local function report(columnIndex, rowIndex)
+		if picker._onValueSelected then
+			picker._onValueSelected({ column = columnIndex, row = rowIndex, target = picker })
+		end
+	end
+
+	local function recolour(column)
+		for _, row in ipairs(column._view._rows) do
+			local group = row._view
+			if group and group._pickerLabel then
+				group._pickerLabel:setFillColor(unpack(row.index == column._selected and fontColorSelected or fontColor))
+			end
+		end
+	end
+
+	local function select(column, rowIndex, time)
+		local count = #column._labels
+		if count == 0 then return end
+		rowIndex = math.min(math.max(rowIndex, 1), count)
+		column._selected = rowIndex
+		recolour(column)
+		column:scrollToIndex(rowIndex, time)
+		report(column._index, rowIndex)
+	end
+
+	-- The row under the middle once a column comes to rest.
+	local function snap(column)
+		local view = column._view
+		local offset = (view._bottomLimit - view.y) / rowHeight
+		select(column, math.floor(offset + 0.5) + 1, SNAP_TIME)
+	end
+
+	local x = padding
+	for i, definition in ipairs(columns) do
+		local columnWidth = widths[i]
+		local labels = definition.labels or {}
+		local align = definition.align or "center"
+		local labelPadding = definition.labelPadding or 6
+		local column
+		column = tableview.new({
+			x = x + columnWidth * 0.5, y = height * 0.5,
+			width = columnWidth, height = height,
+			topPadding = rowHeight * 2, bottomPadding = rowHeight * 2,
+			rowHeight = rowHeight, noLines = true, hideScrollBar = true,
+			backgroundColor = columnColor,
+			onRowRender = function(event)
+				local row = event.row
+				local label = display.newText(row, tostring(labels[row.index] or ""), 0, rowHeight * 0.5, font, fontSize)
+				if align == "left" then
+					label.anchorX, label.x = 0, labelPadding
+				elseif align == "right" then
+					label.anchorX, label.x = 1, columnWidth - labelPadding
+				else
+					label.x = columnWidth * 0.5
+				end
+				label:setFillColor(unpack(row.index == column._selected and fontColorSelected or fontColor))
+				row._pickerLabel = label
+			end,
+			onRowTouch = function(event)
+				if event.phase == "tap" or event.phase == "release" then
+					select(column, event.row.index, SELECT_TIME)
+				end
+			end,
+			listener = function(event)
+				local view = column._view
+				if event.phase == "stopped" then
+					snap(column)
+				elseif event.phase == "ended" and view._moveDirection and view._velocity == 0 and not view._tween then
+					snap(column)
+				end
+			end,
+		}, widget.theme and widget.theme.tableView)
+		column._index = i
+		column._labels = labels
+		column._selected = math.min(math.max(definition.startIndex or 1, 1), math.max(#labels, 1))
+		column._view._isUsedInPickerWheel = true
+		column._view._pickerWheel = picker
+		picker:insert(column)
+		for _ in ipairs(labels) do
+			column:insertRow({ rowHeight = rowHeight, rowColor = { default = columnColor, over = columnColor } })
+		end
+		column:scrollToIndex(column._selected, 0)
+		picker._columns[i] = column
+		x = x + columnWidth
+		if sheet and i < #columns then
+			local separator = frameIndex(opt, themeOptions, "separatorFrame", "seperatorFrame")
+			if separator then
+				local line = display.newImageRect(picker, sheet, separator, 1, height)
+				line.x, line.y = x, height * 0.5
+			end
+		end
+	end
+
+	-- The default construction lays the theme's fixed-size overlay over the
+	-- columns; the resizable one fades the outer rows instead.
+	if sheet and not resizable then
+		local overlay = frameIndex(opt, themeOptions, "overlayFrame")
+		if overlay then
+			local image = display.newImageRect(picker, sheet, overlay, width, height)
+			image.x, image.y = width * 0.5, height * 0.5
+		end
+	elseif sheet then
+		for _, key in ipairs({ "topFadeFrame", "bottomFadeFrame" }) do
+			local fade = frameIndex(opt, themeOptions, key)
+			if fade then
+				local image = display.newImageRect(picker, sheet, fade, width, rowHeight * 2)
+				image.x = width * 0.5
+				image.y = key == "topFadeFrame" and rowHeight or height - rowHeight
+			end
+		end
+	end
+	if sheet then
+		for _, key in ipairs({ "middleSpanTopFrame", "middleSpanBottomFrame" }) do
+			local span = frameIndex(opt, themeOptions, key)
+			if span then
+				local line = display.newImageRect(picker, sheet, span, width, 1)
+				line.x = width * 0.5
+				line.y = key == "middleSpanTopFrame" and rowHeight * 2 or rowHeight * 3
+			end
+		end
+	end
+
+	function picker:getValues()
+		local values = {}
+		for i, column in ipairs(self._columns) do
+			values[i] = { value = column._labels[column._selected], index = column._selected }
+		end
+		return values
+	end
+
+	function picker:selectValue(columnIndex, rowIndex, snapNow)
+		local column = self._columns[columnIndex]
+		if not column then return end
+		select(column, rowIndex, snapNow and 0 or SELECT_TIME)
+	end
+
+	local function enterFrame()
+		if picker.xScale ~= 1 or picker.yScale ~= 1 then
+			picker.xScale, picker.yScale = 1, 1
+			print("WARNING: widget.newPickerWheel does not support scaling")
+		end
+	end
+	Runtime:addEventListener("enterFrame", enterFrame)
+
+	function picker:_finalize()
+		Runtime:removeEventListener("enterFrame", enterFrame)
+		for _, column in ipairs(self._columns) do
+			column:removeSelf()
+		end
+		self._columns = {}
+	end
+
+	local px, py = widget._calculatePosition(picker, opt)
+	picker.x, picker.y = px, py
+	return picker
+end
+
+return M
