@@ -32,6 +32,7 @@
 #include "lua.h"
 #include "lauxlib.h"
 
+#include <algorithm>
 #include <SDL.h>
 #include <pango/pangocairo.h>
 
@@ -621,7 +622,21 @@ LinuxPlatform::TextFieldAt(float x, float y) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
-	return new PlatformMapViewObject(bounds);
+	PlatformMapViewObject* map = new PlatformMapViewObject(bounds);
+	auto isDead = [](const std::pair<PlatformMapViewObject*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	fMapViews.erase(std::remove_if(fMapViews.begin(), fMapViews.end(), isDead), fMapViews.end());
+	fMapViews.emplace_back(map, map->GetValidity());
+	return map;
+}
+
+PlatformMapViewObject*
+LinuxPlatform::MapViewAt(float x, float y) const
+{
+	for (auto it = fMapViews.rbegin(); it != fMapViews.rend(); ++it)
+	{
+		if (it->second.IsValid() && it->first->ContainsScreenPoint(x, y)) { return it->first; }
+	}
+	return nullptr;
 }
 
 PlatformDisplayObject*
