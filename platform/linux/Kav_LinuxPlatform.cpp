@@ -193,6 +193,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	fDidRaiseError(false),
 	fIsExitRequested(false),
 	fExitStatus(0),
+	fPopupCore(nullptr),
 	fDidLoadStore(false)
 {
 	EnsureDirectory(GetDocumentsDirectory());
@@ -551,9 +552,21 @@ LinuxPlatform::GetWebPopup() const
 {
 	if (!fWebPopup)
 	{
-		fWebPopup.reset(new BrowserWebPopup(new LinuxBrowserCore(GetHttpSession())));
+		fPopupCore = new LinuxBrowserCore(GetHttpSession());
+		fWebPopup.reset(new BrowserWebPopup(fPopupCore));
 	}
 	return fWebPopup.get();
+}
+
+LinuxBrowserCore*
+LinuxPlatform::GetPageCore(bool isPopup) const
+{
+	if (isPopup) { return fWebPopup ? fPopupCore : nullptr; }
+	for (auto it = fWebViewCores.rbegin(); it != fWebViewCores.rend(); ++it)
+	{
+		if (it->second.IsValid()) { return it->first; }
+	}
+	return nullptr;
 }
 
 PlatformDisplayObject*
@@ -642,7 +655,11 @@ LinuxPlatform::MapViewAt(float x, float y) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
-	return new PlatformWebViewObject(bounds, new LinuxBrowserCore(GetHttpSession()));
+	LinuxBrowserCore* core = new LinuxBrowserCore(GetHttpSession());
+	auto isDead = [](const std::pair<LinuxBrowserCore*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	fWebViewCores.erase(std::remove_if(fWebViewCores.begin(), fWebViewCores.end(), isDead), fWebViewCores.end());
+	fWebViewCores.emplace_back(core, core->GetValidity());
+	return new PlatformWebViewObject(bounds, core);
 }
 
 PlatformDisplayObject*

@@ -20,6 +20,7 @@ struct SDL_Window;
 namespace Kav
 {
 
+class LinuxBrowserCore;
 class LinuxHttpSession;
 class LinuxPreferences;
 class LinuxScreenSurface;
@@ -213,6 +214,9 @@ class LinuxPlatform : public MPlatform
 		LinuxTextField* TextFieldAt(float x, float y) const;
 		// The topmost live map view covering the screen point; null for none.
 		PlatformMapViewObject* MapViewAt(float x, float y) const;
+		// The stand-in browser core of the pop-up, or of the newest live web
+		// view; null when there is none.
+		LinuxBrowserCore* GetPageCore(bool isPopup) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
 		// Made on first use; shared by network requests and browser cores.
@@ -276,6 +280,9 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
 		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;
+		// The stand-in cores behind the pop-up and the web views, for the feed.
+		mutable LinuxBrowserCore* fPopupCore;
+		mutable std::vector<std::pair<LinuxBrowserCore*, ValidityHandle>> fWebViewCores;
 		LinuxCrypto fCrypto;
 		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
 		mutable bool fDidLoadStore;
