@@ -12,6 +12,9 @@
 #include "Kav_LinuxFont.h"
 #include "Kav_BrowserWebPopup.h"
 #include "Kav_LinuxBrowserCore.h"
+#if ORVANE_HAS_WEBKIT
+#include "Kav_LinuxWebKitBrowserCore.h"
+#endif
 #include "Kav_LinuxHttpSession.h"
 #include "Kav_LinuxReachability.h"
 #include "Kav_LinuxURLConnection.h"
@@ -552,10 +555,29 @@ LinuxPlatform::GetWebPopup() const
 {
 	if (!fWebPopup)
 	{
-		fPopupCore = new LinuxBrowserCore(GetHttpSession());
-		fWebPopup.reset(new BrowserWebPopup(fPopupCore));
+		fWebPopup.reset(new BrowserWebPopup(NewBrowserCore(true)));
 	}
 	return fWebPopup.get();
+}
+
+// A page shows in the window through WebKitGTK when it is built and GTK
+// starts; everywhere else the stand-in core loads it unseen.
+MBrowserCore*
+LinuxPlatform::NewBrowserCore(bool isPopup) const
+{
+#if ORVANE_HAS_WEBKIT
+	if (fWindow && LinuxWebKitBrowserCore::CanStart()) { return new LinuxWebKitBrowserCore(fWindow); }
+#endif
+	LinuxBrowserCore* core = new LinuxBrowserCore(GetHttpSession());
+	if (isPopup)
+	{
+		fPopupCore = core;
+		return core;
+	}
+	auto isDead = [](const std::pair<LinuxBrowserCore*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	fWebViewCores.erase(std::remove_if(fWebViewCores.begin(), fWebViewCores.end(), isDead), fWebViewCores.end());
+	fWebViewCores.emplace_back(core, core->GetValidity());
+	return core;
 }
 
 LinuxBrowserCore*
@@ -655,11 +677,7 @@ LinuxPlatform::MapViewAt(float x, float y) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
-	LinuxBrowserCore* core = new LinuxBrowserCore(GetHttpSession());
-	auto isDead = [](const std::pair<LinuxBrowserCore*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
-	fWebViewCores.erase(std::remove_if(fWebViewCores.begin(), fWebViewCores.end(), isDead), fWebViewCores.end());
-	fWebViewCores.emplace_back(core, core->GetValidity());
-	return new PlatformWebViewObject(bounds, core);
+	return new PlatformWebViewObject(bounds, NewBrowserCore(false));
 }
 
 PlatformDisplayObject*

@@ -21,6 +21,7 @@ namespace Kav
 {
 
 class LinuxBrowserCore;
+class MBrowserCore;
 class LinuxHttpSession;
 class LinuxPreferences;
 class LinuxScreenSurface;
@@ -217,6 +218,7 @@ class LinuxPlatform : public MPlatform
 		// The stand-in browser core of the pop-up, or of the newest live web
 		// view; null when there is none.
 		LinuxBrowserCore* GetPageCore(bool isPopup) const;
+		MBrowserCore* NewBrowserCore(bool isPopup) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
 		// Made on first use; shared by network requests and browser cores.
