@@ -43,6 +43,10 @@ local steps = {
 	[1] = function() view:request("a.html", system.ResourceDirectory) end,
 	[19] = function()
 		check(summary() == "other a.html, loaded a.html", "a request: " .. summary())
+		-- isVisible is the page's own.
+		view.isVisible = false
+		check(view.isVisible == false, "a hidden page reads hidden")
+		view.isVisible = true
 	end,
 	[39] = function()
 		check(summary() == "link b.html, loaded b.html", "a link loads the page: " .. summary())
