@@ -1,5 +1,6 @@
 #include "Kav_PlatformMapViewObject.h"
 
+#include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_HitEvent.h"
 #include "Kav_Lua.h"
@@ -20,6 +21,7 @@
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_Task.h"
+#include "Kav_TextureFactory.h"
 #include "Kav_Time.h"
 
 #include "lua.h"
@@ -449,8 +451,9 @@ PlatformMapViewObject::UpdateLook()
 		}
 	}
 
-	// Pins whose coordinate lies outside the map are not drawn.
+	// Markers whose coordinate lies outside the map are not drawn.
 	fNumPins = 0;
+	fMarkerParts.clear();
 	for (const auto& entry : fMarkers)
 	{
 		float x = 0.0f;
@@ -460,7 +463,17 @@ PlatformMapViewObject::UpdateLook()
 		{
 			continue;
 		}
-		MoveTo(PinAt(fNumPins++), x, y);
+		if (RectObject* image = entry.second.image.get())
+		{
+			Rect bounds;
+			image->GetSelfBounds(bounds);
+			MoveTo(*image, x, y - 0.5f * bounds.Height());
+			fMarkerParts.push_back(image);
+			continue;
+		}
+		ShapeObject& pin = PinAt(fNumPins++);
+		MoveTo(pin, x, y);
+		fMarkerParts.push_back(&pin);
 	}
 }
 
@@ -486,9 +499,9 @@ PlatformMapViewObject::UpdateTransform(const Matrix& parentContentMatrix)
 	{
 		follow(*fLines[i]);
 	}
-	for (size_t i = 0; i < fNumPins; ++i)
+	for (DisplayObject* part : fMarkerParts)
 	{
-		follow(*fPins[i]);
+		follow(*part);
 	}
 	return updated;
 }
@@ -506,9 +519,9 @@ PlatformMapViewObject::Prepare(const Display& display)
 	{
 		fLines[i]->Prepare(display);
 	}
-	for (size_t i = 0; i < fNumPins; ++i)
+	for (DisplayObject* part : fMarkerParts)
 	{
-		fPins[i]->Prepare(display);
+		part->Prepare(display);
 	}
 }
 
@@ -524,9 +537,9 @@ PlatformMapViewObject::Draw(Renderer& renderer) const
 	{
 		fLines[i]->Draw(renderer);
 	}
-	for (size_t i = 0; i < fNumPins; ++i)
+	for (DisplayObject* part : fMarkerParts)
 	{
-		fPins[i]->Draw(renderer);
+		part->Draw(renderer);
 	}
 }
 
@@ -572,8 +585,20 @@ PlatformMapViewObject::MarkerAt(float x, float y) const
 		float px = 0.0f;
 		float py = 0.0f;
 		CoordinateToPoint(it->second.latitude, it->second.longitude, px, py);
-		if (fabsf(px) <= fHalfWidth && fabsf(py) <= fHalfHeight
-			&& (px - x) * (px - x) + (py - y) * (py - y) <= kPinTapRadius * kPinTapRadius)
+		if (fabsf(px) > fHalfWidth || fabsf(py) > fHalfHeight)
+		{
+			continue;
+		}
+		if (const RectObject* image = it->second.image.get())
+		{
+			Rect bounds;
+			image->GetSelfBounds(bounds);
+			if (fabsf(x - px) <= 0.5f * bounds.Width() && y <= py && y >= py - bounds.Height())
+			{
+				return it->first;
+			}
+		}
+		else if ((px - x) * (px - x) + (py - y) * (py - y) <= kPinTapRadius * kPinTapRadius)
 		{
 			return it->first;
 		}
@@ -702,12 +727,35 @@ PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 	return false;
 }
 
+// The image at its natural size in screen points (the image-suffixed file
+// when there is one); null, so a pin, for a file that is no image.
+std::shared_ptr<RectObject>
+PlatformMapViewObject::NewMarkerImage(lua_State* L, const char* name, int directory) const
+{
+	if (!fDisplay || !LuaContext::HasRuntime(L))
+	{
+		return nullptr;
+	}
+	BitmapPaint* paint = BitmapPaint::NewBitmap(*LuaContext::GetRuntime(L), name, directory, TextureFactory::kSuffixVariantFlag);
+	if (!paint || 0 == paint->GetWidth() || 0 == paint->GetHeight())
+	{
+		delete paint;
+		return nullptr;
+	}
+	float width = paint->GetWidth() / GetInverseScaleX();
+	float height = paint->GetHeight() / GetInverseScaleY();
+	std::shared_ptr<RectObject> image(RectObject::NewRect(fDisplay->GetAllocator(), width, height));
+	image->SetFill(paint);
+	return image;
+}
+
 int
 PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude, int optionsIndex, const char*& error)
 {
 	// An id is used up even when the marker cannot be added.
 	int id = fNextMarkerId++;
-	Marker marker = { (float)latitude, (float)longitude, std::string(), std::string(), std::string(), nullptr, optionsIndex > 0 };
+	Marker marker = { (float)latitude, (float)longitude, std::string(), std::string(), std::string(), nullptr, nullptr,
+		optionsIndex > 0 };
 	if (optionsIndex > 0)
 	{
 		lua_getfield(L, optionsIndex, "imageFile");
@@ -736,6 +784,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				return 0;
 			}
 			marker.imagePath = path.GetString();
+			marker.image = NewMarkerImage(L, name.c_str(), directory);
 		}
 		lua_pop(L, 1);
 		lua_getfield(L, optionsIndex, "title");
@@ -762,6 +811,10 @@ PlatformMapViewObject::RemoveMarker(int id)
 	{
 		return false;
 	}
+	if (it->second.image)
+	{
+		fRetiredImages.push_back(it->second.image);
+	}
 	fMarkers.erase(it);
 	MarkLookDirty();
 	return true;
@@ -770,6 +823,13 @@ PlatformMapViewObject::RemoveMarker(int id)
 void
 PlatformMapViewObject::RemoveAllMarkers()
 {
+	for (const auto& entry : fMarkers)
+	{
+		if (entry.second.image)
+		{
+			fRetiredImages.push_back(entry.second.image);
+		}
+	}
 	fMarkers.clear();
 	MarkLookDirty();
 }

@@ -25,7 +25,8 @@ class ShapeObject;
 // where delay (default 0) is how long the answer takes to come, math.huge for
 // one that never comes. Location use is never authorized here. The engine
 // draws the map: the region's latitude and longitude lines over a plain
-// ground, with the markers as pins; taps come from the host's touch input.
+// ground, with the markers as pins or their images; taps come from the host's
+// touch input.
 class PlatformMapViewObject : public PlatformDisplayObject
 {
 	public:
@@ -54,6 +55,9 @@ class PlatformMapViewObject : public PlatformDisplayObject
 			std::string title;
 			std::string subtitle;
 			std::string imagePath;
+			// The marker's image, drawn with its bottom centre on the
+			// coordinate; null for a pin.
+			std::shared_ptr<RectObject> image;
 			// Shared so that a listener that removes its own marker outlives
 			// its call.
 			std::shared_ptr<LuaResource> listener;
@@ -136,6 +140,7 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		void UpdateLook();
 		RectObject& LineAt(size_t index);
 		ShapeObject& PinAt(size_t index);
+		std::shared_ptr<RectObject> NewMarkerImage(lua_State* L, const char* name, int directory) const;
 		// The id of the topmost marker taking taps at the point; 0 for none.
 		int MarkerAt(float x, float y) const;
 
@@ -161,8 +166,12 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		// frame in flight may still draw them.
 		std::vector<std::unique_ptr<RectObject>> fLines;
 		std::vector<std::unique_ptr<ShapeObject>> fPins;
+		// Images of removed markers, kept for the same reason.
+		std::vector<std::shared_ptr<RectObject>> fRetiredImages;
 		size_t fNumLines;
 		size_t fNumPins;
+		// The pins and images drawn, bottom first.
+		std::vector<DisplayObject*> fMarkerParts;
 		bool fIsLookDirty;
 		ValidityHandle fValidity;
 };

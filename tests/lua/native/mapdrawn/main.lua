@@ -20,6 +20,11 @@ end
 local function near(a, b) return type(a) == "number" and math.abs(a - b) < 1e-3 end
 
 display.setDefault("background", 0, 0, 0)
+-- A marker image: a blue square saved by the game.
+local square = display.newRect(10, 10, 20, 20)
+square:setFillColor(0, 0, 1)
+display.save(square, { filename = "marker.png", baseDir = system.DocumentsDirectory })
+square:removeSelf()
 -- 200 x 200 over 10 x 10 degrees round 0, 0: 20 content units per degree,
 -- lines every 2 degrees.
 local map = native.newMapView(160, 240, 200, 200)
@@ -36,6 +41,9 @@ pinned = map:addMarker(3, -3, { title = "A", listener = function(e)
 end })
 map:addMarker(-3, 3)
 map:addMarker(30, 30, { title = "far away" })
+-- An image stands with its bottom centre on the coordinate: -3, -3 is 100, 300.
+local imaged = map:addMarker(-3, -3, { imageFile = { filename = "marker.png", baseDir = system.DocumentsDirectory },
+	listener = function(e) markers[#markers + 1] = e end })
 
 local ground = { 0xf2 / 255, 0xef / 255, 0xe9 / 255 }
 local line = { 0xa8 / 255, 0xa8 / 255, 0xa8 / 255 }
@@ -50,6 +58,8 @@ Runtime:addEventListener("enterFrame", function()
 		check(isColor(sample(100, 180), 0xe0 / 255, 0x30 / 255, 0x30 / 255), "the marker at 3, -3 is a red pin")
 		check(isColor(sample(220, 300), 0xe0 / 255, 0x30 / 255, 0x30 / 255), "the bare marker is a pin too")
 		check(isColor(sample(20, 20), 0, 0, 0), "outside the map is the game")
+		check(isColor(sample(100, 290), 0, 0, 1) and isColor(sample(100, 305), ground[1], ground[2], ground[3]),
+			"an image marker stands on its coordinate")
 	elseif frame == 3 then
 		-- The touch of this frame hit the pin.
 		local e = markers[1] or {}
@@ -63,8 +73,9 @@ Runtime:addEventListener("enterFrame", function()
 			and near(e.latitude, 2.5) and near(e.longitude, 2.5), "a tap on the map gives its coordinate with type ui")
 	elseif frame == 5 then
 		local e = locations[2] or {}
-		check(#locations == 2 and near(e.latitude, -3) and near(e.longitude, 3) and #markers == 1,
+		check(#locations == 2 and near(e.latitude, -3) and near(e.longitude, 3),
 			"a bare marker leaves its tap to the map")
+		check(#markers == 2 and markers[2].markerId == imaged, "a tap on a marker's image is the marker's")
 		map.mapType = "satellite"
 	elseif frame == 6 then
 		check(touches == 2 and #locations == 2, "a touch off the map is the game's")
