@@ -106,6 +106,8 @@ LinuxWebKitBrowserCore::CanStart()
 	static int sCanStart = -1;
 	if (sCanStart < 0)
 	{
+		// The engine's numbers (Lua's among them) keep the C locale.
+		gtk_disable_setlocale();
 		sCanStart = gtk_init_check(nullptr, nullptr) ? 1 : 0;
 		if (1 == sCanStart)
 		{
