@@ -1,9 +1,12 @@
 #include "Kav_Time.h"
 
+#include <errno.h>
 #include <time.h>
 
 static Kav_AbsoluteTimeSource sTimeSource = NULL;
 static void* sTimeSourceContext = NULL;
+static Kav_AbsoluteTimeSleeper sSleeper = NULL;
+static void* sSleeperContext = NULL;
 
 static uint64_t MonotonicNanoseconds()
 {
@@ -34,4 +37,25 @@ uint64_t Kav_AbsoluteToMilliseconds(uint64_t ticks)
 uint64_t Kav_AbsoluteToMicroseconds(uint64_t ticks)
 {
 	return ticks / 1000ull;
+}
+
+void Kav_SetAbsoluteTimeSleeper(Kav_AbsoluteTimeSleeper sleeper, void* context)
+{
+	sSleeper = sleeper;
+	sSleeperContext = sleeper ? context : NULL;
+}
+
+void Kav_SleepAbsolute(uint64_t ticks)
+{
+	if (sSleeper)
+	{
+		sSleeper(sSleeperContext, ticks);
+		return;
+	}
+	struct timespec rest;
+	rest.tv_sec = static_cast<time_t>(ticks / 1000000000ull);
+	rest.tv_nsec = static_cast<long>(ticks % 1000000000ull);
+	while (0 != nanosleep(&rest, &rest) && EINTR == errno)
+	{
+	}
 }

@@ -18,6 +18,7 @@ packages=(
   libpng-dev libjpeg-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   lua-socket lua-lpeg lua-dkjson
   xvfb  # the window test runs the host under a virtual X server
+  libwebkit2gtk-4.0-dev  # web views in the window (optional: the build falls back to the stand-in)
   python3-cairo
 )
 

@@ -46,6 +46,11 @@ BrowserUrl::Resolve(const std::string& base, const std::string& url)
 	{
 		return url;
 	}
+	if (!url.empty() && '#' == url[0])
+	{
+		// A jump inside the base page.
+		return WithoutFragment(base) + url;
+	}
 	if (!url.empty() && '/' == url[0])
 	{
 		// Keep the scheme and authority of the base.

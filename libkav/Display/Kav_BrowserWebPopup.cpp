@@ -14,6 +14,7 @@ namespace Kav
 
 BrowserWebPopup::BrowserWebPopup(MBrowserCore* core)
 :	fCore(core),
+	fDisplay(nullptr),
 	fBaseDirectory(-1),
 	fIsOpen(false),
 	fIsLoading(false),
@@ -88,7 +89,20 @@ BrowserWebPopup::Show(const MPlatform& platform, const char* url)
 	fCore->LoadUrl(fLoadingUrl.c_str());
 	fIsLoading = true;
 	fIsOpen = true;
-	fCore->SetScreenBounds(GetStageBounds(), true);
+	// Empty bounds: the whole screen.
+	Rect bounds = GetStageBounds();
+	if (fDisplay && bounds.NotEmpty())
+	{
+		GetScreenBounds(*fDisplay, bounds);
+	}
+	fCore->SetScreenBounds(bounds, true);
+}
+
+void
+BrowserWebPopup::Preinitialize(const Display& display)
+{
+	PlatformWebPopup::Preinitialize(display);
+	fDisplay = &display;
 }
 
 bool

@@ -24,6 +24,7 @@ class BrowserWebPopup : public PlatformWebPopup, public MBrowserCoreClient
 		virtual bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override;
 		virtual void Show(const MPlatform& platform, const char* url) override;
 		virtual bool Close() override;
+		virtual void Preinitialize(const Display& display) override;
 
 		// MBrowserCoreClient
 		virtual bool DecideNavigation(const char* url, int type) override;
@@ -35,6 +36,9 @@ class BrowserWebPopup : public PlatformWebPopup, public MBrowserCoreClient
 
 	private:
 		MBrowserCore* fCore;
+		// The display of the latest showWebPopup call, to place the page on
+		// the screen.
+		const Display* fDisplay;
 		std::string fLoadingUrl;
 		std::string fBaseUrl;
 		int fBaseDirectory;

@@ -1,23 +1,34 @@
 #include "Kav_PlatformMapViewObject.h"
 
+#include "Kav_BitmapPaint.h"
+#include "Kav_Display.h"
+#include "Kav_HitEvent.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_LuaResource.h"
 #include "Kav_Log.h"
 #include "Kav_MPlatform.h"
+#include "Kav_RectObject.h"
 #include "Kav_Runtime.h"
 #include "Kav_Scheduler.h"
 #include "Kav_ServiceEvent.h"
+#include "Kav_ShapeObject.h"
+#include "Kav_ShapePath.h"
+#include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_Task.h"
+#include "Kav_TextureFactory.h"
+#include "Kav_Time.h"
 
 #include "lua.h"
 #include "lauxlib.h"
 
 #include <ctype.h>
+#include <math.h>
 #include <string.h>
 
 namespace Kav
@@ -31,6 +42,12 @@ namespace
 const char kInvalidImage[] = "The image file specified was not valid.";
 const char kNoLocation[] = "No location was found for the address.";
 const char kNoAddress[] = "No address was found for the location.";
+// Packed colours: red in the lowest byte.
+const uint32_t kGroundColors[] = { 0xffe9eff2, 0xff3a5a3a, 0xff3a5a3a };
+const uint32_t kLineColors[] = { 0xffa8a8a8, 0xff80a080, 0xff60d0e0 };
+const uint32_t kPinColor = 0xff3030e0;
+const uint32_t kPinRimColor = 0xffffffff;
+
 const char* const kAddressFields[] =
 {
 	"street", "streetDetail", "city", "cityDetail", "region", "regionDetail", "postalCode", "country", "countryCode"
@@ -46,8 +63,9 @@ std::string Lowered(const char* text)
 	return out;
 }
 
-// A geocoding answer, given to its listener at the next frame as the real
-// services answer later; the task owns the listener.
+// A geocoding answer, given to its listener at a later frame as the real
+// services answer later: the next one, or the first after the place's delay.
+// The task owns the listener.
 class GeocodeTask : public Task
 {
 	public:
@@ -55,17 +73,31 @@ class GeocodeTask : public Task
 		:	fListener(listener),
 			fIsAddress(isAddress),
 			fFound(place != nullptr),
-			fRequest(request ? request : "")
+			fRequest(request ? request : ""),
+			fRuntime(nullptr),
+			fDueTime(0.0)
 		{
 			if (place)
 			{
 				fPlace = *place;
 			}
+			SetKeep(true);
 		}
 		virtual ~GeocodeTask() { delete fListener; }
 
+		void SetDue(const Runtime& runtime)
+		{
+			fRuntime = &runtime;
+			fDueTime = runtime.GetElapsedMS() + (fFound ? 1000.0 * fPlace.delay : 0.0);
+		}
+
 		virtual void operator()(Scheduler& sender) override
 		{
+			if (fRuntime && fRuntime->GetElapsedMS() < fDueTime)
+			{
+				return;
+			}
+			sender.Remove(this);
 			Dispatch();
 		}
 
@@ -101,13 +133,17 @@ class GeocodeTask : public Task
 		bool fFound;
 		std::string fRequest;
 		PlatformMapViewObject::Place fPlace;
+		const Runtime* fRuntime;
+		double fDueTime;
 };
 
 void Answer(lua_State* L, GeocodeTask* task)
 {
 	if (LuaContext::HasRuntime(L))
 	{
-		LuaContext::GetRuntime(L)->GetScheduler().Append(task);
+		Runtime* runtime = LuaContext::GetRuntime(L);
+		task->SetDue(*runtime);
+		runtime->GetScheduler().Append(task);
 		return;
 	}
 	task->Dispatch();
@@ -163,8 +199,6 @@ int requestLocation(lua_State* L)
 	return 0;
 }
 
-// The table answers at once, so unlike a remote geocoder this call can never
-// wait for an answer that does not come.
 int getAddressLocation(lua_State* L)
 {
 	OrvaneLog("WARNING: getAddressLocation is deprecated. Use requestLocation instead.\n");
@@ -173,7 +207,8 @@ int getAddressLocation(lua_State* L)
 	{
 		return 0;
 	}
-	const PlatformMapViewObject::Place* place = map->FindAddress(L, luaL_checkstring(L, 2));
+	const char* address = luaL_checkstring(L, 2);
+	const PlatformMapViewObject::Place* place = map->WaitForAddress(L, address, PlatformMapViewObject::kAddressTimeout);
 	lua_pushnumber(L, place ? (float)place->latitude : 0.0);
 	lua_pushnumber(L, place ? (float)place->longitude : 0.0);
 	return 2;
@@ -245,13 +280,19 @@ PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds)
 	fLongitude(122.12f),
 	fLatitudeSpan(0.01f),
 	fLongitudeSpan(0.01f),
-	fPlacesLoaded(false)
+	fPlacesLoaded(false),
+	fDisplay(nullptr),
+	fNumLines(0),
+	fNumPins(0),
+	fIsLookDirty(true)
 {
 	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
+	fValidity.Create();
 }
 
 PlatformMapViewObject::~PlatformMapViewObject()
 {
+	fValidity.Invalidate();
 	RemoveAllMarkers();
 }
 
@@ -268,6 +309,334 @@ PlatformMapViewObject::GetSelfBounds(Rect& out) const
 	out.yMin = -fHalfHeight;
 	out.xMax = fHalfWidth;
 	out.yMax = fHalfHeight;
+}
+
+void
+PlatformMapViewObject::SetSelfBounds(float width, float height)
+{
+	if (width >= 0.0f)
+	{
+		fHalfWidth = 0.5f * width;
+	}
+	if (height >= 0.0f)
+	{
+		fHalfHeight = 0.5f * height;
+	}
+	MarkLookDirty();
+	Invalidate(kGeometryFlag | kTransformFlag | kStageBoundsFlag);
+	InvalidateAncestorBounds();
+}
+
+// Drawing ---------------------------------------------------------------------
+
+void
+PlatformMapViewObject::Preinitialize(const Display& display)
+{
+	PlatformDisplayObject::Preinitialize(display);
+	fDisplay = const_cast<Display*>(&display);
+	fGround.reset(RectObject::NewRect(display.GetAllocator(), 2.0f * fHalfWidth, 2.0f * fHalfHeight));
+	fGround->SetFill(LuaLibDisplay::NewColorPaint(*fDisplay, kGroundColors[0]));
+	MarkLookDirty();
+}
+
+void
+PlatformMapViewObject::MarkLookDirty()
+{
+	fIsLookDirty = true;
+	Invalidate(kTransformFlag);
+}
+
+RectObject&
+PlatformMapViewObject::LineAt(size_t index)
+{
+	if (index >= fLines.size())
+	{
+		fLines.emplace_back(RectObject::NewRect(fDisplay->GetAllocator(), kGridLineWidth, kGridLineWidth));
+		fLines.back()->SetFill(LuaLibDisplay::NewColorPaint(*fDisplay, kLineColors[0]));
+	}
+	return *fLines[index];
+}
+
+ShapeObject&
+PlatformMapViewObject::PinAt(size_t index)
+{
+	if (index >= fPins.size())
+	{
+		fPins.emplace_back(new ShapeObject(ShapePath::NewCircle(fDisplay->GetAllocator(), kPinRadius)));
+		ShapeObject& pin = *fPins.back();
+		pin.SetFill(LuaLibDisplay::NewColorPaint(*fDisplay, kPinColor));
+		pin.SetStroke(LuaLibDisplay::NewColorPaint(*fDisplay, kPinRimColor));
+		pin.SetInnerStrokeWidth(1);
+	}
+	return *fPins[index];
+}
+
+namespace
+{
+
+// The spacing of 1, 2 or 5 times a power of ten that gives a few lines over
+// the span.
+double GridStep(double span, int maxLines)
+{
+	double wanted = span / (maxLines / 2);
+	if (!(wanted > 0.0) || !isfinite(wanted))
+	{
+		return 0.0;
+	}
+	double power = pow(10.0, floor(log10(wanted)));
+	for (double factor : { 1.0, 2.0, 5.0, 10.0 })
+	{
+		if (factor * power >= wanted)
+		{
+			return factor * power;
+		}
+	}
+	return 10.0 * power;
+}
+
+void MoveTo(DisplayObject& object, float x, float y)
+{
+	object.Translate(x - object.GetTransform().GetX(), y - object.GetTransform().GetY());
+}
+
+} // namespace
+
+void
+PlatformMapViewObject::UpdateLook()
+{
+	if (!fIsLookDirty || !fGround)
+	{
+		return;
+	}
+	fIsLookDirty = false;
+	fGround->SetSelfBounds(2.0f * fHalfWidth, 2.0f * fHalfHeight);
+	fGround->SetFillColor(kGroundColors[fMapType]);
+
+	fNumLines = 0;
+	double west = fLongitude - 0.5 * fLongitudeSpan;
+	double east = fLongitude + 0.5 * fLongitudeSpan;
+	double south = fLatitude - 0.5 * fLatitudeSpan;
+	double north = fLatitude + 0.5 * fLatitudeSpan;
+	const struct { double from, to, step; bool isMeridian; } kDirections[] =
+	{
+		{ west, east, GridStep(fLongitudeSpan, kMaxGridLines), true },
+		{ south, north, GridStep(fLatitudeSpan, kMaxGridLines), false },
+	};
+	for (const auto& direction : kDirections)
+	{
+		if (!(direction.step > 0.0))
+		{
+			continue;
+		}
+		double first = ceil(direction.from / direction.step);
+		double last = floor(direction.to / direction.step);
+		for (double k = first; k <= last && k - first < kMaxGridLines; k += 1.0)
+		{
+			double value = k * direction.step;
+			float x = 0.0f;
+			float y = 0.0f;
+			CoordinateToPoint(direction.isMeridian ? fLatitude : value, direction.isMeridian ? value : fLongitude, x, y);
+			RectObject& line = LineAt(fNumLines++);
+			if (direction.isMeridian)
+			{
+				line.SetSelfBounds(kGridLineWidth, 2.0f * fHalfHeight);
+				MoveTo(line, x, 0.0f);
+			}
+			else
+			{
+				line.SetSelfBounds(2.0f * fHalfWidth, kGridLineWidth);
+				MoveTo(line, 0.0f, y);
+			}
+			line.SetFillColor(kLineColors[fMapType]);
+		}
+	}
+
+	// Markers whose coordinate lies outside the map are not drawn.
+	fNumPins = 0;
+	fMarkerParts.clear();
+	for (const auto& entry : fMarkers)
+	{
+		float x = 0.0f;
+		float y = 0.0f;
+		CoordinateToPoint(entry.second.latitude, entry.second.longitude, x, y);
+		if (fabsf(x) > fHalfWidth || fabsf(y) > fHalfHeight)
+		{
+			continue;
+		}
+		if (RectObject* image = entry.second.image.get())
+		{
+			Rect bounds;
+			image->GetSelfBounds(bounds);
+			MoveTo(*image, x, y - 0.5f * bounds.Height());
+			fMarkerParts.push_back(image);
+			continue;
+		}
+		ShapeObject& pin = PinAt(fNumPins++);
+		MoveTo(pin, x, y);
+		fMarkerParts.push_back(&pin);
+	}
+}
+
+bool
+PlatformMapViewObject::UpdateTransform(const Matrix& parentContentMatrix)
+{
+	bool updated = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
+	if (!fGround)
+	{
+		return updated;
+	}
+	UpdateLook();
+	auto follow = [&](DisplayObject& part)
+	{
+		if (updated)
+		{
+			part.Invalidate(kGeometryFlag | kTransformFlag);
+		}
+		part.UpdateTransform(GetContentMatrix());
+	};
+	follow(*fGround);
+	for (size_t i = 0; i < fNumLines; ++i)
+	{
+		follow(*fLines[i]);
+	}
+	for (DisplayObject* part : fMarkerParts)
+	{
+		follow(*part);
+	}
+	return updated;
+}
+
+void
+PlatformMapViewObject::Prepare(const Display& display)
+{
+	PlatformDisplayObject::Prepare(display);
+	if (!fGround)
+	{
+		return;
+	}
+	fGround->Prepare(display);
+	for (size_t i = 0; i < fNumLines; ++i)
+	{
+		fLines[i]->Prepare(display);
+	}
+	for (DisplayObject* part : fMarkerParts)
+	{
+		part->Prepare(display);
+	}
+}
+
+void
+PlatformMapViewObject::Draw(Renderer& renderer) const
+{
+	if (!fGround)
+	{
+		return;
+	}
+	fGround->Draw(renderer);
+	for (size_t i = 0; i < fNumLines; ++i)
+	{
+		fLines[i]->Draw(renderer);
+	}
+	for (DisplayObject* part : fMarkerParts)
+	{
+		part->Draw(renderer);
+	}
+}
+
+void
+PlatformMapViewObject::CoordinateToPoint(double latitude, double longitude, float& x, float& y) const
+{
+	// North is up; a zero span puts everything on the centre line.
+	x = fLongitudeSpan > 0.0f ? (float)((longitude - fLongitude) / fLongitudeSpan * 2.0 * fHalfWidth) : 0.0f;
+	y = fLatitudeSpan > 0.0f ? (float)((fLatitude - latitude) / fLatitudeSpan * 2.0 * fHalfHeight) : 0.0f;
+}
+
+void
+PlatformMapViewObject::PointToCoordinate(float x, float y, double& latitude, double& longitude) const
+{
+	longitude = fLongitude + (fHalfWidth > 0.0f ? x / (2.0 * fHalfWidth) * fLongitudeSpan : 0.0);
+	latitude = fLatitude - (fHalfHeight > 0.0f ? y / (2.0 * fHalfHeight) * fLatitudeSpan : 0.0);
+}
+
+// Taps ------------------------------------------------------------------------
+
+bool
+PlatformMapViewObject::ContainsScreenPoint(float x, float y)
+{
+	if (!IsVisible() || !GetStage())
+	{
+		return false;
+	}
+	Rect bounds;
+	GetScreenBounds(bounds);
+	return bounds.NotEmpty() && bounds.HitTest(x, y);
+}
+
+int
+PlatformMapViewObject::MarkerAt(float x, float y) const
+{
+	// The latest marker is drawn on top, so it is found first.
+	for (auto it = fMarkers.rbegin(); it != fMarkers.rend(); ++it)
+	{
+		if (!it->second.takesTaps)
+		{
+			continue;
+		}
+		float px = 0.0f;
+		float py = 0.0f;
+		CoordinateToPoint(it->second.latitude, it->second.longitude, px, py);
+		if (fabsf(px) > fHalfWidth || fabsf(py) > fHalfHeight)
+		{
+			continue;
+		}
+		if (const RectObject* image = it->second.image.get())
+		{
+			Rect bounds;
+			image->GetSelfBounds(bounds);
+			if (fabsf(x - px) <= 0.5f * bounds.Width() && y <= py && y >= py - bounds.Height())
+			{
+				return it->first;
+			}
+		}
+		else if ((px - x) * (px - x) + (py - y) * (py - y) <= kPinTapRadius * kPinTapRadius)
+		{
+			return it->first;
+		}
+	}
+	return 0;
+}
+
+void
+PlatformMapViewObject::Tap(float x, float y)
+{
+	StageObject* stage = GetStage();
+	if (!stage)
+	{
+		return;
+	}
+	HitEvent::ScreenToContent(stage->GetDisplay(), x, y);
+	Matrix inverse;
+	GetContentMatrix().Invert(inverse);
+	Vertex2 point = { x, y };
+	inverse.Apply(point);
+
+	int id = MarkerAt(point.x, point.y);
+	if (id > 0)
+	{
+		// The listener may remove the marker or the map: nothing of either is
+		// touched after the call.
+		const Marker& marker = fMarkers[id];
+		std::shared_ptr<LuaResource> listener = marker.listener;
+		if (listener)
+		{
+			listener->DispatchEvent(MapMarkerEvent(id, marker.latitude, marker.longitude));
+		}
+		return;
+	}
+	double latitude = 0.0;
+	double longitude = 0.0;
+	PointToCoordinate(point.x, point.y, latitude, longitude);
+	DispatchEventWithTarget(MapLocationEvent((float)latitude, (float)longitude));
 }
 
 const LuaProxyVTable&
@@ -337,6 +706,7 @@ PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 		{
 			fMapType = 0;
 		}
+		MarkLookDirty();
 		return true;
 	}
 	if (0 == strcmp(key, "isZoomEnabled"))
@@ -357,12 +727,35 @@ PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 	return false;
 }
 
+// The image at its natural size in screen points (the image-suffixed file
+// when there is one); null, so a pin, for a file that is no image.
+std::shared_ptr<RectObject>
+PlatformMapViewObject::NewMarkerImage(lua_State* L, const char* name, int directory) const
+{
+	if (!fDisplay || !LuaContext::HasRuntime(L))
+	{
+		return nullptr;
+	}
+	BitmapPaint* paint = BitmapPaint::NewBitmap(*LuaContext::GetRuntime(L), name, directory, TextureFactory::kSuffixVariantFlag);
+	if (!paint || 0 == paint->GetWidth() || 0 == paint->GetHeight())
+	{
+		delete paint;
+		return nullptr;
+	}
+	float width = paint->GetWidth() / GetInverseScaleX();
+	float height = paint->GetHeight() / GetInverseScaleY();
+	std::shared_ptr<RectObject> image(RectObject::NewRect(fDisplay->GetAllocator(), width, height));
+	image->SetFill(paint);
+	return image;
+}
+
 int
 PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude, int optionsIndex, const char*& error)
 {
 	// An id is used up even when the marker cannot be added.
 	int id = fNextMarkerId++;
-	Marker marker = { (float)latitude, (float)longitude, std::string(), std::string(), std::string(), nullptr };
+	Marker marker = { (float)latitude, (float)longitude, std::string(), std::string(), std::string(), nullptr, nullptr,
+		optionsIndex > 0 };
 	if (optionsIndex > 0)
 	{
 		lua_getfield(L, optionsIndex, "imageFile");
@@ -391,6 +784,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				return 0;
 			}
 			marker.imagePath = path.GetString();
+			marker.image = NewMarkerImage(L, name.c_str(), directory);
 		}
 		lua_pop(L, 1);
 		lua_getfield(L, optionsIndex, "title");
@@ -400,11 +794,12 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 		lua_getfield(L, optionsIndex, "listener");
 		if (Lua::IsListener(L, -1, "mapMarker"))
 		{
-			marker.listener = new LuaResource(LuaContext::GetContext(L)->GetHandle(), -1);
+			marker.listener = std::make_shared<LuaResource>(LuaContext::GetContext(L)->GetHandle(), -1);
 		}
 		lua_pop(L, 3);
 	}
 	fMarkers[id] = marker;
+	MarkLookDirty();
 	return id;
 }
 
@@ -416,19 +811,27 @@ PlatformMapViewObject::RemoveMarker(int id)
 	{
 		return false;
 	}
-	delete it->second.listener;
+	if (it->second.image)
+	{
+		fRetiredImages.push_back(it->second.image);
+	}
 	fMarkers.erase(it);
+	MarkLookDirty();
 	return true;
 }
 
 void
 PlatformMapViewObject::RemoveAllMarkers()
 {
-	for (auto& entry : fMarkers)
+	for (const auto& entry : fMarkers)
 	{
-		delete entry.second.listener;
+		if (entry.second.image)
+		{
+			fRetiredImages.push_back(entry.second.image);
+		}
 	}
 	fMarkers.clear();
+	MarkLookDirty();
 }
 
 int
@@ -484,6 +887,7 @@ PlatformMapViewObject::SetRegion(double latitude, double longitude, double latit
 		fLatitudeSpan = (float)latitudeSpan;
 		fLongitudeSpan = (float)longitudeSpan;
 	}
+	MarkLookDirty();
 }
 
 void
@@ -521,6 +925,9 @@ PlatformMapViewObject::LoadPlaces(lua_State* L)
 			Place place;
 			place.latitude = lua_tonumber(L, -2);
 			place.longitude = lua_tonumber(L, -1);
+			lua_getfield(L, -4, "delay");
+			place.delay = lua_isnumber(L, -1) && lua_tonumber(L, -1) > 0.0 ? lua_tonumber(L, -1) : 0.0;
+			lua_pop(L, 1);
 			for (const char* field : kAddressFields)
 			{
 				lua_getfield(L, -4, field);
@@ -546,6 +953,32 @@ PlatformMapViewObject::FindAddress(lua_State* L, const char* address)
 	}
 	auto it = fPlaces.find(Lowered(address));
 	return it == fPlaces.end() ? nullptr : &it->second;
+}
+
+// The original waited, running the run loop, until an answer came, which
+// might be never; here the wait is cut off after timeout seconds and the call
+// answers as for no result.
+const PlatformMapViewObject::Place*
+PlatformMapViewObject::WaitForAddress(lua_State* L, const char* address, double timeout)
+{
+	const Place* place = FindAddress(L, address);
+	if (!place)
+	{
+		return nullptr;
+	}
+	const uint64_t kSliceTicks = (uint64_t)(kAddressWaitSlice * 1e9);
+	double limit = timeout < place->delay ? timeout : place->delay;
+	int slices = (int)ceil(limit / kAddressWaitSlice - 1e-9);
+	for (int i = 0; i < slices; ++i)
+	{
+		Kav_SleepAbsolute(kSliceTicks);
+	}
+	if (place->delay > timeout)
+	{
+		OrvaneLog("WARNING: getAddressLocation: no answer for \"%s\" within %g seconds.\n", address, timeout);
+		return nullptr;
+	}
+	return place;
 }
 
 const PlatformMapViewObject::Place*

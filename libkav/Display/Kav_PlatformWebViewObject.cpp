@@ -123,7 +123,9 @@ PlatformWebViewObject::PlatformWebViewObject(const Rect& bounds, MBrowserCore* c
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin)),
 	fIsLoading(false),
 	fBounces(true),
-	fHasBackground(true)
+	fHasBackground(true),
+	fIsViewHidden(false),
+	fWasViewHidden(false)
 {
 	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
 	fCore->SetClient(this);
@@ -163,11 +165,35 @@ PlatformWebViewObject::UpdateTransform(const Matrix& parentContentMatrix)
 	bool changed = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
 	if (changed)
 	{
-		Rect bounds;
-		GetScreenBounds(bounds);
-		fCore->SetScreenBounds(bounds, IsVisible());
+		PlaceView();
 	}
 	return changed;
+}
+
+void
+PlatformWebViewObject::PlaceView()
+{
+	Rect bounds;
+	GetScreenBounds(bounds);
+	fCore->SetScreenBounds(bounds, !fIsViewHidden);
+}
+
+void
+PlatformWebViewObject::DidMoveOffscreen()
+{
+	PlatformDisplayObject::DidMoveOffscreen();
+	fWasViewHidden = fIsViewHidden;
+	fIsViewHidden = true;
+	PlaceView();
+}
+
+void
+PlatformWebViewObject::WillMoveOnscreen()
+{
+	PlatformDisplayObject::WillMoveOnscreen();
+	fIsViewHidden = fWasViewHidden;
+	fWasViewHidden = false;
+	PlaceView();
 }
 
 int
@@ -203,6 +229,10 @@ PlatformWebViewObject::ValueForKey(lua_State* L, const char* key) const
 	{
 		lua_pushboolean(L, fHasBackground);
 	}
+	else if (0 == strcmp(key, "isVisible"))
+	{
+		lua_pushboolean(L, !fIsViewHidden);
+	}
 	else
 	{
 		return 0;
@@ -221,6 +251,12 @@ PlatformWebViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 	if (0 == strcmp(key, "hasBackground"))
 	{
 		fHasBackground = lua_toboolean(L, valueIndex) != 0;
+		return true;
+	}
+	if (0 == strcmp(key, "isVisible"))
+	{
+		fIsViewHidden = !lua_toboolean(L, valueIndex);
+		PlaceView();
 		return true;
 	}
 	// The method names cannot be replaced.

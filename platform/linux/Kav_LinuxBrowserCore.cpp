@@ -83,13 +83,17 @@ LinuxBrowserCore::LinuxBrowserCore(LinuxHttpSession& session)
 	fType(UrlRequestEvent::kOther),
 	fHistoryIndex(-1),
 	fIsHtml(false),
+	fMethod("GET"),
+	fRedirects(0),
 	fAlive(std::make_shared<bool>(true))
 {
 	LinuxRunLoop::Main().AddSource(this);
+	fValidity.Create();
 }
 
 LinuxBrowserCore::~LinuxBrowserCore()
 {
+	fValidity.Invalidate();
 	*fAlive = false;
 	LinuxRunLoop::Main().RemoveSource(this);
 }
@@ -102,7 +106,52 @@ LinuxBrowserCore::Navigate(const std::string& url, int type, int historyIndex, b
 	fType = type;
 	fHistoryIndex = historyIndex;
 	fIsHtml = isHtml;
+	fMethod = "GET";
+	fRequestBody.clear();
+	fRedirects = 0;
 	fState = kToDecide;
+}
+
+void
+LinuxBrowserCore::Revisit(int historyIndex, int type)
+{
+	const Page page = fHistory[historyIndex];
+	bool isPost = "POST" == page.method;
+	Navigate(page.url, isPost ? UrlRequestEvent::kFormResubmit : type, historyIndex, false);
+	if (isPost)
+	{
+		fMethod = page.method;
+		fRequestBody = page.body;
+	}
+}
+
+bool
+LinuxBrowserCore::FollowFromPage(int type, const std::string& url, const std::string& method, const std::string& body,
+	std::string& error)
+{
+	if (UrlRequestEvent::kLink != type && UrlRequestEvent::kForm != type && UrlRequestEvent::kFormResubmit != type)
+	{
+		error = "a page starts only link, form and formResubmit navigations";
+		return false;
+	}
+	if ("GET" != method && "POST" != method)
+	{
+		error = "a form's method is GET or POST";
+		return false;
+	}
+	std::string target = BrowserUrl::Resolve(fIndex >= 0 ? GetUrl() : fUrl, url);
+	if ("GET" == method && !body.empty())
+	{
+		// A GET form sends its fields in the query.
+		target = BrowserUrl::WithoutFragment(target) + (std::string::npos == target.find('?') ? "?" : "&") + body;
+	}
+	Navigate(target, type, -1, false);
+	if ("POST" == method)
+	{
+		fMethod = method;
+		fRequestBody = body;
+	}
+	return true;
 }
 
 void
@@ -135,7 +184,7 @@ LinuxBrowserCore::Reload()
 {
 	if (fIndex >= 0)
 	{
-		Navigate(fHistory[fIndex], UrlRequestEvent::kReload, fIndex, false);
+		Revisit(fIndex, UrlRequestEvent::kReload);
 	}
 }
 
@@ -146,7 +195,7 @@ LinuxBrowserCore::GoBack()
 	{
 		return false;
 	}
-	Navigate(fHistory[fIndex - 1], UrlRequestEvent::kHistory, fIndex - 1, false);
+	Revisit(fIndex - 1, UrlRequestEvent::kHistory);
 	return true;
 }
 
@@ -157,7 +206,7 @@ LinuxBrowserCore::GoForward()
 	{
 		return false;
 	}
-	Navigate(fHistory[fIndex + 1], UrlRequestEvent::kHistory, fIndex + 1, false);
+	Revisit(fIndex + 1, UrlRequestEvent::kHistory);
 	return true;
 }
 
@@ -189,7 +238,8 @@ void
 LinuxBrowserCore::Start()
 {
 	std::string current = GetUrl();
-	if (!fIsHtml && UrlRequestEvent::kReload != fType && BrowserUrl::IsFragmentChange(current, fUrl))
+	bool isResend = UrlRequestEvent::kReload == fType || "POST" == fMethod;
+	if (!fIsHtml && !isResend && BrowserUrl::IsFragmentChange(current, fUrl))
 	{
 		// Same document: no load, no finish.
 		Commit();
@@ -231,7 +281,15 @@ LinuxBrowserCore::Start()
 	{
 		HttpRequestOptions options;
 		options.url = BrowserUrl::WithoutFragment(fUrl);
-		options.method = "GET";
+		options.method = fMethod;
+		options.hasBody = "POST" == fMethod;
+		options.body = fRequestBody;
+		if (options.hasBody)
+		{
+			options.headers.push_back(std::make_pair(std::string("Content-Type"), std::string("application/x-www-form-urlencoded")));
+		}
+		// Redirects are navigations the client hears about.
+		options.followRedirects = false;
 		fBody.clear();
 		fTransfer.reset(new LinuxHttpTransfer(fSession, *this));
 		std::string error;
@@ -250,14 +308,15 @@ LinuxBrowserCore::Start()
 void
 LinuxBrowserCore::Commit()
 {
+	Page page = { fUrl, fMethod, fRequestBody };
 	if (fHistoryIndex >= 0 && fHistoryIndex < (int)fHistory.size())
 	{
 		fIndex = fHistoryIndex;
-		fHistory[fIndex] = fUrl;
+		fHistory[fIndex] = page;
 		return;
 	}
 	fHistory.resize(fIndex + 1);
-	fHistory.push_back(fUrl);
+	fHistory.push_back(page);
 	fIndex = (int)fHistory.size() - 1;
 }
 
@@ -313,9 +372,42 @@ LinuxBrowserCore::DidReceiveData(LinuxHttpTransfer& transfer, const char* bytes,
 	}
 }
 
+bool
+LinuxBrowserCore::FollowRedirect(LinuxHttpTransfer& transfer)
+{
+	int status = transfer.GetStatus();
+	const char* location = transfer.GetResponseHeader("Location");
+	if (status < 300 || status > 399 || 304 == status || !location || !*location)
+	{
+		return false;
+	}
+	std::string target = BrowserUrl::Resolve(fUrl, location);
+	// 307 and 308 send the same request on; the others fetch the new page.
+	bool keepsRequest = 307 == status || 308 == status;
+	std::string method = keepsRequest ? fMethod : "GET";
+	std::string body = keepsRequest ? fRequestBody : std::string();
+	int redirects = fRedirects + 1;
+	int historyIndex = fHistoryIndex;
+	fTransfer.reset();
+	if (redirects > kMaxRedirects)
+	{
+		Fail("too many HTTP redirects", kTooManyRedirectsCode);
+		return true;
+	}
+	Navigate(target, UrlRequestEvent::kOther, historyIndex, false);
+	fMethod = method;
+	fRequestBody = body;
+	fRedirects = redirects;
+	return true;
+}
+
 void
 LinuxBrowserCore::DidFinish(LinuxHttpTransfer& transfer)
 {
+	if (FollowRedirect(transfer))
+	{
+		return;
+	}
 	fTransfer.reset();
 	Commit();
 	Finish();

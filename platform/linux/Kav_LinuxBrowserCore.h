@@ -4,6 +4,7 @@
 #include "Kav_LinuxHttpTransfer.h"
 #include "Kav_LinuxRunLoop.h"
 #include "Kav_MBrowserCore.h"
+#include "Kav_ValidityHandle.h"
 
 #include <memory>
 #include <string>
@@ -15,8 +16,11 @@ namespace Kav
 // The stand-in browser core: pages come from files and http(s) through the
 // platform's transfer session, history is kept and the client hears the same
 // navigation steps as from a real engine, but nothing is drawn. A page's
-// <meta http-equiv="refresh"> is followed as a navigation of type "other",
-// the only way a page can move on by itself here.
+// <meta http-equiv="refresh"> and an HTTP redirect are followed as
+// navigations of type "other", the ways a page moves on by itself here; what a
+// person would do in the page (follow a link, submit a form) comes from
+// FollowFromPage, which the host's feed drives. Pages reached by a POSTed form
+// are sent again by a reload or a move through history, as "formResubmit".
 class LinuxBrowserCore : public MBrowserCore, public MHttpTransferClient, public MRunLoopSource
 {
 	public:
@@ -34,7 +38,7 @@ class LinuxBrowserCore : public MBrowserCore, public MHttpTransferClient, public
 		virtual bool CanGoForward() const override { return fIndex + 1 < (int)fHistory.size(); }
 		virtual bool GoBack() override;
 		virtual bool GoForward() override;
-		virtual const char* GetUrl() const override { return fIndex >= 0 ? fHistory[fIndex].c_str() : ""; }
+		virtual const char* GetUrl() const override { return fIndex >= 0 ? fHistory[fIndex].url.c_str() : ""; }
 		virtual void DeleteCookies() override {}
 
 		// MHttpTransferClient
@@ -46,17 +50,40 @@ class LinuxBrowserCore : public MBrowserCore, public MHttpTransferClient, public
 		// MRunLoopSource: starts what was asked since the last pump.
 		virtual void Pump() override;
 
+		// A navigation the page itself starts: type is kLink, kForm or
+		// kFormResubmit; url is relative to the page shown; a form's method is
+		// "GET" or "POST" (with its body). False, with a message, when the
+		// type or method is not one a page starts.
+		bool FollowFromPage(int type, const std::string& url, const std::string& method, const std::string& body,
+			std::string& error);
+		// Invalid once the core is gone, for holders of a plain pointer.
+		const ValidityHandle& GetValidity() const { return fValidity; }
+
 	public:
 		// The page text kept to find a refresh; longer pages are cut.
 		static const size_t kMaxKeptBody = 256 * 1024;
 		static const int kUnsupportedUrlCode = -1002;
 		static const int kFileNotFoundCode = -1100;
+		static const int kTooManyRedirectsCode = -1007;
+		static const int kMaxRedirects = 10;
 
 	private:
 		enum State { kIdle, kToDecide, kFetching };
 
+		// A page of the history, with the form data it was POSTed with.
+		struct Page
+		{
+			std::string url;
+			std::string method;
+			std::string body;
+		};
+
 		// historyIndex -1 adds a page after the current one.
 		void Navigate(const std::string& url, int type, int historyIndex, bool isHtml);
+		// To a page of the history: a POSTed one is sent again.
+		void Revisit(int historyIndex, int type);
+		// A 3xx answer with a Location moves on; false for any other answer.
+		bool FollowRedirect(LinuxHttpTransfer& transfer);
 		void Start();
 		void Commit();
 		void Finish();
@@ -67,7 +94,7 @@ class LinuxBrowserCore : public MBrowserCore, public MHttpTransferClient, public
 		LinuxHttpSession& fSession;
 		MBrowserCoreClient* fClient;
 		std::unique_ptr<LinuxHttpTransfer> fTransfer;
-		std::vector<std::string> fHistory;
+		std::vector<Page> fHistory;
 		int fIndex;
 
 		State fState;
@@ -75,10 +102,15 @@ class LinuxBrowserCore : public MBrowserCore, public MHttpTransferClient, public
 		int fType;
 		int fHistoryIndex;
 		bool fIsHtml;
+		// The request of the navigation under way.
+		std::string fMethod;
+		std::string fRequestBody;
+		int fRedirects;
 		std::string fBody;
 		// Cleared by the destructor, for a client that deletes the core from a
 		// callback.
 		std::shared_ptr<bool> fAlive;
+		ValidityHandle fValidity;
 };
 
 } // namespace Kav

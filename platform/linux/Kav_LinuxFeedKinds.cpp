@@ -4,6 +4,7 @@
 #include "Kav_LinuxFeed.h"
 
 #include "Kav_Event.h"
+#include "Kav_LinuxBrowserCore.h"
 #include "Kav_LinuxControllerInput.h"
 #include "Kav_LinuxDevice.h"
 #include "Kav_LinuxKeyInput.h"
@@ -11,6 +12,7 @@
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxMediaPicker.h"
 #include "Kav_Runtime.h"
+#include "Kav_ServiceEvent.h"
 
 #include <SDL.h>
 
@@ -267,6 +269,49 @@ MediaPicker(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string&
 	return LinuxMediaPicker::Answer(answer, error);
 }
 
+// What a person would do in the page a stand-in browser core shows.
+bool
+WebNavigation(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	std::string type;
+	std::string url;
+	std::string method;
+	std::string body;
+	bool isPopup = false;
+	if (!entry.GetString("type", type, error) || !entry.GetString("url", url, error)
+		|| !entry.GetString("method", "GET", method, error) || !entry.GetString("body", "", body, error)
+		|| !entry.GetBoolean("popup", false, isPopup, error)) { return false; }
+	static const struct { const char* name; int type; } kTypes[] =
+	{
+		{ "link", UrlRequestEvent::kLink }, { "form", UrlRequestEvent::kForm },
+		{ "formResubmit", UrlRequestEvent::kFormResubmit },
+	};
+	int navigation = -1;
+	for (const auto& known : kTypes)
+	{
+		if (type == known.name) { navigation = known.type; }
+	}
+	if (navigation < 0)
+	{
+		error = "\"type\" must be link, form or formResubmit";
+		return false;
+	}
+	if (method != "GET" && method != "POST")
+	{
+		error = "\"method\" must be GET or POST";
+		return false;
+	}
+	if (!context) { return true; }
+	const LinuxPlatform& platform = static_cast<const LinuxPlatform&>(context->runtime.GetPlatform());
+	LinuxBrowserCore* core = platform.GetPageCore(isPopup);
+	if (!core)
+	{
+		error = isPopup ? "no web pop-up has been shown" : "no stand-in web view is alive";
+		return false;
+	}
+	return core->FollowFromPage(navigation, url, method, body, error);
+}
+
 } // namespace
 
 const std::vector<LinuxFeed::Kind>&
@@ -299,6 +344,10 @@ LinuxFeed::Kinds()
 			"        default) or cancelled", Alert },
 		{ "mediaPicker", "answer", "answers the photo or video picker shown: a file (relative to the\n"
 			"        working directory) or \"cancel\"", MediaPicker },
+		{ "webNavigation", "type, url, method?, body?, popup?",
+			"the page of the newest web view (or of the pop-up, popup true) starts a\n"
+			"        navigation: type link, form or formResubmit; url relative to the page;\n"
+			"        a form's method GET (the default, body as query) or POST", WebNavigation },
 	};
 	return kKinds;
 }

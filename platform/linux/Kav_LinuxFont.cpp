@@ -225,9 +225,17 @@ RegisterFontFile(const std::string& path, const char* requestedName)
 	}
 }
 
+bool&
+AreFontCachesShared()
+{
+	static bool sIsShared = false;
+	return sIsShared;
+}
+
 void
 ReleaseFontCaches()
 {
+	if (AreFontCachesShared()) { return; }
 	// The default map holds the fonts, font sets and fontconfig patterns it
 	// matched; without it Cairo's and fontconfig's caches can be emptied.
 	pango_cairo_font_map_set_default(nullptr);
@@ -298,6 +306,12 @@ GetSystemFace(int kind)
 }
 
 } // namespace
+
+void
+LinuxFont::ShareFontCaches()
+{
+	AreFontCachesShared() = true;
+}
 
 void
 LinuxFont::ReleaseFontCachesAtExit()

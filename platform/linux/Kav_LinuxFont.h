@@ -38,6 +38,9 @@ class LinuxFont : public PlatformFont
 		// fontconfig's state when it exits, so that the leak checker sees
 		// only what the engine itself kept. Called once fonts may be used.
 		static void ReleaseFontCachesAtExit();
+		// Another toolkit in the process (GTK) holds fonts of the same caches:
+		// they are left alone at exit.
+		static void ShareFontCaches();
 
 	public:
 		// Copies description; name is the face's own (PostScript) name.

@@ -253,6 +253,7 @@ LinuxHost::Start(int& status)
 	{
 		fClock = Kav_GetAbsoluteTime();
 		Kav_SetAbsoluteTimeSource(VirtualClock, this);
+		Kav_SetAbsoluteTimeSleeper(VirtualSleep, this);
 	}
 	fPlatform = new LinuxPlatform(settings);
 	if (fWindow) { fPlatform->SetWindow(fWindow->GetWindow()); }
@@ -440,6 +441,14 @@ uint64_t
 LinuxHost::VirtualClock(void* context)
 {
 	return static_cast<LinuxHost*>(context)->fClock;
+}
+
+// A blocking wait inside a frame moves the virtual clock: the frames after it
+// start that much later, as they would in real time.
+void
+LinuxHost::VirtualSleep(void* context, uint64_t ticks)
+{
+	static_cast<LinuxHost*>(context)->fClock += ticks;
 }
 
 void
@@ -699,7 +708,11 @@ LinuxHost::Shutdown()
 	delete fPlatform;
 	fPlatform = nullptr;
 
-	if (IsVirtualTime()) { Kav_SetAbsoluteTimeSource(nullptr, nullptr); }
+	if (IsVirtualTime())
+	{
+		Kav_SetAbsoluteTimeSource(nullptr, nullptr);
+		Kav_SetAbsoluteTimeSleeper(nullptr, nullptr);
+	}
 	delete fWindow;
 	fWindow = nullptr;
 

@@ -87,6 +87,7 @@ class LinuxHost
 		bool IsVirtualTime() const { return !fOptions.fWindow && !fOptions.fRealtime; }
 		uint32_t FrameInterval() const;
 		static uint64_t VirtualClock(void* context);
+		static void VirtualSleep(void* context, uint64_t ticks);
 
 	private:
 		const LinuxHostOptions& fOptions;

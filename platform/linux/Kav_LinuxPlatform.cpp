@@ -12,6 +12,9 @@
 #include "Kav_LinuxFont.h"
 #include "Kav_BrowserWebPopup.h"
 #include "Kav_LinuxBrowserCore.h"
+#if ORVANE_HAS_WEBKIT
+#include "Kav_LinuxWebKitBrowserCore.h"
+#endif
 #include "Kav_LinuxHttpSession.h"
 #include "Kav_LinuxReachability.h"
 #include "Kav_LinuxURLConnection.h"
@@ -32,6 +35,7 @@
 #include "lua.h"
 #include "lauxlib.h"
 
+#include <algorithm>
 #include <SDL.h>
 #include <pango/pangocairo.h>
 
@@ -192,6 +196,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	fDidRaiseError(false),
 	fIsExitRequested(false),
 	fExitStatus(0),
+	fPopupCore(nullptr),
 	fDidLoadStore(false)
 {
 	EnsureDirectory(GetDocumentsDirectory());
@@ -550,9 +555,40 @@ LinuxPlatform::GetWebPopup() const
 {
 	if (!fWebPopup)
 	{
-		fWebPopup.reset(new BrowserWebPopup(new LinuxBrowserCore(GetHttpSession())));
+		fWebPopup.reset(new BrowserWebPopup(NewBrowserCore(true)));
 	}
 	return fWebPopup.get();
+}
+
+// A page shows in the window through WebKitGTK when it is built and GTK
+// starts; everywhere else the stand-in core loads it unseen.
+MBrowserCore*
+LinuxPlatform::NewBrowserCore(bool isPopup) const
+{
+#if ORVANE_HAS_WEBKIT
+	if (fWindow && LinuxWebKitBrowserCore::CanStart()) { return new LinuxWebKitBrowserCore(fWindow); }
+#endif
+	LinuxBrowserCore* core = new LinuxBrowserCore(GetHttpSession());
+	if (isPopup)
+	{
+		fPopupCore = core;
+		return core;
+	}
+	auto isDead = [](const std::pair<LinuxBrowserCore*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	fWebViewCores.erase(std::remove_if(fWebViewCores.begin(), fWebViewCores.end(), isDead), fWebViewCores.end());
+	fWebViewCores.emplace_back(core, core->GetValidity());
+	return core;
+}
+
+LinuxBrowserCore*
+LinuxPlatform::GetPageCore(bool isPopup) const
+{
+	if (isPopup) { return fWebPopup ? fPopupCore : nullptr; }
+	for (auto it = fWebViewCores.rbegin(); it != fWebViewCores.rend(); ++it)
+	{
+		if (it->second.IsValid()) { return it->first; }
+	}
+	return nullptr;
 }
 
 PlatformDisplayObject*
@@ -621,13 +657,27 @@ LinuxPlatform::TextFieldAt(float x, float y) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
-	return new PlatformMapViewObject(bounds);
+	PlatformMapViewObject* map = new PlatformMapViewObject(bounds);
+	auto isDead = [](const std::pair<PlatformMapViewObject*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	fMapViews.erase(std::remove_if(fMapViews.begin(), fMapViews.end(), isDead), fMapViews.end());
+	fMapViews.emplace_back(map, map->GetValidity());
+	return map;
+}
+
+PlatformMapViewObject*
+LinuxPlatform::MapViewAt(float x, float y) const
+{
+	for (auto it = fMapViews.rbegin(); it != fMapViews.rend(); ++it)
+	{
+		if (it->second.IsValid() && it->first->ContainsScreenPoint(x, y)) { return it->first; }
+	}
+	return nullptr;
 }
 
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 {
-	return new PlatformWebViewObject(bounds, new LinuxBrowserCore(GetHttpSession()));
+	return new PlatformWebViewObject(bounds, NewBrowserCore(false));
 }
 
 PlatformDisplayObject*

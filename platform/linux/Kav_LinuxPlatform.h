@@ -7,6 +7,7 @@
 #include "Kav_LinuxDevice.h"
 #include "Kav_LinuxNotificationCenter.h"
 #include "Kav_LinuxNativeDialogs.h"
+#include "Kav_ValidityHandle.h"
 
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@ struct SDL_Window;
 namespace Kav
 {
 
+class LinuxBrowserCore;
+class MBrowserCore;
 class LinuxHttpSession;
 class LinuxPreferences;
 class LinuxScreenSurface;
@@ -29,6 +32,7 @@ class PlatformReachability;
 class LinuxStoreProvider;
 class LinuxTextField;
 class LinuxTimer;
+class PlatformMapViewObject;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
 // folder; Documents, tmp and the caches and application-support directories
@@ -209,6 +213,12 @@ class LinuxPlatform : public MPlatform
 		// The topmost shown text control at the screen point, else null: a
 		// touch there is the control's (it takes the focus), not the game's.
 		LinuxTextField* TextFieldAt(float x, float y) const;
+		// The topmost live map view covering the screen point; null for none.
+		PlatformMapViewObject* MapViewAt(float x, float y) const;
+		// The stand-in browser core of the pop-up, or of the newest live web
+		// view; null when there is none.
+		LinuxBrowserCore* GetPageCore(bool isPopup) const;
+		MBrowserCore* NewBrowserCore(bool isPopup) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
 		// Made on first use; shared by network requests and browser cores.
@@ -257,6 +267,9 @@ class LinuxPlatform : public MPlatform
 		mutable PlatformDisplayObject* fKeyboardFocus;
 		mutable LinuxNativeDialogs fDialogs;
 		mutable std::vector<LinuxTextField*> fTextFields;
+		// Map views in creation order, each with its validity: a map forgets
+		// nothing here when it goes away, so the dead are skipped.
+		mutable std::vector<std::pair<PlatformMapViewObject*, ValidityHandle>> fMapViews;
 		mutable int fRuntimeErrorCount;
 		mutable bool fDidRaiseError;
 		mutable bool fIsExitRequested;
@@ -269,6 +282,9 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
 		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;
+		// The stand-in cores behind the pop-up and the web views, for the feed.
+		mutable LinuxBrowserCore* fPopupCore;
+		mutable std::vector<std::pair<LinuxBrowserCore*, ValidityHandle>> fWebViewCores;
 		LinuxCrypto fCrypto;
 		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
 		mutable bool fDidLoadStore;

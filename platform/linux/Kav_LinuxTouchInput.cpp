@@ -7,6 +7,7 @@
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
 #include "Kav_MultitouchEvent.h"
+#include "Kav_PlatformMapViewObject.h"
 #include "Kav_Runtime.h"
 #include "Kav_TapEvent.h"
 #include "Kav_TouchEvent.h"
@@ -61,6 +62,7 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 		if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled) { fNativeFingers.erase(finger); }
 		return;
 	}
+	if (TouchMapView(phase, x, y, finger)) { return; }
 	if (phase == TouchEvent::kBegan)
 	{
 		// A double tap begins: the single tap still waiting is dropped.
@@ -95,6 +97,33 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	{
 		fFingers.erase(finger);
 	}
+}
+
+// A map view lies over the game like a text control: a finger that comes
+// down on it is the map's until it lifts, and a lift near where it went down
+// taps the map there.
+bool
+LinuxTouchInput::TouchMapView(int phase, float x, float y, int64_t finger)
+{
+	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
+	if (!platform) { return false; }
+	if (phase == TouchEvent::kBegan)
+	{
+		if (!platform->MapViewAt(x, y)) { return false; }
+		fMapFingers[finger] = Finger { x, y };
+		return true;
+	}
+	auto it = fMapFingers.find(finger);
+	if (it == fMapFingers.end()) { return false; }
+	if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled)
+	{
+		bool isTap = phase == TouchEvent::kEnded
+			&& fabsf(x - it->second.fXStart) <= kTapSlop && fabsf(y - it->second.fYStart) <= kTapSlop;
+		fMapFingers.erase(it);
+		PlatformMapViewObject* map = isTap ? platform->MapViewAt(x, y) : nullptr;
+		if (map) { map->Tap(x, y); }
+	}
+	return true;
 }
 
 void

@@ -51,6 +51,8 @@ class LinuxTouchInput
 			float fYStart;
 		};
 
+		// True when the finger is a map view's.
+		bool TouchMapView(int phase, float x, float y, int64_t finger);
 		void DispatchTouch(int phase, float x, float y, float xStart, float yStart, float pressure, const void* id);
 		// 0 when the finger moved too far to tap.
 		int CountTap(float x, float y, float xStart, float yStart);
@@ -65,6 +67,8 @@ class LinuxTouchInput
 		std::map<int64_t, Finger> fFingers;
 		// Fingers that went down on a native text control.
 		std::set<int64_t> fNativeFingers;
+		// Fingers that went down on a map view, by where they went down.
+		std::map<int64_t, Finger> fMapFingers;
 		float fLastTapX;
 		float fLastTapY;
 		double fLastTapTime;

@@ -53,10 +53,30 @@ check(math.abs(lat - 51.5) < 1e-4 and math.abs(lon + 0.12) < 1e-4, "getAddressLo
 lat, lon = map:getAddressLocation("nowhere")
 check(lat == 0 and lon == 0, "getAddressLocation gives 0, 0 for an unknown address")
 
+-- The blocking call waits for a slow answer, and gives up after 30 seconds
+-- on one that never comes (virtual time: the wait costs no real time).
+local before = system.getTimer()
+lat, lon = map:getAddressLocation("slow lane")
+check(lat == 10 and lon == 20 and math.abs(system.getTimer() - before - 2000) < 1, "a slow answer is waited for")
+before = system.getTimer()
+lat, lon = map:getAddressLocation("silent street")
+check(lat == 0 and lon == 0 and math.abs(system.getTimer() - before - 30000) < 1,
+	"no answer within 30 s gives 0, 0 (waited " .. (system.getTimer() - before) .. " ms)")
+local requestedAt = system.getTimer()
+map:requestLocation("slow lane", function(e) answers.slow = e; answers.slowAt = system.getTimer() end)
+map:requestLocation("silent street", function(e) answers.silent = e end)
+
 local frame = 0
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
 	if frame < 3 then return end
+	if frame == 3 then
+		check(answers.slow == nil, "a slow answer is not there at the next frame")
+	end
+	if not answers.slow then return end
+	check(answers.slowAt - requestedAt >= 2000 and answers.slow.latitude == 10 and not answers.slow.isError,
+		"a slow answer comes after its delay")
+	check(answers.silent == nil, "an answer that never comes never comes")
 	local e = answers.found or {}
 	check(e.name == "mapLocation" and e.type == "request" and e.request == "1 harbour road, portvale"
 		and math.abs(e.latitude - 51.5) < 1e-4 and not e.isError, "a known address gives its location")
