@@ -266,6 +266,7 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<PlatformAudioPlayer> fAudioPlayer;
 		mutable std::unique_ptr<PlatformImageProvider> fImageProvider;
 		mutable std::unique_ptr<PlatformVideoProvider> fVideoProvider;
+		mutable std::unique_ptr<PlatformVideoPlayer> fVideoPlayer;
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
 		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;
