@@ -85,6 +85,16 @@ AVCodecContext* OpenEncoder(AVFormatContext* format, AVCodecID id, AVStream*& st
 	return context;
 }
 
+// The index goes first, so the clip also plays from a server that cannot seek.
+bool WriteHeader(AVFormatContext* format)
+{
+	AVDictionary* options = nullptr;
+	av_dict_set(&options, "movflags", "faststart", 0);
+	bool ok = avformat_write_header(format, &options) >= 0;
+	av_dict_free(&options);
+	return ok;
+}
+
 bool WriteClip(const char* path)
 {
 	AVFormatContext* format = nullptr;
@@ -95,7 +105,7 @@ bool WriteClip(const char* path)
 	AVCodecContext* sound = OpenEncoder(format, AV_CODEC_ID_PCM_S16LE, soundStream);
 	bool ok = video && sound
 		&& avio_open(&format->pb, path, AVIO_FLAG_WRITE) >= 0
-		&& avformat_write_header(format, nullptr) >= 0;
+		&& WriteHeader(format);
 
 	AVFrame* picture = av_frame_alloc();
 	picture->format = AV_PIX_FMT_YUV420P;
@@ -164,5 +174,6 @@ int main(int argc, char** argv)
 		fprintf(stderr, "usage: make_clip OUT.mov\n");
 		return 2;
 	}
+	av_log_set_level(AV_LOG_ERROR);
 	return WriteClip(argv[1]) ? 0 : 1;
 }
