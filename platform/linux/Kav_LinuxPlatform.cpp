@@ -465,6 +465,12 @@ LinuxPlatform::GetVideoPlayer(const LuaStateHandle& handle) const
 	return fVideoPlayer.get();
 }
 
+bool
+LinuxPlatform::TakesVideoTouch(int phase) const
+{
+	return fVideoPlayer && static_cast<LinuxVideoPlayer*>(fVideoPlayer.get())->TakesTouch(phase);
+}
+
 PlatformImageProvider*
 LinuxPlatform::GetImageProvider(const LuaStateHandle& handle) const
 {

@@ -211,6 +211,9 @@ class LinuxPlatform : public MPlatform
 		LinuxTextField* TextFieldAt(float x, float y) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
+		// While media.playVideo shows a video it takes the touches; one lifted
+		// closes a video shown with controls.
+		bool TakesVideoTouch(int phase) const;
 		// Made on first use; shared by network requests and browser cores.
 		LinuxHttpSession& GetHttpSession() const;
 

@@ -45,6 +45,7 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
 	if (platform && platform->GetDialogs().IsModal()) { return; }
 	if (LinuxMediaPicker::TakesTouch(phase, x, y)) { return; }
+	if (platform && platform->TakesVideoTouch(phase)) { return; }
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
 	{
 		phase = TouchEvent::kBegan;

@@ -7,6 +7,7 @@
 #include "Kav_Runtime.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_StageObject.h"
+#include "Kav_TouchEvent.h"
 
 namespace Kav
 {
@@ -74,8 +75,22 @@ LinuxVideoPlayer::OnVideo(void* user, int phase)
 		return;
 	}
 	if (phase == VideoEvent::kReady) { return; }
-	player->Dismiss();
-	player->DispatchCompletion(nullptr, nullptr);
+	player->End();
+}
+
+void
+LinuxVideoPlayer::End()
+{
+	Dismiss();
+	DispatchCompletion(nullptr, nullptr);
+}
+
+bool
+LinuxVideoPlayer::TakesTouch(int phase)
+{
+	if (!fView) { return false; }
+	if (phase == TouchEvent::kEnded && IsProperty(kShowControls)) { End(); }
+	return true;
 }
 
 } // namespace Kav

@@ -78,6 +78,11 @@ media.playVideo("nope.mov", docs, false, function(event)
 end)
 check(missingCompletions == 0, "no completion inside the call")
 
+-- Shown with controls, a click closes it with its completion; the game sees
+-- no touch while it shows (the host touches at frame 5).
+local gameTouches, closedCompletions = 0, 0
+Runtime:addEventListener("touch", function() gameTouches = gameTouches + 1 end)
+
 local firstCompletions, secondCompletions, fullStart = 0, 0, nil
 local function startFullScreen()
 	fullStart = frame
@@ -93,10 +98,13 @@ Runtime:addEventListener("enterFrame", function()
 		check(missingCompletions == 1, "the missing file completes once (" .. missingCompletions .. ")")
 		check(otherPhases[1] == "failed" and #otherPhases == 1, "a bad file fails: " .. table.concat(otherPhases, ","))
 		other:load("clip.mov", docs)
+		media.playVideo("clip.mov", docs, true, function() closedCompletions = closedCompletions + 1 end)
 	elseif frame == 5 then
 		check(otherPhases[2] == "ready", "the good load is ready")
 		other:load("clip.mov", docs)
 	elseif frame == 8 then
+		check(closedCompletions == 1 and gameTouches == 0,
+			"a click closes the video shown with controls (" .. closedCompletions .. ", " .. gameTouches .. ")")
 		check(#otherPhases == 2, "a second load raises no second ready")
 		check(readyFrame ~= nil, "ready came")
 		local shown = sample(160, 70)
