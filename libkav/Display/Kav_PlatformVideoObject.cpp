@@ -134,6 +134,15 @@ PlatformVideoObject::Initialize()
 	return true;
 }
 
+// Taken out of the display (removeSelf), the video stops at once rather than
+// playing on unseen until the object is collected.
+void
+PlatformVideoObject::DidRemoveFromParent(lua_State* L, GroupObject& parent)
+{
+	PlatformDisplayObject::DidRemoveFromParent(L, parent);
+	fSource->Pause();
+}
+
 void
 PlatformVideoObject::SetObserver(Observer observer, void* user)
 {

@@ -43,6 +43,7 @@ class PlatformVideoObject : public PlatformDisplayObject, public MFrameParticipa
 		virtual const LuaProxyVTable& ProxyVTable() const override;
 		virtual void Preinitialize(const Display& display) override;
 		virtual bool Initialize() override;
+		virtual void DidRemoveFromParent(lua_State* L, GroupObject& parent) override;
 
 		// MNativeProperties
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
