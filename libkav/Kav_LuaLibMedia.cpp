@@ -265,10 +265,16 @@ LuaLibMedia::playVideo(lua_State* L)
 	String path(LuaContext::GetAllocator(L));
 	bool isRemote = false;
 	ResolvePathArguments(L, index, path, isRemote);
-	if (!player || path.IsEmpty() || !player->Load(path.GetString(), isRemote))
+	if (!player || path.IsEmpty())
 	{
 		OrvaneLuaWarning(L, "media.playVideo() could not load video from path '%s'", lua_tostring(L, 1));
 		return 0;
+	}
+	// A video that cannot be played is reported here and still completes, on
+	// the next frame, so a game waiting for the end goes on.
+	if (!player->Load(path.GetString(), isRemote))
+	{
+		OrvaneLuaWarning(L, "media.playVideo() could not load video from path '%s'", lua_tostring(L, 1));
 	}
 	player->SetProperty(PlatformVideoPlayer::kShowControls, lua_toboolean(L, index));
 	player->SetListener(index + 1);

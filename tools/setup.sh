@@ -16,6 +16,7 @@ packages=(
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   clang libclang-rt-14-dev
   libpng-dev libjpeg-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video playback
   lua-socket lua-lpeg lua-dkjson
   xvfb  # the window test runs the host under a virtual X server
   libwebkit2gtk-4.0-dev  # web views in the window (optional: the build falls back to the stand-in)

@@ -36,12 +36,29 @@ LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 }
 
 void
-LinuxCamera::Update(Runtime& runtime)
+LinuxCamera::Update(Runtime& runtime, bool mayUseDevice)
 {
 	SharedPtr<TextureResource> video = runtime.GetDisplay().GetTextureFactory().FindVideo();
-	if (video.IsNull()) { return; }
-	VideoTexture* texture = static_cast<VideoTexture*>(video->GetTexture());
-	if (!texture) { return; }
+	VideoTexture* texture = video.IsNull() ? nullptr : static_cast<VideoTexture*>(video->GetTexture());
+	if (!texture)
+	{
+		// Nothing shows the camera: it goes off until it is used again.
+		fCapture.Close();
+		fHasTriedDevice = false;
+		return;
+	}
+	if (mayUseDevice && !fHasTriedDevice)
+	{
+		fHasTriedDevice = true;
+		fCapture.Open("/dev/video0");
+	}
+	if (fCapture.IsOpen())
+	{
+		int width = 0;
+		int height = 0;
+		if (fCapture.Read(fFrame, width, height)) { texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data()); }
+		return;
+	}
 	uint64_t now = Kav_GetAbsoluteTime();
 	if (!fHasStarted)
 	{

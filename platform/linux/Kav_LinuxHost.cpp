@@ -5,6 +5,7 @@
 #include "Kav_LinuxControllerInput.h"
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
+#include "Kav_LinuxMediaPicker.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxRunLoop.h"
@@ -477,7 +478,7 @@ LinuxHost::RunFrames()
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
-		if (fRuntime) { fCamera.Update(*fRuntime); }
+		if (fRuntime) { fCamera.Update(*fRuntime, !IsVirtualTime()); }
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }
@@ -517,6 +518,9 @@ LinuxHost::ApplyControls(int slot)
 	// A window shows an alert's box unless the feed answers alerts.
 	bool isAlertFed = fFeed.HasKind("alert");
 	fPlatform->GetDialogs().Pump(fWindow && !isAlertFed ? fWindow->GetWindow() : nullptr);
+	// Likewise a picker shows its list of files.
+	LinuxMediaPicker::UpdateList(&fRuntime->GetDisplay(), fPlatform->GetPicturesDirectory(),
+		fWindow && !fFeed.HasKind("mediaPicker"));
 	double now = fRuntime->GetElapsedMS() / 1000.0;
 	if (fTouchInput) { fTouchInput->DeliverDueTaps(); }
 	static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetSensors().Poll(*fRuntime, now);
@@ -698,6 +702,8 @@ LinuxHost::Shutdown()
 	fTouchInput = nullptr;
 	delete fKeyInput;
 	fKeyInput = nullptr;
+	// The picker's list lives on the display.
+	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
 	delete fRuntime;
 	fRuntime = nullptr;
 	// After the runtime: its last events may still name controllers.

@@ -1,8 +1,12 @@
 #include "Kav_LinuxMediaPicker.h"
 
 #include "Kav_LinuxFileBitmap.h"
+#include "Kav_LinuxPickerList.h"
 #include "Kav_Log.h"
+#include "Kav_TouchEvent.h"
 #include "Kav_String.h"
+
+#include <glib.h>
 
 #include <limits.h>
 #include <stdlib.h>
@@ -16,6 +20,14 @@ namespace
 
 LinuxImageProvider* sShownImage = nullptr;
 LinuxVideoProvider* sShownVideo = nullptr;
+LinuxPickerList* sList = nullptr;
+
+void
+HideList()
+{
+	delete sList;
+	sList = nullptr;
+}
 
 } // namespace
 
@@ -153,6 +165,7 @@ LinuxMediaPicker::Answer(const std::string& answer, std::string& error)
 	LinuxVideoProvider* video = sShownVideo;
 	sShownImage = nullptr;
 	sShownVideo = nullptr;
+	HideList();
 	if (image) { image->Answer(path); }
 	else if (video) { video->Answer(path); }
 	else
@@ -175,6 +188,40 @@ LinuxMediaPicker::Forget(const void* provider)
 {
 	if (provider == sShownImage) { sShownImage = nullptr; }
 	if (provider == sShownVideo) { sShownVideo = nullptr; }
+}
+
+void
+LinuxMediaPicker::UpdateList(Display* display, const std::string& libraryFolder, bool showsList)
+{
+	bool isShown = (sShownImage || sShownVideo) && showsList && display;
+	if (!isShown)
+	{
+		HideList();
+		return;
+	}
+	if (sList) { return; }
+	bool isVideo = sShownVideo != nullptr;
+	const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+	const char* videos = g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS);
+	std::vector<std::string> folders = { libraryFolder, pictures ? pictures : "" };
+	if (isVideo) { folders.push_back(videos ? videos : ""); }
+	static const std::vector<std::string> kImages = { ".png", ".jpg", ".jpeg" };
+	static const std::vector<std::string> kVideos = { ".mp4", ".m4v", ".mov", ".mkv", ".webm", ".avi" };
+	std::vector<std::string> files = LinuxPickerList::FindFiles(folders, isVideo ? kVideos : kImages);
+	sList = new LinuxPickerList(*display, isVideo ? "Choose a video" : "Choose a photo", files);
+}
+
+bool
+LinuxMediaPicker::TakesTouch(int phase, float x, float y)
+{
+	if (!sList) { return false; }
+	std::string answer;
+	if (phase == TouchEvent::kEnded && sList->Choose(x, y, answer))
+	{
+		std::string error;
+		Answer(answer, error);
+	}
+	return true;
 }
 
 } // namespace Kav

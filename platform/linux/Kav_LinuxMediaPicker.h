@@ -10,6 +10,8 @@
 namespace Kav
 {
 
+class Display;
+
 // The photo and video pickers of the media library. Linux has no system
 // picker: the one shown waits for its answer, which a headless run gives
 // through the feed ("mediaPicker": a file, or "cancel").
@@ -51,7 +53,10 @@ class LinuxVideoProvider : public PlatformVideoProvider
 		void Answer(const std::string& path);
 };
 
-// The picker on screen, if any.
+// The picker on screen, if any. In a window whose run the feed does not
+// answer, it shows as a list of the files in the photo library (the
+// sandbox's Pictures folder) and the user's Pictures (and, for videos,
+// Videos) folder, drawn by the engine.
 class LinuxMediaPicker
 {
 	public:
@@ -60,6 +65,14 @@ class LinuxMediaPicker
 
 		static void SetShown(LinuxImageProvider* image, LinuxVideoProvider* video);
 		static void Forget(const void* provider);
+
+		// Once per frame: shows the list of the picker waiting (when showsList)
+		// on the display's overlay. Null takes the list away, as the host does
+		// before the display goes.
+		static void UpdateList(Display* display, const std::string& libraryFolder, bool showsList);
+		// While the list is shown it takes every touch; a finger lifted on a
+		// row answers the picker.
+		static bool TakesTouch(int phase, float x, float y);
 };
 
 } // namespace Kav

@@ -4,6 +4,8 @@
 #include "Kav_LinuxAudioRecorder.h"
 #include "Kav_LinuxEventSound.h"
 #include "Kav_LinuxMediaPicker.h"
+#include "Kav_LinuxVideoDecoder.h"
+#include "Kav_LinuxVideoPlayer.h"
 
 #include "Kav_EGLSurface.h"
 #include "Kav_File.h"
@@ -28,6 +30,7 @@
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
 #include "Kav_PlatformMapViewObject.h"
+#include "Kav_PlatformVideoObject.h"
 #include "Kav_PlatformWebViewObject.h"
 #include "Kav_SDLSurface.h"
 #include "Kav_String.h"
@@ -463,7 +466,14 @@ LinuxPlatform::GetAudioPlayer(const LuaStateHandle& handle) const
 PlatformVideoPlayer*
 LinuxPlatform::GetVideoPlayer(const LuaStateHandle& handle) const
 {
-	return nullptr;
+	if (!fVideoPlayer) { fVideoPlayer.reset(new LinuxVideoPlayer(handle)); }
+	return fVideoPlayer.get();
+}
+
+bool
+LinuxPlatform::TakesVideoTouch(int phase) const
+{
+	return fVideoPlayer && static_cast<LinuxVideoPlayer*>(fVideoPlayer.get())->TakesTouch(phase);
 }
 
 PlatformImageProvider*
@@ -683,8 +693,7 @@ LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeVideo(const Rect& bounds) const
 {
-	Kav_Log("WARNING: native.newVideo() is not available on this platform yet");
-	return nullptr;
+	return new PlatformVideoObject(bounds, new LinuxVideoDecoder());
 }
 
 float

@@ -221,6 +221,9 @@ class LinuxPlatform : public MPlatform
 		MBrowserCore* NewBrowserCore(bool isPopup) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
+		// While media.playVideo shows a video it takes the touches; one lifted
+		// closes a video shown with controls.
+		bool TakesVideoTouch(int phase) const;
 		// Made on first use; shared by network requests and browser cores.
 		LinuxHttpSession& GetHttpSession() const;
 
@@ -279,6 +282,7 @@ class LinuxPlatform : public MPlatform
 		mutable std::unique_ptr<PlatformAudioPlayer> fAudioPlayer;
 		mutable std::unique_ptr<PlatformImageProvider> fImageProvider;
 		mutable std::unique_ptr<PlatformVideoProvider> fVideoProvider;
+		mutable std::unique_ptr<PlatformVideoPlayer> fVideoPlayer;
 		mutable std::unique_ptr<LinuxHttpSession> fHttpSession;
 		mutable std::set<LinuxURLConnection*> fURLConnections;
 		mutable std::unique_ptr<PlatformWebPopup> fWebPopup;

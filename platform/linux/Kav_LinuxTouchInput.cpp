@@ -1,5 +1,6 @@
 #include "Kav_LinuxTouchInput.h"
 
+#include "Kav_LinuxMediaPicker.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxTextField.h"
 
@@ -44,6 +45,8 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	// An open alert or the activity indicator takes the touches.
 	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
 	if (platform && platform->GetDialogs().IsModal()) { return; }
+	if (LinuxMediaPicker::TakesTouch(phase, x, y)) { return; }
+	if (platform && platform->TakesVideoTouch(phase)) { return; }
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
 	{
 		phase = TouchEvent::kBegan;

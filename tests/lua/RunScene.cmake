@@ -15,6 +15,8 @@ read_scene_file(args "" args)
 read_scene_file(status 0 status)
 # %SCENE% in args is the scene's folder, for files beside it (--feed %SCENE%/feed.json).
 string(REPLACE "%SCENE%" "${SCENE}" args "${args}")
+# %BUILD% is the build directory, for fixtures made at test time.
+string(REPLACE "%BUILD%" "${BUILD}" args "${args}")
 read_scene_file(forbid "" forbid)
 separate_arguments(args UNIX_COMMAND "${args}")
 

@@ -22,7 +22,9 @@ local ok, message = pcall(native.newTextBox, 0, 0, 0, 40)
 check(not ok and message:find("native.newTextBox%(%) requires width greater than zero"), "newTextBox width error: " .. tostring(message))
 ok, message = pcall(native.newTextBox, 0, 0, 0, 0)
 check(not ok and message:find("requires width and height greater than zero"), "newTextBox both error")
-check(native.newVideo(0, 0, 100, 100) == nil, "newVideo is not available yet")
+local unloaded = native.newVideo(0, 0, 100, 100)
+check(unloaded ~= nil and unloaded.currentTime ~= unloaded.currentTime, "newVideo makes a view with no video yet")
+unloaded:removeSelf()
 check(native.showPopup("mail", 5) == false, "showPopup with bad options")
 -- Headless there is no desktop to compose mail; a window would open one.
 if not native.canShowPopup("Mail") then
