@@ -246,6 +246,17 @@ LuaLibSystem::Open(lua_State* L)
 	};
 
 	luaL_register(L, "system", kFunctions);
+	static const luaL_Reg kProxyFunctions[] =
+	{
+		{ "__proxyindex", __proxyindex },
+		{ "__proxynewindex", __proxynewindex },
+	};
+	for (const luaL_Reg& f : kProxyFunctions)
+	{
+		LuaProxy::PushLookupUpvalues(L);
+		lua_pushcclosure(L, f.func, 2);
+		lua_setfield(L, -2, f.name);
+	}
 	for (const auto& d : kDirectories)
 	{
 		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kDirectoryBase, d.directory)));
@@ -450,7 +461,7 @@ LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage)
 int
 LuaLibSystem::__proxyindex(lua_State* L)
 {
-	LuaProxy* proxy = LuaProxy::GetProxy(L, 1);
+	LuaProxy* proxy = LuaProxy::GetProxyByUpvalues(L, 1);
 	MLuaProxyOwner* owner = proxy ? proxy->GetProxyOwner() : nullptr;
 	if (! owner)
 	{
@@ -493,7 +504,7 @@ LuaLibSystem::__proxyindex(lua_State* L)
 int
 LuaLibSystem::__proxynewindex(lua_State* L)
 {
-	LuaProxy* proxy = LuaProxy::GetProxy(L, 1);
+	LuaProxy* proxy = LuaProxy::GetProxyByUpvalues(L, 1);
 	MLuaProxyOwner* owner = proxy ? proxy->GetProxyOwner() : nullptr;
 	if (! owner)
 	{

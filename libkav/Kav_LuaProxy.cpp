@@ -72,18 +72,28 @@ LuaProxy::Initialize(lua_State* L)
 }
 
 // The userdata must carry the "Proxy" metatable: a plain table whose _proxy
-// holds some other userdata is not a proxy.
+// holds some other userdata is not a proxy. The metatable is compared with the
+// value at metatableIndex, or with the registry's when that is 0.
 static LuaProxy*
-ToProxyUserdata(lua_State* L, int index)
+ToProxyUserdata(lua_State* L, int index, int metatableIndex = 0)
 {
 	if (lua_type(L, index) != LUA_TUSERDATA || ! lua_getmetatable(L, index))
 	{
 		return nullptr;
 	}
-	lua_pushlightuserdata(L, (void*)&kMetatableKey);
-	lua_rawget(L, LUA_REGISTRYINDEX);
-	bool isProxy = lua_rawequal(L, -1, -2);
-	lua_pop(L, 2);
+	bool isProxy;
+	if (metatableIndex != 0)
+	{
+		isProxy = lua_rawequal(L, -1, metatableIndex);
+		lua_pop(L, 1);
+	}
+	else
+	{
+		lua_pushlightuserdata(L, (void*)&kMetatableKey);
+		lua_rawget(L, LUA_REGISTRYINDEX);
+		isProxy = lua_rawequal(L, -1, -2);
+		lua_pop(L, 2);
+	}
 	return isProxy ? *static_cast<LuaProxy**>(lua_touserdata(L, index)) : nullptr;
 }
 
@@ -112,6 +122,33 @@ LuaProxy::GetProxy(lua_State* L, int index)
 	lua_pushlstring(L, kProxyKey, sizeof(kProxyKey) - 1);
 	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
 	LuaProxy* result = ToProxyUserdata(L, -1);
+	lua_pop(L, 1);
+	return result;
+}
+
+void
+LuaProxy::PushLookupUpvalues(lua_State* L)
+{
+	lua_pushlstring(L, kProxyKey, sizeof(kProxyKey) - 1);
+	lua_pushlightuserdata(L, (void*)&kMetatableKey);
+	lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+LuaProxy*
+LuaProxy::GetProxyByUpvalues(lua_State* L, int index)
+{
+	// Called as a plain C function (without the upvalues), it looks them up.
+	if (lua_type(L, lua_upvalueindex(1)) != LUA_TSTRING || ! lua_istable(L, lua_upvalueindex(2)))
+	{
+		return GetProxy(L, index);
+	}
+	if (! lua_istable(L, index))
+	{
+		return GetProxy(L, index);
+	}
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
+	LuaProxy* result = ToProxyUserdata(L, -1, lua_upvalueindex(2));
 	lua_pop(L, 1);
 	return result;
 }

@@ -36,6 +36,11 @@ class LuaProxy
 		static bool IsProxy(lua_State* L, int index);
 		// Raises the table-expected error for a non-table; null without a proxy.
 		static LuaProxy* GetProxy(lua_State* L, int index);
+		// GetProxy for a C closure made with PushLookupUpvalues' two values as
+		// its first upvalues: the property metamethods run it on every access,
+		// so it neither hashes the key nor looks up the metatable.
+		static LuaProxy* GetProxyByUpvalues(lua_State* L, int index);
+		static void PushLookupUpvalues(lua_State* L);
 		// Null when there is no proxy or its owner is gone.
 		static MLuaProxyOwner* GetProxyableObject(lua_State* L, int index);
 		static LuaProxy* CheckProxy(lua_State* L, int index);

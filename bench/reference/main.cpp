@@ -3,7 +3,7 @@
 // bouncing inside 480x320, same seed, same motion) in one draw call a frame,
 // the vertex buffer rebuilt on the CPU and uploaded every frame.
 //
-//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE]
+//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L]
 //
 // N defaults to ORVANE_BENCH_N, else 5000; FRAMES to 200. Each frame ends as
 // the engine's headless surface does: submitted (glFlush), then the previous
@@ -11,6 +11,14 @@
 // --finish waits for the frame itself instead (glFinish).
 // --ppm writes the last frame (top row first) to compare with the engine's
 // --screenshot of the same frame count.
+// --layout measures how the engine's batch could reach llvmpipe, the same
+// quads in each: "engine" (the engine's 44-byte vertex, quads joined into one
+// strip by doubled vertices, from client memory, as the engine draws them),
+// "engine-vbo" (the same uploaded with glBufferData into an orphaned buffer),
+// "engine-sub" (the same with glBufferSubData into one buffer), "indexed" (the
+// 44-byte vertex, 4 a quad, drawn as 16-bit indexed triangles from client
+// memory) and "small" (a 20-byte vertex: position, texture coordinates and
+// colour, joined strip, client memory). The default is the plain reference.
 // Frame time is wall time between the starts of frame 11 and of the last;
 // the main thread's CPU time over the same frames is printed beside it.
 
@@ -19,6 +27,7 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +48,24 @@ struct Vertex
 {
 	float x, y, u, v;
 };
+
+// The engine's batch vertex (Geometry::Vertex).
+struct EngineVertex
+{
+	float x, y, z;
+	float u, v, q;
+	unsigned char r, g, b, a;
+	float ux, uy, uz, uw;
+};
+
+struct SmallVertex
+{
+	float x, y;
+	float u, v;
+	unsigned char r, g, b, a;
+};
+
+enum Layout { kReference, kEngine, kEngineVBO, kEngineSub, kIndexed, kSmall };
 
 struct Ball
 {
@@ -113,6 +140,45 @@ LinkProgram()
 	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
 	glBindAttribLocation(program, 0, "a_Position");
 	glBindAttribLocation(program, 1, "a_TexCoord");
+	glLinkProgram(program);
+	return program;
+}
+
+// The engine's attribute set: the colour scale and user data are read, so
+// llvmpipe fetches them as it does for the engine's shaders.
+GLuint
+LinkEngineProgram()
+{
+	const char* vertexSource =
+		"attribute vec2 a_Position;\n"
+		"attribute vec3 a_TexCoord;\n"
+		"attribute vec4 a_ColorScale;\n"
+		"attribute vec4 a_UserData;\n"
+		"uniform vec2 u_Scale;\n"
+		"varying vec2 v_TexCoord;\n"
+		"varying vec4 v_ColorScale;\n"
+		"varying vec4 v_UserData;\n"
+		"void main() {\n"
+		"  v_TexCoord = a_TexCoord.xy;\n"
+		"  v_ColorScale = a_ColorScale;\n"
+		"  v_UserData = a_UserData;\n"
+		"  gl_Position = vec4(a_Position * u_Scale + vec2(-1.0, 1.0), 0.0, 1.0);\n"
+		"}\n";
+	const char* fragmentSource =
+		"precision mediump float;\n"
+		"uniform sampler2D u_Texture;\n"
+		"varying vec2 v_TexCoord;\n"
+		"varying vec4 v_ColorScale;\n"
+		"varying vec4 v_UserData;\n"
+		"void main() { gl_FragColor = texture2D(u_Texture, v_TexCoord) * v_ColorScale + v_UserData; }\n";
+
+	GLuint program = glCreateProgram();
+	glAttachShader(program, CompileShader(GL_VERTEX_SHADER, vertexSource));
+	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
+	glBindAttribLocation(program, 0, "a_Position");
+	glBindAttribLocation(program, 1, "a_TexCoord");
+	glBindAttribLocation(program, 2, "a_ColorScale");
+	glBindAttribLocation(program, 3, "a_UserData");
 	glLinkProgram(program);
 	return program;
 }
@@ -205,6 +271,164 @@ WriteQuad(const Ball& ball, Vertex* out)
 	out[5] = { right, bottom, 1.0f, 1.0f };
 }
 
+// The ball's corners in strip order: top left, bottom left, top right,
+// bottom right.
+void
+Corners(const Ball& ball, float* x, float* y, float* u, float* v)
+{
+	float left = (float)(ball.x - kHalf);
+	float top = (float)(ball.y - kHalf);
+	const float xs[4] = { left, left, left + kSize, left + kSize };
+	const float ys[4] = { top, top + kSize, top, top + kSize };
+	const float us[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+	const float vs[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
+	memcpy(x, xs, sizeof(xs));
+	memcpy(y, ys, sizeof(ys));
+	memcpy(u, us, sizeof(us));
+	memcpy(v, vs, sizeof(vs));
+}
+
+void
+SetEngineVertex(EngineVertex& out, float x, float y, float u, float v)
+{
+	out = EngineVertex{ x, y, 0.0f, u, v, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f, 0.0f, 0.0f };
+}
+
+// A quad as the engine batches it: its 4 strip vertices with the first and
+// the last doubled, so consecutive quads join through degenerate triangles.
+void
+WriteEngineQuad(const Ball& ball, EngineVertex* out)
+{
+	float x[4], y[4], u[4], v[4];
+	Corners(ball, x, y, u, v);
+	SetEngineVertex(out[0], x[0], y[0], u[0], v[0]);
+	for (int i = 0; i < 4; i++) { SetEngineVertex(out[i + 1], x[i], y[i], u[i], v[i]); }
+	SetEngineVertex(out[5], x[3], y[3], u[3], v[3]);
+}
+
+void
+WriteSmallQuad(const Ball& ball, SmallVertex* out)
+{
+	float x[4], y[4], u[4], v[4];
+	Corners(ball, x, y, u, v);
+	out[0] = SmallVertex{ x[0], y[0], u[0], v[0], 255, 255, 255, 255 };
+	for (int i = 0; i < 4; i++) { out[i + 1] = SmallVertex{ x[i], y[i], u[i], v[i], 255, 255, 255, 255 }; }
+	out[5] = out[4];
+}
+
+void
+EngineAttributes(const EngineVertex* base)
+{
+	const char* p = reinterpret_cast<const char*>(base);
+	GLsizei stride = sizeof(EngineVertex);
+	glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, p + offsetof(EngineVertex, x));
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, p + offsetof(EngineVertex, u));
+	glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, p + offsetof(EngineVertex, r));
+	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, p + offsetof(EngineVertex, ux));
+}
+
+Layout
+ParseLayout(const char* name)
+{
+	static const struct { const char* name; Layout layout; } kLayouts[] =
+	{
+		{ "engine", kEngine }, { "engine-vbo", kEngineVBO }, { "engine-sub", kEngineSub },
+		{ "indexed", kIndexed }, { "small", kSmall },
+	};
+	for (const auto& entry : kLayouts)
+	{
+		if (strcmp(entry.name, name) == 0) { return entry.layout; }
+	}
+	fprintf(stderr, "unknown layout %s\n", name);
+	exit(2);
+}
+
+// Draws one frame of the balls in a layout other than the reference's.
+void
+DrawLayout(Layout layout, const std::vector<Ball>& balls, GLuint buffer)
+{
+	static std::vector<EngineVertex> engine;
+	static std::vector<SmallVertex> small;
+	static std::vector<GLushort> indices;
+	size_t n = balls.size();
+	switch (layout)
+	{
+		case kEngine:
+		case kEngineVBO:
+		case kEngineSub:
+		{
+			engine.resize(n * 6);
+			for (size_t i = 0; i < n; i++) { WriteEngineQuad(balls[i], &engine[i * 6]); }
+			GLsizeiptr bytes = (GLsizeiptr)(engine.size() * sizeof(EngineVertex));
+			if (layout == kEngine)
+			{
+				glBindBuffer(GL_ARRAY_BUFFER, 0);
+				EngineAttributes(engine.data());
+			}
+			else
+			{
+				glBindBuffer(GL_ARRAY_BUFFER, buffer);
+				static GLsizeiptr allocated = 0;
+				if (layout == kEngineVBO || allocated < bytes)
+				{
+					glBufferData(GL_ARRAY_BUFFER, bytes, layout == kEngineVBO ? engine.data() : nullptr, GL_STREAM_DRAW);
+					allocated = bytes;
+				}
+				if (layout == kEngineSub) { glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, engine.data()); }
+				EngineAttributes(nullptr);
+			}
+			// The first and last vertices only join strips.
+			glDrawArrays(GL_TRIANGLE_STRIP, 1, (GLsizei)engine.size() - 2);
+			break;
+		}
+		case kIndexed:
+		{
+			// 16-bit indices reach 16384 quads: larger counts draw in runs.
+			const size_t kRun = 16384;
+			engine.resize(n * 4);
+			for (size_t i = 0; i < n; i++)
+			{
+				float x[4], y[4], u[4], v[4];
+				Corners(balls[i], x, y, u, v);
+				for (int k = 0; k < 4; k++) { SetEngineVertex(engine[i * 4 + k], x[k], y[k], u[k], v[k]); }
+			}
+			if (indices.empty())
+			{
+				// The strip's two triangles in the order GL takes them from a strip.
+				for (size_t q = 0; q < kRun; q++)
+				{
+					GLushort b = (GLushort)(q * 4);
+					const GLushort quad[6] = { b, (GLushort)(b + 1), (GLushort)(b + 2), (GLushort)(b + 2), (GLushort)(b + 1), (GLushort)(b + 3) };
+					indices.insert(indices.end(), quad, quad + 6);
+				}
+			}
+			glBindBuffer(GL_ARRAY_BUFFER, 0);
+			for (size_t start = 0; start < n; start += kRun)
+			{
+				size_t count = n - start < kRun ? n - start : kRun;
+				EngineAttributes(&engine[start * 4]);
+				glDrawElements(GL_TRIANGLES, (GLsizei)(count * 6), GL_UNSIGNED_SHORT, indices.data());
+			}
+			break;
+		}
+		case kSmall:
+		{
+			small.resize(n * 6);
+			for (size_t i = 0; i < n; i++) { WriteSmallQuad(balls[i], &small[i * 6]); }
+			glBindBuffer(GL_ARRAY_BUFFER, 0);
+			const char* p = reinterpret_cast<const char*>(small.data());
+			GLsizei stride = sizeof(SmallVertex);
+			glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, p + offsetof(SmallVertex, x));
+			glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, p + offsetof(SmallVertex, u));
+			glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, p + offsetof(SmallVertex, r));
+			glDrawArrays(GL_TRIANGLE_STRIP, 1, (GLsizei)small.size() - 2);
+			break;
+		}
+		default:
+			break;
+	}
+}
+
 double
 ThreadCPUMilliseconds()
 {
@@ -271,12 +495,14 @@ int
 main(int argc, char** argv)
 {
 	bool finish = false;
+	Layout layout = kReference;
 	const char* ppm = nullptr;
 	std::vector<const char*> numbers;
 	for (int i = 1; i < argc; i++)
 	{
 		if (strcmp(argv[i], "--finish") == 0) { finish = true; }
 		else if (strcmp(argv[i], "--ppm") == 0 && i + 1 < argc) { ppm = argv[++i]; }
+		else if (strcmp(argv[i], "--layout") == 0 && i + 1 < argc) { layout = ParseLayout(argv[++i]); }
 		else { numbers.push_back(argv[i]); }
 	}
 	int n = ParseCount(numbers.size() > 0 ? numbers[0] : getenv("ORVANE_BENCH_N"), 5000);
@@ -292,7 +518,7 @@ main(int argc, char** argv)
 		return 2;
 	}
 
-	GLuint program = LinkProgram();
+	GLuint program = layout == kReference ? LinkProgram() : LinkEngineProgram();
 	glUseProgram(program);
 	glUniform2f(glGetUniformLocation(program, "u_Scale"), 2.0f / kWidth, -2.0f / kHeight);
 	glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
@@ -310,6 +536,13 @@ main(int argc, char** argv)
 	glEnableVertexAttribArray(1);
 	glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)0);
 	glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)(2 * sizeof(float)));
+	if (layout != kReference)
+	{
+		glEnableVertexAttribArray(2);
+		// The small vertex has no user data: a constant stands in.
+		if (layout == kSmall) { glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 0.0f); }
+		else { glEnableVertexAttribArray(3); }
+	}
 
 	std::vector<Ball> balls = MakeBalls(n);
 	std::vector<Vertex> vertices(balls.size() * 6);
@@ -335,11 +568,18 @@ main(int argc, char** argv)
 		{
 			Bounce(balls[i].x, balls[i].vx, kWidth);
 			Bounce(balls[i].y, balls[i].vy, kHeight);
-			WriteQuad(balls[i], &vertices[i * 6]);
+			if (layout == kReference) { WriteQuad(balls[i], &vertices[i * 6]); }
 		}
-		glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
 		glClear(GL_COLOR_BUFFER_BIT);
-		glDrawArrays(GL_TRIANGLES, 0, (GLsizei)vertices.size());
+		if (layout == kReference)
+		{
+			glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
+			glDrawArrays(GL_TRIANGLES, 0, (GLsizei)vertices.size());
+		}
+		else
+		{
+			DrawLayout(layout, balls, buffer);
+		}
 		if (finish) { glFinish(); }
 		else { SubmitAndWaitForPrevious(); }
 	}

@@ -349,22 +349,32 @@ DisplayObject::Invalidate(uint16_t flags)
 		flags &= ~kMaskUniformFlag;
 	}
 	fDirtyFlags |= flags;
+	// Found once: every property change of every object comes here.
+	StageObject* stage = GetStage();
 	if (flags & (kGeometryFlag | kTransformFlag | kStageBoundsFlag))
 	{
 		fDirtyFlags |= kStageBoundsFlag;
-		InvalidateAncestorBounds();
+		InvalidateAncestorBounds(stage);
 	}
 	if (flags & kGeometryFlag)
 	{
 		fTransform.Invalidate();
 	}
-	InvalidateDisplay();
+	if (stage)
+	{
+		stage->Invalidate();
+	}
 }
 
 void
 DisplayObject::InvalidateAncestorBounds()
 {
-	StageObject* stage = GetStage();
+	InvalidateAncestorBounds(GetStage());
+}
+
+void
+DisplayObject::InvalidateAncestorBounds(StageObject* stage)
+{
 	if (! stage || IsOffscreenRoot())
 	{
 		return;

@@ -258,6 +258,7 @@ class DisplayObject : public MLuaProxyOwner
 		// Marks stale content bounds on every ancestor up to the stage, an
 		// already marked ancestor or an offscreen root.
 		void InvalidateAncestorBounds();
+		void InvalidateAncestorBounds(StageObject* stage);
 		bool IsStageBoundsValid() const;
 		// Self bounds clipped by the mask when hit tests are masked.
 		void GetMaskedSelfBounds(Rect& out) const;

@@ -36,21 +36,42 @@ DisplayPath::UpdateGeometry(Geometry& geometry, const VertexCache& cache, const 
 		memset(geometry.GetVertexData(), 0, geometry.GetVerticesAllocated() * sizeof(Geometry::Vertex));
 	}
 
+	// One pass per kind of write: a transform-only change (the common case)
+	// writes just the mapped positions.
 	Geometry::Vertex* out = geometry.GetVertexData();
-	const Vertex2* positions = cache.fVertices.ReadAccess();
-	const Vertex2* texCoords = cache.fTexCoords.ReadAccess();
-	unsigned int texCoordCount = (unsigned int)cache.fTexCoords.Length();
-	for (unsigned int i = 0; i < vertexCount; i++)
+	if (writeFlags & kWritePositions)
 	{
-		if (writeFlags & kWritePositions)
+		const Vertex2* positions = cache.fVertices.ReadAccess();
+		if (matrix.IsIdentity())
 		{
-			Vertex2 p = positions[i];
-			matrix.Apply(p);
-			out[i].x = p.x;
-			out[i].y = p.y;
-			out[i].z = 0.0f;
+			for (unsigned int i = 0; i < vertexCount; i++)
+			{
+				out[i].x = positions[i].x;
+				out[i].y = positions[i].y;
+				out[i].z = 0.0f;
+			}
 		}
-		if ((writeFlags & kWriteTexCoords) && i < texCoordCount)
+		else
+		{
+			const float* m = matrix.GetElements();
+			const float a = m[Matrix::kA], b = m[Matrix::kB], tx = m[Matrix::kTx];
+			const float c = m[Matrix::kC], d = m[Matrix::kD], ty = m[Matrix::kTy];
+			for (unsigned int i = 0; i < vertexCount; i++)
+			{
+				float x = positions[i].x;
+				float y = positions[i].y;
+				out[i].x = a * x + b * y + tx;
+				out[i].y = c * x + d * y + ty;
+				out[i].z = 0.0f;
+			}
+		}
+	}
+	if (writeFlags & kWriteTexCoords)
+	{
+		const Vertex2* texCoords = cache.fTexCoords.ReadAccess();
+		unsigned int texCoordCount = (unsigned int)cache.fTexCoords.Length();
+		unsigned int count = texCoordCount < vertexCount ? texCoordCount : vertexCount;
+		for (unsigned int i = 0; i < count; i++)
 		{
 			out[i].u = texCoords[i].x;
 			out[i].v = texCoords[i].y;

@@ -67,5 +67,18 @@ check(system.__proxyregister(true, {}) == false, "a boolean name is refused")
 check(system.__proxyregister("Thing", 5) == false, "a class must be a table")
 check(system.__proxyregister("Thing", {}) == true, "a name and a class table register")
 
+-- The property hooks answer only a table whose _proxy is a display object's.
+local object = display.newRect(0, 0, 10, 10)
+system.__proxynewindex(object, "x", 12)
+check(system.__proxyindex(object, "x") == 12 and object.x == 12, "the hooks reach a display object")
+local fake = setmetatable({ _proxy = io.stdout }, getmetatable(object))
+check(fake.x == nil, "a foreign userdata in _proxy is no object")
+fake.x = 3
+check(rawget(fake, "x") == nil and fake._proxy == io.stdout, "nor is it written through")
+local stolen = setmetatable({ _proxy = rawget(object, "_proxy") }, getmetatable(object))
+check(stolen.x == 12, "another table with the object's proxy reads it")
+check(not pcall(system.__proxyindex, 5, "x"), "a number is no proxy table")
+object:removeSelf()
+
 print(passed .. " passed, " .. failed .. " failed")
 if failed > 0 then os.exit(1) end
