@@ -15,7 +15,6 @@
 #include "Kav_BrowserWebPopup.h"
 #include "Kav_LinuxBrowserCore.h"
 #if ORVANE_HAS_WEBKIT
-#include "Kav_LinuxWebKitBrowserCore.h"
 #endif
 #include "Kav_LinuxHttpSession.h"
 #include "Kav_LinuxReachability.h"
@@ -40,6 +39,7 @@
 
 #include <algorithm>
 #include <SDL.h>
+#include <dlfcn.h>
 #include <pango/pangocairo.h>
 
 #include <ctype.h>
@@ -570,13 +570,43 @@ LinuxPlatform::GetWebPopup() const
 	return fWebPopup.get();
 }
 
+#if ORVANE_HAS_WEBKIT
+// The WebKitGTK core lives in the module beside the executable, opened on the
+// first page a window shows; null (the stand-in serves) when it cannot load
+// or GTK does not start.
+static MBrowserCore*
+NewWebKitBrowserCore(SDL_Window* window)
+{
+	typedef MBrowserCore* (*Factory)(SDL_Window*);
+	static Factory sFactory = nullptr;
+	static bool sTried = false;
+	if (!sTried)
+	{
+		sTried = true;
+		std::string path = LinuxPlatform::GetRuntimeResourcesDirectory();
+		path = path.empty() ? std::string("orvane-webkit.so") : path.substr(0, path.rfind('/')) + "/orvane-webkit.so";
+		void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+		if (!module)
+		{
+			Kav_Log("WARNING: web pages are not shown in the window: %s\n", dlerror());
+			return nullptr;
+		}
+		sFactory = reinterpret_cast<Factory>(dlsym(module, "OrvaneWebKitNewBrowserCore"));
+	}
+	return sFactory ? sFactory(window) : nullptr;
+}
+#endif
+
 // A page shows in the window through WebKitGTK when it is built and GTK
 // starts; everywhere else the stand-in core loads it unseen.
 MBrowserCore*
 LinuxPlatform::NewBrowserCore(bool isPopup) const
 {
 #if ORVANE_HAS_WEBKIT
-	if (fWindow && LinuxWebKitBrowserCore::CanStart()) { return new LinuxWebKitBrowserCore(fWindow); }
+	if (fWindow)
+	{
+		if (MBrowserCore* core = NewWebKitBrowserCore(fWindow)) { return core; }
+	}
 #endif
 	LinuxBrowserCore* core = new LinuxBrowserCore(GetHttpSession());
 	if (isPopup)

@@ -327,3 +327,15 @@ LinuxWebKitBrowserCore::Deliver()
 }
 
 } // namespace Kav
+
+// The module's one entry: a core over the host's window, or null when GTK
+// does not start there.
+extern "C" __attribute__((visibility("default"))) Kav::MBrowserCore*
+OrvaneWebKitNewBrowserCore(SDL_Window* host)
+{
+	if (!Kav::LinuxWebKitBrowserCore::CanStart())
+	{
+		return nullptr;
+	}
+	return new Kav::LinuxWebKitBrowserCore(host);
+}
