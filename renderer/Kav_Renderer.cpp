@@ -88,6 +88,8 @@ Renderer::Renderer(Kav_Allocator* allocator)
 	fViewportX(0), fViewportY(0), fViewportWidth(0), fViewportHeight(0),
 	fScissorX(0), fScissorY(0), fScissorWidth(0), fScissorHeight(0),
 	fScissorEnabled(false),
+	fClipRects(allocator),
+	fAppliedClip(),
 	fMultisampleEnabled(false),
 	fFrameBufferObject(NULL),
 	fPrevious(),
@@ -155,6 +157,7 @@ void Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX,
 	fPreviousMaskSlot = 0;
 	fMaskCountIndex = 0;
 	fMaskCount[0] = 0;
+	fClipRects.Empty();
 	fVertexOffset = 0;
 	fVertexCount = 0;
 	fIndexOffset = 0;
@@ -798,6 +801,7 @@ void Renderer::PushMaskCount()
 	{
 		fMaskCount.Append(0);
 	}
+	ApplyClipRect();
 }
 
 void Renderer::PopMaskCount()
@@ -805,6 +809,101 @@ void Renderer::PopMaskCount()
 	if (fMaskCountIndex > 0)
 	{
 		--fMaskCountIndex;
+	}
+	ApplyClipRect();
+}
+
+// A window axis running the same way as content keeps the pixel centres in
+// [low, high); one running against it (y on screen) keeps (low, high], so a
+// centre on an edge falls as it would in the content-space mask.
+static void ClipSpan(float a, float b, bool increasing, int& first, int& end)
+{
+	float low = a < b ? a : b;
+	float high = a < b ? b : a;
+	if (increasing)
+	{
+		first = int(ceilf(low - 0.5f));
+		end = int(ceilf(high - 0.5f));
+	}
+	else
+	{
+		first = int(floorf(low - 0.5f)) + 1;
+		end = int(floorf(high - 0.5f)) + 1;
+	}
+}
+
+bool Renderer::PushClipRect(float xMin, float yMin, float xMax, float yMax)
+{
+	const float* m = fViewProjectionMatrix->GetData();
+	if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f)
+	{
+		return false;
+	}
+	float corner0[4] = { xMin, yMin, 0.0f, 1.0f };
+	float corner1[4] = { xMax, yMax, 0.0f, 1.0f };
+	MultiplyVec4Mat4(corner0, m, corner0);
+	MultiplyVec4Mat4(corner1, m, corner1);
+	float window0[2], window1[2];
+	ClipToWindow(corner0, fViewportWidth, fViewportHeight, window0);
+	ClipToWindow(corner1, fViewportWidth, fViewportHeight, window1);
+
+	ClipRect clip;
+	int xEnd, yEnd;
+	ClipSpan(window0[0] + fViewportX, window1[0] + fViewportX, m[0] > 0.0f, clip.x, xEnd);
+	ClipSpan(window0[1] + fViewportY, window1[1] + fViewportY, m[5] > 0.0f, clip.y, yEnd);
+	clip.level = fMaskCountIndex;
+	int count = fClipRects.Length();
+	if (count > 0 && fClipRects[count - 1].level == fMaskCountIndex)
+	{
+		const ClipRect& outer = fClipRects[count - 1];
+		clip.x = clip.x > outer.x ? clip.x : outer.x;
+		clip.y = clip.y > outer.y ? clip.y : outer.y;
+		xEnd = xEnd < outer.x + outer.width ? xEnd : outer.x + outer.width;
+		yEnd = yEnd < outer.y + outer.height ? yEnd : outer.y + outer.height;
+	}
+	clip.width = xEnd > clip.x ? xEnd - clip.x : 0;
+	clip.height = yEnd > clip.y ? yEnd - clip.y : 0;
+	fClipRects.Append(clip);
+	ApplyClipRect();
+	return true;
+}
+
+void Renderer::PopClipRect()
+{
+	if (fClipRects.Length() > 0)
+	{
+		fClipRects.Remove(fClipRects.Length() - 1, 1);
+	}
+	ApplyClipRect();
+}
+
+void Renderer::ApplyClipRect()
+{
+	int count = fClipRects.Length();
+	const ClipRect* clip = nullptr;
+	if (count > 0 && fClipRects[count - 1].level == fMaskCountIndex)
+	{
+		clip = &fClipRects[count - 1];
+	}
+	if (! clip)
+	{
+		if (fScissorEnabled)
+		{
+			SetScissorEnabled(false);
+		}
+		return;
+	}
+	if (fScissorEnabled && clip->x == fAppliedClip.x && clip->y == fAppliedClip.y
+		&& clip->width == fAppliedClip.width && clip->height == fAppliedClip.height)
+	{
+		return;
+	}
+	CheckAndInsertDrawCommand();
+	fBackCommandBuffer->SetScissorRegion(clip->x, clip->y, clip->width, clip->height);
+	fAppliedClip = *clip;
+	if (! fScissorEnabled)
+	{
+		SetScissorEnabled(true);
 	}
 }
 

@@ -89,9 +89,16 @@ class Renderer
 
 		void PushMask(Texture* maskTexture, Uniform* maskMatrix);
 		void PopMask();
-		// Off-screen rendering starts with no masks.
+		// Off-screen rendering starts with no masks and no clip rectangle.
 		void PushMaskCount();
 		void PopMaskCount();
+
+		// Clips what follows to a rectangle in content units with the scissor
+		// test, keeping the pixels whose centres a mask of that rectangle would
+		// keep. Nested rectangles intersect. Answers false (nothing pushed)
+		// when the view-projection is not axis-aligned.
+		bool PushClipRect(float xMin, float yMin, float xMax, float yMax);
+		void PopClipRect();
 
 		void QueueCreate(CPUResource* resource);
 		void QueueUpdate(CPUResource* resource);
@@ -169,6 +176,14 @@ class Renderer
 		int fViewportX, fViewportY, fViewportWidth, fViewportHeight;
 		int fScissorX, fScissorY, fScissorWidth, fScissorHeight;
 		bool fScissorEnabled;
+
+		// Clip rectangles in window pixels, each tagged with the mask-count
+		// level it was pushed at; only the innermost of the current level
+		// applies.
+		struct ClipRect { int x, y, width, height, level; };
+		Array<ClipRect> fClipRects;
+		ClipRect fAppliedClip;
+		void ApplyClipRect();
 		bool fMultisampleEnabled;
 		FrameBufferObject* fFrameBufferObject;
 

@@ -100,6 +100,21 @@ ContainerObject::Draw(Renderer& renderer) const
 		GroupObject::Draw(renderer);
 		return;
 	}
+	// An unrotated container clips with the scissor test: the same pixels as
+	// its mask, without a mask texture read in every child's fragments.
+	const Matrix& m = GetContentMatrix();
+	if (m[Matrix::kB] == 0.0f && m[Matrix::kC] == 0.0f)
+	{
+		Rect bounds;
+		GetSelfBounds(bounds);
+		m.Apply(bounds);
+		if (renderer.PushClipRect(bounds.xMin, bounds.yMin, bounds.xMax, bounds.yMax))
+		{
+			GroupObject::Draw(renderer);
+			renderer.PopClipRect();
+			return;
+		}
+	}
 	renderer.PushMask(fClipMask->GetTexture(), fClipMaskUniform);
 	GroupObject::Draw(renderer);
 	renderer.PopMask();

@@ -83,3 +83,51 @@ TEST_F(ShapePixelTest, ContainerClipsItsChildren)
 	EXPECT_TRUE(IsColor(shot.At(230, 30), 0, 0, 255)) << "above the corner clip";
 	EXPECT_TRUE(IsColor(shot.At(265, 70), 0, 0, 255)) << "right of the corner clip";
 }
+
+// An unrotated container clips with the scissor test, a rotated one with its
+// mask: turned by a ten-thousandth of a degree the two must keep the same
+// pixels (the turn moves no edge by a thousandth of a pixel), for
+// edges between pixel centres, nested containers and a child whose effect
+// renders off-screen, at 1:1 and scaled content.
+TEST_F(ShapePixelTest, ScissorAndMaskClipTheSamePixels)
+{
+	Write("main.lua",
+		"display.setDefault('background', 0, 0, 1)\n"
+		"for half = 0, 1 do\n"
+		"	local ox, turn = half * 160, half * 0.0001\n"
+		"	local a = display.newContainer(61, 47)\n"
+		"	a.x, a.y, a.rotation = ox + 40.25, 60.4, turn\n"
+		"	display.newRect(a, 0, 0, 200, 200):setFillColor(1, 0, 0)\n"
+		"	local outer = display.newContainer(80, 80)\n"
+		"	outer.x, outer.y, outer.rotation = ox + 80, 200, turn\n"
+		"	display.newRect(outer, 0, 0, 200, 200):setFillColor(0.5, 0.5, 0.5)\n"
+		"	local inner = display.newContainer(31, 33)\n"
+		"	outer:insert(inner)\n"
+		"	inner.x, inner.y = 30.25, -37.3\n"
+		"	display.newRect(inner, 0, 0, 200, 200):setFillColor(0, 1, 0)\n"
+		"	local fx = display.newContainer(50.5, 50.5)\n"
+		"	fx.x, fx.y, fx.rotation = ox + 80, 330, turn\n"
+		"	local blurred = display.newRect(fx, 0, 0, 40, 40)\n"
+		"	blurred.fill.effect = 'filter.blurGaussian'\n"
+		"end\n");
+	for (const char* config : { "", "application = { content = { width = 320, height = 480, scale = 'letterbox' } }\n" })
+	{
+		Write("config.lua", config);
+		Screenshot shot;
+		ASSERT_NO_FATAL_FAILURE(Run(*config ? "480x720" : "320x480", shot));
+		int half = shot.fWidth / 2, differing = 0;
+		for (int y = 0; y < shot.fHeight; ++y)
+		{
+			for (int x = 0; x < half; ++x)
+			{
+				Pixel p = shot.At(x, y), q = shot.At(x + half, y);
+				if (abs(p.r - q.r) > 2 || abs(p.g - q.g) > 2 || abs(p.b - q.b) > 2)
+				{
+					++differing;
+				}
+			}
+		}
+		EXPECT_EQ(0, differing) << (*config ? "scaled content" : "1:1 content");
+		EXPECT_TRUE(IsColor(shot.At(half / 4, shot.fHeight / 8), 255, 0, 0)) << "the first container draws";
+	}
+}
