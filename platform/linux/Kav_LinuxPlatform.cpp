@@ -4,7 +4,7 @@
 #include "Kav_LinuxAudioRecorder.h"
 #include "Kav_LinuxEventSound.h"
 #include "Kav_LinuxMediaPicker.h"
-#include "Kav_LinuxVideoDecoder.h"
+#include "Kav_LinuxVideoModule.h"
 #include "Kav_LinuxVideoPlayer.h"
 
 #include "Kav_EGLSurface.h"
@@ -571,31 +571,33 @@ LinuxPlatform::GetWebPopup() const
 }
 
 #if ORVANE_HAS_WEBKIT
-// The WebKitGTK core lives in the module beside the executable, opened on the
-// first page a window shows; null (the stand-in serves) when it cannot load
-// or GTK does not start.
+// The WebKitGTK core lives in its module, opened on the first page a window
+// shows; null (the stand-in serves) when it cannot load or GTK does not start.
 static MBrowserCore*
 NewWebKitBrowserCore(SDL_Window* window)
 {
 	typedef MBrowserCore* (*Factory)(SDL_Window*);
-	static Factory sFactory = nullptr;
-	static bool sTried = false;
-	if (!sTried)
-	{
-		sTried = true;
-		std::string path = LinuxPlatform::GetRuntimeResourcesDirectory();
-		path = path.empty() ? std::string("orvane-webkit.so") : path.substr(0, path.rfind('/')) + "/orvane-webkit.so";
-		void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-		if (!module)
-		{
-			Kav_Log("WARNING: web pages are not shown in the window: %s\n", dlerror());
-			return nullptr;
-		}
-		sFactory = reinterpret_cast<Factory>(dlsym(module, "OrvaneWebKitNewBrowserCore"));
-	}
+	static Factory sFactory = reinterpret_cast<Factory>(
+		LinuxPlatform::FindModuleEntry("orvane-webkit.so", "OrvaneWebKitNewBrowserCore"));
 	return sFactory ? sFactory(window) : nullptr;
 }
 #endif
+
+// Heavy libraries only some games need live in modules beside the executable.
+void*
+LinuxPlatform::FindModuleEntry(const char* fileName, const char* entry)
+{
+	std::string path = GetRuntimeResourcesDirectory();
+	size_t slash = path.rfind('/');
+	path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + fileName;
+	void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	void* address = module ? dlsym(module, entry) : nullptr;
+	if (!address)
+	{
+		Kav_Log("WARNING: could not load %s: %s\n", fileName, dlerror());
+	}
+	return address;
+}
 
 // A page shows in the window through WebKitGTK when it is built and GTK
 // starts; everywhere else the stand-in core loads it unseen.
@@ -723,7 +725,7 @@ LinuxPlatform::CreateNativeWebView(const Rect& bounds) const
 PlatformDisplayObject*
 LinuxPlatform::CreateNativeVideo(const Rect& bounds) const
 {
-	return new PlatformVideoObject(bounds, new LinuxVideoDecoder());
+	return new PlatformVideoObject(bounds, LinuxVideoModule::NewSource());
 }
 
 float

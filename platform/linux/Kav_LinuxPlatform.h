@@ -235,6 +235,9 @@ class LinuxPlatform : public MPlatform
 		const Settings& GetSettings() const { return fSettings; }
 		std::string GetDocumentsDirectory() const;
 		static std::string GetRuntimeResourcesDirectory();
+		// An entry point of a module beside the executable (opened once, kept
+		// open), or null with a warning.
+		static void* FindModuleEntry(const char* fileName, const char* entry);
 		std::string GetTemporaryDirectory() const;
 		std::string GetCachesDirectory() const;
 		std::string GetApplicationSupportDirectory() const;

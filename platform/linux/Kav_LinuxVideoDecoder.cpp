@@ -482,3 +482,10 @@ LinuxVideoDecoder::GetPicture(int& width, int& height, unsigned& serial) const
 }
 
 } // namespace Kav
+
+// The module's one entry.
+extern "C" __attribute__((visibility("default"))) Kav::MVideoSource*
+OrvaneVideoNewDecoder()
+{
+	return new Kav::LinuxVideoDecoder();
+}

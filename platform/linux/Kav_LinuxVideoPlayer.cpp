@@ -1,7 +1,7 @@
 #include "Kav_LinuxVideoPlayer.h"
 
 #include "Kav_Display.h"
-#include "Kav_LinuxVideoDecoder.h"
+#include "Kav_LinuxVideoModule.h"
 #include "Kav_LuaContext.h"
 #include "Kav_PlatformVideoObject.h"
 #include "Kav_Runtime.h"
@@ -51,7 +51,7 @@ LinuxVideoPlayer::Load(const char* path, bool isRemote)
 	float left = -display.GetXOriginOffset();
 	float top = -display.GetYOriginOffset();
 	Rect bounds(left, top, left + display.ActualContentWidth(), top + display.ActualContentHeight());
-	fView = new PlatformVideoObject(bounds, new LinuxVideoDecoder());
+	fView = new PlatformVideoObject(bounds, LinuxVideoModule::NewSource());
 	fView->Preinitialize(display);
 	fView->SetObserver(OnVideo, this);
 	overlay->Insert(-1, fView, false);

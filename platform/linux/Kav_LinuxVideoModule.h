@@ -1,0 +1,22 @@
+#ifndef Kav_LinuxVideoModule_H
+#define Kav_LinuxVideoModule_H
+
+namespace Kav
+{
+
+class MVideoSource;
+
+// Video decoding (FFmpeg's libraries and the codecs they bring) is a module
+// beside the executable, opened when a game first plays a video, so every
+// other run starts without it.
+class LinuxVideoModule
+{
+	public:
+		// A decoder from the module, or, when the module cannot load, a source
+		// that opens nothing (the view then reports its load as failed).
+		static MVideoSource* NewSource();
+};
+
+} // namespace Kav
+
+#endif
