@@ -86,6 +86,25 @@ function widget._getFrameIndex(theme, name)
 	end
 end
 
+-- A frame the options name (a frame index), else the theme's frame of that
+-- key (by name), else nil.
+function widget._frame(options, theme, optionKey, themeKey)
+	if options[optionKey] then return options[optionKey] end
+	themeKey = themeKey or optionKey
+	if theme and theme[themeKey] then return widget._getFrameIndex(theme, theme[themeKey]) end
+end
+
+-- A copy of a colour table, nested state tables ({ default = ..., over = ... })
+-- included, so the widget never shares the caller's tables; nil for a non-table.
+function widget._copyColor(color)
+	if type(color) ~= "table" then return nil end
+	local copy = {}
+	for key, value in pairs(color) do
+		copy[key] = type(value) == "table" and widget._copyColor(value) or value
+	end
+	return copy
+end
+
 function widget._checkRequirements(options, theme, widgetName)
 	if options.defaultFile or options.overFile then
 		return

@@ -5,10 +5,7 @@ local widget = require("widget")
 
 local M = { _widgetName = "widget.newProgressView" }
 
-local function frame(opt, theme, key)
-	if opt[key] then return opt[key] end
-	if theme and theme[key] then return widget._getFrameIndex(theme, theme[key]) end
-end
+local frame = widget._frame
 
 local function piece(parent, sheet, index, w, h)
 	local image = display.newImageRect(parent, sheet, index, w, h)

@@ -11,19 +11,9 @@ local function fail(message)
 	error("ERROR:" .. M._widgetName .. ": " .. message, 4)
 end
 
-local function frame(opt, theme, key)
-	if opt[key] then return opt[key] end
-	if theme and theme[key] then return widget._getFrameIndex(theme, theme[key]) end
-end
+local frame = widget._frame
 
-local function copyColor(color)
-	if type(color) ~= "table" then return nil end
-	local copy = {}
-	for key, value in pairs(color) do
-		copy[key] = type(value) == "table" and copyColor(value) or value
-	end
-	return copy
-end
+local copyColor = widget._copyColor
 
 local function fillText(label, color)
 	if color then label:setFillColor(unpack(color)) end

@@ -9,10 +9,7 @@ local function fail(message)
 	error("ERROR: " .. M._widgetName .. ": " .. message, 4)
 end
 
-local function frame(opt, theme, key)
-	if opt[key] then return opt[key] end
-	if theme and theme[key] then return widget._getFrameIndex(theme, theme[key]) end
-end
+local frame = widget._frame
 
 local function restingSequence(view)
 	if view._value >= view._maximumValue then

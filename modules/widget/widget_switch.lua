@@ -9,10 +9,7 @@ local function fail(message, level)
 	error("ERROR: " .. M._widgetName .. ": " .. message, level or 4)
 end
 
-local function frame(opt, theme, optionKey, themeKey)
-	if opt[optionKey] then return opt[optionKey] end
-	if theme and theme[themeKey] then return widget._getFrameIndex(theme, theme[themeKey]) end
-end
+local frame = widget._frame
 
 -- Listener calls as for buttons: onPress on "began", onRelease on "ended",
 -- or onEvent for every phase.
