@@ -686,6 +686,15 @@ void Renderer::SetViewport(int x, int y, int width, int height)
 	fBackCommandBuffer->SetViewport(x, y, width, height);
 }
 
+// A point in content units through the view-projection to the viewport's
+// pixels.
+void Renderer::ContentToWindow(float x, float y, float out[2]) const
+{
+	float point[4] = { x, y, 0.0f, 1.0f };
+	MultiplyVec4Mat4(point, fViewProjectionMatrix->GetData(), point);
+	ClipToWindow(point, fViewportWidth, fViewportHeight, out);
+}
+
 void Renderer::GetScissor(int& x, int& y, int& width, int& height) const
 {
 	x = fScissorX;
@@ -703,14 +712,9 @@ void Renderer::SetScissor(int x, int y, int width, int height)
 	fScissorWidth = width;
 	fScissorHeight = height;
 
-	const float* matrix = fViewProjectionMatrix->GetData();
-	float corner0[4] = { float(x), float(y), 0.0f, 1.0f };
-	float corner1[4] = { float(x + width), float(y + height), 0.0f, 1.0f };
-	MultiplyVec4Mat4(corner0, matrix, corner0);
-	MultiplyVec4Mat4(corner1, matrix, corner1);
 	float window0[2], window1[2];
-	ClipToWindow(corner0, fViewportWidth, fViewportHeight, window0);
-	ClipToWindow(corner1, fViewportWidth, fViewportHeight, window1);
+	ContentToWindow(float(x), float(y), window0);
+	ContentToWindow(float(x + width), float(y + height), window1);
 
 	CheckAndInsertDrawCommand();
 	int x0 = int(window0[0]), y0 = int(window0[1]);
@@ -839,13 +843,9 @@ bool Renderer::PushClipRect(float xMin, float yMin, float xMax, float yMax)
 	{
 		return false;
 	}
-	float corner0[4] = { xMin, yMin, 0.0f, 1.0f };
-	float corner1[4] = { xMax, yMax, 0.0f, 1.0f };
-	MultiplyVec4Mat4(corner0, m, corner0);
-	MultiplyVec4Mat4(corner1, m, corner1);
 	float window0[2], window1[2];
-	ClipToWindow(corner0, fViewportWidth, fViewportHeight, window0);
-	ClipToWindow(corner1, fViewportWidth, fViewportHeight, window1);
+	ContentToWindow(xMin, yMin, window0);
+	ContentToWindow(xMax, yMax, window1);
 
 	ClipRect clip;
 	int xEnd, yEnd;

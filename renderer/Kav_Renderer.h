@@ -184,6 +184,7 @@ class Renderer
 		Array<ClipRect> fClipRects;
 		ClipRect fAppliedClip;
 		void ApplyClipRect();
+		void ContentToWindow(float x, float y, float out[2]) const;
 		bool fMultisampleEnabled;
 		FrameBufferObject* fFrameBufferObject;
 
