@@ -1,12 +1,20 @@
 #include "Kav_PlatformSurface.h"
 
 #include "Kav_DeviceOrientation.h"
+#include "Kav_Renderer.h"
 
 namespace Kav
 {
 
 PlatformSurface::~PlatformSurface()
 {
+}
+
+void
+PlatformSurface::RenderFrame(Renderer& renderer)
+{
+	renderer.Render();
+	Flush();
 }
 
 int

@@ -4,6 +4,8 @@
 namespace Kav
 {
 
+class Renderer;
+
 // What the renderer draws into: the display and its viewport learn the
 // drawable's size from it, make it current and present it. Sizes are in
 // pixels unless named otherwise; a surface that only knows its pixel size
@@ -18,10 +20,15 @@ class PlatformSurface
 		PlatformSurface& operator=(const PlatformSurface&) = delete;
 
 	public:
-		// Makes this surface the drawing target.
+		// Makes this surface the drawing target. GL may be used after it,
+		// until the next RenderFrame.
 		virtual void SetCurrent() = 0;
 		// Presents what was drawn.
 		virtual void Flush() = 0;
+		// Replays the renderer's swapped frame and presents it. A surface may
+		// do this on a thread of its own while the caller goes on with the
+		// next frame; its SetCurrent then waits for the frame first.
+		virtual void RenderFrame(Renderer& renderer);
 
 		virtual int Width() const = 0;
 		virtual int Height() const = 0;

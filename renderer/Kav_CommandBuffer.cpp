@@ -1,5 +1,7 @@
 #include "Kav_CommandBuffer.h"
 
+#include <string>
+
 #include <GLES2/gl2.h>
 
 #include <stdlib.h>
@@ -112,6 +114,9 @@ const char* CommandBuffer::GetGlString(const char* name)
 		{ "GL_SHADING_LANGUAGE_VERSION", GL_SHADING_LANGUAGE_VERSION },
 		{ "GL_EXTENSIONS", GL_EXTENSIONS }
 	};
+	// Kept from the first context that answered: the driver does not change
+	// within the process, and a thread without the context gets them too.
+	static std::string sAnswers[sizeof(kNames) / sizeof(kNames[0])];
 	if (!name)
 	{
 		return "";
@@ -120,11 +125,30 @@ const char* CommandBuffer::GetGlString(const char* name)
 	{
 		if (strcmp(name, kNames[i].name) == 0)
 		{
-			const GLubyte* text = glGetString(kNames[i].value);
-			return text ? reinterpret_cast<const char*>(text) : "";
+			if (sAnswers[i].empty())
+			{
+				const GLubyte* text = glGetString(kNames[i].value);
+				sAnswers[i] = text ? reinterpret_cast<const char*>(text) : "";
+			}
+			return sAnswers[i].c_str();
 		}
 	}
 	return "";
+}
+
+void CommandBuffer::CacheContextAnswers()
+{
+	GetMaxTextureSize();
+	GetMaxVertexTextureUnits();
+	GetGpuSupportsHighPrecisionFragmentShaders();
+	static const char* const kStrings[] =
+	{
+		"GL_VENDOR", "GL_RENDERER", "GL_VERSION", "GL_SHADING_LANGUAGE_VERSION", "GL_EXTENSIONS"
+	};
+	for (const char* name : kStrings)
+	{
+		GetGlString(name);
+	}
 }
 
 bool CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders()

@@ -81,6 +81,11 @@ class CommandBuffer
 
 		// Replays and empties the stream; the GPU time in milliseconds.
 		virtual float Execute(bool measureGPU) = 0;
+		// Does the GL work the recorded stream would otherwise start during
+		// its replay (building program versions it binds first), so that the
+		// replay itself only draws: called in the renderer's Swap, on the
+		// thread that made the context current for it.
+		virtual void PrepareForExecute() {}
 
 		virtual void InitializeFBO() = 0;
 		virtual void InitializeCachedParams() = 0;
@@ -90,6 +95,9 @@ class CommandBuffer
 		// Process-wide answers of the graphics context, cached after the first
 		// query.
 		static int GetMaxTextureSize();
+		// Asks every question above once while the context is current, so
+		// that later answers never need it.
+		static void CacheContextAnswers();
 		static const char* GetGlString(const char* name);
 		static bool GetGpuSupportsHighPrecisionFragmentShaders();
 		static int GetMaxVertexTextureUnits();

@@ -633,6 +633,7 @@ void Renderer::Swap()
 		}
 	}
 	fUpdateQueue.Empty();
+	fBackCommandBuffer->PrepareForExecute();
 	fStatistics.fResourceUpdateTime = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
 
 	start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;

@@ -316,7 +316,9 @@ Display::Render()
 		fScene->Collect();
 		return;
 	}
-	fSurface->SetCurrent();
+	// The scene makes the surface current when its GL work starts, so that
+	// a surface replaying the previous frame on its own thread can go on
+	// while this one is prepared.
 	fScene->Render(*fRenderer, *fSurface);
 }
 
@@ -327,7 +329,6 @@ Display::Redraw()
 	fScene->Invalidate();
 	if (fRenderer && fSurface)
 	{
-		fSurface->SetCurrent();
 		fScene->Render(*fRenderer, *fSurface);
 	}
 	fOwner.End();
@@ -356,6 +357,7 @@ Display::ReleaseGPUResources()
 {
 	if (fRenderer)
 	{
+		fSurface->SetCurrent();
 		fRenderer->ReleaseGPUResources();
 	}
 }

@@ -113,9 +113,10 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 		renderer.EndFrame();
 		// Effects that animate with time keep every frame drawing.
 		fIsValid = renderer.GetTimeDependencyCount() == 0;
+		// Everything above only records; the GL work starts here.
+		surface.SetCurrent();
 		renderer.Swap();
-		renderer.Render();
-		surface.Flush();
+		surface.RenderFrame(renderer);
 	}
 	Collect();
 }

@@ -1,10 +1,14 @@
 #include "Kav_EGLSurface.h"
 
+#include "Kav_CommandBuffer.h"
+#include "Kav_Renderer.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 // EGL's own name for this is hidden by Kav::EGLSurface inside the namespace.
@@ -85,8 +89,16 @@ EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height)
 	fDisplay(EGL_NO_DISPLAY),
 	fSurface(kNoEGLSurface),
 	fContext(EGL_NO_CONTEXT),
-	fFrameFence(nullptr)
+	fFrameFence(nullptr),
+	fUsesReplayThread(true),
+	fReplaying(nullptr),
+	fStopping(false)
 {
+	const char* setting = getenv("ORVANE_RENDER_THREAD");
+	if (setting && 0 == strcmp(setting, "0"))
+	{
+		fUsesReplayThread = false;
+	}
 }
 
 EGLSurface::~EGLSurface()
@@ -151,8 +163,10 @@ EGLSurface::Open(std::string& error)
 		return false;
 	}
 
-	// The screen is black before the first frame.
+	// The screen is black before the first frame. What the game may ask of
+	// the context is asked now, while it is current here.
 	ClearDrawable();
+	CommandBuffer::CacheContextAnswers();
 	return true;
 }
 
@@ -167,6 +181,7 @@ EGLSurface::Close()
 		return;
 	}
 	EGLDisplay display = fDisplay;
+	StopReplayThread();
 	WaitForFrame();
 	if (eglGetCurrentContext() == fContext)
 	{
@@ -188,11 +203,22 @@ EGLSurface::Close()
 void
 EGLSurface::SetCurrent()
 {
-	eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
+	WaitForReplay();
+	if (eglGetCurrentContext() != fContext || eglGetCurrentSurface(EGL_DRAW) != fSurface)
+	{
+		eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
+	}
 }
 
 void
 EGLSurface::Flush()
+{
+	WaitForReplay();
+	SubmitFrame();
+}
+
+void
+EGLSurface::SubmitFrame()
 {
 	EGLDisplay display = fDisplay;
 	if (! sFences.create)
@@ -204,6 +230,78 @@ EGLSurface::Flush()
 	glFlush();
 	WaitForFrame();
 	fFrameFence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
+}
+
+void
+EGLSurface::RenderFrame(Renderer& renderer)
+{
+	if (! fUsesReplayThread)
+	{
+		renderer.Render();
+		Flush();
+		return;
+	}
+	WaitForReplay();
+	// A context is current on one thread at a time: this one lets it go and
+	// takes it back in its next SetCurrent.
+	eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
+	std::lock_guard<std::mutex> lock(fReplayMutex);
+	if (! fReplayThread.joinable())
+	{
+		fStopping = false;
+		fReplayThread = std::thread(&EGLSurface::RunReplayThread, this);
+	}
+	fReplaying = &renderer;
+	fReplayChanged.notify_all();
+}
+
+void
+EGLSurface::RunReplayThread()
+{
+	for (;;)
+	{
+		Renderer* renderer = nullptr;
+		{
+			std::unique_lock<std::mutex> lock(fReplayMutex);
+			fReplayChanged.wait(lock, [this] { return fReplaying || fStopping; });
+			if (! fReplaying)
+			{
+				return;
+			}
+			renderer = fReplaying;
+		}
+		eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
+		renderer->Render();
+		SubmitFrame();
+		eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
+		{
+			std::lock_guard<std::mutex> lock(fReplayMutex);
+			fReplaying = nullptr;
+		}
+		fReplayChanged.notify_all();
+	}
+}
+
+void
+EGLSurface::WaitForReplay()
+{
+	std::unique_lock<std::mutex> lock(fReplayMutex);
+	fReplayChanged.wait(lock, [this] { return ! fReplaying; });
+}
+
+void
+EGLSurface::StopReplayThread()
+{
+	WaitForReplay();
+	{
+		std::lock_guard<std::mutex> lock(fReplayMutex);
+		fStopping = true;
+	}
+	fReplayChanged.notify_all();
+	if (fReplayThread.joinable())
+	{
+		fReplayThread.join();
+	}
 }
 
 void

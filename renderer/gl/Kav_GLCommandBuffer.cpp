@@ -162,7 +162,21 @@ void GLCommandBuffer::BindProgram(Program* program, Program::_Version version)
 {
 	WriteOpcode(kBindProgram);
 	Write<uint32_t>(version);
-	WritePointer(program->GetGPUResource());
+	GPUResource* gpuProgram = program->GetGPUResource();
+	WritePointer(gpuProgram);
+	if (gpuProgram && !static_cast<GLProgram*>(gpuProgram)->IsBuilt(version))
+	{
+		std::pair<GPUResource*, uint32_t> entry(gpuProgram, version);
+		bool listed = false;
+		for (const auto& unbuilt : fUnbuiltPrograms)
+		{
+			listed = listed || unbuilt == entry;
+		}
+		if (!listed)
+		{
+			fUnbuiltPrograms.push_back(entry);
+		}
+	}
 	fRecordedVersion = version;
 	fCurrentProgram = program;
 	fCurrentTimeTransform = program->GetTimeTransform();
@@ -266,6 +280,15 @@ int GLCommandBuffer::GetCachedParam(QueryableParams param)
 		return -1;
 	}
 	return fCachedParams[param];
+}
+
+void GLCommandBuffer::PrepareForExecute()
+{
+	for (const auto& unbuilt : fUnbuiltPrograms)
+	{
+		static_cast<GLProgram*>(unbuilt.first)->Build(Program::_Version(unbuilt.second));
+	}
+	fUnbuiltPrograms.clear();
 }
 
 void GLCommandBuffer::InitializeFBO()

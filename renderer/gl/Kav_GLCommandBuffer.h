@@ -5,6 +5,9 @@
 
 #include <stdint.h>
 
+#include <utility>
+#include <vector>
+
 namespace Kav
 {
 
@@ -83,6 +86,7 @@ class GLCommandBuffer : public CommandBuffer
 		virtual void DrawIndexed(unsigned int offset, unsigned int count, Geometry::_Mode mode);
 		virtual int GetCachedParam(QueryableParams param);
 		virtual float Execute(bool measureGPU);
+		virtual void PrepareForExecute();
 		virtual void InitializeFBO();
 		virtual void InitializeCachedParams();
 		virtual void CacheQueryParam(QueryableParams param);
@@ -115,6 +119,8 @@ class GLCommandBuffer : public CommandBuffer
 		float fTimeGPU;
 		MTimeTransform* fCurrentTimeTransform;
 		int32_t fCachedParams[kNumQueryableParams];
+		// Program versions bound while recording that had not been built yet.
+		std::vector<std::pair<GPUResource*, uint32_t>> fUnbuiltPrograms;
 };
 
 } // namespace Kav

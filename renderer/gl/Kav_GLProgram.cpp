@@ -147,6 +147,19 @@ void GLProgram::Bind(Program::_Version version)
 	glUseProgram(data.fProgram);
 }
 
+bool GLProgram::IsBuilt(Program::_Version version) const
+{
+	return (unsigned int)version < Program::kNumVersions && fData[version].fProgram != 0;
+}
+
+void GLProgram::Build(Program::_Version version)
+{
+	if ((unsigned int)version < Program::kNumVersions && !fData[version].fProgram)
+	{
+		Create(version, fData[version]);
+	}
+}
+
 void GLProgram::Create(Program::_Version version, VersionData& data)
 {
 	data.fVertexShader = glCreateShader(GL_VERTEX_SHADER);

@@ -36,6 +36,9 @@ class GLProgram : public GPUResource
 		virtual void Update(CPUResource* resource);
 		virtual void Destroy();
 		virtual void Bind(Program::_Version version);
+		// Whether a version has its GL program; Build makes it when not.
+		bool IsBuilt(Program::_Version version) const;
+		void Build(Program::_Version version);
 
 	public:
 		void Create(Program::_Version version, VersionData& data);

@@ -144,6 +144,72 @@ TEST_F(LinuxHostTest, ScreenshotIsAPNGOfTheScreenSize)
 	EXPECT_EQ(48, (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23]);
 }
 
+namespace
+{
+
+std::string
+ReadFile(const std::string& path)
+{
+	std::string bytes;
+	FILE* file = fopen(path.c_str(), "rb");
+	if (!file) { return bytes; }
+	char buffer[4096];
+	size_t count = 0;
+	while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) { bytes.append(buffer, count); }
+	fclose(file);
+	return bytes;
+}
+
+} // namespace
+
+// Headless frames are replayed on a thread of the surface's own while the game
+// goes on. The game must not be able to tell: the same pixels and the same
+// output as replaying on the game's thread, with captures in the middle of a
+// frame, an effect first drawn in a later frame and the context's answers read
+// from Lua. glvnd's checking turns any GL call made without the context into an
+// abort.
+TEST_F(LinuxHostTest, ReplayThreadDrawsWhatTheGameThreadWould)
+{
+	std::string game = MakeGame("replay",
+		"local rect = display.newRect(20, 20, 16, 10)\n"
+		"rect:setFillColor(1, 0, 0)\n"
+		"local circle = display.newCircle(44, 24, 9)\n"
+		"circle:setFillColor(0.2, 0.4, 1)\n"
+		"local label = display.newText('0', 12, 40, native.systemFont, 10)\n"
+		"Runtime:addEventListener('enterFrame', function(event)\n"
+		"  rect.x, rect.rotation = rect.x + 3, rect.rotation + 15\n"
+		"  label.text = tostring(event.frame)\n"
+		"  if event.frame == 3 then circle.fill.effect = 'filter.invert' end\n"
+		"  if event.frame == 5 then\n"
+		"    local shot = display.capture(circle)\n"
+		"    print('capture', shot and shot.width)\n"
+		"    if shot then shot:removeSelf() end\n"
+		"    display.colorSample(44, 24, function(e)\n"
+		"      print(string.format('sample %.3f %.3f %.3f', e.r, e.g, e.b))\n"
+		"    end)\n"
+		"  end\n"
+		"  print('frame', event.frame, system.getInfo('GL_RENDERER') ~= '' and 'renderer known' or 'no renderer')\n"
+		"end)\n");
+	std::string output[2];
+	std::string png[2];
+	const char* environments[2] =
+	{
+		"__GLVND_APP_ERROR_CHECKING=1 ORVANE_RENDER_THREAD=0 ",
+		"__GLVND_APP_ERROR_CHECKING=1 ",
+	};
+	for (int i = 0; i < 2; i++)
+	{
+		std::string shot = fRoot + "/replay" + std::to_string(i) + ".png";
+		ASSERT_EQ(0, Run({ "--frames", "8", "--size", "64x48", "--screenshot", shot, game }, output[i], environments[i])) << output[i];
+		png[i] = ReadFile(shot);
+	}
+	EXPECT_NE(std::string::npos, output[1].find("frame\t8\trenderer known")) << output[1];
+	EXPECT_NE(std::string::npos, output[1].find("sample ")) << output[1];
+	EXPECT_EQ(output[0], output[1]);
+	ASSERT_FALSE(png[0].empty());
+	EXPECT_TRUE(png[0] == png[1]) << "the screenshots differ";
+}
+
 TEST_F(LinuxHostTest, SandboxHoldsTheGamesDocuments)
 {
 	std::string game = MakeGame("writer",
