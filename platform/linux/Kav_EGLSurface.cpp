@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <set>
+
 // EGL's own name for this is hidden by Kav::EGLSurface inside the namespace.
 static const EGLSurface kNoEGLSurface = EGL_NO_SURFACE;
 
@@ -63,7 +65,41 @@ LoadFences(EGLDisplay display)
 	}
 }
 
+// The surfaces whose replay thread runs. exit() (os.exit among others) may
+// come while a frame is being replayed; the process's teardown, the driver's
+// and its compiler's included, must not run under it. Both are left for the
+// process, as exit handlers may still use them.
+std::mutex&
+ReplayRegistryMutex()
+{
+	static std::mutex* sMutex = new std::mutex;
+	return *sMutex;
+}
+
+std::set<EGLSurface*>&
+ReplayRegistry()
+{
+	static std::set<EGLSurface*>* sSurfaces = new std::set<EGLSurface*>;
+	return *sSurfaces;
+}
+
 } // namespace
+
+// Handlers run in the reverse order of their registration, so this one,
+// registered after the driver was loaded, runs before the driver's own.
+void
+EGLSurface::StopReplaysAtExit()
+{
+	std::set<EGLSurface*> surfaces;
+	{
+		std::lock_guard<std::mutex> lock(ReplayRegistryMutex());
+		surfaces.swap(ReplayRegistry());
+	}
+	for (EGLSurface* surface : surfaces)
+	{
+		surface->StopReplayThread();
+	}
+}
 
 EGLSurface*
 EGLSurface::Create(const LinuxPlatform& platform, int width, int height, std::string& error)
@@ -250,6 +286,13 @@ EGLSurface::RenderFrame(Renderer& renderer)
 	{
 		fStopping = false;
 		fReplayThread = std::thread(&EGLSurface::RunReplayThread, this);
+		static bool sRegistered = false;
+		std::lock_guard<std::mutex> registryLock(ReplayRegistryMutex());
+		if (! sRegistered)
+		{
+			sRegistered = atexit(StopReplaysAtExit) == 0;
+		}
+		ReplayRegistry().insert(this);
 	}
 	fReplaying = &renderer;
 	fReplayChanged.notify_all();
@@ -292,6 +335,10 @@ EGLSurface::WaitForReplay()
 void
 EGLSurface::StopReplayThread()
 {
+	{
+		std::lock_guard<std::mutex> lock(ReplayRegistryMutex());
+		ReplayRegistry().erase(this);
+	}
 	WaitForReplay();
 	{
 		std::lock_guard<std::mutex> lock(fReplayMutex);

@@ -48,6 +48,7 @@ class EGLSurface : public LinuxScreenSurface
 		void SubmitFrame();
 		void WaitForReplay();
 		void StopReplayThread();
+		static void StopReplaysAtExit();
 		void RunReplayThread();
 
 	private:

@@ -210,6 +210,23 @@ TEST_F(LinuxHostTest, ReplayThreadDrawsWhatTheGameThreadWould)
 	EXPECT_TRUE(png[0] == png[1]) << "the screenshots differ";
 }
 
+// os.exit while the previous frame is still being replayed (its shaders still
+// being compiled): the process ends with the game's status, not in the
+// driver's teardown. The race is narrow, so the game runs a few times.
+TEST_F(LinuxHostTest, ExitWhileAFrameIsReplayed)
+{
+	std::string game = MakeGame("exit",
+		"for i = 1, 300 do display.newCircle((i * 7) % 320, (i * 13) % 480, 6) end\n"
+		"Runtime:addEventListener('enterFrame', function(event)\n"
+		"  if event.frame == 2 then os.exit(3) end\n"
+		"end)\n");
+	for (int run = 0; run < 8; run++)
+	{
+		std::string output;
+		ASSERT_EQ(3, Run({ "--frames", "10", game }, output)) << "run " << run << ": " << output;
+	}
+}
+
 TEST_F(LinuxHostTest, SandboxHoldsTheGamesDocuments)
 {
 	std::string game = MakeGame("writer",
