@@ -11,6 +11,8 @@
 #include "Kav_Texture.h"
 #include "Kav_Uniform.h"
 
+#include <algorithm>
+
 namespace Kav
 {
 
@@ -167,12 +169,7 @@ void GLCommandBuffer::BindProgram(Program* program, Program::_Version version)
 	if (gpuProgram && !static_cast<GLProgram*>(gpuProgram)->IsBuilt(version))
 	{
 		std::pair<GPUResource*, uint32_t> entry(gpuProgram, version);
-		bool listed = false;
-		for (const auto& unbuilt : fUnbuiltPrograms)
-		{
-			listed = listed || unbuilt == entry;
-		}
-		if (!listed)
+		if (std::find(fUnbuiltPrograms.begin(), fUnbuiltPrograms.end(), entry) == fUnbuiltPrograms.end())
 		{
 			fUnbuiltPrograms.push_back(entry);
 		}
