@@ -1315,6 +1315,16 @@ PushShapeUserdata(lua_State* L, const ShapeObject& shape, const char* key)
 }
 
 int
+LuaShapeObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const
+{
+	if (key[0] == 's' && 0 == strcmp(key, "setFillColor"))
+	{
+		return PushMethod(L, setFillColor);
+	}
+	return LuaDisplayObjectProxyVTable::HotValueForKey(L, object, key);
+}
+
+int
 LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
 	if (! key)
@@ -1807,6 +1817,12 @@ static const char* const kEmbossedKeys[] =
 {
 	"setText", "setSize", "setEmbossColor", "setTextColor", "setFillColor",
 };
+
+int
+LuaEmbossedTextObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const
+{
+	return LuaDisplayObjectProxyVTable::HotValueForKey(L, object, key);
+}
 
 int
 LuaEmbossedTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const

@@ -112,6 +112,9 @@ class LuaShapeObjectProxyVTable : public LuaDisplayObjectProxyVTable
 		static const LuaShapeObjectProxyVTable& Instance();
 
 	public:
+		// With the frequent keys: setFillColor, called by every colour
+		// animation, without hashing.
+		virtual int HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const override;
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
 		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
 		virtual const LuaProxyVTable& Parent() const override;
@@ -143,6 +146,8 @@ class LuaEmbossedTextObjectProxyVTable : public LuaTextObjectProxyVTable
 		static const LuaEmbossedTextObjectProxyVTable& Instance();
 
 	public:
+		// Reading setFillColor resets the emboss colours: it takes the long way.
+		virtual int HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const override;
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
 		virtual const LuaProxyVTable& Parent() const override;
 

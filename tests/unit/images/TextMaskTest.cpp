@@ -83,3 +83,31 @@ TEST_F(TextMaskTest, EmbossCopiesFollowTheirOffsets)
 	EXPECT_GT(brightest(last + 1, last + 2), 200) << "highlight copy right of the stem";
 	EXPECT_TRUE(IsColor(shot.At(first - 4, y), 127, 127, 127, 1));
 }
+
+// Looking setFillColor up on embossed text gives the copies their default
+// colours back (dark text: a faint shadow), before the call itself.
+TEST_F(TextMaskTest, SetFillColorRestoresTheDefaultEmbossColours)
+{
+	Write("main.lua",
+		"display.setDefault('background', 0.5, 0.5, 0.5)\n"
+		"local t = display.newEmbossedText('I', 160, 100, native.systemFont, 40)\n"
+		"t:setEmbossColor({ highlight = { r = 1, g = 1, b = 1 }, shadow = { r = 1, g = 1, b = 1 } })\n"
+		"t:setFillColor(0, 0, 0)\n"
+		"local b = t.contentBounds\n"
+		"print(string.format('BOX %d %d %d %d', b.xMin, b.yMin, b.xMax, b.yMax))\n");
+	Screenshot shot;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
+	int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+	size_t at = fOutput.find("BOX ");
+	ASSERT_NE(std::string::npos, at) << fOutput;
+	ASSERT_EQ(4, sscanf(fOutput.c_str() + at, "BOX %d %d %d %d", &x0, &y0, &x1, &y1));
+	int y = (y0 + y1) / 2;
+	int first = -1;
+	for (int x = x0; x < x1 && first < 0; ++x)
+	{
+		first = shot.At(x, y).r < 20 ? x : -1;
+	}
+	ASSERT_GE(first, 0) << "no stem";
+	int brightest = std::max(shot.At(first - 2, y).r, shot.At(first - 1, y).r);
+	EXPECT_LT(brightest, 160) << "the shadow copy is still the white set before";
+}
