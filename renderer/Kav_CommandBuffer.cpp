@@ -104,33 +104,41 @@ int CommandBuffer::GetMaxVertexTextureUnits()
 	return sUnits;
 }
 
+namespace
+{
+
+const struct { const char* name; GLenum value; } kGlStrings[] =
+{
+	{ "GL_VENDOR", GL_VENDOR },
+	{ "GL_RENDERER", GL_RENDERER },
+	{ "GL_VERSION", GL_VERSION },
+	{ "GL_SHADING_LANGUAGE_VERSION", GL_SHADING_LANGUAGE_VERSION },
+	{ "GL_EXTENSIONS", GL_EXTENSIONS }
+};
+const size_t kNumGlStrings = sizeof(kGlStrings) / sizeof(kGlStrings[0]);
+
+// Kept from the first context that answered: the driver does not change
+// within the process, and a thread without the context gets them too.
+const char* GlStringAt(size_t i)
+{
+	static std::string sAnswers[kNumGlStrings];
+	if (sAnswers[i].empty())
+	{
+		const GLubyte* text = glGetString(kGlStrings[i].value);
+		sAnswers[i] = text ? reinterpret_cast<const char*>(text) : "";
+	}
+	return sAnswers[i].c_str();
+}
+
+} // namespace
+
 const char* CommandBuffer::GetGlString(const char* name)
 {
-	static const struct { const char* name; GLenum value; } kNames[] =
+	for (size_t i = 0; name && i < kNumGlStrings; i++)
 	{
-		{ "GL_VENDOR", GL_VENDOR },
-		{ "GL_RENDERER", GL_RENDERER },
-		{ "GL_VERSION", GL_VERSION },
-		{ "GL_SHADING_LANGUAGE_VERSION", GL_SHADING_LANGUAGE_VERSION },
-		{ "GL_EXTENSIONS", GL_EXTENSIONS }
-	};
-	// Kept from the first context that answered: the driver does not change
-	// within the process, and a thread without the context gets them too.
-	static std::string sAnswers[sizeof(kNames) / sizeof(kNames[0])];
-	if (!name)
-	{
-		return "";
-	}
-	for (size_t i = 0; i < sizeof(kNames) / sizeof(kNames[0]); i++)
-	{
-		if (strcmp(name, kNames[i].name) == 0)
+		if (strcmp(name, kGlStrings[i].name) == 0)
 		{
-			if (sAnswers[i].empty())
-			{
-				const GLubyte* text = glGetString(kNames[i].value);
-				sAnswers[i] = text ? reinterpret_cast<const char*>(text) : "";
-			}
-			return sAnswers[i].c_str();
+			return GlStringAt(i);
 		}
 	}
 	return "";
@@ -141,13 +149,9 @@ void CommandBuffer::CacheContextAnswers()
 	GetMaxTextureSize();
 	GetMaxVertexTextureUnits();
 	GetGpuSupportsHighPrecisionFragmentShaders();
-	static const char* const kStrings[] =
+	for (size_t i = 0; i < kNumGlStrings; i++)
 	{
-		"GL_VENDOR", "GL_RENDERER", "GL_VERSION", "GL_SHADING_LANGUAGE_VERSION", "GL_EXTENSIONS"
-	};
-	for (const char* name : kStrings)
-	{
-		GetGlString(name);
+		GlStringAt(i);
 	}
 }
 

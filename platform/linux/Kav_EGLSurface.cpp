@@ -273,8 +273,7 @@ EGLSurface::RenderFrame(Renderer& renderer)
 {
 	if (! fUsesReplayThread)
 	{
-		renderer.Render();
-		Flush();
+		LinuxScreenSurface::RenderFrame(renderer);
 		return;
 	}
 	WaitForReplay();
