@@ -39,11 +39,12 @@ LinuxSplashScreen::Show(Display& display, const std::string& path)
 		return nullptr;
 	}
 
-	// The whole screen in content units, and its size in pixels.
+	// The whole screen in content units (the content and its margins on both
+	// sides, in the content's orientation), and its size in pixels.
 	float left = -display.GetXOriginOffset();
 	float top = -display.GetYOriginOffset();
-	float width = display.ActualContentWidth();
-	float height = display.ActualContentHeight();
+	float width = display.ContentWidth() - 2.0f * left;
+	float height = display.ContentHeight() - 2.0f * top;
 	float sx = 1.0f;
 	float sy = 1.0f;
 	display.CalculateContentToScreenScale(sx, sy);
