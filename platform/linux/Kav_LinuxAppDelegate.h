@@ -4,7 +4,6 @@
 #include "Kav_OrvaneAppDelegate.h"
 #include "OrvaneDelegate.h"
 
-#include <stdint.h>
 #include <string>
 
 namespace Kav
@@ -56,7 +55,6 @@ class LinuxAppDelegate : public OrvaneRuntime
 		// Before each frame: moves the fade on; true while the splash is
 		// drawn over a paused runtime, which the host then redraws.
 		bool UpdateSplashScreen();
-		bool IsShowingSplashScreen() const { return fSplash != nullptr; }
 		// The plugins hear of the end, and the splash goes, while the runtime
 		// still exists.
 		void WillTerminate();

@@ -26,7 +26,13 @@ class RecorderDelegate : public OrvaneDelegate
 		{
 			OrvaneLog("%s: WillLoadMain%s", kName, runtime.L() ? "" : " without Lua");
 		}
-		virtual void DidLoadMain(OrvaneRuntime& runtime) override { OrvaneLog("%s: DidLoadMain", kName); }
+		virtual void DidLoadMain(OrvaneRuntime& runtime) override
+		{
+			float x = 10.0f;
+			float y = 20.0f;
+			runtime.OrvanePointToWindowPoint(x, y);
+			OrvaneLog("%s: DidLoadMain, content 10,20 at window %g,%g", kName, x, y);
+		}
 
 		virtual int Execute(OrvaneRuntime& runtime, const char* command, const OrvaneLaunchOptions* options) override
 		{

@@ -137,6 +137,7 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 		"local args = ...\n"
 		"print('lua: main ' .. args.url .. ' / ' .. args.recorderA .. ' / ' .. args.recorderB)\n"
 		"Runtime:addEventListener('system', function(e) print('lua: ' .. e.type .. ' ' .. (e.url or '')) end)\n");
+	Write("config.lua", "application = { content = { width = 160, height = 240 } }");
 	Write("feed.json", "[{\"frame\": 5, \"kind\": \"openURL\", \"url\": \"other://x\"}]");
 
 	ASSERT_EQ(0, RunHost("--frames 6 --url mygame://start --suspend-at 3 --resume-at 4 --feed " + fGame + "/feed.json"))
@@ -147,7 +148,8 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 		"recorderA: WillLoadMain", "recorderB: WillLoadMain",
 		"lua: main mygame://start / recorderA saw mygame://start / recorderB saw mygame://start",
 		"lua: applicationStart ",
-		"recorderA: DidLoadMain", "recorderB: DidLoadMain",
+		// The content is half the screen's size: twice as many pixels.
+		"recorderA: DidLoadMain, content 10,20 at window 20,40", "recorderB: DidLoadMain, content 10,20 at window 20,40",
 		"recorderA: DidFinishLaunching mygame://start", "recorderB: DidFinishLaunching mygame://start",
 		// The launch URL has the game's scheme: it is opened once the game runs.
 		"recorderA: OpenURL mygame://start", "recorderB: OpenURL mygame://start",
