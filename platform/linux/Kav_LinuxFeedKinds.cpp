@@ -4,12 +4,15 @@
 #include "Kav_LinuxFeed.h"
 
 #include "Kav_Event.h"
+#include "Kav_LinuxAppDelegate.h"
 #include "Kav_LinuxBrowserCore.h"
 #include "Kav_LinuxControllerInput.h"
 #include "Kav_LinuxDevice.h"
+#include "Kav_LinuxHostOptions.h"
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxMediaPicker.h"
 #include "Kav_Runtime.h"
 #include "Kav_ServiceEvent.h"
@@ -312,6 +315,25 @@ WebNavigation(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::strin
 	return core->FollowFromPage(navigation, url, method, body, error);
 }
 
+// A URL opened with the running app: its delegate plugins, then the game.
+bool
+OpenURL(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	std::string url;
+	if (!entry.GetString("url", url, error)) { return false; }
+	if (!LinuxHostOptions::IsURL(url))
+	{
+		error = "\"url\" must be a URL (scheme:...)";
+		return false;
+	}
+	if (!context) { return true; }
+	LinuxRuntimeDelegate* delegate = dynamic_cast<LinuxRuntimeDelegate*>(context->runtime.GetDelegate());
+	LinuxAppDelegate* app = delegate ? delegate->GetAppDelegate() : nullptr;
+	if (app) { app->OpenURL(url.c_str()); }
+	else { context->runtime.DispatchEvent(SystemOpenEvent(url.c_str())); }
+	return true;
+}
+
 } // namespace
 
 const std::vector<LinuxFeed::Kind>&
@@ -348,6 +370,8 @@ LinuxFeed::Kinds()
 			"the page of the newest web view (or of the pop-up, popup true) starts a\n"
 			"        navigation: type link, form or formResubmit; url relative to the page;\n"
 			"        a form's method GET (the default, body as query) or POST", WebNavigation },
+		{ "openURL", "url", "opens the URL with the running app: the delegate plugins, then\n"
+			"        the system event \"applicationOpen\"", OpenURL },
 	};
 	return kKinds;
 }

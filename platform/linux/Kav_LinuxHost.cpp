@@ -1,6 +1,7 @@
 #include "Kav_LinuxHost.h"
 
 #include "Kav_Event.h"
+#include "Kav_LinuxAppDelegate.h"
 #include "Kav_File.h"
 #include "Kav_LinuxControllerInput.h"
 #include "Kav_LinuxKeyInput.h"
@@ -186,6 +187,7 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options)
 	fWindow(nullptr),
 	fPlatform(nullptr),
 	fDelegate(nullptr),
+	fApp(nullptr),
 	fRuntime(nullptr),
 	fTouchInput(nullptr),
 	fKeyInput(nullptr),
@@ -259,6 +261,9 @@ LinuxHost::Start(int& status)
 	fPlatform = new LinuxPlatform(settings);
 	if (fWindow) { fPlatform->SetWindow(fWindow->GetWindow()); }
 	fDelegate = new LinuxRuntimeDelegate(settings.appId.c_str());
+	fApp = new LinuxAppDelegate(fInfo, fOptions.fUrl, fPlatform->GetPluginsDirectory(),
+		fWindow ? fWindow->GetWindow() : nullptr);
+	fDelegate->SetAppDelegate(fApp);
 
 	status = kExitCannotLoad;
 	if (!LoadApplication()) { return false; }
@@ -396,6 +401,7 @@ bool
 LinuxHost::LoadApplication()
 {
 	fRuntime = new Runtime(*fPlatform);
+	fApp->SetRuntime(fRuntime);
 	if (fPlatform->DidRaiseError() || !fPlatform->GetFrameTimer())
 	{
 		Fail("the runtime could not be created");
@@ -426,6 +432,8 @@ LinuxHost::LoadApplication()
 	lua_State* L = fRuntime->GetL();
 	fRuntime->PushLaunchArgs(true);
 	lua_pop(L, 1);
+	fApp->SetLaunchArgs();
+	fApp->ShowSplashScreen(fLocation.resourceDirectory);
 
 	fRuntime->BeginRunLoop();
 	return true;
@@ -475,6 +483,7 @@ LinuxHost::RunFrames()
 		}
 
 		if (sIsInterrupted || !BeginSlot(slot)) { return; }
+		DrawSplashScreen();
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
@@ -482,6 +491,8 @@ LinuxHost::RunFrames()
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }
+		// main.lua ran in the first frame.
+		if (slot == 1) { fApp->DidFinishLaunching(); }
 		// A window without a screen surface is kept cleared by hand.
 		if (fWindow && !fPlatform->GetScreenSurface()) { fWindow->Clear(); }
 		if (fPlatform->IsExitRequested()) { return; }
@@ -499,8 +510,16 @@ LinuxHost::BeginSlot(int slot)
 void
 LinuxHost::ApplyControls(int slot)
 {
-	if (Contains(fOptions.fSuspendAt, slot)) { fRuntime->Suspend(true); }
-	if (Contains(fOptions.fResumeAt, slot)) { fRuntime->Resume(true); }
+	if (Contains(fOptions.fSuspendAt, slot))
+	{
+		fApp->GetPlugins().WillResignActive();
+		fRuntime->Suspend(true);
+	}
+	if (Contains(fOptions.fResumeAt, slot))
+	{
+		fRuntime->Resume(true);
+		fApp->GetPlugins().DidBecomeActive();
+	}
 
 	const LinuxKeyInput::Modifiers kNoModifiers = { false, false, false, false };
 	for (const LinuxHostOptions::KeyPress& key : fOptions.fKeys)
@@ -536,6 +555,12 @@ LinuxHost::ApplyFeed(int slot)
 	fFeed.Apply(slot, context);
 	// What the feed did to controllers reaches the game before the frame.
 	if (fControllers && !fWindow) { fControllers->Pump(); }
+}
+
+void
+LinuxHost::DrawSplashScreen()
+{
+	if (fApp->UpdateSplashScreen() && fRuntime->IsSuspended()) { fRuntime->Render(); }
 }
 
 LinuxTouchInput&
@@ -704,13 +729,18 @@ LinuxHost::Shutdown()
 	fKeyInput = nullptr;
 	// The picker's list lives on the display.
 	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
+	// The plugins hear of the end while the runtime still exists.
+	if (fApp) { fApp->WillTerminate(); }
 	delete fRuntime;
 	fRuntime = nullptr;
+	if (fApp) { fApp->SetRuntime(nullptr); }
 	// After the runtime: its last events may still name controllers.
 	delete fControllers;
 	fControllers = nullptr;
 	delete fDelegate;
 	fDelegate = nullptr;
+	delete fApp;
+	fApp = nullptr;
 	delete fPlatform;
 	fPlatform = nullptr;
 

@@ -15,6 +15,7 @@ union SDL_Event;
 namespace Kav
 {
 
+class LinuxAppDelegate;
 class LinuxControllerInput;
 class LinuxKeyInput;
 class LinuxRuntimeDelegate;
@@ -80,6 +81,8 @@ class LinuxHost
 		// Made on first use, once the runtime exists.
 		LinuxTouchInput& TouchInput();
 		void ApplyFeed(int slot);
+		// While the splash fades over the paused game, only it is redrawn.
+		void DrawSplashScreen();
 		void DispatchWindowKey(const SDL_Event& event);
 		void WriteScreenshot() const;
 		void Shutdown();
@@ -98,6 +101,8 @@ class LinuxHost
 		SDLWindow* fWindow;
 		LinuxPlatform* fPlatform;
 		LinuxRuntimeDelegate* fDelegate;
+		// The launch URL, the splash and the delegate plugins.
+		LinuxAppDelegate* fApp;
 		Runtime* fRuntime;
 		LinuxTouchInput* fTouchInput;
 		LinuxKeyInput* fKeyInput;

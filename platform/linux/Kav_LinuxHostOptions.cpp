@@ -3,6 +3,7 @@
 #include "Kav_LinuxFeed.h"
 #include "Kav_TouchEvent.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <limits.h>
 #include <math.h>
@@ -130,7 +131,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
 			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
-			|| arg == "--touch" || arg == "--feed";
+			|| arg == "--touch" || arg == "--feed" || arg == "--url";
 		if (takesValue)
 		{
 			if (i + 1 >= argc)
@@ -145,6 +146,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 			else if (arg == "--screenshot") { fScreenshot = value; ok = !value.empty(); }
 			else if (arg == "--sandbox") { fSandbox = value; ok = !value.empty(); }
 			else if (arg == "--feed") { fFeed = value; ok = !value.empty(); }
+			else if (arg == "--url") { fUrl = value; ok = IsURL(value); }
 			else if (arg == "--suspend-at" || arg == "--resume-at")
 			{
 				int frame = 0;
@@ -192,6 +194,23 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 	return true;
 }
 
+bool
+LinuxHostOptions::IsURL(const std::string& text)
+{
+	size_t colon = text.find(':');
+	if (colon == std::string::npos || colon == 0 || !isalpha((unsigned char)text[0])) { return false; }
+	for (size_t i = 1; i < colon; i++)
+	{
+		char c = text[i];
+		if (!isalnum((unsigned char)c) && c != '+' && c != '-' && c != '.') { return false; }
+	}
+	for (char c : text)
+	{
+		if ((unsigned char)c < 0x20 || c == 0x7f) { return false; }
+	}
+	return true;
+}
+
 const char*
 LinuxHostOptions::Usage()
 {
@@ -220,6 +239,9 @@ LinuxHostOptions::Usage()
 		"                  began, moved, ended or cancelled (repeatable, in order).\n"
 		"                  PHASE:X,Y#F@K names finger F (0 to 9, default 0) for\n"
 		"                  several fingers at once, e.g. --touch began:10,20#1@3\n"
+		"  --url URL       launch the game with a URL (launchArgs.url); a URL that\n"
+		"                  begins with one of the game's URL schemes (Info.json\n"
+		"                  CFBundleURLTypes) also reaches it as \"applicationOpen\"\n"
 		"  --feed FILE     timed input from a JSON list of entries\n"
 		"                  {\"frame\": K, \"kind\": \"...\", ...fields}, each applied\n"
 		"                  before frame K in file order; a feed that does not hold\n"

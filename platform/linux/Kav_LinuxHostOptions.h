@@ -40,6 +40,9 @@ class LinuxHostOptions
 		bool Parse(int argc, const char* const argv[], std::string& error);
 
 		static const char* Usage();
+		// A URL as --url and the feed take it: a scheme (a letter, then
+		// letters, digits, '+', '-' or '.'), ':', and no control characters.
+		static bool IsURL(const std::string& text);
 
 	public:
 		std::string fGame;
@@ -57,6 +60,8 @@ class LinuxHostOptions
 		std::vector<TouchInjection> fTouches;
 		// --feed FILE: timed input entries (see LinuxFeed).
 		std::string fFeed;
+		// --url URL: the launch URL, empty for none.
+		std::string fUrl;
 		bool fHelp;
 };
 

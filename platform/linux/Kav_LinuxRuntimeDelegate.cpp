@@ -1,5 +1,6 @@
 #include "Kav_LinuxRuntimeDelegate.h"
 
+#include "Kav_LinuxAppDelegate.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaModules.h"
 #include "Kav_Runtime.h"
@@ -53,7 +54,8 @@ const Preload kPreloads[] =
 } // namespace
 
 LinuxRuntimeDelegate::LinuxRuntimeDelegate(const char* appId)
-:	fAppId(appId ? appId : "")
+:	fAppId(appId ? appId : ""),
+	fApp(nullptr)
 {
 }
 
@@ -71,6 +73,18 @@ void
 LinuxRuntimeDelegate::InitializeConfig(const Runtime& sender, lua_State* L)
 {
 	SetApplicationId(L, fAppId.c_str());
+}
+
+void
+LinuxRuntimeDelegate::WillLoadMain(const Runtime& sender)
+{
+	if (fApp) { fApp->WillLoadMain(); }
+}
+
+void
+LinuxRuntimeDelegate::DidLoadMain(const Runtime& sender)
+{
+	if (fApp) { fApp->DidLoadMain(); }
 }
 
 void

@@ -8,8 +8,11 @@
 namespace Kav
 {
 
+class LinuxAppDelegate;
+
 // The application's runtime delegate: preloads the socket and file-system
-// modules and gives config.lua's application.metadata.appId a value.
+// modules, gives config.lua's application.metadata.appId a value and tells
+// the application (its splash and delegate plugins) about main.lua.
 class LinuxRuntimeDelegate : public MRuntimeDelegate
 {
 	public:
@@ -18,6 +21,13 @@ class LinuxRuntimeDelegate : public MRuntimeDelegate
 	public:
 		virtual void DidInitLuaLibraries(const Runtime& sender) override;
 		virtual void InitializeConfig(const Runtime& sender, lua_State* L) override;
+		virtual void WillLoadMain(const Runtime& sender) override;
+		virtual void DidLoadMain(const Runtime& sender) override;
+
+	public:
+		// Not owned; null for none.
+		void SetAppDelegate(LinuxAppDelegate* app) { fApp = app; }
+		LinuxAppDelegate* GetAppDelegate() const { return fApp; }
 
 	public:
 		// What DidInitLuaLibraries does, for a bare Lua state.
@@ -27,6 +37,7 @@ class LinuxRuntimeDelegate : public MRuntimeDelegate
 
 	private:
 		std::string fAppId;
+		LinuxAppDelegate* fApp;
 };
 
 } // namespace Kav

@@ -1,0 +1,198 @@
+#include "Kav_LinuxAppDelegate.h"
+
+#include "Kav_Display.h"
+#include "Kav_Event.h"
+#include "Kav_LinuxAppInfo.h"
+#include "Kav_LinuxSplashScreen.h"
+#include "Kav_Runtime.h"
+#include "Kav_Time.h"
+
+#include "lua.h"
+
+#include <algorithm>
+
+namespace Kav
+{
+
+const char LinuxAppDelegate::kSplashFileName[] = "_OrvaneSplashScreen.png";
+const double LinuxAppDelegate::kSplashSeconds = 2.5;
+const double LinuxAppDelegate::kFadeSeconds = 0.4;
+
+LinuxAppDelegate::LinuxAppDelegate(const LinuxAppInfo& info, const std::string& launchUrl,
+	const std::string& pluginsDirectory, void* window)
+:	fInfo(info),
+	fLaunchUrl(launchUrl),
+	fWindow(window),
+	fRuntime(nullptr),
+	fPlugins(info.GetStringArray("OrvaneDelegates"), pluginsDirectory),
+	fSplash(nullptr),
+	fLaunchTime(0.0),
+	fFadeStart(0.0),
+	fIsFading(false),
+	fSuspendCount(0)
+{
+	fLaunchTime = Now();
+}
+
+LinuxAppDelegate::~LinuxAppDelegate()
+{
+	delete fSplash;
+}
+
+double
+LinuxAppDelegate::Now() const
+{
+	return Kav_AbsoluteToMicroseconds(Kav_GetAbsoluteTime()) / 1000000.0;
+}
+
+double
+LinuxAppDelegate::EaseIn(double t)
+{
+	// The cubic Bezier curve (0, 0), (0.42, 0), (1, 1), (1, 1): find the
+	// curve's parameter for t along x, then answer y there.
+	if (t <= 0.0) { return 0.0; }
+	if (t >= 1.0) { return 1.0; }
+	double low = 0.0;
+	double high = 1.0;
+	double s = t;
+	for (int i = 0; i < 40; i++)
+	{
+		s = 0.5 * (low + high);
+		double x = 3.0 * (1.0 - s) * (1.0 - s) * s * 0.42 + 3.0 * (1.0 - s) * s * s + s * s * s;
+		if (x < t) { low = s; }
+		else { high = s; }
+	}
+	return 3.0 * s * s - 2.0 * s * s * s;
+}
+
+void
+LinuxAppDelegate::ShowSplashScreen(const std::string& resourceDirectory)
+{
+	if (!fRuntime || fSplash) { return; }
+	fSplash = LinuxSplashScreen::Show(fRuntime->GetDisplay(), resourceDirectory + "/" + kSplashFileName);
+}
+
+void
+LinuxAppDelegate::SetLaunchArgs()
+{
+	lua_State* L = fRuntime ? fRuntime->GetL() : nullptr;
+	if (!L) { return; }
+	fRuntime->PushLaunchArgs(true);
+	if (!fLaunchUrl.empty())
+	{
+		lua_pushstring(L, fLaunchUrl.c_str());
+		lua_setfield(L, -2, "url");
+	}
+	lua_pop(L, 1);
+
+	OrvaneLaunchOptions options = { fLaunchUrl.empty() ? nullptr : fLaunchUrl.c_str() };
+	fPlugins.PushLaunchArgs(*this, *fRuntime, options);
+}
+
+void
+LinuxAppDelegate::WillLoadMain()
+{
+	fPlugins.WillLoadMain(*this);
+}
+
+void
+LinuxAppDelegate::DidLoadMain()
+{
+	if (fSplash && fRuntime && !fIsFading)
+	{
+		// The game waits for the splash: the fade ends kSplashSeconds after
+		// launch, or starts at once when main.lua took longer than that
+		// allows.
+		fRuntime->Suspend(true);
+		fIsFading = true;
+		fFadeStart = std::max(Now(), fLaunchTime + kSplashSeconds - kFadeSeconds);
+	}
+	fPlugins.DidLoadMain(*this);
+}
+
+void
+LinuxAppDelegate::DidFinishLaunching()
+{
+	OrvaneLaunchOptions options = { fLaunchUrl.empty() ? nullptr : fLaunchUrl.c_str() };
+	fPlugins.DidFinishLaunching(options);
+	// As the system does with a URL the app says it takes.
+	if (!fLaunchUrl.empty() && OrvaneAppDelegate::HandlesUrl(fInfo, fLaunchUrl.c_str())) { OpenURL(fLaunchUrl.c_str()); }
+}
+
+void
+LinuxAppDelegate::OpenURL(const char* url)
+{
+	if (!url) { return; }
+	fPlugins.OpenURL(url);
+	if (fRuntime) { fRuntime->DispatchEvent(SystemOpenEvent(url)); }
+}
+
+bool
+LinuxAppDelegate::UpdateSplashScreen()
+{
+	if (!fSplash || !fIsFading) { return false; }
+	double t = (Now() - fFadeStart) / kFadeSeconds;
+	if (t >= 1.0)
+	{
+		HideSplashScreen();
+		return false;
+	}
+	fSplash->SetImageAlpha((float)(1.0 - EaseIn(t)));
+	return true;
+}
+
+void
+LinuxAppDelegate::HideSplashScreen()
+{
+	delete fSplash;
+	fSplash = nullptr;
+	fIsFading = false;
+	if (fRuntime)
+	{
+		fRuntime->Resume(true);
+		fRuntime->GetDisplay().Invalidate();
+	}
+}
+
+void
+LinuxAppDelegate::WillTerminate()
+{
+	fPlugins.WillTerminate();
+	delete fSplash;
+	fSplash = nullptr;
+	fIsFading = false;
+}
+
+lua_State*
+LinuxAppDelegate::L()
+{
+	return fRuntime ? fRuntime->GetL() : nullptr;
+}
+
+void
+LinuxAppDelegate::OrvanePointToWindowPoint(float& x, float& y)
+{
+	if (!fRuntime) { return; }
+	const Display& display = fRuntime->GetDisplay();
+	float sx = 1.0f;
+	float sy = 1.0f;
+	display.CalculateContentToScreenScale(sx, sy);
+	x = (x + display.GetXOriginOffset()) / sx;
+	y = (y + display.GetYOriginOffset()) / sy;
+}
+
+void
+LinuxAppDelegate::Suspend()
+{
+	if (!fRuntime) { return; }
+	if (++fSuspendCount == 1) { fRuntime->Suspend(true); }
+}
+
+void
+LinuxAppDelegate::Resume()
+{
+	if (!fRuntime || fSuspendCount <= 0) { return; }
+	if (--fSuspendCount == 0) { fRuntime->Resume(true); }
+}
+
+} // namespace Kav

@@ -1,0 +1,202 @@
+#include "Kav_LinuxAppDelegate.h"
+#include "Kav_LinuxAppInfo.h"
+#include "Kav_LinuxPNG.h"
+#include "Kav_OrvaneAppDelegate.h"
+
+#include "ScreenshotSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Kav::LinuxAppDelegate;
+using Kav::LinuxAppInfo;
+using Kav::OrvaneAppDelegate;
+
+TEST(OrvaneAppDelegate, HandlesUrlByTheSchemesPrefix)
+{
+	LinuxAppInfo info;
+	std::string error;
+	ASSERT_TRUE(info.Parse("{\"CFBundleURLTypes\": [7, {\"CFBundleURLSchemes\": \"notalist\"},"
+		" {\"CFBundleURLSchemes\": [3, \"mygame\"]}, {\"CFBundleURLSchemes\": [\"second\"]}]}", error)) << error;
+
+	struct Case { const char* url; bool handled; };
+	const Case cases[] =
+	{
+		{ "mygame://level/3", true },
+		// A prefix test: one more letter in the scheme still begins with it.
+		{ "mygamex://level", true },
+		{ "second:x", true },
+		{ "other://mygame", false },
+		{ "mygam", false },
+		{ nullptr, false },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(c.handled, OrvaneAppDelegate::HandlesUrl(info, c.url)) << (c.url ? c.url : "null");
+	}
+
+	LinuxAppInfo none;
+	EXPECT_FALSE(OrvaneAppDelegate::HandlesUrl(none, "mygame://x"));
+}
+
+TEST(OrvaneAppDelegate, UnknownNamesGiveNoDelegate)
+{
+	OrvaneAppDelegate plugins({ "noSuchDelegate", "../escape", "" }, "/nonexistent");
+	EXPECT_EQ(0u, plugins.Count());
+	EXPECT_EQ("OrvaneDelegateCreate_plugin_recorder", OrvaneAppDelegate::EntryPointName("plugin.recorder"));
+}
+
+TEST(LinuxAppDelegate, FadeCurveEasesIn)
+{
+	EXPECT_DOUBLE_EQ(0.0, LinuxAppDelegate::EaseIn(-1.0));
+	EXPECT_DOUBLE_EQ(1.0, LinuxAppDelegate::EaseIn(2.0));
+	// Slow at first: the curve (0.42, 0, 1, 1) is at 0.315 halfway.
+	EXPECT_NEAR(0.3153, LinuxAppDelegate::EaseIn(0.5), 0.001);
+	double previous = 0.0;
+	for (int i = 1; i <= 20; i++)
+	{
+		double value = LinuxAppDelegate::EaseIn(i / 20.0);
+		EXPECT_GT(value, previous) << i;
+		previous = value;
+	}
+}
+
+namespace
+{
+
+class AppDelegateHostTest : public GameScreenshotTest
+{
+	protected:
+		// Runs orvane on the game with the arguments; its exit status.
+		int RunHost(const std::string& args)
+		{
+			std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane " + args + " " + fGame + " 2>&1";
+			FILE* pipe = popen(command.c_str(), "r");
+			if (!pipe) { return -1; }
+			fOutput.clear();
+			char buffer[4096];
+			size_t count = 0;
+			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { fOutput.append(buffer, count); }
+			int status = pclose(pipe);
+			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		}
+
+		// The lines of the output that begin with one of the prefixes, in order.
+		std::vector<std::string> Lines(const std::vector<std::string>& prefixes) const
+		{
+			std::vector<std::string> lines;
+			size_t start = 0;
+			while (start < fOutput.size())
+			{
+				size_t end = fOutput.find('\n', start);
+				if (end == std::string::npos) { end = fOutput.size(); }
+				std::string line = fOutput.substr(start, end - start);
+				for (const std::string& prefix : prefixes)
+				{
+					if (line.compare(0, prefix.size(), prefix) == 0) { lines.push_back(line); }
+				}
+				start = end + 1;
+			}
+			return lines;
+		}
+
+		void WriteSplash(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+		{
+			std::vector<uint8_t> pixels((size_t)width * height * 4);
+			for (size_t i = 0; i < pixels.size(); i += 4)
+			{
+				pixels[i] = r;
+				pixels[i + 1] = g;
+				pixels[i + 2] = b;
+				pixels[i + 3] = 255;
+			}
+			std::string path = fGame + "/_OrvaneSplashScreen.png";
+			ASSERT_TRUE(Kav_WritePNG(path.c_str(), width, height, pixels.data(), width * 4));
+		}
+};
+
+} // namespace
+
+// Two recorders named around a name that has no plugin: each call reaches
+// both in the listed order, the URL reaches the plugins before the game, and
+// the end reaches them before applicationExit.
+TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
+{
+	std::string plugins = fGame + "/orvane-plugins";
+	Kav_MakeDirectory(plugins.c_str());
+	for (const char* name : { "Orvane_recorderA.so", "Orvane_recorderB.so" })
+	{
+		std::string command = std::string("cp ") + ORVANE_BUILD_DIR + "/tests/delegate-plugins/" + name + " " + plugins;
+		ASSERT_EQ(0, system(command.c_str())) << command;
+	}
+	Write("Info.json", "{\"OrvaneDelegates\": [\"recorderA\", \"missing\", \"recorderB\"],"
+		" \"CFBundleURLTypes\": [{\"CFBundleURLSchemes\": [\"mygame\"]}]}");
+	Write("main.lua",
+		"local args = ...\n"
+		"print('lua: main ' .. args.url .. ' / ' .. args.recorderA .. ' / ' .. args.recorderB)\n"
+		"Runtime:addEventListener('system', function(e) print('lua: ' .. e.type .. ' ' .. (e.url or '')) end)\n");
+	Write("config.lua", "application = { content = { width = 160, height = 240 } }");
+	Write("feed.json", "[{\"frame\": 5, \"kind\": \"openURL\", \"url\": \"other://x\"}]");
+
+	ASSERT_EQ(0, RunHost("--frames 6 --url mygame://start --suspend-at 3 --resume-at 4 --feed " + fGame + "/feed.json"))
+		<< fOutput;
+	const std::vector<std::string> expected =
+	{
+		"recorderA: created", "recorderB: created",
+		"recorderA: WillLoadMain", "recorderB: WillLoadMain",
+		"lua: main mygame://start / recorderA saw mygame://start / recorderB saw mygame://start",
+		"lua: applicationStart ",
+		// The content is half the screen's size: twice as many pixels.
+		"recorderA: DidLoadMain, content 10,20 at window 20,40", "recorderB: DidLoadMain, content 10,20 at window 20,40",
+		"recorderA: DidFinishLaunching mygame://start", "recorderB: DidFinishLaunching mygame://start",
+		// The launch URL has the game's scheme: it is opened once the game runs.
+		"recorderA: OpenURL mygame://start", "recorderB: OpenURL mygame://start",
+		"lua: applicationOpen mygame://start",
+		"recorderA: WillResignActive", "recorderB: WillResignActive",
+		"lua: applicationSuspend ",
+		"lua: applicationResume ",
+		"recorderA: DidBecomeActive", "recorderB: DidBecomeActive",
+		"recorderA: OpenURL other://x", "recorderB: OpenURL other://x",
+		"lua: applicationOpen other://x",
+		"recorderA: WillTerminate", "recorderB: WillTerminate",
+		"lua: applicationExit ",
+		"recorderA: deleted", "recorderB: deleted",
+	};
+	EXPECT_EQ(expected, Lines({ "recorder", "lua: " })) << fOutput;
+
+	// A launch URL of another scheme is only a launch argument.
+	ASSERT_EQ(0, RunHost("--frames 2 --url other://start")) << fOutput;
+	EXPECT_EQ(std::string::npos, fOutput.find("applicationOpen")) << fOutput;
+	EXPECT_NE(std::string::npos, fOutput.find("lua: main other://start")) << fOutput;
+}
+
+// The splash covers the first frame over black; it fades from 2.1 s to 2.5 s
+// after launch (frames 65 to 76 at 30 fps), then the game shows.
+TEST_F(AppDelegateHostTest, SplashShowsOverBlackThenFades)
+{
+	Write("main.lua", "display.newRect(160, 240, 320, 480):setFillColor(0, 1, 0)\n");
+	WriteSplash(40, 40, 255, 0, 0);
+
+	Screenshot shot;
+	Run("320x480", shot, 1);
+	EXPECT_TRUE(IsColor(shot.At(160, 240), 255, 0, 0)) << "the image, centred";
+	EXPECT_TRUE(IsColor(shot.At(135, 240), 0, 0, 0)) << "black beside it";
+	EXPECT_TRUE(IsColor(shot.At(5, 5), 0, 0, 0)) << "black in the corner";
+
+	Run("320x480", shot, 64);
+	EXPECT_TRUE(IsColor(shot.At(160, 240), 255, 0, 0)) << "not fading yet";
+	Run("320x480", shot, 71);
+	Pixel fading = shot.At(160, 240);
+	EXPECT_TRUE(fading.r > 20 && fading.r < 235 && fading.g == 0) << "halfway: " << fading.r << ", " << fading.g;
+	EXPECT_TRUE(IsColor(shot.At(5, 5), 0, 0, 0)) << "the black stays while the image fades";
+	Run("320x480", shot, 77);
+	EXPECT_TRUE(IsColor(shot.At(160, 240), 0, 255, 0)) << "the game after the fade";
+
+	// An image larger than the screen is fitted to it, keeping its aspect.
+	WriteSplash(640, 480, 255, 0, 0);
+	Run("320x480", shot, 1);
+	EXPECT_TRUE(IsColor(shot.At(160, 130), 255, 0, 0)) << "inside the fitted image";
+	EXPECT_TRUE(IsColor(shot.At(160, 100), 0, 0, 0)) << "black above it";
+}
