@@ -21,6 +21,7 @@
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
 #include "Kav_Task.h"
+#include "Kav_TextObject.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_Time.h"
 
@@ -47,6 +48,12 @@ const uint32_t kGroundColors[] = { 0xffe9eff2, 0xff3a5a3a, 0xff3a5a3a };
 const uint32_t kLineColors[] = { 0xffa8a8a8, 0xff80a080, 0xff60d0e0 };
 const uint32_t kPinColor = 0xff3030e0;
 const uint32_t kPinRimColor = 0xffffffff;
+const uint32_t kCalloutColor = 0xffffffff;
+const uint32_t kCalloutRimColor = 0xff909090;
+const uint32_t kCalloutTitleColor = 0xff000000;
+const uint32_t kCalloutSubtitleColor = 0xff606060;
+// Of the standard text size.
+const float kSubtitleScale = 0.8f;
 
 const char* const kAddressFields[] =
 {
@@ -275,7 +282,8 @@ PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds)
 	fMapType(0),
 	fIsZoomEnabled(true),
 	fIsScrollEnabled(true),
-	fIsLocationUpdating(false),
+	// Shown once location use is authorized, as a new map would.
+	fIsLocationUpdating(true),
 	fLatitude(37.47f),
 	fLongitude(122.12f),
 	fLatitudeSpan(0.01f),
@@ -284,7 +292,10 @@ PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds)
 	fDisplay(nullptr),
 	fNumLines(0),
 	fNumPins(0),
-	fIsLookDirty(true)
+	fIsLookDirty(true),
+	fWasMultitouch(false),
+	fSelectedMarker(0),
+	fIsCalloutShown(false)
 {
 	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
 	fValidity.Create();
@@ -292,6 +303,7 @@ PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds)
 
 PlatformMapViewObject::~PlatformMapViewObject()
 {
+	SetLocationSource(nullptr);
 	fValidity.Invalidate();
 	RemoveAllMarkers();
 }
@@ -454,6 +466,7 @@ PlatformMapViewObject::UpdateLook()
 	// Markers whose coordinate lies outside the map are not drawn.
 	fNumPins = 0;
 	fMarkerParts.clear();
+	fIsCalloutShown = false;
 	for (const auto& entry : fMarkers)
 	{
 		float x = 0.0f;
@@ -463,18 +476,77 @@ PlatformMapViewObject::UpdateLook()
 		{
 			continue;
 		}
+		float top = y - kPinRadius;
 		if (RectObject* image = entry.second.image.get())
 		{
 			Rect bounds;
 			image->GetSelfBounds(bounds);
 			MoveTo(*image, x, y - 0.5f * bounds.Height());
 			fMarkerParts.push_back(image);
-			continue;
+			top = y - bounds.Height();
 		}
-		ShapeObject& pin = PinAt(fNumPins++);
-		MoveTo(pin, x, y);
-		fMarkerParts.push_back(&pin);
+		else
+		{
+			ShapeObject& pin = PinAt(fNumPins++);
+			MoveTo(pin, x, y);
+			fMarkerParts.push_back(&pin);
+		}
+		// A callout needs a title, as on a device.
+		if (entry.first == fSelectedMarker && !entry.second.title.empty())
+		{
+			UpdateCallout(x, top);
+		}
 	}
+	if (fIsCalloutShown)
+	{
+		fMarkerParts.push_back(fCallout.get());
+		fMarkerParts.push_back(fCalloutTitle.get());
+		if (fCalloutSubtitle->GetText()[0])
+		{
+			fMarkerParts.push_back(fCalloutSubtitle.get());
+		}
+	}
+}
+
+// The bubble stands above the marker, its title over its subtitle.
+void
+PlatformMapViewObject::UpdateCallout(float x, float markerTop)
+{
+	const Marker& marker = fMarkers[fSelectedMarker];
+	if (!fCallout)
+	{
+		fCallout.reset(RectObject::NewRect(fDisplay->GetAllocator(), 1.0f, 1.0f));
+		fCallout->SetFill(LuaLibDisplay::NewColorPaint(*fDisplay, kCalloutColor));
+		fCallout->SetStroke(LuaLibDisplay::NewColorPaint(*fDisplay, kCalloutRimColor));
+		fCallout->SetInnerStrokeWidth(1);
+		fCalloutTitle.reset(new TextObject(*fDisplay, "", nullptr, "center", 0.0f, 0.0f));
+		fCalloutTitle->SetFillColor(kCalloutTitleColor);
+		fCalloutSubtitle.reset(new TextObject(*fDisplay, "", nullptr, "center", 0.0f, 0.0f));
+		fCalloutSubtitle->SetSize(kSubtitleScale * fCalloutTitle->GetSize());
+		fCalloutSubtitle->SetFillColor(kCalloutSubtitleColor);
+	}
+	fCalloutTitle->SetText(marker.title.c_str());
+	fCalloutSubtitle->SetText(marker.subtitle.c_str());
+	fCalloutTitle->EnsureBitmap();
+	Rect titleBounds;
+	fCalloutTitle->GetSelfBounds(titleBounds);
+	Rect subtitleBounds;
+	bool hasSubtitle = !marker.subtitle.empty();
+	if (hasSubtitle)
+	{
+		fCalloutSubtitle->EnsureBitmap();
+		fCalloutSubtitle->GetSelfBounds(subtitleBounds);
+	}
+	float titleHeight = titleBounds.Height();
+	float subtitleHeight = hasSubtitle ? subtitleBounds.Height() : 0.0f;
+	float width = fmaxf(titleBounds.Width(), hasSubtitle ? subtitleBounds.Width() : 0.0f) + 2.0f * kCalloutPadding;
+	float height = titleHeight + subtitleHeight + 2.0f * kCalloutPadding;
+	float bottom = markerTop - kCalloutGap;
+	fCallout->SetSelfBounds(width, height);
+	MoveTo(*fCallout, x, bottom - 0.5f * height);
+	MoveTo(*fCalloutTitle, x, bottom - height + kCalloutPadding + 0.5f * titleHeight);
+	MoveTo(*fCalloutSubtitle, x, bottom - kCalloutPadding - 0.5f * subtitleHeight);
+	fIsCalloutShown = true;
 }
 
 bool
@@ -606,23 +678,44 @@ PlatformMapViewObject::MarkerAt(float x, float y) const
 	return 0;
 }
 
-void
-PlatformMapViewObject::Tap(float x, float y)
+bool
+PlatformMapViewObject::ScreenToLocal(float x, float y, Vertex2& out) const
 {
 	StageObject* stage = GetStage();
 	if (!stage)
 	{
-		return;
+		return false;
 	}
 	HitEvent::ScreenToContent(stage->GetDisplay(), x, y);
 	Matrix inverse;
 	GetContentMatrix().Invert(inverse);
-	Vertex2 point = { x, y };
-	inverse.Apply(point);
+	out = { x, y };
+	inverse.Apply(out);
+	return true;
+}
 
+void
+PlatformMapViewObject::Select(int id)
+{
+	if (id != fSelectedMarker)
+	{
+		fSelectedMarker = id;
+		MarkLookDirty();
+	}
+}
+
+void
+PlatformMapViewObject::Tap(float x, float y)
+{
+	Vertex2 point;
+	if (!ScreenToLocal(x, y, point))
+	{
+		return;
+	}
 	int id = MarkerAt(point.x, point.y);
 	if (id > 0)
 	{
+		Select(id);
 		// The listener may remove the marker or the map: nothing of either is
 		// touched after the call.
 		const Marker& marker = fMarkers[id];
@@ -633,10 +726,140 @@ PlatformMapViewObject::Tap(float x, float y)
 		}
 		return;
 	}
+	Select(0);
 	double latitude = 0.0;
 	double longitude = 0.0;
 	PointToCoordinate(point.x, point.y, latitude, longitude);
 	DispatchEventWithTarget(MapLocationEvent((float)latitude, (float)longitude));
+}
+
+// Gestures --------------------------------------------------------------------
+
+void
+PlatformMapViewObject::TouchBegan(int64_t finger, float x, float y)
+{
+	Vertex2 point;
+	if (!ScreenToLocal(x, y, point))
+	{
+		return;
+	}
+	fFingers[finger] = Finger { point, point, false };
+	if (fFingers.size() > 1)
+	{
+		fWasMultitouch = true;
+	}
+}
+
+void
+PlatformMapViewObject::TouchMoved(int64_t finger, float x, float y)
+{
+	auto it = fFingers.find(finger);
+	Vertex2 point;
+	if (it == fFingers.end() || !ScreenToLocal(x, y, point))
+	{
+		return;
+	}
+	Finger& moved = it->second;
+	if (fFingers.size() == 2)
+	{
+		const Finger& other = fFingers.begin() == it ? std::next(it)->second : fFingers.begin()->second;
+		moved.isDragging = true;
+		Pinch(moved.last, other.last, point, other.last);
+		moved.last = point;
+		return;
+	}
+	if (fFingers.size() > 2)
+	{
+		moved.last = point;
+		return;
+	}
+	if (!moved.isDragging)
+	{
+		// The slop is measured on the screen, whatever the map's scale.
+		float sx = 1.0f;
+		float sy = 1.0f;
+		if (StageObject* stage = GetStage())
+		{
+			stage->GetDisplay().CalculateContentToScreenScale(sx, sy);
+		}
+		float dx = (point.x - moved.start.x) / (sx > 0.0f ? sx : 1.0f);
+		float dy = (point.y - moved.start.y) / (sy > 0.0f ? sy : 1.0f);
+		if (dx * dx + dy * dy <= kDragSlop * kDragSlop)
+		{
+			return;
+		}
+		moved.isDragging = true;
+	}
+	if (fIsScrollEnabled)
+	{
+		Pan(moved.last, point);
+	}
+	moved.last = point;
+}
+
+void
+PlatformMapViewObject::TouchEnded(int64_t finger, float x, float y, bool isCancelled)
+{
+	auto it = fFingers.find(finger);
+	if (it == fFingers.end())
+	{
+		return;
+	}
+	bool isTap = !isCancelled && !it->second.isDragging && !fWasMultitouch;
+	fFingers.erase(it);
+	if (fFingers.empty())
+	{
+		fWasMultitouch = false;
+	}
+	if (isTap)
+	{
+		Tap(x, y);
+	}
+}
+
+void
+PlatformMapViewObject::KeepUnder(double latitude, double longitude, const Vertex2& point)
+{
+	fLongitude = (float)(longitude - (fHalfWidth > 0.0f ? point.x / (2.0 * fHalfWidth) * fLongitudeSpan : 0.0));
+	fLatitude = (float)(latitude + (fHalfHeight > 0.0f ? point.y / (2.0 * fHalfHeight) * fLatitudeSpan : 0.0));
+	MarkLookDirty();
+}
+
+// The coordinate under the finger stays under it.
+void
+PlatformMapViewObject::Pan(const Vertex2& from, const Vertex2& to)
+{
+	double latitude = 0.0;
+	double longitude = 0.0;
+	PointToCoordinate(from.x, from.y, latitude, longitude);
+	KeepUnder(latitude, longitude, to);
+}
+
+// The spans follow the fingers' distance and the coordinate under their
+// midpoint follows the midpoint; with scrolling off the pinch zooms about
+// the map's centre instead.
+void
+PlatformMapViewObject::Pinch(const Vertex2& from0, const Vertex2& from1, const Vertex2& to0, const Vertex2& to1)
+{
+	Vertex2 fromMiddle = { 0.5f * (from0.x + from1.x), 0.5f * (from0.y + from1.y) };
+	Vertex2 toMiddle = { 0.5f * (to0.x + to1.x), 0.5f * (to0.y + to1.y) };
+	if (!fIsScrollEnabled)
+	{
+		fromMiddle = toMiddle = kVertex2Zero;
+	}
+	double latitude = 0.0;
+	double longitude = 0.0;
+	PointToCoordinate(fromMiddle.x, fromMiddle.y, latitude, longitude);
+	float before = hypotf(from0.x - from1.x, from0.y - from1.y);
+	float after = hypotf(to0.x - to1.x, to0.y - to1.y);
+	if (fIsZoomEnabled && before > 0.0f && after > 0.0f)
+	{
+		// Apart zooms in: the region shrinks.
+		float factor = before / after;
+		fLatitudeSpan = fminf(fmaxf(fLatitudeSpan * factor, kMinSpan), kMaxLatitudeSpan);
+		fLongitudeSpan = fminf(fmaxf(fLongitudeSpan * factor, kMinSpan), kMaxLongitudeSpan);
+	}
+	KeepUnder(latitude, longitude, toMiddle);
 }
 
 const LuaProxyVTable&
@@ -678,12 +901,20 @@ PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 	}
 	else if (0 == strcmp(key, "isLocationUpdating"))
 	{
-		// The location is shown only once location use is authorized.
-		lua_pushboolean(L, false);
+		lua_pushboolean(L, ShowsUserLocation());
 	}
 	else if (0 == strcmp(key, "isLocationVisible"))
 	{
-		lua_pushboolean(L, false);
+		UserLocation location;
+		bool isVisible = false;
+		if (ShowsUserLocation() && fLocationSource->GetLocation(location))
+		{
+			float x = 0.0f;
+			float y = 0.0f;
+			CoordinateToPoint(location.latitude, location.longitude, x, y);
+			isVisible = fabsf(x) <= fHalfWidth && fabsf(y) <= fHalfHeight;
+		}
+		lua_pushboolean(L, isVisible);
 	}
 	else
 	{
@@ -722,6 +953,7 @@ PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 	if (0 == strcmp(key, "isLocationUpdating"))
 	{
 		fIsLocationUpdating = lua_toboolean(L, valueIndex) != 0;
+		UpdateObserving();
 		return true;
 	}
 	return false;
@@ -816,6 +1048,10 @@ PlatformMapViewObject::RemoveMarker(int id)
 		fRetiredImages.push_back(it->second.image);
 	}
 	fMarkers.erase(it);
+	if (id == fSelectedMarker)
+	{
+		fSelectedMarker = 0;
+	}
 	MarkLookDirty();
 	return true;
 }
@@ -831,14 +1067,54 @@ PlatformMapViewObject::RemoveAllMarkers()
 		}
 	}
 	fMarkers.clear();
+	fSelectedMarker = 0;
 	MarkLookDirty();
+}
+
+int
+PlatformMapViewObject::GetLocationStatus() const
+{
+	return fLocationSource ? fLocationSource->GetStatus() : kServicesDisabled;
+}
+
+bool
+PlatformMapViewObject::ShowsUserLocation() const
+{
+	return fIsLocationUpdating && GetLocationStatus() > kDenied;
+}
+
+void
+PlatformMapViewObject::UpdateObserving()
+{
+	if (fLocationSource)
+	{
+		fLocationSource->SetObserving(this, ShowsUserLocation());
+	}
+}
+
+void
+PlatformMapViewObject::SetLocationSource(LocationSource* source)
+{
+	if (fLocationSource)
+	{
+		fLocationSource->SetObserving(this, false);
+	}
+	fLocationSource.reset(source);
+	UpdateObserving();
 }
 
 int
 PlatformMapViewObject::PushUserLocation(lua_State* L) const
 {
-	// No location service stands behind the stand-in map.
-	return PushUserLocationTable(L, kServicesDisabled, UserLocation());
+	int status = GetLocationStatus();
+	// Before the first fix the map's user location is all zeros.
+	UserLocation location = {};
+	if (status > kDenied)
+	{
+		fLocationSource->GetLocation(location);
+		location.isUpdating = ShowsUserLocation();
+	}
+	return PushUserLocationTable(L, status, location);
 }
 
 int

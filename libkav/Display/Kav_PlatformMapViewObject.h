@@ -3,9 +3,11 @@
 
 #include "Kav_PlatformDisplayObject.h"
 #include "Kav_ValidityHandle.h"
+#include "Kav_Vertex2.h"
 
 #include <map>
 #include <memory>
+#include <stdint.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace Kav
 class LuaResource;
 class RectObject;
 class ShapeObject;
+class TextObject;
 
 // native.newMapView where no map service can be reached: the map keeps its
 // region, type, switches and markers (with their ids and listeners), and
@@ -23,10 +26,12 @@ class ShapeObject;
 //   { address = "...", latitude = n, longitude = n, street = "...", city = "...", ...,
 //     delay = seconds }
 // where delay (default 0) is how long the answer takes to come, math.huge for
-// one that never comes. Location use is never authorized here. The engine
-// draws the map: the region's latitude and longitude lines over a plain
-// ground, with the markers as pins or their images; taps come from the host's
-// touch input.
+// one that never comes. The user's location comes from a location source the
+// platform hands over (without one, location services count as disabled).
+// The engine draws the map: the region's latitude and longitude lines over a
+// plain ground, with the markers as pins or their images and the selected
+// marker's callout; fingers come from the host's touch input: one drags the
+// region, two pinch it, a lift where a finger went down taps.
 class PlatformMapViewObject : public PlatformDisplayObject
 {
 	public:
@@ -66,6 +71,27 @@ class PlatformMapViewObject : public PlatformDisplayObject
 			bool takesTaps;
 		};
 
+		struct UserLocation
+		{
+			double latitude, longitude, altitude, accuracy, speed, time;
+			bool isUpdating;
+		};
+		// Location authorization as the location layer reports it.
+		enum { kServicesDisabled = -1, kNotDetermined = 0, kRestricted = 1, kDenied = 2, kAuthorized = 3 };
+
+		// The platform's location layer as the map sees it.
+		class LocationSource
+		{
+			public:
+				virtual ~LocationSource() {}
+				// One of the statuses above.
+				virtual int GetStatus() const = 0;
+				// The newest fix delivered while the map observed; false before any.
+				virtual bool GetLocation(UserLocation& out) const = 0;
+				// The map observes while it shows the user's location.
+				virtual void SetObserving(const void* observer, bool isObserving) = 0;
+		};
+
 	public:
 		PlatformMapViewObject(const Rect& bounds);
 		virtual ~PlatformMapViewObject();
@@ -102,21 +128,26 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		// Shown on a stage and covering the screen point (pixels).
 		bool ContainsScreenPoint(float x, float y);
 		// A tap at a screen point (pixels): a marker added with options there
-		// raises mapMarker on its listener, anywhere else mapLocation on the map.
+		// is selected (its callout shows when it has a title) and raises
+		// mapMarker on its listener; anywhere else the selection is cleared
+		// and mapLocation goes to the map.
 		void Tap(float x, float y);
+		// Fingers at screen points (pixels). One finger drags the region once
+		// it moved farther than kDragSlop pixels (with isScrollEnabled); two
+		// pinch it about their midpoint (zoom with isZoomEnabled, the midpoint
+		// moving the region with isScrollEnabled). A finger lifted without
+		// dragging, while no other finger was down, taps.
+		void TouchBegan(int64_t finger, float x, float y);
+		void TouchMoved(int64_t finger, float x, float y);
+		void TouchEnded(int64_t finger, float x, float y, bool isCancelled);
+		int GetSelectedMarker() const { return fSelectedMarker; }
+		// Takes ownership.
+		void SetLocationSource(LocationSource* source);
 		// Between the object's own space and the region's coordinates.
 		void PointToCoordinate(float x, float y, double& latitude, double& longitude) const;
 		void CoordinateToPoint(double latitude, double longitude, float& x, float& y) const;
 		// Invalid once the object is gone, for holders of a plain pointer.
 		const ValidityHandle& GetValidity() const { return fValidity; }
-
-		struct UserLocation
-		{
-			double latitude, longitude, altitude, accuracy, speed, time;
-			bool isUpdating;
-		};
-		// Location authorization as the location layer reports it.
-		enum { kServicesDisabled = -1, kNotDetermined = 0, kRestricted = 1, kDenied = 2, kAuthorized = 3 };
 
 		int PushUserLocation(lua_State* L) const;
 		// The getUserLocation table for a status; location is read only when
@@ -132,7 +163,14 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		static constexpr float kGridLineWidth = 2.0f;
 		// Per direction; the spacing keeps fewer lines than this.
 		static const int kMaxGridLines = 12;
-
+		// Screen pixels a finger moves before it drags.
+		static constexpr float kDragSlop = 10.0f;
+		// The spans stay within these degrees.
+		static constexpr float kMinSpan = 1e-5f;
+		static constexpr float kMaxLatitudeSpan = 180.0f;
+		static constexpr float kMaxLongitudeSpan = 360.0f;
+		static constexpr float kCalloutPadding = 6.0f;
+		static constexpr float kCalloutGap = 4.0f;
 	private:
 		void LoadPlaces(lua_State* L);
 		// The drawn ground, grid and pins follow the map's state.
@@ -143,6 +181,17 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		std::shared_ptr<RectObject> NewMarkerImage(lua_State* L, const char* name, int directory) const;
 		// The id of the topmost marker taking taps at the point; 0 for none.
 		int MarkerAt(float x, float y) const;
+		bool ScreenToLocal(float x, float y, Vertex2& out) const;
+		int GetLocationStatus() const;
+		// isLocationUpdating as read: switched on and authorized.
+		bool ShowsUserLocation() const;
+		void UpdateObserving();
+		void Select(int id);
+		void UpdateCallout(float x, float markerTop);
+		// Moves the region so the coordinate stays under the point.
+		void KeepUnder(double latitude, double longitude, const Vertex2& point);
+		void Pan(const Vertex2& from, const Vertex2& to);
+		void Pinch(const Vertex2& from0, const Vertex2& from1, const Vertex2& to0, const Vertex2& to1);
 
 	private:
 		float fHalfWidth;
@@ -174,6 +223,24 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		std::vector<DisplayObject*> fMarkerParts;
 		bool fIsLookDirty;
 		ValidityHandle fValidity;
+
+		struct Finger
+		{
+			Vertex2 start;
+			Vertex2 last;
+			bool isDragging;
+		};
+		// In the map's own space.
+		std::map<int64_t, Finger> fFingers;
+		// More than one finger was down since the last time none was.
+		bool fWasMultitouch;
+		int fSelectedMarker;
+		// The callout of the selected marker: a bubble, its title and subtitle.
+		std::unique_ptr<RectObject> fCallout;
+		std::unique_ptr<TextObject> fCalloutTitle;
+		std::unique_ptr<TextObject> fCalloutSubtitle;
+		bool fIsCalloutShown;
+		std::unique_ptr<LocationSource> fLocationSource;
 };
 
 } // namespace Kav

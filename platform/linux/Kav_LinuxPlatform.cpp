@@ -12,6 +12,7 @@
 #include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
+#include "Kav_LinuxMapLocationSource.h"
 #include "Kav_BrowserWebPopup.h"
 #include "Kav_LinuxBrowserCore.h"
 #if ORVANE_HAS_WEBKIT
@@ -700,6 +701,7 @@ PlatformDisplayObject*
 LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
 	PlatformMapViewObject* map = new PlatformMapViewObject(bounds);
+	map->SetLocationSource(new LinuxMapLocationSource(fDevice.GetSensors()));
 	auto isDead = [](const std::pair<PlatformMapViewObject*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
 	fMapViews.erase(std::remove_if(fMapViews.begin(), fMapViews.end(), isDead), fMapViews.end());
 	fMapViews.emplace_back(map, map->GetValidity());

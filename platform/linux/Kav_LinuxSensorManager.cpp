@@ -54,6 +54,8 @@ LinuxSensorManager::LinuxSensorManager()
 	fLastGyroscopePoll(kNever),
 	fHasGyroscopeSample(false),
 	fHasDeliveredLocation(false),
+	fHasFix(false),
+	fLastFix(),
 	fLastLatitude(0.0),
 	fLastLongitude(0.0)
 {
@@ -197,6 +199,9 @@ LinuxSensorManager::OnLocation(Runtime& runtime, double latitude, double longitu
 {
 	if (!HasObservers(kLocation)) { return; }
 
+	// A map showing the user follows every fix, whatever the threshold.
+	fHasFix = true;
+	fLastFix = Fix { latitude, longitude, altitude, accuracy, speed, time };
 	bool isNear = fHasDeliveredLocation && fLocationThreshold > 0.0
 		&& Distance(fLastLatitude, fLastLongitude, latitude, longitude) < fLocationThreshold;
 	if (isNear) { return; }
@@ -206,6 +211,13 @@ LinuxSensorManager::OnLocation(Runtime& runtime, double latitude, double longitu
 	fLastLongitude = longitude;
 	LocationEvent event(latitude, longitude, altitude, accuracy, speed, direction, time);
 	runtime.DispatchEvent(event);
+}
+
+bool
+LinuxSensorManager::GetLastFix(Fix& out) const
+{
+	if (fHasFix) { out = fLastFix; }
+	return fHasFix;
 }
 
 void

@@ -72,6 +72,12 @@ class LinuxSensorManager
 		void OnGyroscopeSample(const double rates[3], double timeSeconds);
 		void OnLocation(Runtime& runtime, double latitude, double longitude, double altitude,
 			double accuracy, double speed, double direction, double time);
+		struct Fix
+		{
+			double latitude, longitude, altitude, accuracy, speed, time;
+		};
+		// The newest location that reached an observer; false before any.
+		bool GetLastFix(Fix& out) const;
 		void OnHeading(Runtime& runtime, double geographic, double magnetic);
 		// Once per frame: reads SDL's sensors and delivers at most one
 		// gyroscope event per gyroscope interval.
@@ -104,6 +110,8 @@ class LinuxSensorManager
 		double fLastGyroscopePoll;
 		bool fHasGyroscopeSample;
 		bool fHasDeliveredLocation;
+		bool fHasFix;
+		Fix fLastFix;
 		double fLastLatitude;
 		double fLastLongitude;
 };

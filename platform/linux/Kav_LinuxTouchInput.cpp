@@ -103,8 +103,8 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 }
 
 // A map view lies over the game like a text control: a finger that comes
-// down on it is the map's until it lifts, and a lift near where it went down
-// taps the map there.
+// down on it is the map's until it lifts, and the map makes its gestures and
+// taps of them.
 bool
 LinuxTouchInput::TouchMapView(int phase, float x, float y, int64_t finger)
 {
@@ -112,19 +112,24 @@ LinuxTouchInput::TouchMapView(int phase, float x, float y, int64_t finger)
 	if (!platform) { return false; }
 	if (phase == TouchEvent::kBegan)
 	{
-		if (!platform->MapViewAt(x, y)) { return false; }
-		fMapFingers[finger] = Finger { x, y };
+		PlatformMapViewObject* map = platform->MapViewAt(x, y);
+		if (!map) { return false; }
+		fMapFingers[finger] = MapFinger { map, map->GetValidity() };
+		map->TouchBegan(finger, x, y);
 		return true;
 	}
 	auto it = fMapFingers.find(finger);
 	if (it == fMapFingers.end()) { return false; }
+	// A map removed under the finger hears no more of it.
+	PlatformMapViewObject* map = it->second.validity.IsValid() ? it->second.map : nullptr;
 	if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled)
 	{
-		bool isTap = phase == TouchEvent::kEnded
-			&& fabsf(x - it->second.fXStart) <= kTapSlop && fabsf(y - it->second.fYStart) <= kTapSlop;
 		fMapFingers.erase(it);
-		PlatformMapViewObject* map = isTap ? platform->MapViewAt(x, y) : nullptr;
-		if (map) { map->Tap(x, y); }
+		if (map) { map->TouchEnded(finger, x, y, phase == TouchEvent::kCancelled); }
+	}
+	else if (map)
+	{
+		map->TouchMoved(finger, x, y);
 	}
 	return true;
 }

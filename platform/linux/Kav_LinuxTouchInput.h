@@ -1,6 +1,8 @@
 #ifndef Kav_LinuxTouchInput_H
 #define Kav_LinuxTouchInput_H
 
+#include "Kav_ValidityHandle.h"
+
 #include <map>
 #include <set>
 #include <stdint.h>
@@ -9,6 +11,7 @@ namespace Kav
 {
 
 class MPlatform;
+class PlatformMapViewObject;
 class Runtime;
 class TapEvent;
 
@@ -67,8 +70,13 @@ class LinuxTouchInput
 		std::map<int64_t, Finger> fFingers;
 		// Fingers that went down on a native text control.
 		std::set<int64_t> fNativeFingers;
-		// Fingers that went down on a map view, by where they went down.
-		std::map<int64_t, Finger> fMapFingers;
+		// Fingers that went down on a map view, with that map.
+		struct MapFinger
+		{
+			PlatformMapViewObject* map;
+			ValidityHandle validity;
+		};
+		std::map<int64_t, MapFinger> fMapFingers;
 		float fLastTapX;
 		float fLastTapY;
 		double fLastTapTime;
