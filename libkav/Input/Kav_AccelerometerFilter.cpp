@@ -19,13 +19,9 @@ AccelerometerFilter::AccelerometerFilter()
 bool
 AccelerometerFilter::AddSample(const double raw[3], double timeSeconds, Reading& result)
 {
-	if (!fHasPreviousSample)
-	{
-		fHasPreviousSample = true;
-		fPreviousTime = timeSeconds;
-		return false;
-	}
-
+	// Every sample, the first one too, moves gravity and is tested for a
+	// shake; the first one after a start only has no previous time to
+	// report a delta from, so it sends nothing.
 	double lengthSquared = 0.0;
 	for (int i = 0; i < 3; i++)
 	{
@@ -44,9 +40,11 @@ AccelerometerFilter::AddSample(const double raw[3], double timeSeconds, Reading&
 		fLastShakeTime = timeSeconds;
 	}
 
-	result.deltaTime = timeSeconds - fPreviousTime;
+	bool isFirst = !fHasPreviousSample;
+	fHasPreviousSample = true;
+	result.deltaTime = isFirst ? 0.0 : timeSeconds - fPreviousTime;
 	fPreviousTime = timeSeconds;
-	return true;
+	return !isFirst;
 }
 
 } // namespace Kav

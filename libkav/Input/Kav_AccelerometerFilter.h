@@ -28,7 +28,8 @@ class AccelerometerFilter
 		AccelerometerFilter();
 
 	public:
-		// False for the first sample after Reset: it only marks the time.
+		// False for the first sample after Reset: it moves gravity and marks
+		// the time but makes no reading to send.
 		bool AddSample(const double raw[3], double timeSeconds, Reading& result);
 		// The sensor was switched off: the next sample is a first one again.
 		void Reset() { fHasPreviousSample = false; }

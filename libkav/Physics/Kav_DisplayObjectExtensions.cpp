@@ -4,6 +4,7 @@
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_PhysicsMass.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_String.h"
 #include "Kav_StringHash.h"
@@ -21,6 +22,10 @@ namespace Kav
 
 namespace
 {
+
+// The engine sums the mass again on these changes and aborts on a mass it
+// cannot take: such a change is refused instead.
+const char kUnsoundMass[] = "%s cannot be set: a fixture is too small for its distance from the body's origin, or the mass is not a finite number";
 
 const char* const kKeys[] =
 {
@@ -216,10 +221,16 @@ int
 resetMassData(lua_State* L)
 {
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1);
-	if (body)
+	if (! body)
 	{
-		body->ResetMassData();
+		return 0;
 	}
+	if (! PhysicsMass::IsSound(*body))
+	{
+		OrvaneLuaError(L, "object:resetMassData() cannot reset the mass: a fixture is too small for its distance from the body's origin, or the mass is not a finite number");
+		return 0;
+	}
+	body->ResetMassData();
 	return 0;
 }
 
@@ -414,6 +425,11 @@ DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, co
 			}
 			break;
 		case kIsFixedRotation:
+			if (! flag && ! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, body.GetType(), false))
+			{
+				OrvaneLuaError(L, kUnsoundMass, "display object property isFixedRotation");
+				break;
+			}
 			body.SetFixedRotation(flag);
 			break;
 		case kAngularVelocity:
@@ -447,6 +463,11 @@ DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, co
 			{
 				b2BodyType type = 0 == strcmp(name, "static") ? b2_staticBody
 					: 0 == strcmp(name, "kinematic") ? b2_kinematicBody : b2_dynamicBody;
+				if (! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, type, body.IsFixedRotation()))
+				{
+					OrvaneLuaError(L, kUnsoundMass, "display object property bodyType");
+					break;
+				}
 				body.SetType(type);
 			}
 			break;

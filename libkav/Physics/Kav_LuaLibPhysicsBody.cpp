@@ -13,6 +13,7 @@
 #include "Kav_Log.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_OpenPath.h"
+#include "Kav_PhysicsMass.h"
 #include "Kav_PhysicsPolygon.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_ShapeObject.h"
@@ -87,9 +88,17 @@ CreateFixture(BodyBuilder& b, b2FixtureDef& def, const b2Shape& shape, bool isMi
 	b.body.CreateFixture(&def);
 }
 
+// A fixture with mass; refused, with a message, when the engine could not sum
+// the body's mass with it (it aborts on that).
 void
 AddFixture(BodyBuilder& b, b2FixtureDef& def, const b2Shape& shape)
 {
+	if (! PhysicsMass::IsSound(b.body, PhysicsMass::Added{ &shape, def.density }))
+	{
+		OrvaneLuaError(b.L, "%s of a fixture too small for its distance from the body's origin, or of a mass that is not a finite number, has been rejected.",
+			kAddBody);
+		return;
+	}
 	CreateFixture(b, def, shape, false);
 	b.element++;
 }

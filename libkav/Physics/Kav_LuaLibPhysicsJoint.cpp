@@ -389,7 +389,7 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 			if (Is(key, "maxLength")) return PushNumber(L, rope.GetMaxLength() * s);
 			if (Is(key, "limitState"))
 			{
-				lua_pushstring(L, rope.GetCurrentLength() >= rope.GetMaxLength() ? "upper" : "inactive");
+				lua_pushstring(L, info.fIsTaut ? "upper" : "inactive");
 				return 1;
 			}
 			return 0;
@@ -647,7 +647,7 @@ LuaLibPhysics::newJoint(lua_State* L)
 	}
 
 	float s = world->GetPixelsPerMetre();
-	JointInfo info = { 0, 0.0f, 0.0f };
+	JointInfo info = { 0, 0.0f, 0.0f, false };
 	b2Joint* joint = nullptr;
 	b2World& w = *world->GetWorld();
 	if (Is(type, "pivot"))

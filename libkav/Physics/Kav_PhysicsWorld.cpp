@@ -244,6 +244,7 @@ void
 PhysicsWorld::Step(float seconds)
 {
 	fWorld->Step(seconds * fTimeScale, fVelocityIterations, fPositionIterations);
+	UpdateRopeLimits();
 	if (fParticleSystems.empty())
 	{
 		return;
@@ -474,6 +475,24 @@ PhysicsWorld::UpdateSprings()
 	for (auto& entry : fJoints)
 	{
 		ApplySpring(*entry.first, entry.second);
+	}
+}
+
+// A rope is taut when it pulled its bodies together in the last step: its
+// reaction then points from anchor B back to anchor A. Measuring the length
+// instead would flicker around the maximum for a rope held at its length.
+void
+PhysicsWorld::UpdateRopeLimits()
+{
+	for (auto& entry : fJoints)
+	{
+		if (entry.second.fType != kRopeJoint)
+		{
+			continue;
+		}
+		b2Joint& rope = *entry.first;
+		b2Vec2 direction = rope.GetAnchorB() - rope.GetAnchorA();
+		entry.second.fIsTaut = b2Dot(rope.GetReactionForce(1.0f), direction) < 0.0f;
 	}
 }
 

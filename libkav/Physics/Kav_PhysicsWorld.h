@@ -121,6 +121,9 @@ class PhysicsWorld
 			int fType;
 			float fFrequency;
 			float fDampingRatio;
+			// A rope's limit, as the last step left it: a new rope is slack
+			// until a step finds it taut.
+			bool fIsTaut;
 		};
 
 		void SetJointInfo(b2Joint* joint, const JointInfo& info);
@@ -162,6 +165,7 @@ class PhysicsWorld
 		// go first.
 		void DestroyGearsOver(const b2Body* body, const b2Joint* joint);
 		void UpdateSprings();
+		void UpdateRopeLimits();
 
 	private:
 		Kav_Allocator* fAllocator;

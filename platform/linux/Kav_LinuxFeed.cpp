@@ -6,6 +6,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <unordered_set>
+
 namespace Kav
 {
 
@@ -36,12 +38,82 @@ IsKnownField(const LinuxFeed::Kind& kind, const std::string& name)
 	return name == "frame" || name == "kind" || IsListedField(kind.fields, name) || IsListedField(kind.fields, name + "?");
 }
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool
+IsValidUTF8(const std::string& text)
+{
+	const unsigned char* p = (const unsigned char*)text.data();
+	const unsigned char* end = p + text.size();
+	while (p < end)
+	{
+		unsigned char c = *p++;
+		if (c < 0x80) { continue; }
+		int more;
+		unsigned char low = 0x80, high = 0xBF;
+		if (c >= 0xC2 && c <= 0xDF) { more = 1; }
+		else if (c >= 0xE0 && c <= 0xEF)
+		{
+			more = 2;
+			if (c == 0xE0) { low = 0xA0; }
+			if (c == 0xED) { high = 0x9F; }
+		}
+		else if (c >= 0xF0 && c <= 0xF4)
+		{
+			more = 3;
+			if (c == 0xF0) { low = 0x90; }
+			if (c == 0xF4) { high = 0x8F; }
+		}
+		else { return false; }
+		if (end - p < more) { return false; }
+		if (*p < low || *p > high) { return false; }
+		for (int i = 1; i < more; i++)
+		{
+			if ((p[i] & 0xC0) != 0x80) { return false; }
+		}
+		p += more;
+	}
+	return true;
+}
+
+// The first string inside value (at any depth) that is not UTF-8, or null.
+const LinuxAppInfo::Value*
+FindInvalidText(const LinuxAppInfo::Value& value)
+{
+	if (value.type == LinuxAppInfo::Value::kString) { return IsValidUTF8(value.text) ? nullptr : &value; }
+	for (const LinuxAppInfo::Value& item : value.items)
+	{
+		if (const LinuxAppInfo::Value* found = FindInvalidText(item)) { return found; }
+	}
+	for (const auto& member : value.members)
+	{
+		if (const LinuxAppInfo::Value* found = FindInvalidText(member.second)) { return found; }
+	}
+	return nullptr;
+}
+
+// A field given twice would leave it to the reader which one counts.
+const std::string*
+FindRepeatedField(const LinuxAppInfo::Value& value)
+{
+	std::unordered_set<std::string> seen;
+	for (const auto& member : value.members)
+	{
+		if (!seen.insert(member.first).second) { return &member.first; }
+	}
+	return nullptr;
+}
+
 bool
 ReadEntry(const LinuxAppInfo::Value& value, int index, std::vector<LinuxFeedEntry>& entries, std::string& error)
 {
 	if (value.type != LinuxAppInfo::Value::kObject)
 	{
 		error = "is not an object";
+		return false;
+	}
+	if (const std::string* repeated = FindRepeatedField(value))
+	{
+		error = "has the field \"" + *repeated + "\" twice";
 		return false;
 	}
 
@@ -69,6 +141,16 @@ ReadEntry(const LinuxAppInfo::Value& value, int index, std::vector<LinuxFeedEntr
 		if (!IsKnownField(*kind, member.first))
 		{
 			error = std::string("(") + kind->name + ") has an unknown field \"" + member.first + "\"";
+			return false;
+		}
+	}
+
+	// Texts reach the game as they are: they must be UTF-8, as a JSON file is.
+	for (const auto& member : value.members)
+	{
+		if (FindInvalidText(member.second))
+		{
+			error = std::string("(") + kind->name + "): \"" + member.first + "\" is not valid UTF-8";
 			return false;
 		}
 	}

@@ -262,4 +262,32 @@ TEST(AccelerometerFilter, GravityShakeAndFirstSample)
 	EXPECT_EQ(3.0, reading.raw[0]);
 }
 
+// The first sample sends nothing but already moves gravity and may shake.
+TEST(AccelerometerFilter, FirstSampleMovesGravity)
+{
+	AccelerometerFilter filter;
+	AccelerometerFilter::Reading reading;
+	const double still[3] = { 0, -1, 0 };
+	const double pushed[3] = { 2, -1, 0 };
+
+	EXPECT_FALSE(filter.AddSample(still, 1.0, reading));
+	ASSERT_TRUE(filter.AddSample(pushed, 1.1, reading));
+	EXPECT_NEAR(0.2, reading.gravity[0], 1e-12);
+	EXPECT_NEAR(-0.19, reading.gravity[1], 1e-12);
+	EXPECT_NEAR(1.8, reading.instant[0], 1e-12);
+	EXPECT_NEAR(-0.81, reading.instant[1], 1e-12);
+	// |instant|^2 = 3.8961: under the threshold.
+	EXPECT_FALSE(reading.isShake);
+
+	// A first sample that shakes starts the half second without a second one.
+	AccelerometerFilter shaken;
+	const double hard[3] = { 3, 0, 0 };
+	const double harder[3] = { 6, 0, 0 };
+	EXPECT_FALSE(shaken.AddSample(hard, 1.0, reading));
+	ASSERT_TRUE(shaken.AddSample(harder, 1.2, reading));
+	EXPECT_FALSE(reading.isShake);
+	ASSERT_TRUE(shaken.AddSample(harder, 1.6, reading));
+	EXPECT_TRUE(reading.isShake);
+}
+
 } // namespace

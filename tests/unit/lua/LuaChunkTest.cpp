@@ -1,5 +1,5 @@
 // The engine's precompiled chunk format (4-byte string sizes), the refused
-// os.execute and upvalues of stripped functions.
+// os.execute and io.popen, and upvalues of stripped functions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -132,6 +132,17 @@ TEST(LuaChunk, ExecuteIsRefused)
     // Called from Lua code, the message carries the caller's position.
     EXPECT_EQ("[string \"os.execute('ls')\"]:1: execute() is not available on this platform",
               L.Run("os.execute('ls')"));
+}
+
+TEST(LuaChunk, PopenIsNotSupported)
+{
+    LuaTestState L;
+    const std::string marker = "/tmp/orvane-popen-" + std::to_string(getpid());
+    const std::string source = "local ok, e = pcall(io.popen, 'touch " + marker + "')"
+                               " assert(not ok and e == \"'popen' not supported\", e)";
+    EXPECT_EQ("", L.Run(source.c_str()));
+    EXPECT_NE(0, access(marker.c_str(), F_OK));
+    EXPECT_EQ("[string \"io.popen('ls')\"]:1: 'popen' not supported", L.Run("io.popen('ls')"));
 }
 
 class CompiledChunk : public testing::Test

@@ -33,6 +33,14 @@ TEST(LinuxFeed, RefusesWhatDoesNotHoldUp)
 		{ "[{\"frame\": 2, \"kind\": \"key\", \"name\": \"a\", \"phase\": \"held\"}]", "\"phase\" must be press, down or up" },
 		{ "[{\"frame\": 3, \"kind\": \"character\", \"text\": \"a\"}, {\"frame\": 1, \"kind\": \"character\"}]", "entry 2 (character): \"text\" is missing" },
 		{ "[{\"frame\": 3, \"kind\": \"character\", \"text\": \"a\"},]", "at offset" },
+		{ "[{\"frame\": 2, \"kind\": \"heading\", \"geographic\": 1, \"geographic\": 2}]", "entry 1 has the field \"geographic\" twice" },
+		{ "[{\"frame\": 2, \"frame\": 9, \"kind\": \"heading\", \"geographic\": 1}]", "entry 1 has the field \"frame\" twice" },
+		{ "[{\"frame\": 1, \"kind\": \"character\", \"text\": \"a\"}, {\"frame\": 2, \"kind\": \"character\", \"text\": \"\xff\"}]",
+			"entry 2 (character): \"text\" is not valid UTF-8" },
+		{ "[{\"frame\": 2, \"kind\": \"character\", \"text\": \"\xc0\xaf\"}]", "entry 1 (character): \"text\" is not valid UTF-8" },
+		{ "[{\"frame\": 2, \"kind\": \"character\", \"text\": \"\xe2\x82\"}]", "entry 1 (character): \"text\" is not valid UTF-8" },
+		{ "[{\"frame\": 2, \"kind\": \"character\", \"text\": \"\xed\xa0\x80\"}]", "entry 1 (character): \"text\" is not valid UTF-8" },
+		{ "[{\"frame\": 2, \"kind\": \"character\", \"text\": \"\\ud800\"}]", "invalid surrogate pair" },
 	};
 	for (const Case& c : cases)
 	{

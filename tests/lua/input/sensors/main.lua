@@ -28,11 +28,13 @@ Runtime:addEventListener("heading", function(event) headings[#headings + 1] = ev
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
 
-	-- The sample before any listener and the first one after are silent.
+	-- The sample before any listener and the first one after are silent; the
+	-- first one moves gravity all the same: |instant|^2 = 1.8^2 + 0.81^2 < 4.
 	check(#accelerations == 3, "three accelerometer events, got " .. #accelerations)
 	local a = accelerations[1]
 	check(a and near(a.xGravity, 0.2) and near(a.xInstant, 1.8) and a.xRaw == 2 and a.isShake == false, "x = 2: gravity 0.2, no shake")
-	check(a and math.abs(a.deltaTime - 1 / 30) < 0.001 and a.device == nil and a.yGravity == 0, "deltaTime one frame, no device")
+	check(a and near(a.yGravity, -0.19) and near(a.yInstant, -0.81) and a.yRaw == -1 and a.zGravity == 0, "y = -1 twice: gravity -0.19")
+	check(a and math.abs(a.deltaTime - 1 / 30) < 0.001 and a.device == nil, "deltaTime one frame, no device")
 	check(accelerations[2] and accelerations[2].isShake == true, "x = 3: a shake")
 	check(accelerations[3] and accelerations[3].isShake == false, "no second shake within half a second")
 

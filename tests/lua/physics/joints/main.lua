@@ -64,7 +64,19 @@ local c = display.newRect(300, 100, 20, 20)
 physics.addBody(c)
 local rope = physics.newJoint("rope", anchor, c, 0, 0, 5, 0)
 check(near(rope.maxLength, 200, 1e-2), "rope length is the distance between the body origins")
-check(rope.limitState == "inactive" or rope.limitState == "upper", "limit state")
+check(rope.limitState == "inactive", "a new rope is slack, its anchors 205 px apart")
+
+-- A rope exactly its length long, and one pulled taut: slack until a step
+-- finds it pulling.
+local hung = display.newRect(100, 300, 20, 20)
+physics.addBody(hung)
+local exact = physics.newJoint("rope", anchor, hung, 0, 0, 0, 0)
+check(near(exact.maxLength, 200, 1e-2) and exact.limitState == "inactive", "a new rope at its length reads inactive")
+local pulled = display.newRect(100, -100, 20, 20)
+physics.addBody(pulled)
+local leash = physics.newJoint("rope", anchor, pulled, 0, 0, 0, 0)
+pulled:setLinearVelocity(0, -600)
+check(leash.limitState == "inactive", "a new rope whose body moves away reads inactive")
 
 check(physics.newJoint("pulley", a, c, 200, 0, 300, 0, 200, 100, 300, 100, 0) == nil, "a pulley ratio of 0 is refused")
 local pulley = physics.newJoint("pulley", a, c, 200, 0, 300, 0, 200, 100, 300, 100)
@@ -97,7 +109,14 @@ check(weld.frequency == nil and weld.isActive == nil, "removed joint is inert")
 local frame = 0
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
-	if frame == 2 then
+	if frame == 1 then
+		check(leash.limitState == "upper", "the rope holding a body that moves away is taut")
+		check(exact.limitState == "inactive", "a rope whose body stays is slack")
+		local _, y = pulled:getLinearVelocity()
+		check(math.abs(y) < 1, "the taut rope stopped its body, speed " .. y)
+		pulled:setLinearVelocity(0, 300)
+	elseif frame == 2 then
+		check(leash.limitState == "inactive", "moving back the rope goes slack")
 		display.remove(c)
 	elseif frame == 4 then
 		check(rope.maxLength == nil and pulley.ratio == nil and piston.getLimits == nil and wheel.jointTranslation == nil,

@@ -1,0 +1,3 @@
+application = {
+	content = { width = 320, height = 480, fps = 60 },
+}
