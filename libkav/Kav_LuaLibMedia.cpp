@@ -338,7 +338,10 @@ LuaLibMedia::show(lua_State* L)
 		if (IsListener(L, 2)) { provider->SetListener(2); }
 		else { SetListenerFromOptions(L, *provider, 2); }
 		const char* destination = nullptr;
-		if (lua_istable(L, 3) && LuaLibSystem::PushPathForTable(L, 3, nullptr, "media.show()") > 0) { destination = lua_tostring(L, -1); }
+		if (lua_istable(L, 3) && LuaLibSystem::PushPathForTable(L, 3, nullptr, "media.show()") > 0)
+		{
+			destination = lua_tostring(L, -1);
+		}
 		provider->SetProperty(PlatformModalInteractionProvider::kDoNotSuspend, true);
 		if (LuaContext::HasRuntime(L)) { provider->BeginSession(*LuaContext::GetRuntime(L)); }
 		provider->Show(SourceAt(L, 1), destination, L);

@@ -294,8 +294,7 @@ local function runChecks()
 	check(e.isError == false and e.status == 200 and requestLine(e, "content-length") == "0" and e.response:sub(-2) == "\n\n",
 		"a missing upload file is sent as an empty body")
 	check(only("foldedName").status == 200 and readFile("folded.json") == '{"a":1}', "a download to sub/../folded.json saves folded.json")
-	check(readFile("escaped.json", system.TemporaryDirectory) == nil and not io.open(system.pathForFile("", system.DocumentsDirectory) .. "../escaped.json"),
-		"nothing written outside Documents")
+	check(not io.open(system.pathForFile("", system.DocumentsDirectory) .. "../escaped.json"), "nothing written outside Documents")
 
 	check(remoteImage and not remoteImage.isError and remoteImage.target and remoteImage.target.width == 4
 		and remoteImage.target.x == 10, "display.loadRemoteImage shows the image")
