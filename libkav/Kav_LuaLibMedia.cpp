@@ -91,7 +91,7 @@ LuaLibMedia::ResolvePathArguments(lua_State* L, int& index, String& result, bool
 		directory = Kav_LuaIndexForConstant(LuaLibSystem::DirectoryConstantBase(), value,
 			LuaLibSystem::kNumDirectories, MPlatform::ResourceDirectory);
 	}
-	PlatformOf(L).PathForFile(name, directory, MPlatform::kDefaultPathFlags, result);
+	LuaLibSystem::PathForFile(L, nullptr, name, directory, MPlatform::kDefaultPathFlags, result);
 }
 
 // Event sounds
@@ -338,7 +338,10 @@ LuaLibMedia::show(lua_State* L)
 		if (IsListener(L, 2)) { provider->SetListener(2); }
 		else { SetListenerFromOptions(L, *provider, 2); }
 		const char* destination = nullptr;
-		if (lua_istable(L, 3) && LuaLibSystem::PushPathForTable(L, 3) > 0) { destination = lua_tostring(L, -1); }
+		if (lua_istable(L, 3) && LuaLibSystem::PushPathForTable(L, 3, nullptr, "media.show()") > 0)
+		{
+			destination = lua_tostring(L, -1);
+		}
 		provider->SetProperty(PlatformModalInteractionProvider::kDoNotSuspend, true);
 		if (LuaContext::HasRuntime(L)) { provider->BeginSession(*LuaContext::GetRuntime(L)); }
 		provider->Show(SourceAt(L, 1), destination, L);
@@ -446,6 +449,7 @@ LuaLibMedia::save(lua_State* L)
 			LuaLibSystem::kNumDirectories, MPlatform::ResourceDirectory);
 	}
 	String path(LuaContext::GetAllocator(L));
+	if (LuaLibSystem::RefusesFileName(L, "media.save()", name)) { return 0; }
 	if (name) { PlatformOf(L).PathForFile(name, directory, MPlatform::kTestFileExists, path); }
 	if (path.IsEmpty())
 	{

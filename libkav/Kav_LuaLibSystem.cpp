@@ -2,6 +2,7 @@
 
 #include "Kav_DeviceOrientation.h"
 #include "Kav_Display.h"
+#include "Kav_FileName.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
@@ -107,7 +108,7 @@ SwitchEventSource(lua_State* L, bool on)
 // Pushes the platform's path of filename in directory: nil when there is none,
 // no value when the name is too long. Returns the number of values pushed.
 static int
-PushPath(lua_State* L, const char* filename, int directory, unsigned int flags)
+PushPath(lua_State* L, const char* function, const char* filename, int directory, unsigned int flags)
 {
 	if (filename && strlen(filename) >= kMaxFilenameLength)
 	{
@@ -116,7 +117,7 @@ PushPath(lua_State* L, const char* filename, int directory, unsigned int flags)
 
 	MPlatform& platform = PlatformFor(L);
 	String path(platform.GetAllocator());
-	platform.PathForFile(filename, directory, flags, path);
+	LuaLibSystem::PathForFile(L, function, filename, directory, flags, path);
 	if (path.IsEmpty())
 	{
 		lua_pushnil(L);
@@ -422,8 +423,39 @@ LuaLibSystem::EventTypeForName(const char* name)
 	return -1;
 }
 
+bool
+LuaLibSystem::RefusesFileName(lua_State* L, const char* function, const char* filename)
+{
+	if (! FileName::LeavesBase(filename))
+	{
+		return false;
+	}
+
+	// Without a given name, the running function's own (as Lua called it).
+	lua_Debug info;
+	if (! function && lua_getstack(L, 0, &info) && lua_getinfo(L, "n", &info) && info.name)
+	{
+		function = info.name;
+	}
+	OrvaneLuaWarning(L, "%s: the file name '%s' leads out of its base directory", function ? function : "file", filename);
+	return true;
+}
+
+bool
+LuaLibSystem::PathForFile(lua_State* L, const char* function, const char* filename, int directory, unsigned int flags,
+	String& result)
+{
+	if (RefusesFileName(L, function, filename))
+	{
+		result.Set(nullptr);
+		return false;
+	}
+	PlatformFor(L).PathForFile(filename, directory, flags, result);
+	return ! result.IsEmpty();
+}
+
 int
-LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage)
+LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage, const char* function)
 {
 	if (! lua_istable(L, index))
 	{
@@ -444,7 +476,7 @@ LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage)
 	if (lua_isstring(L, top + 1) && lua_type(L, top + 2) == LUA_TLIGHTUSERDATA)
 	{
 		const char* filename = lua_tostring(L, top + 1);
-		count = PushPath(L, filename, ToDirectory(L, top + 2), MPlatform::kDefaultPathFlags);
+		count = PushPath(L, function, filename, ToDirectory(L, top + 2), MPlatform::kDefaultPathFlags);
 	}
 
 	// Keep only the path.
@@ -575,13 +607,13 @@ LuaLibSystem::pathForFile(lua_State* L)
 	{
 		flags = MPlatform::kTestFileExists;
 	}
-	return PushPath(L, filename, directory, flags);
+	return PushPath(L, "system.pathForFile", filename, directory, flags);
 }
 
 int
 LuaLibSystem::pathForTable(lua_State* L)
 {
-	return PushPathForTable(L, 1);
+	return PushPathForTable(L, 1, nullptr, "system.pathForTable");
 }
 
 int

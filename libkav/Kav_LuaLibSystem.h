@@ -6,6 +6,8 @@ struct lua_State;
 namespace Kav
 {
 
+class String;
+
 // The Lua library "system": paths in the sandbox directories, device and build
 // information, preferences, event sources, the runtime clock, local
 // notifications and the platform's requests.
@@ -29,7 +31,17 @@ class LuaLibSystem
 
 		// Pushes the path of a {filename, baseDir} table; returns the number of
 		// values pushed (0 or 1). isImage tells whether its type is "image".
-		static int PushPathForTable(lua_State* L, int index, bool* isImage = nullptr);
+		// function names the caller in the warning about a refused name.
+		static int PushPathForTable(lua_State* L, int index, bool* isImage = nullptr, const char* function = nullptr);
+
+		// A name whose ".." components lead out of its base directory has no
+		// path in it: true after a warning naming the function (null: the
+		// running function's name as Lua called it).
+		static bool RefusesFileName(lua_State* L, const char* function, const char* filename);
+		// The platform's path of a file name in a directory, refusing such a
+		// name; false (and an empty result) when there is no path.
+		static bool PathForFile(lua_State* L, const char* function, const char* filename, int directory,
+			unsigned int flags, String& result);
 
 	public:
 		static int __proxyindex(lua_State* L);

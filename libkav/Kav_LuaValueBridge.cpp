@@ -94,6 +94,12 @@ BridgeValue* ToValueAtDepth(lua_State* L, int index, int depth)
 			lua_pop(L, 2);
 			if (!isFile) { return ToDictionaryAtDepth(L, index, depth); }
 			if (LuaLibSystem::PushPathForTable(L, index) == 0) { return nullptr; }
+			// A file without a path (its name left the directory) is no value.
+			if (! lua_isstring(L, -1))
+			{
+				lua_pop(L, 1);
+				return nullptr;
+			}
 			std::string path = lua_tostring(L, -1);
 			lua_pop(L, 1);
 			return ReadFile(path);

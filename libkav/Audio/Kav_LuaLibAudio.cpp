@@ -105,14 +105,13 @@ CheckHandle(lua_State* L, int index, PlatformOpenALPlayer& player, const char* n
 // follows it; empty when it does not exist. directoryGiven tells whether that
 // constant was there.
 void
-ResolvePath(lua_State* L, String& path, bool& directoryGiven)
+ResolvePath(lua_State* L, const char* function, String& path, bool& directoryGiven)
 {
 	directoryGiven = LUA_TLIGHTUSERDATA == lua_type(L, 2);
 	int directory = directoryGiven ? LuaLibSystem::ToDirectory(L, 2) : MPlatform::ResourceDirectory;
-	MPlatform* platform = LuaContext::GetPlatform(L);
-	if (platform)
+	if (LuaContext::GetPlatform(L))
 	{
-		platform->PathForFile(lua_tostring(L, 1), directory, MPlatform::kTestFileExists, path);
+		LuaLibSystem::PathForFile(L, function, lua_tostring(L, 1), directory, MPlatform::kTestFileExists, path);
 	}
 }
 
@@ -266,7 +265,7 @@ LuaLibAudio::loadSound(lua_State* L)
 
 	String path(LuaContext::GetAllocator(L));
 	bool directoryGiven = false;
-	ResolvePath(L, path, directoryGiven);
+	ResolvePath(L, "audio.loadSound()", path, directoryGiven);
 	MixerData* sound = path.IsEmpty() ? nullptr : player->LoadSound(path.GetString());
 	if (!sound)
 	{
@@ -286,7 +285,7 @@ LuaLibAudio::loadStream(lua_State* L)
 
 	String path(LuaContext::GetAllocator(L));
 	bool directoryGiven = false;
-	ResolvePath(L, path, directoryGiven);
+	ResolvePath(L, "audio.loadStream()", path, directoryGiven);
 	int options = directoryGiven ? 3 : 2;
 	int bufferSize = 0, maxQueueBuffers = 0, startupBuffers = 0, buffersQueuedPerUpdate = 0;
 	if (lua_istable(L, options))

@@ -364,6 +364,10 @@ LuaLibDisplay::save(lua_State* L)
 	{
 		options.directory = MPlatform::DocumentsDirectory;
 	}
+	if (LuaLibSystem::RefusesFileName(L, "display.save()", options.filename))
+	{
+		return 0;
+	}
 
 	// PNG keeps transparency, so its pixels are stored with straight alpha.
 	bool isPNG = Kav_StringEndsWithNoCase(options.filename, ".png");

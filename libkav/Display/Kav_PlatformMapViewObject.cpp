@@ -1008,7 +1008,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				name = lua_tostring(L, -1);
 			}
 			String path(LuaContext::GetAllocator(L));
-			LuaContext::GetPlatform(L)->PathForFile(name.c_str(), directory, MPlatform::kTestFileExists, path);
+			LuaLibSystem::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
 			if (path.IsEmpty())
 			{
 				lua_pop(L, 1);

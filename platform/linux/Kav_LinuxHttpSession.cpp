@@ -40,11 +40,17 @@ LinuxHttpSession::Add(LinuxHttpTransfer* transfer)
 }
 
 void
+LinuxHttpSession::AddRefused(LinuxHttpTransfer* transfer)
+{
+	fTransfers.push_back(Entry{ transfer, fNextSerial++ });
+}
+
+void
 LinuxHttpSession::Remove(LinuxHttpTransfer* transfer)
 {
 	auto it = std::find_if(fTransfers.begin(), fTransfers.end(), [transfer](const Entry& e) { return e.transfer == transfer; });
 	if (it == fTransfers.end()) { return; }
-	curl_multi_remove_handle(fMulti, transfer->fEasy);
+	if (transfer->fEasy) { curl_multi_remove_handle(fMulti, transfer->fEasy); }
 	fTransfers.erase(it);
 }
 

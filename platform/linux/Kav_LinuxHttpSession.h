@@ -37,6 +37,8 @@ class LinuxHttpSession : public MRunLoopSource
 	private:
 		friend class LinuxHttpTransfer;
 		bool Add(LinuxHttpTransfer* transfer);
+		// A transfer with nothing to send: it only reports at the next pump.
+		void AddRefused(LinuxHttpTransfer* transfer);
 		void Remove(LinuxHttpTransfer* transfer);
 		bool Contains(const LinuxHttpTransfer* transfer, uint64_t serial) const;
 		// False when this pump's budget is spent: the transfer waits.

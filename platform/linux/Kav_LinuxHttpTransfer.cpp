@@ -38,9 +38,65 @@ Trimmed(const char* text, size_t length)
 	return std::string(text + begin, length - begin);
 }
 
+// A line break in a header or the method would let the text add headers
+// (or whole requests) of its own.
+bool
+HasLineBreak(const std::string& text)
+{
+	return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// Why the request cannot be sent as given; empty when it can.
+std::string
+UnsendableReason(const HttpRequestOptions& options)
+{
+	if (HasLineBreak(options.method)) { return "The request method holds a line break (CR or LF)."; }
+	for (const auto& header : options.headers)
+	{
+		if (HasLineBreak(header.first) || HasLineBreak(header.second))
+		{
+			std::string name = header.first.substr(0, header.first.find_first_of("\r\n"));
+			return "The request header '" + name + "' holds a line break (CR or LF).";
+		}
+	}
+	return std::string();
+}
+
+// The file opened for reading with its size; null (size 0) when it is no
+// readable regular file.
+FILE*
+OpenBodyFile(const std::string& path, int64_t& size)
+{
+	size = 0;
+	FILE* file = fopen(path.c_str(), "rb");
+	struct stat info;
+	if (file && fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+	{
+		size = info.st_size;
+		return file;
+	}
+	if (file) { fclose(file); }
+	return nullptr;
+}
+
+// Whether a Content-Length value (decimal digits, of any length) announces
+// more than received bytes.
+bool
+AnnouncesMore(const char* announced, int64_t received)
+{
+	std::string digits = Trimmed(announced, strlen(announced));
+	if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) { return false; }
+	size_t first = digits.find_first_not_of('0');
+	if (first == std::string::npos) { return false; }
+	digits.erase(0, first);
+	std::string count = std::to_string(received);
+	return digits.size() != count.size() ? digits.size() > count.size() : digits > count;
+}
+
 } // namespace
 
 const char LinuxHttpTransfer::kTimedOutDescription[] = "The request timed out.";
+const char LinuxHttpTransfer::kShortBodyDescription[] = "The response ended before the length it announced.";
 
 LinuxHttpTransfer::LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferClient& client)
 :	fSession(session),
@@ -57,6 +113,8 @@ LinuxHttpTransfer::LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferCli
 	fStatus(-1),
 	fIsResponseComplete(false),
 	fIsResponseReported(false),
+	fExpectsBody(true),
+	fReceived(0),
 	fIsPaused(false),
 	fIsDone(false),
 	fResult(CURLE_OK),
@@ -76,6 +134,12 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	Release();
 	fUrl = options.url;
 	fFollowsRedirects = options.followRedirects;
+	std::string reason = UnsendableReason(options);
+	if (!reason.empty())
+	{
+		Refuse(reason);
+		return true;
+	}
 	fEasy = curl_easy_init();
 	if (!fEasy)
 	{
@@ -114,15 +178,9 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	bool sendsBody = options.hasBody;
 	if (sendsBody && !options.bodyPath.empty())
 	{
-		fBodyFile = fopen(options.bodyPath.c_str(), "rb");
-		struct stat info;
-		if (!fBodyFile || fstat(fileno(fBodyFile), &info) != 0)
-		{
-			error = "The file to upload could not be read: " + options.bodyPath;
-			Release();
-			return false;
-		}
-		fBodySize = info.st_size;
+		// A file that cannot be read is an empty body: the request still
+		// goes out and ends as any other.
+		fBodyFile = OpenBodyFile(options.bodyPath, fBodySize);
 	}
 	else if (sendsBody)
 	{
@@ -134,6 +192,7 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	{
 		curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
 		sendsBody = false;
+		fExpectsBody = false;
 	}
 	else if (method == "GET" && !sendsBody)
 	{
@@ -176,6 +235,18 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	}
 	fIsActive = true;
 	return true;
+}
+
+// Nothing is sent: the transfer fails at the next pump, as a transport
+// failure would, so the client hears of it only after Start returned.
+void
+LinuxHttpTransfer::Refuse(const std::string& reason)
+{
+	fSession.AddRefused(this);
+	fIsDone = true;
+	fResult = CURLE_BAD_FUNCTION_ARGUMENT;
+	fError = reason;
+	fIsActive = true;
 }
 
 void
@@ -232,6 +303,7 @@ LinuxHttpTransfer::AddHeaderLine(const char* line, size_t length)
 		// A new response block: an interim, a redirect or the final one.
 		fResponseHeaders.clear();
 		fIsResponseComplete = false;
+		fReceived = 0;
 		const char* space = (const char*)memchr(line, ' ', length);
 		fStatus = space ? atoi(space + 1) : -1;
 		return;
@@ -273,6 +345,7 @@ LinuxHttpTransfer::OnWrite(char* buffer, size_t size, size_t count, void* contex
 	}
 	transfer->fIsResponseComplete = true;
 	transfer->fPending.append(buffer, size * count);
+	transfer->fReceived += (int64_t)(size * count);
 	return size * count;
 }
 
@@ -305,6 +378,12 @@ LinuxHttpTransfer::DidComplete(int result)
 {
 	fIsDone = true;
 	fResult = result;
+	if (result == CURLE_OK && IsShortBody())
+	{
+		fResult = CURLE_PARTIAL_FILE;
+		fError = kShortBodyDescription;
+		return;
+	}
 	if (result == CURLE_OK) { return; }
 	if (result == CURLE_OPERATION_TIMEDOUT)
 	{
@@ -312,6 +391,17 @@ LinuxHttpTransfer::DidComplete(int result)
 		return;
 	}
 	fError = curl_easy_strerror((CURLcode)result);
+}
+
+// The transfer library reads a body whose announced length it cannot hold
+// (10^20 bytes) until the connection closes, and calls that a success.
+bool
+LinuxHttpTransfer::IsShortBody() const
+{
+	if (!fExpectsBody || fStatus == 204 || fStatus == 304 || (fStatus >= 100 && fStatus < 200)) { return false; }
+	if (GetResponseHeader("Transfer-Encoding")) { return false; }
+	const char* length = GetResponseHeader("Content-Length");
+	return length && AnnouncesMore(length, fReceived);
 }
 
 void

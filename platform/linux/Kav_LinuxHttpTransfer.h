@@ -58,6 +58,8 @@ class LinuxHttpTransfer
 		// The description of a time-out, and its code.
 		static const char kTimedOutDescription[];
 		static const int kTimedOutCode = -1001;
+		// The description of a body shorter than its Content-Length.
+		static const char kShortBodyDescription[];
 
 	public:
 		LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferClient& client);
@@ -67,7 +69,9 @@ class LinuxHttpTransfer
 		LinuxHttpTransfer& operator=(const LinuxHttpTransfer&) = delete;
 
 	public:
-		// False with a reason when the request cannot be made.
+		// False with a reason when the request cannot be made. A request that
+		// must not be sent (a line break in a header or the method) starts and
+		// fails at the next pump, without a byte sent.
 		bool Start(const HttpRequestOptions& options, std::string& error);
 		// No call reaches the client afterwards.
 		void Cancel();
@@ -87,6 +91,8 @@ class LinuxHttpTransfer
 		// Hands what arrived since the last pump to the client.
 		void Deliver();
 		void DidComplete(int result);
+		void Refuse(const std::string& reason);
+		bool IsShortBody() const;
 
 		void AddHeaderLine(const char* line, size_t length);
 		static size_t OnHeader(char* buffer, size_t size, size_t count, void* context);
@@ -117,6 +123,9 @@ class LinuxHttpTransfer
 		HttpHeaderList fResponseHeaders;
 		bool fIsResponseComplete;
 		bool fIsResponseReported;
+		bool fExpectsBody;
+		// Body bytes of the current response block.
+		int64_t fReceived;
 		std::string fPending;
 
 		// Waits for the next pump's budget.

@@ -9,6 +9,7 @@
 
 #include "Kav_EGLSurface.h"
 #include "Kav_File.h"
+#include "Kav_FileName.h"
 #include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
@@ -240,6 +241,12 @@ LinuxPlatform::RequestUrlToFile(lua_State* L, const char* url, const char* metho
 {
 	String path(fAllocator);
 	PathForFile(filename, directory, 0, path);
+	// Without a path the body would be reported as if it had been saved.
+	if (path.IsEmpty())
+	{
+		std::string description = std::string("The response file has no path: ") + (filename ? filename : "");
+		return LinuxURLConnection::Refuse(url, listener, description.c_str());
+	}
 	if (!fHttpSession) { fHttpSession.reset(new LinuxHttpSession()); }
 	return LinuxURLConnection::Start(*fHttpSession, fURLConnections, L, url, method, listener, paramsIndex,
 		path.GetString() ? path.GetString() : "");
@@ -752,9 +759,10 @@ LinuxPlatform::CreateSystemFont(int kind, float size) const
 PlatformFont*
 LinuxPlatform::CreateFont(const char* name, float size) const
 {
-	// Font files are looked for among the game's own files.
+	// Font files are looked for among the game's own files, never beside them.
 	const std::string& directory = fSettings.resourceDirectory;
-	return LinuxFont::NewFont(name, directory.empty() ? nullptr : directory.c_str(), size);
+	bool searchesFiles = !directory.empty() && !FileName::LeavesBase(name);
+	return LinuxFont::NewFont(name, searchesFiles ? directory.c_str() : nullptr, size);
 }
 
 // Measured as text bitmaps lay lines out (unhinted), so the numbers match the
@@ -942,6 +950,20 @@ LinuxPlatform::RaiseError(int errorCode, const char* message) const
 void
 LinuxPlatform::PathForFile(const char* filename, int baseDir, unsigned int flags, String& result) const
 {
+	// A name that climbs out of its directory has no path there, in every
+	// directory: no caller may read or write beside the game's own files.
+	if (FileName::LeavesBase(filename))
+	{
+		result.Set(nullptr);
+		return;
+	}
+	std::string collapsed;
+	if (FileName::HasParentStep(filename))
+	{
+		collapsed = FileName::Collapsed(filename);
+		filename = collapsed.c_str();
+	}
+
 	// The result owns its copy: a borrowed text would dangle once the next
 	// lookup replaced it.
 	std::string path;
@@ -1104,7 +1126,7 @@ SyncArguments(lua_State* L, const MPlatform& platform, std::string& path)
 	if (!lua_istable(L, options)) { return 0; }
 
 	String result(platform.GetAllocator());
-	platform.PathForFile(lua_tostring(L, 1), directory, MPlatform::kDefaultPathFlags, result);
+	LuaLibSystem::PathForFile(L, nullptr, lua_tostring(L, 1), directory, MPlatform::kDefaultPathFlags, result);
 	path = result.IsEmpty() ? "" : result.GetString();
 	return options;
 }
@@ -1206,7 +1228,7 @@ LinuxPlatform::RequestSystem(lua_State* L, const char* actionName, int optionsIn
 bool
 LinuxPlatform::ValidateResourceFileSize(const char* filename, long long size) const
 {
-	if (!filename) { return false; }
+	if (!filename || FileName::LeavesBase(filename)) { return false; }
 
 	std::string path;
 	ResolvePath(filename, SystemResourceDirectory, path);

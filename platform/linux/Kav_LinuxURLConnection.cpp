@@ -115,6 +115,18 @@ LinuxURLConnection::Start(LinuxHttpSession& session, Set& live, lua_State* L, co
 	return connection;
 }
 
+LinuxURLConnection*
+LinuxURLConnection::Refuse(const char* url, LuaResource* listener, const char* description)
+{
+	std::unique_ptr<LuaResource> resource(listener);
+	if (resource)
+	{
+		NetworkRequestEvent event(url ? url : "", description);
+		event.DispatchEvent(*resource);
+	}
+	return nullptr;
+}
+
 void
 LinuxURLConnection::DidReceiveResponse(LinuxHttpTransfer&)
 {

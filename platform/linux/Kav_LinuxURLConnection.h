@@ -29,6 +29,10 @@ class LinuxURLConnection : public MHttpTransferClient
 		static LinuxURLConnection* Start(LinuxHttpSession& session, Set& live, lua_State* L, const char* url,
 			const char* method, LuaResource* listener, int paramsIndex, const std::string& filePath);
 
+		// Tells the listener (taken, may be null) that the request was not
+		// made; always null.
+		static LinuxURLConnection* Refuse(const char* url, LuaResource* listener, const char* description);
+
 		virtual ~LinuxURLConnection();
 
 	public:

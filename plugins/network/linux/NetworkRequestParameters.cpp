@@ -4,11 +4,14 @@
 #include "NetworkCharset.h"
 #include "NetworkLog.h"
 
+#include "Kav_FileName.h"
+
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Orvane
 {
@@ -61,11 +64,13 @@ HeaderValue(lua_State* L, int index, bool& isTaken)
 	}
 }
 
+// The size of a regular file that can be read; -1 for anything else.
 int64_t
-FileSize(const std::string& path)
+ReadableFileSize(const std::string& path)
 {
 	struct stat info;
-	return stat(path.c_str(), &info) == 0 ? (int64_t)info.st_size : 0;
+	if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0) { return -1; }
+	return (int64_t)info.st_size;
 }
 
 } // namespace
@@ -342,6 +347,11 @@ NetworkRequestParameters::ReadBody(lua_State* L, int index, bool& hasContentType
 			FileLocation& options = fRequestBodyFile;
 			options.fFilename = lua_tostring(L, -1);
 			lua_pop(L, 1);
+			if (Kav::FileName::LeavesBase(options.fFilename.c_str()))
+			{
+				Fail(L, "body 'filename' value leads out of its base directory: %s", options.fFilename.c_str());
+				return true;
+			}
 			lua_getfield(L, index, "baseDirectory");
 			options.fBaseDirectory = lua_touserdata(L, -1);
 			bool hasPath = PathForFile(L, lua_gettop(L), options);
@@ -353,7 +363,14 @@ NetworkRequestParameters::ReadBody(lua_State* L, int index, bool& hasContentType
 				options.fFullPath = options.fFilename.substr(sizeof(kFileScheme) - 2);
 				options.fFilename = options.fFullPath.substr(options.fFullPath.rfind('/') + 1);
 			}
-			fRequestBodySize = FileSize(options.fFullPath);
+			// Unreadable counts as empty: the request still goes and ends
+			// through the listener.
+			fRequestBodySize = ReadableFileSize(options.fFullPath);
+			if (fRequestBodySize < 0)
+			{
+				OrvaneLuaWarning(L, "network: the body file '%s' cannot be read: an empty body is sent", options.fFilename.c_str());
+				fRequestBodySize = 0;
+			}
 			return true;
 		}
 
@@ -414,6 +431,11 @@ NetworkRequestParameters::ReadResponse(lua_State* L, int index)
 	}
 	fResponse.fFilename = lua_tostring(L, -1);
 	lua_pop(L, 1);
+	if (Kav::FileName::LeavesBase(fResponse.fFilename.c_str()))
+	{
+		Fail(L, "response 'filename' value leads out of its base directory: %s", fResponse.fFilename.c_str());
+		return;
+	}
 
 	lua_getfield(L, index, "baseDirectory");
 	if (lua_isnil(L, -1))

@@ -206,3 +206,53 @@ TEST_F(LinuxURLConnectionTest, ReachabilityReportsThroughTheNetworkTable)
 	ASSERT_TRUE(PumpUntil("#events == 1"));
 	EXPECT_EQ("127.0.0.1 true", Eval("events[1].address .. ' ' .. tostring(events[1].isReachable)"));
 }
+
+// Requests that must not be sent, a body shorter than announced and a file
+// name outside its directory all end in an error event.
+TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
+{
+	// A listener never accepted from: a request sent to it would queue there.
+	int untouched = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+	sockaddr_in address = {};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	bind(untouched, (sockaddr*)&address, sizeof(address));
+	socklen_t length = sizeof(address);
+	getsockname(untouched, (sockaddr*)&address, &length);
+	listen(untouched, 4);
+	std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+	const char* params[] =
+	{
+		"params = { headers = { ['X-A'] = 'a\\r\\nX-Injected: 1' } }",
+		"params = { headers = { ['X-B\\nX-Injected'] = 'b' } }",
+	};
+	int count = 0;
+	for (const char* chunk : params)
+	{
+		luaL_dostring(L, chunk);
+		lua_getglobal(L, "params");
+		EXPECT_NE(nullptr, fPlatform->RequestUrl(L, url.c_str(), "GET", Listener(), lua_gettop(L))) << chunk;
+		lua_pop(L, 1);
+		EXPECT_EQ(std::to_string(count), Eval("#events")) << "the error comes after the call returned";
+		ASSERT_TRUE(PumpUntil(("#events == " + std::to_string(++count)).c_str())) << chunk;
+		std::string expression = "events[" + std::to_string(count) + "]";
+		EXPECT_EQ("true", Eval((expression + ".isError").c_str())) << chunk;
+		EXPECT_NE(std::string::npos, Eval((expression + ".response").c_str()).find("line break")) << chunk;
+	}
+	EXPECT_NE(nullptr, fPlatform->RequestUrl(L, url.c_str(), "GET\r\nX-Injected: 1", Listener(), 0));
+	ASSERT_TRUE(PumpUntil("#events == 3"));
+	EXPECT_EQ("true", Eval("events[3].isError"));
+	EXPECT_LT(accept(untouched, nullptr, nullptr), 0) << "nothing was sent";
+	close(untouched);
+
+	LoopbackServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000\r\nConnection: close\r\n\r\nabc");
+	fPlatform->RequestUrl(L, shortBody.Url("/s").c_str(), "GET", Listener(), 0);
+	ASSERT_TRUE(PumpUntil("#events == 4"));
+	EXPECT_EQ("true nil", Eval("tostring(events[4].isError) .. ' ' .. tostring(events[4].status)"));
+
+	EXPECT_EQ(nullptr, fPlatform->RequestUrlToFile(L, shortBody.Url("/f").c_str(), "GET", Listener(), 0, "../out.txt",
+		Kav::MPlatform::DocumentsDirectory));
+	EXPECT_EQ("5 true", Eval("#events .. ' ' .. tostring(events[5].isError)"));
+	EXPECT_FALSE(Kav_FileExists((fRoot + "/sandbox/out.txt").c_str()));
+}

@@ -109,6 +109,40 @@ TEST_F(LinuxPlatformTest, PathsPerDirectory)
 	}
 }
 
+// ".." may move about inside a directory, never above it, in every directory.
+TEST_F(LinuxPlatformTest, NamesStayInsideTheirDirectory)
+{
+	const int directories[] =
+	{
+		MPlatform::ResourceDirectory, MPlatform::SystemResourceDirectory, MPlatform::DocumentsDirectory,
+		MPlatform::TemporaryDirectory, MPlatform::CachesDirectory, MPlatform::SystemCachesDirectory,
+		MPlatform::PluginsDirectory, MPlatform::ApplicationSupportDirectory, 42,
+	};
+	const char* escaping[] = { "..", "../x", "./../x", "a/../../x", "a/b/../../../main.lua", "/../x", "a//../../x" };
+	for (int directory : directories)
+	{
+		for (const char* name : escaping)
+		{
+			EXPECT_EQ("(null)", Path(name, directory)) << name << " in " << directory;
+		}
+	}
+
+	struct Case { const char* name; int directory; std::string expected; };
+	const Case inside[] =
+	{
+		{ "a/../b", MPlatform::DocumentsDirectory, fSandbox + "/Documents/b" },
+		{ "a/./b/../../c/d", MPlatform::TemporaryDirectory, fSandbox + "/tmp/c/d" },
+		{ "x/../main.lua", MPlatform::ResourceDirectory, fGame + "/main.lua" },
+		{ "..x/y..", MPlatform::DocumentsDirectory, fSandbox + "/Documents/..x/y.." },
+		{ "a/..", MPlatform::DocumentsDirectory, fSandbox + "/Documents/" },
+	};
+	for (const Case& c : inside)
+	{
+		EXPECT_EQ(c.expected, Path(c.name, c.directory)) << c.name;
+	}
+	EXPECT_EQ(fGame + "/main.lua", Path("x/../main.lua", MPlatform::ResourceDirectory, MPlatform::kTestFileExists));
+}
+
 TEST_F(LinuxPlatformTest, SandboxDirectoriesExist)
 {
 	EXPECT_TRUE(Kav_IsDirectory((fSandbox + "/Documents").c_str()));

@@ -40,6 +40,10 @@ local server = Server.start({
 			body = string.rep(" ", 1000) .. '<?xml version="1.0" encoding="ISO-8859-1"?><a>caf\233</a>' }
 	end,
 	["/big"] = function() return { status = 200, headers = { ["Content-Type"] = "application/octet-stream" }, body = big } end,
+	-- Announces more than any transfer can count, sends three bytes, closes.
+	["/short"] = function()
+		return { status = 200, headers = { ["Content-Type"] = "text/plain", ["Content-Length"] = "100000000000000000000" }, body = "abc" }
+	end,
 })
 
 local events = {}
@@ -137,6 +141,22 @@ writeFile("upload.txt", system.TemporaryDirectory, "uploaded bytes")
 network.upload(server.url("/echo"), "POST", listen("upload"), { progress = true }, "upload.txt", system.TemporaryDirectory, "text/x-test")
 check(network.upload(server.url("/echo"), "POST", function() end, "upload.txt", system.TemporaryDirectory) == nil,
 	"an upload without a content type is refused")
+
+-- Faults ------------------------------------------------------------------------
+
+network.request(server.url("/short"), "GET", listen("short"))
+network.download(server.url("/short"), "GET", listen("shortDownload"), {}, "short.txt", system.DocumentsDirectory)
+ids.crlfValue = network.request(server.url("/echo"), "POST", listen("crlfValue"),
+	{ body = "x", headers = { ["X-Evil"] = "a\r\nX-Injected: value" } })
+ids.crlfName = network.request(server.url("/echo"), "GET", listen("crlfName"), { headers = { ["X-Evil\nX-Injected"] = "name" } })
+check(events.crlfValue[1] == nil, "a refused header is reported after network.request returned")
+ids.uploadMissing = network.upload(server.url("/echo"), "POST", listen("uploadMissing"), "missing.txt", system.TemporaryDirectory, "text/x-test")
+check(ids.uploadMissing ~= nil, "an upload of a missing file goes on")
+check(network.download(server.url("/json"), "GET", function() end, {}, "../escaped.json", system.DocumentsDirectory) == nil,
+	"a download outside Documents is refused")
+check(network.upload(server.url("/echo"), "POST", function() end, "a/../../escaped.txt", system.TemporaryDirectory, "text/plain") == nil,
+	"an upload from outside its directory is refused")
+network.download(server.url("/json"), "GET", listen("foldedName"), {}, "sub/../folded.json", system.DocumentsDirectory)
 
 -- Arguments and logged misuse -------------------------------------------------
 
@@ -257,6 +277,24 @@ local function runChecks()
 	check(list[1].phase == "began" and list[1].bytesEstimated == 14, "upload began with the body size")
 	e = list[#list]
 	check(e.phase == "ended" and requestLine(e, "content-type") == "text/x-test" and e.response:sub(-14) == "uploaded bytes", "upload sends the file")
+
+	e = only("short")
+	check(e.isError == true and e.status == -1 and type(e.response) == "string" and #e.response > 0,
+		"a body shorter than its Content-Length is an error: " .. tostring(e.response))
+	e = only("shortDownload")
+	check(e.isError == true and readFile("short.txt") == nil and not documentsHoldTemporaryFiles(), "a short download writes no file")
+	for _, key in ipairs({ "crlfValue", "crlfName" }) do
+		e = only(key)
+		check(ids[key] ~= nil and e.isError == true and tostring(e.response):find("line break"), key .. ": refused with a message")
+	end
+	for _, request in ipairs(server.requests) do
+		check(not request.head:find("X%-Injected") and not request.head:find("X%-Evil"), "a refused request sent nothing")
+	end
+	e = only("uploadMissing")
+	check(e.isError == false and e.status == 200 and requestLine(e, "content-length") == "0" and e.response:sub(-2) == "\n\n",
+		"a missing upload file is sent as an empty body")
+	check(only("foldedName").status == 200 and readFile("folded.json") == '{"a":1}', "a download to sub/../folded.json saves folded.json")
+	check(not io.open(system.pathForFile("", system.DocumentsDirectory) .. "../escaped.json"), "nothing written outside Documents")
 
 	check(remoteImage and not remoteImage.isError and remoteImage.target and remoteImage.target.width == 4
 		and remoteImage.target.x == 10, "display.loadRemoteImage shows the image")

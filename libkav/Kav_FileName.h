@@ -1,0 +1,27 @@
+#ifndef Kav_FileName_H
+#define Kav_FileName_H
+
+#include <string>
+
+namespace Kav
+{
+
+// The rule for file names given with a base directory: ".." components may
+// move about inside the directory but never above it.
+class FileName
+{
+	public:
+		// True when the name's ".." components lead out of its base
+		// directory ("..", "../x", "a/../../x"); false for a null name.
+		static bool LeavesBase(const char* name);
+		// Whether the name holds a ".." component at all.
+		static bool HasParentStep(const char* name);
+		// The name with "." and ".." components folded away ("a/../b" is
+		// "b"), so it resolves whether "a" exists or not. Only for names
+		// that stay inside their base.
+		static std::string Collapsed(const char* name);
+};
+
+} // namespace Kav
+
+#endif
