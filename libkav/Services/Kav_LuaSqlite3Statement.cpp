@@ -65,6 +65,13 @@ LuaSqlite3Statement::Initialize(lua_State* L)
 		{ "itypes", get_types },
 		{ "data", get_named_values },
 		{ "type", get_named_types },
+		// The same without their get_ prefix.
+		{ "named_types", get_named_types },
+		{ "named_values", get_named_values },
+		{ "types", get_types },
+		{ "unames", get_unames },
+		{ "utypes", get_utypes },
+		{ "uvalues", get_uvalues },
 		{ "isopen", isopen },
 		{ "last_insert_rowid", last_insert_rowid },
 		{ "nrows", nrows },
