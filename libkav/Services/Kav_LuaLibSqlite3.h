@@ -9,9 +9,11 @@ namespace Kav
 struct LuaSqlite3Connection;
 
 // The Lua module "sqlite3" over the SQLite library: databases ("sqlite3.db"
-// userdata) with exec, prepared statements and row iterators, the result
-// codes and open flags as constants. Values always reach SQLite as bound
-// parameters (LuaSqlite3Statement holds the type mapping).
+// userdata, which hold a pointer to their connection: sqlite3.open_ptr lets
+// more than one share it) with exec, prepared statements and row iterators,
+// online backups (LuaSqlite3Backup), the result codes, open flags and action
+// codes as constants. Values always reach SQLite as bound parameters
+// (LuaSqlite3Statement holds the type mapping).
 class LuaLibSqlite3
 {
 	public:
