@@ -140,6 +140,28 @@ target = sqlite3.open_memory()
 backup = sqlite3.backup_init(target, "main", source, "main")
 backup:step(1)
 check(target:close() == sqlite3.OK and not pcall(backup.step, backup, 1), "closing the target finishes the backup")
+-- A busy handler called from inside a backup's step can neither finish the
+-- backup nor close its databases.
+local lockedPath = documents("locked.db")
+local writer = sqlite3.open(lockedPath)
+fill(writer, 10)
+writer:exec("BEGIN EXCLUSIVE")
+local waiting = sqlite3.open(lockedPath)
+local into = sqlite3.open_memory()
+backup = sqlite3.backup_init(into, "main", waiting, "main")
+local tried
+waiting:busy_handler(function()
+	tried = { pcall(backup.finish, backup), waiting:close(), into:close() }
+	return false
+end)
+check(backup:step(-1) == sqlite3.BUSY, "a backup of a locked database is BUSY")
+check(tried and tried[1] == false and tried[2] == sqlite3.BUSY and tried[3] == sqlite3.BUSY,
+	"the busy handler could not finish the backup nor close its databases")
+writer:exec("COMMIT")
+check(backup:step(-1) == sqlite3.DONE and backup:finish() == sqlite3.OK and countAndSum(into) == 10, "the backup goes on once unlocked")
+writer:close()
+waiting:close()
+into:close()
 check(sqlite3.backup_init(inMemory, "nowhere", source, "main") == nil, "no backup into a database not attached")
 check(sqlite3.backup_init(inMemory, "main", inMemory, "main") == nil, "no backup of a database into itself")
 
