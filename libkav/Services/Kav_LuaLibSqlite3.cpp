@@ -1,5 +1,6 @@
 #include "Kav_LuaLibSqlite3.h"
 
+#include "Kav_LuaSqlite3Backup.h"
 #include "Kav_LuaSqlite3Function.h"
 #include "Kav_LuaSqlite3Hooks.h"
 #include "Kav_LuaSqlite3Statement.h"
@@ -9,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -73,6 +76,31 @@ CallExecCallback(lua_State* L, sqlite3_stmt* statement)
 	return stop;
 }
 
+// The connections this module has open, by their SQLite handle:
+// sqlite3.open_ptr accepts only one of these, never any other pointer.
+std::mutex gOpenMutex;
+
+std::map<sqlite3*, LuaSqlite3Connection*>&
+OpenConnections()
+{
+	static std::map<sqlite3*, LuaSqlite3Connection*> connections;
+	return connections;
+}
+
+void
+Forget(sqlite3* db)
+{
+	std::lock_guard<std::mutex> lock(gOpenMutex);
+	OpenConnections().erase(db);
+}
+
+// One registry per Lua state: it tells the states apart.
+const void*
+StateOf(lua_State* L)
+{
+	return lua_topointer(L, LUA_REGISTRYINDEX);
+}
+
 } // namespace
 
 int
@@ -83,6 +111,9 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "complete", complete },
 		{ "open", open },
 		{ "open_memory", open_memory },
+		{ "open_ptr", open_ptr },
+		{ "backup_init", LuaSqlite3Backup::backup_init },
+		{ "temp_directory", temp_directory },
 		{ "version", version },
 		{ "lversion", lversion },
 		{ nullptr, nullptr }
@@ -93,19 +124,23 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "busy_timeout", busy_timeout },
 		{ "changes", changes },
 		{ "close", close },
+		{ "close_vm", close_vm },
 		{ "commit_hook", LuaSqlite3Hooks::commit_hook },
 		{ "create_aggregate", create_aggregate },
 		{ "create_collation", LuaSqlite3Hooks::create_collation },
 		{ "create_function", create_function },
+		{ "db_filename", db_filename },
 		{ "errcode", errcode },
 		{ "error_code", errcode },
 		{ "errmsg", errmsg },
 		{ "error_message", errmsg },
 		{ "exec", exec },
 		{ "execute", exec },
+		{ "get_ptr", get_ptr },
 		{ "interrupt", interrupt },
 		{ "isopen", isopen },
 		{ "last_insert_rowid", last_insert_rowid },
+		{ "load_extension", load_extension },
 		{ "nrows", nrows },
 		{ "prepare", prepare },
 		{ "progress_handler", LuaSqlite3Hooks::progress_handler },
@@ -136,11 +171,28 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "OPEN_PRIVATECACHE", SQLITE_OPEN_PRIVATECACHE },
 		{ "INTEGER", SQLITE_INTEGER }, { "FLOAT", SQLITE_FLOAT }, { "TEXT", SQLITE_TEXT },
 		{ "BLOB", SQLITE_BLOB }, { "NULL", SQLITE_NULL },
-		{ "INSERT", SQLITE_INSERT }, { "UPDATE", SQLITE_UPDATE }, { "DELETE", SQLITE_DELETE },
+		// The action codes of the authorizer, the update hook's among them.
+		{ "CREATE_INDEX", SQLITE_CREATE_INDEX }, { "CREATE_TABLE", SQLITE_CREATE_TABLE },
+		{ "CREATE_TEMP_INDEX", SQLITE_CREATE_TEMP_INDEX }, { "CREATE_TEMP_TABLE", SQLITE_CREATE_TEMP_TABLE },
+		{ "CREATE_TEMP_TRIGGER", SQLITE_CREATE_TEMP_TRIGGER }, { "CREATE_TEMP_VIEW", SQLITE_CREATE_TEMP_VIEW },
+		{ "CREATE_TRIGGER", SQLITE_CREATE_TRIGGER }, { "CREATE_VIEW", SQLITE_CREATE_VIEW },
+		{ "DELETE", SQLITE_DELETE }, { "DROP_INDEX", SQLITE_DROP_INDEX },
+		{ "DROP_TABLE", SQLITE_DROP_TABLE }, { "DROP_TEMP_INDEX", SQLITE_DROP_TEMP_INDEX },
+		{ "DROP_TEMP_TABLE", SQLITE_DROP_TEMP_TABLE }, { "DROP_TEMP_TRIGGER", SQLITE_DROP_TEMP_TRIGGER },
+		{ "DROP_TEMP_VIEW", SQLITE_DROP_TEMP_VIEW }, { "DROP_TRIGGER", SQLITE_DROP_TRIGGER },
+		{ "DROP_VIEW", SQLITE_DROP_VIEW }, { "INSERT", SQLITE_INSERT },
+		{ "PRAGMA", SQLITE_PRAGMA }, { "READ", SQLITE_READ },
+		{ "SELECT", SQLITE_SELECT }, { "TRANSACTION", SQLITE_TRANSACTION },
+		{ "UPDATE", SQLITE_UPDATE }, { "ATTACH", SQLITE_ATTACH },
+		{ "DETACH", SQLITE_DETACH }, { "ALTER_TABLE", SQLITE_ALTER_TABLE },
+		{ "REINDEX", SQLITE_REINDEX }, { "ANALYZE", SQLITE_ANALYZE },
+		{ "CREATE_VTABLE", SQLITE_CREATE_VTABLE }, { "DROP_VTABLE", SQLITE_DROP_VTABLE },
+		{ "FUNCTION", SQLITE_FUNCTION }, { "SAVEPOINT", SQLITE_SAVEPOINT },
 	};
 
 	LuaSqlite3Statement::Initialize(L);
 	LuaSqlite3Function::Initialize(L);
+	LuaSqlite3Backup::Initialize(L);
 
 	luaL_newmetatable(L, kMetatableName);
 	lua_newtable(L);
@@ -184,6 +236,45 @@ LuaLibSqlite3::open_memory(lua_State* L)
 	return OpenDatabase(L, ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+// Another "sqlite3.db" for a connection db:get_ptr handed out. Only a
+// connection this module has open in the same Lua state is accepted (its
+// callbacks live in that state); the connection closes with db:close() on
+// any of them, or when the last one is collected.
+int
+LuaLibSqlite3::open_ptr(lua_State* L)
+{
+	luaL_checktype(L, 1, LUA_TLIGHTUSERDATA);
+	sqlite3* db = static_cast<sqlite3*>(lua_touserdata(L, 1));
+	LuaSqlite3Connection* connection = nullptr;
+	{
+		std::lock_guard<std::mutex> lock(gOpenMutex);
+		auto found = OpenConnections().find(db);
+		if (found != OpenConnections().end()) { connection = found->second; }
+	}
+	if (!connection || connection->fState != StateOf(L)) { return luaL_argerror(L, 1, "not a valid SQLite3 pointer"); }
+
+	*PushBox(L) = connection;
+	connection->fHandles++;
+	return 1;
+}
+
+// The directory of SQLite's temporary files; sets it when given a path (nil:
+// SQLite's own choice). Answers the one before.
+int
+LuaLibSqlite3::temp_directory(lua_State* L)
+{
+	bool set = !lua_isnone(L, 1);
+	const char* path = luaL_optstring(L, 1, nullptr);
+	lua_pushstring(L, sqlite3_temp_directory);
+	if (!set) { return 1; }
+
+	char* copy = path ? sqlite3_mprintf("%s", path) : nullptr;
+	if (path && !copy) { return luaL_error(L, "not enough memory"); }
+	sqlite3_free(sqlite3_temp_directory);
+	sqlite3_temp_directory = copy;
+	return 1;
+}
+
 int
 LuaLibSqlite3::version(lua_State* L)
 {
@@ -202,15 +293,17 @@ LuaLibSqlite3::lversion(lua_State* L)
 int
 LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
 {
-	// The userdata exists before the handle, so an out-of-memory error cannot
-	// lose an open database.
-	void* block = lua_newuserdata(L, sizeof(LuaSqlite3Connection));
-	LuaSqlite3Connection* connection = new (block) LuaSqlite3Connection();
+	// The userdata and its connection exist before the handle, so an
+	// out-of-memory error cannot lose an open database.
+	LuaSqlite3Connection** box = PushBox(L);
+	LuaSqlite3Connection* connection = new (std::nothrow) LuaSqlite3Connection();
+	if (!connection) { return luaL_error(L, "not enough memory"); }
 	connection->fDb = nullptr;
 	connection->fCallDepth = 0;
 	connection->fHooks = nullptr;
-	luaL_getmetatable(L, kMetatableName);
-	lua_setmetatable(L, -2);
+	connection->fHandles = 1;
+	connection->fState = StateOf(L);
+	*box = connection;
 
 	sqlite3* db = nullptr;
 	int result = sqlite3_open_v2(filename, &db, flags, nullptr);
@@ -223,13 +316,28 @@ LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
 		return 3;
 	}
 	connection->fDb = db;
+	std::lock_guard<std::mutex> lock(gOpenMutex);
+	OpenConnections()[db] = connection;
 	return 1;
+}
+
+LuaSqlite3Connection**
+LuaLibSqlite3::PushBox(lua_State* L)
+{
+	LuaSqlite3Connection** box = static_cast<LuaSqlite3Connection**>(lua_newuserdata(L, sizeof(LuaSqlite3Connection*)));
+	*box = nullptr;
+	luaL_getmetatable(L, kMetatableName);
+	lua_setmetatable(L, -2);
+	return box;
 }
 
 LuaSqlite3Connection*
 LuaLibSqlite3::Check(lua_State* L, int index)
 {
-	return static_cast<LuaSqlite3Connection*>(luaL_checkudata(L, index, kMetatableName));
+	LuaSqlite3Connection* connection = *static_cast<LuaSqlite3Connection**>(luaL_checkudata(L, index, kMetatableName));
+	// Only a database whose opening ran out of memory has none.
+	if (!connection) { luaL_argerror(L, index, "attempt to use closed sqlite3 database"); }
+	return connection;
 }
 
 LuaSqlite3Connection*
@@ -250,10 +358,14 @@ LuaLibSqlite3::CloseConnection(LuaSqlite3Connection& connection)
 	// statements cannot close.
 	std::vector<LuaSqlite3Statement*> statements(connection.fStatements.begin(), connection.fStatements.end());
 	for (LuaSqlite3Statement* statement : statements) { statement->Finalize(); }
+	// So are the backups from or into it.
+	std::vector<LuaSqlite3Backup*> backups(connection.fBackups.begin(), connection.fBackups.end());
+	for (LuaSqlite3Backup* backup : backups) { backup->Finish(); }
 
 	int result = sqlite3_close(connection.fDb);
 	if (result == SQLITE_OK)
 	{
+		Forget(connection.fDb);
 		connection.fDb = nullptr;
 		delete connection.fHooks;
 		connection.fHooks = nullptr;
@@ -285,6 +397,22 @@ LuaLibSqlite3::close(lua_State* L)
 	return 1;
 }
 
+// Finalizes the database's statements (with temporaryOnly, only those of
+// db:nrows, db:rows and db:urows); a statement running a Lua SQL function
+// that asks this is left alone.
+int
+LuaLibSqlite3::close_vm(lua_State* L)
+{
+	LuaSqlite3Connection* connection = CheckOpen(L, 1);
+	bool temporaryOnly = lua_toboolean(L, 2) != 0;
+	std::vector<LuaSqlite3Statement*> statements(connection->fStatements.begin(), connection->fStatements.end());
+	for (LuaSqlite3Statement* statement : statements)
+	{
+		if ((!temporaryOnly || statement->IsTemporary()) && !statement->IsStepping()) { statement->Finalize(); }
+	}
+	return 0;
+}
+
 int
 LuaLibSqlite3::create_aggregate(lua_State* L)
 {
@@ -295,6 +423,18 @@ int
 LuaLibSqlite3::create_function(lua_State* L)
 {
 	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), false);
+}
+
+// The file of an attached database ("main", "temp" or an ATTACH name): ""
+// for one in memory, nil for a name not attached.
+int
+LuaLibSqlite3::db_filename(lua_State* L)
+{
+	sqlite3* db = CheckOpen(L, 1)->fDb;
+	const char* filename = sqlite3_db_filename(db, luaL_checkstring(L, 2));
+	if (filename) { lua_pushstring(L, filename); }
+	else { lua_pushnil(L); }
+	return 1;
 }
 
 int
@@ -355,6 +495,14 @@ LuaLibSqlite3::exec(lua_State* L)
 	return 1;
 }
 
+// The connection as a light userdata, for sqlite3.open_ptr.
+int
+LuaLibSqlite3::get_ptr(lua_State* L)
+{
+	lua_pushlightuserdata(L, CheckOpen(L, 1)->fDb);
+	return 1;
+}
+
 int
 LuaLibSqlite3::interrupt(lua_State* L)
 {
@@ -374,6 +522,39 @@ LuaLibSqlite3::last_insert_rowid(lua_State* L)
 {
 	lua_pushnumber(L, (lua_Number)sqlite3_last_insert_rowid(CheckOpen(L, 1)->fDb));
 	return 1;
+}
+
+// Loads the SQLite extension in the library file name (entry: its entry
+// point, else SQLite's guess); without a name, turns extension loading off.
+// True, or false and SQLite's message.
+int
+LuaLibSqlite3::load_extension(lua_State* L)
+{
+	sqlite3* db = CheckOpen(L, 1)->fDb;
+	const char* name = luaL_optstring(L, 2, nullptr);
+	const char* entry = luaL_optstring(L, 3, nullptr);
+
+	int result = SQLITE_OK;
+	char* message = nullptr;
+	if (!name) { result = sqlite3_enable_load_extension(db, 0); }
+	else
+	{
+		// Only this call loads native code: SQL's load_extension() function
+		// stays off, so no SQL text (nor a view or trigger in a database file)
+		// can load a library.
+		sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+		result = sqlite3_load_extension(db, name, entry, &message);
+		sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+	}
+	if (result == SQLITE_OK)
+	{
+		lua_pushboolean(L, 1);
+		return 1;
+	}
+	lua_pushboolean(L, 0);
+	lua_pushstring(L, message ? message : sqlite3_errmsg(db));
+	sqlite3_free(message);
+	return 2;
 }
 
 int
@@ -406,6 +587,7 @@ LuaLibSqlite3::RowIterator(lua_State* L, int kind)
 	{
 		return luaL_error(L, "%s", sqlite3_errmsg(connection->fDb));
 	}
+	LuaSqlite3Statement::Check(L, -1)->SetTemporary();
 	LuaSqlite3Statement::PushRowIterator(L, kind, true);
 	return 2;
 }
@@ -438,21 +620,29 @@ LuaLibSqlite3::total_changes(lua_State* L)
 int
 LuaLibSqlite3::__gc(lua_State* L)
 {
-	LuaSqlite3Connection* connection = Check(L, 1);
+	LuaSqlite3Connection** box = static_cast<LuaSqlite3Connection**>(luaL_checkudata(L, 1, kMetatableName));
+	LuaSqlite3Connection* connection = *box;
+	*box = nullptr;
+	if (!connection || --connection->fHandles > 0) { return 0; }
+
 	CloseConnection(*connection);
 	// A database that would not close (cannot happen with every statement
 	// finalized) is closed when its last use ends.
-	if (connection->fDb) { sqlite3_close_v2(connection->fDb); }
+	if (connection->fDb)
+	{
+		Forget(connection->fDb);
+		sqlite3_close_v2(connection->fDb);
+	}
 	delete connection->fHooks;
-	connection->~LuaSqlite3Connection();
+	delete connection;
 	return 0;
 }
 
 int
 LuaLibSqlite3::__tostring(lua_State* L)
 {
-	LuaSqlite3Connection* connection = Check(L, 1);
-	if (connection->fDb) { lua_pushfstring(L, "sqlite database (%p)", connection); }
+	LuaSqlite3Connection* connection = *static_cast<LuaSqlite3Connection**>(luaL_checkudata(L, 1, kMetatableName));
+	if (connection && connection->fDb) { lua_pushfstring(L, "sqlite database (%p)", connection); }
 	else { lua_pushfstring(L, "sqlite database (%p, closed)", connection); }
 	return 1;
 }

@@ -23,14 +23,21 @@ struct ContextBox
 {
 	sqlite3_context* fContext;
 	int fUserDataRef;
+	bool fIsAggregate;
 };
+
+ContextBox*
+CheckBox(lua_State* L)
+{
+	ContextBox* box = static_cast<ContextBox*>(luaL_checkudata(L, 1, LuaSqlite3Function::kContextMetatableName));
+	if (!box->fContext) { luaL_argerror(L, 1, "attempt to use an SQL function's context after its call"); }
+	return box;
+}
 
 sqlite3_context*
 CheckContext(lua_State* L)
 {
-	ContextBox* box = static_cast<ContextBox*>(luaL_checkudata(L, 1, LuaSqlite3Function::kContextMetatableName));
-	if (!box->fContext) { luaL_argerror(L, 1, "attempt to use an SQL function's context after its call"); }
-	return box->fContext;
+	return CheckBox(L)->fContext;
 }
 
 void
@@ -51,12 +58,30 @@ PushValue(lua_State* L, sqlite3_value* value)
 	}
 }
 
-// The registry reference of an aggregate's Lua data, kept in SQLite's
-// aggregate context; 0 before the first use.
-int*
-AggregateRef(sqlite3_context* context, bool create)
+// What an aggregate keeps per group in SQLite's aggregate context (which
+// starts zeroed): the registry reference of its Lua data (0 before the
+// first use) and the number of rows stepped.
+struct AggregateState
 {
-	return static_cast<int*>(sqlite3_aggregate_context(context, create ? (int)sizeof(int) : 0));
+	int fRef;
+	int fCount;
+};
+
+AggregateState*
+AggregateStateOf(sqlite3_context* context, bool create)
+{
+	return static_cast<AggregateState*>(sqlite3_aggregate_context(context, create ? (int)sizeof(AggregateState) : 0));
+}
+
+// A scalar function's context has no aggregate context to ask for.
+AggregateState*
+CheckAggregate(lua_State* L)
+{
+	ContextBox* box = CheckBox(L);
+	if (!box->fIsAggregate) { luaL_error(L, "sqlite3: not the context of an aggregate"); }
+	AggregateState* state = AggregateStateOf(box->fContext, true);
+	if (!state) { luaL_error(L, "not enough memory"); }
+	return state;
 }
 
 } // namespace
@@ -75,7 +100,9 @@ LuaSqlite3Function::Initialize(lua_State* L)
 		{ "result_double", result_number },
 		{ "result_text", result_text },
 		{ "user_data", user_data },
+		{ "aggregate_count", aggregate_count },
 		{ "aggregate_data", aggregate_data },
+		{ "get_aggregate_data", get_aggregate_data },
 		{ "set_aggregate_data", set_aggregate_data },
 		{ nullptr, nullptr }
 	};
@@ -84,6 +111,8 @@ LuaSqlite3Function::Initialize(lua_State* L)
 	lua_newtable(L);
 	luaL_register(L, nullptr, kMethods);
 	lua_setfield(L, -2, "__index");
+	lua_pushcfunction(L, __tostring);
+	lua_setfield(L, -2, "__tostring");
 	lua_pop(L, 1);
 }
 
@@ -133,6 +162,16 @@ void
 LuaSqlite3Function::Step(sqlite3_context* context, int count, sqlite3_value** values)
 {
 	LuaSqlite3Function* function = static_cast<LuaSqlite3Function*>(sqlite3_user_data(context));
+	if (function->fFinalRef != -1)
+	{
+		AggregateState* state = AggregateStateOf(context, true);
+		if (!state)
+		{
+			sqlite3_result_error_nomem(context);
+			return;
+		}
+		state->fCount++;
+	}
 	function->Call(function->fStepRef, context, count, values);
 }
 
@@ -142,8 +181,8 @@ LuaSqlite3Function::Final(sqlite3_context* context)
 	LuaSqlite3Function* function = static_cast<LuaSqlite3Function*>(sqlite3_user_data(context));
 	function->Call(function->fFinalRef, context, 0, nullptr);
 
-	int* data = AggregateRef(context, false);
-	if (data && *data) { luaL_unref(function->fL, LUA_REGISTRYINDEX, *data); }
+	AggregateState* state = AggregateStateOf(context, false);
+	if (state && state->fRef) { luaL_unref(function->fL, LUA_REGISTRYINDEX, state->fRef); }
 }
 
 void
@@ -161,6 +200,7 @@ LuaSqlite3Function::Call(int ref, sqlite3_context* context, int count, sqlite3_v
 	ContextBox* box = static_cast<ContextBox*>(lua_newuserdata(L, sizeof(ContextBox)));
 	box->fContext = context;
 	box->fUserDataRef = fUserDataRef;
+	box->fIsAggregate = fFinalRef != -1;
 	luaL_getmetatable(L, kContextMetatableName);
 	lua_setmetatable(L, -2);
 	lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -274,32 +314,56 @@ LuaSqlite3Function::user_data(lua_State* L)
 	return 1;
 }
 
-// An aggregate's own Lua value, a new table until set_aggregate_data sets one.
+// The rows stepped so far in the aggregate's group.
+int
+LuaSqlite3Function::aggregate_count(lua_State* L)
+{
+	ContextBox* box = CheckBox(L);
+	AggregateState* state = box->fIsAggregate ? AggregateStateOf(box->fContext, false) : nullptr;
+	lua_pushinteger(L, state ? state->fCount : 0);
+	return 1;
+}
+
+// The aggregate's own Lua value: nil until set_aggregate_data sets one.
+int
+LuaSqlite3Function::get_aggregate_data(lua_State* L)
+{
+	AggregateState* state = CheckAggregate(L);
+	if (state->fRef) { lua_rawgeti(L, LUA_REGISTRYINDEX, state->fRef); }
+	else { lua_pushnil(L); }
+	return 1;
+}
+
+// The older reader: a new table until set_aggregate_data sets a value.
 int
 LuaSqlite3Function::aggregate_data(lua_State* L)
 {
-	sqlite3_context* context = CheckContext(L);
-	int* data = AggregateRef(context, true);
-	if (!data) { return luaL_error(L, "out of memory"); }
-	if (!*data)
+	AggregateState* state = CheckAggregate(L);
+	if (!state->fRef)
 	{
 		lua_newtable(L);
-		*data = luaL_ref(L, LUA_REGISTRYINDEX);
+		state->fRef = luaL_ref(L, LUA_REGISTRYINDEX);
 	}
-	lua_rawgeti(L, LUA_REGISTRYINDEX, *data);
+	lua_rawgeti(L, LUA_REGISTRYINDEX, state->fRef);
 	return 1;
 }
 
 int
 LuaSqlite3Function::set_aggregate_data(lua_State* L)
 {
-	sqlite3_context* context = CheckContext(L);
-	int* data = AggregateRef(context, true);
-	if (!data) { return luaL_error(L, "out of memory"); }
-	if (*data) { luaL_unref(L, LUA_REGISTRYINDEX, *data); }
+	AggregateState* state = CheckAggregate(L);
+	if (state->fRef) { luaL_unref(L, LUA_REGISTRYINDEX, state->fRef); }
 	lua_settop(L, 2);
-	*data = luaL_ref(L, LUA_REGISTRYINDEX);
+	state->fRef = luaL_ref(L, LUA_REGISTRYINDEX);
 	return 0;
+}
+
+int
+LuaSqlite3Function::__tostring(lua_State* L)
+{
+	ContextBox* box = static_cast<ContextBox*>(luaL_checkudata(L, 1, kContextMetatableName));
+	lua_pushfstring(L, "sqlite function context (%p)", box);
+	return 1;
 }
 
 } // namespace Kav

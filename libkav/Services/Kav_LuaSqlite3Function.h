@@ -38,8 +38,11 @@ class LuaSqlite3Function
 		static int result_number(lua_State* L);
 		static int result_text(lua_State* L);
 		static int user_data(lua_State* L);
+		static int aggregate_count(lua_State* L);
 		static int aggregate_data(lua_State* L);
+		static int get_aggregate_data(lua_State* L);
 		static int set_aggregate_data(lua_State* L);
+		static int __tostring(lua_State* L);
 
 	private:
 		LuaSqlite3Function(lua_State* L, LuaSqlite3Connection& connection)

@@ -193,9 +193,7 @@ namespace
 LuaSqlite3Connection&
 CheckOpenConnection(lua_State* L)
 {
-	LuaSqlite3Connection* connection = static_cast<LuaSqlite3Connection*>(luaL_checkudata(L, 1, LuaLibSqlite3::kMetatableName));
-	if (!connection->fDb) { luaL_argerror(L, 1, "attempt to use closed sqlite3 database"); }
-	return *connection;
+	return *LuaLibSqlite3::CheckOpen(L, 1);
 }
 
 } // namespace

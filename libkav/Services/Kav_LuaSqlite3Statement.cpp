@@ -59,6 +59,19 @@ LuaSqlite3Statement::Initialize(lua_State* L)
 		{ "get_uvalues", get_uvalues },
 		{ "get_value", get_value },
 		{ "get_values", get_values },
+		// The older names of the same readers.
+		{ "idata", get_values },
+		{ "inames", get_names },
+		{ "itypes", get_types },
+		{ "data", get_named_values },
+		{ "type", get_named_types },
+		// The same without their get_ prefix.
+		{ "named_types", get_named_types },
+		{ "named_values", get_named_values },
+		{ "types", get_types },
+		{ "unames", get_unames },
+		{ "utypes", get_utypes },
+		{ "uvalues", get_uvalues },
 		{ "isopen", isopen },
 		{ "last_insert_rowid", last_insert_rowid },
 		{ "nrows", nrows },
@@ -91,6 +104,8 @@ LuaSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaSqlite3Connectio
 	LuaSqlite3Statement* self = static_cast<LuaSqlite3Statement*>(lua_newuserdata(L, sizeof(LuaSqlite3Statement)));
 	self->fStatement = nullptr;
 	self->fConnection = nullptr;
+	self->fTemporary = false;
+	self->fStepping = false;
 	luaL_getmetatable(L, kMetatableName);
 	lua_setmetatable(L, -2);
 	// The statement keeps its database's userdata alive.
@@ -132,6 +147,23 @@ LuaSqlite3Statement::CheckOpen(lua_State* L, int index)
 	LuaSqlite3Statement* self = Check(L, index);
 	if (!self->fStatement) { luaL_argerror(L, index, "attempt to use closed sqlite3 statement"); }
 	return self;
+}
+
+LuaSqlite3Statement*
+LuaSqlite3Statement::CheckIdle(lua_State* L, int index)
+{
+	LuaSqlite3Statement* self = CheckOpen(L, index);
+	if (self->fStepping) { luaL_error(L, "sqlite3: the statement is running (called from its own SQL function)"); }
+	return self;
+}
+
+int
+LuaSqlite3Statement::Step()
+{
+	fStepping = true;
+	int result = sqlite3_step(fStatement);
+	fStepping = false;
+	return result;
 }
 
 int
@@ -383,7 +415,9 @@ LuaSqlite3Statement::columns(lua_State* L)
 int
 LuaSqlite3Statement::finalize(lua_State* L)
 {
-	lua_pushinteger(L, Check(L, 1)->Finalize());
+	LuaSqlite3Statement* self = Check(L, 1);
+	if (self->fStepping) { CheckIdle(L, 1); }
+	lua_pushinteger(L, self->Finalize());
 	return 1;
 }
 
@@ -477,14 +511,14 @@ LuaSqlite3Statement::last_insert_rowid(lua_State* L)
 int
 LuaSqlite3Statement::reset(lua_State* L)
 {
-	lua_pushinteger(L, sqlite3_reset(CheckOpen(L, 1)->fStatement));
+	lua_pushinteger(L, sqlite3_reset(CheckIdle(L, 1)->fStatement));
 	return 1;
 }
 
 int
 LuaSqlite3Statement::step(lua_State* L)
 {
-	lua_pushinteger(L, sqlite3_step(CheckOpen(L, 1)->fStatement));
+	lua_pushinteger(L, CheckIdle(L, 1)->Step());
 	return 1;
 }
 
@@ -534,9 +568,10 @@ LuaSqlite3Statement::NextRow(lua_State* L)
 {
 	LuaSqlite3Statement* self = Check(L, lua_upvalueindex(1));
 	if (!self->fStatement) { return 0; }
+	if (self->fStepping) { CheckIdle(L, lua_upvalueindex(1)); }
 
 	sqlite3_stmt* statement = self->fStatement;
-	int result = sqlite3_step(statement);
+	int result = self->Step();
 	if (result == SQLITE_ROW)
 	{
 		switch (lua_tointeger(L, lua_upvalueindex(2)))

@@ -12,20 +12,28 @@ struct sqlite3_stmt;
 namespace Kav
 {
 
+class LuaSqlite3Backup;
 class LuaSqlite3Hooks;
 class LuaSqlite3Statement;
 
-// An open database as Lua holds it. Closing it finalizes the statements it
-// still has, so no statement outlives its database.
+// An open database as Lua holds it. Closing it finalizes the statements and
+// finishes the backups it still has, so none outlives its database.
 struct LuaSqlite3Connection
 {
 	sqlite3* fDb;
 	std::set<LuaSqlite3Statement*> fStatements;
-	// Lua SQL functions and callbacks running: a statement is stepping, so
-	// the database must not close under it.
+	std::set<LuaSqlite3Backup*> fBackups;
+	// Lua SQL functions and callbacks running, or a backup stepping: SQLite
+	// is inside a call on the database, so it must not close under it.
 	int fCallDepth;
 	// The Lua callbacks, made on first use; deleted once the database closed.
 	LuaSqlite3Hooks* fHooks;
+	// The "sqlite3.db" userdata sharing the connection (sqlite3.open_ptr
+	// makes more than one); the last one collected frees it.
+	int fHandles;
+	// The registry of the Lua state that opened it: the Lua callbacks live
+	// there, so the connection is shared only within that state.
+	const void* fState;
 };
 
 // A prepared statement of the sqlite3 module (its "sqlite3.vm" userdata), and
@@ -75,6 +83,13 @@ class LuaSqlite3Statement
 		int Finalize();
 		bool IsOpen() const { return fStatement != nullptr; }
 		sqlite3_stmt* GetStatement() const { return fStatement; }
+		// Made by db:nrows, db:rows or db:urows (db:close_vm(true) finalizes
+		// only these).
+		bool IsTemporary() const { return fTemporary; }
+		void SetTemporary() { fTemporary = true; }
+		// Inside sqlite3_step: a Lua SQL function it calls must not finalize,
+		// reset or step it.
+		bool IsStepping() const { return fStepping; }
 
 	public:
 		static int bind(lua_State* L);
@@ -109,10 +124,14 @@ class LuaSqlite3Statement
 		static int __tostring(lua_State* L);
 		static int NextRow(lua_State* L);
 		static LuaSqlite3Statement* CheckOpen(lua_State* L, int index);
+		static LuaSqlite3Statement* CheckIdle(lua_State* L, int index);
+		int Step();
 
 	private:
 		sqlite3_stmt* fStatement;
 		LuaSqlite3Connection* fConnection;
+		bool fTemporary;
+		bool fStepping;
 };
 
 } // namespace Kav
