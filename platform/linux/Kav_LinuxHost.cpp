@@ -104,12 +104,6 @@ ParentDirectory(const std::string& path)
 	return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool
-Contains(const std::vector<int>& frames, int frame)
-{
-	return std::find(frames.begin(), frames.end(), frame) != frames.end();
-}
-
 void
 Fail(const std::string& message)
 {
@@ -499,8 +493,15 @@ LinuxHost::BeginSlot(int slot)
 void
 LinuxHost::ApplyControls(int slot)
 {
-	if (Contains(fOptions.fSuspendAt, slot)) { fRuntime->Suspend(true); }
-	if (Contains(fOptions.fResumeAt, slot)) { fRuntime->Resume(true); }
+	// One count for every caller: a suspension nests in another.
+	for (int frame : fOptions.fSuspendAt)
+	{
+		if (frame == slot) { fRuntime->SuspendCounted(true); }
+	}
+	for (int frame : fOptions.fResumeAt)
+	{
+		if (frame == slot) { fRuntime->ResumeCounted(true); }
+	}
 
 	const LinuxKeyInput::Modifiers kNoModifiers = { false, false, false, false };
 	for (const LinuxHostOptions::KeyPress& key : fOptions.fKeys)
