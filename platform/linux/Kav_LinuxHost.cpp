@@ -186,7 +186,10 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options)
 	fControllers(nullptr),
 	fClock(0),
 	fOrientation(1),
-	fIgnoresOrientationChanges(false)
+	fIgnoresOrientationChanges(false),
+	fHasWindowFocus(true),
+	fIsWindowMinimized(false),
+	fIsWindowInactive(false)
 {
 }
 
@@ -653,12 +656,52 @@ LinuxHost::PumpWindowEvents()
 	while (SDL_PollEvent(&event))
 	{
 		if (event.type == SDL_QUIT) { return false; }
+		if (event.type == SDL_WINDOWEVENT) { HandleWindowEvent(event); continue; }
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
 		if (event.type == SDL_TEXTINPUT) { fKeyInput->Character(event.text.text); continue; }
 		DispatchWindowKey(event);
 	}
+	UpdateWindowActivity();
 	return true;
+}
+
+void
+LinuxHost::HandleWindowEvent(const SDL_Event& event)
+{
+	switch (event.window.event)
+	{
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+			fHasWindowFocus = true;
+			break;
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			// The game's own alert box taking the focus is part of the game.
+			fHasWindowFocus = fPlatform->GetDialogs().HasOpenAlert();
+			break;
+		case SDL_WINDOWEVENT_MINIMIZED:
+		case SDL_WINDOWEVENT_HIDDEN:
+			fIsWindowMinimized = true;
+			break;
+		case SDL_WINDOWEVENT_RESTORED:
+		case SDL_WINDOWEVENT_MAXIMIZED:
+		case SDL_WINDOWEVENT_SHOWN:
+			fIsWindowMinimized = false;
+			break;
+		default:
+			break;
+	}
+}
+
+void
+LinuxHost::UpdateWindowActivity()
+{
+	if (fOptions.fKeepsRunning) { return; }
+
+	bool isInactive = !fHasWindowFocus || fIsWindowMinimized;
+	if (isInactive == fIsWindowInactive) { return; }
+	fIsWindowInactive = isInactive;
+	if (isInactive) { fRuntime->SuspendCounted(true); }
+	else { fRuntime->ResumeCounted(true); }
 }
 
 void

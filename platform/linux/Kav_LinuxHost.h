@@ -81,6 +81,12 @@ class LinuxHost
 		LinuxTouchInput& TouchInput();
 		void ApplyFeed(int slot);
 		void DispatchWindowKey(const SDL_Event& event);
+		// The window's part in the app's life cycle: losing the focus or being
+		// minimised resigns being active, the focus back and a restore become
+		// active again. Applied once per pump, so a loss and its return within
+		// one pump change nothing.
+		void HandleWindowEvent(const SDL_Event& event);
+		void UpdateWindowActivity();
 		void WriteScreenshot() const;
 		void Shutdown();
 
@@ -107,6 +113,10 @@ class LinuxHost
 		uint64_t fClock;
 		int fOrientation;
 		bool fIgnoresOrientationChanges;
+		bool fHasWindowFocus;
+		bool fIsWindowMinimized;
+		// The window's inactivity holds one suspension of the runtime.
+		bool fIsWindowInactive;
 };
 
 } // namespace Kav
