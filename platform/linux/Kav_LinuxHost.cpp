@@ -189,7 +189,9 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options)
 	fIgnoresOrientationChanges(false),
 	fHasWindowFocus(true),
 	fIsWindowMinimized(false),
-	fIsWindowInactive(false)
+	fIsWindowInactive(false),
+	fWindowWidth(0),
+	fWindowHeight(0)
 {
 }
 
@@ -262,6 +264,7 @@ LinuxHost::Start(int& status)
 
 	status = kExitFailure;
 	if (!StartInput()) { return false; }
+	StartScreenLayout();
 
 	status = kExitNormal;
 	return true;
@@ -303,6 +306,31 @@ LinuxHost::StartInput()
 	}
 	Fail("cannot follow game controllers: " + error);
 	return false;
+}
+
+void
+LinuxHost::StartScreenLayout()
+{
+	// Unknown names count as portrait; none at all means all four.
+	unsigned int supported = 0;
+	for (const std::string& name : fInfo.GetStringArray("OrvaneViewSupportedInterfaceOrientations"))
+	{
+		int orientation = OrientationForName(name.c_str());
+		supported |= 1u << (orientation ? orientation : 1);
+	}
+	LinuxScreenLayout& layout = static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetScreenLayout();
+	layout.SetSupportedOrientations(supported);
+	layout.SetFixedOrientation(fIgnoresOrientationChanges);
+	layout.Start(*fRuntime);
+}
+
+void
+LinuxHost::PollMemoryPressure(int slot)
+{
+	// About once a second at 30 frames per second: the counters are files.
+	const int kSlotsPerPoll = 30;
+	if (slot % kSlotsPerPoll != 1) { return; }
+	if (fMemoryPressure.Poll()) { LinuxMemoryPressure::Warn(*fRuntime); }
 }
 
 void
@@ -525,6 +553,7 @@ LinuxHost::ApplyControls(int slot)
 	// Likewise a picker shows its list of files.
 	LinuxMediaPicker::UpdateList(&fRuntime->GetDisplay(), fPlatform->GetPicturesDirectory(),
 		fWindow && !fFeed.HasKind("mediaPicker"));
+	PollMemoryPressure(slot);
 	double now = fRuntime->GetElapsedMS() / 1000.0;
 	if (fTouchInput) { fTouchInput->DeliverDueTaps(); }
 	static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetSensors().Poll(*fRuntime, now);
@@ -663,6 +692,17 @@ LinuxHost::PumpWindowEvents()
 		DispatchWindowKey(event);
 	}
 	UpdateWindowActivity();
+	if (fWindowWidth > 0 && fWindowHeight > 0)
+	{
+		std::string error;
+		LinuxScreenLayout& layout = static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetScreenLayout();
+		if (!layout.Resize(*fRuntime, fWindowWidth, fWindowHeight, error))
+		{
+			Kav_Log("WARNING: the window's new size is not taken: %s", error.c_str());
+		}
+		fWindowWidth = 0;
+		fWindowHeight = 0;
+	}
 	return true;
 }
 
@@ -686,6 +726,10 @@ LinuxHost::HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_MAXIMIZED:
 		case SDL_WINDOWEVENT_SHOWN:
 			fIsWindowMinimized = false;
+			break;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			fWindowWidth = event.window.data1;
+			fWindowHeight = event.window.data2;
 			break;
 		default:
 			break;

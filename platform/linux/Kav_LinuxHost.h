@@ -5,6 +5,7 @@
 #include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
+#include "Kav_LinuxMemoryPressure.h"
 #include "Kav_LinuxPlatform.h"
 
 #include <stdint.h>
@@ -73,6 +74,11 @@ class LinuxHost
 		bool LoadApplication();
 		// Keys, game controllers and sensors, once the runtime exists.
 		bool StartInput();
+		// The orientations the game turns to, and the first content-height
+		// check, once the app is loaded.
+		void StartScreenLayout();
+		// The kernel's memory pressure, read now and then, is a memory warning.
+		void PollMemoryPressure(int slot);
 		void RunFrames();
 		bool BeginSlot(int slot);
 		void ApplyControls(int slot);
@@ -117,6 +123,10 @@ class LinuxHost
 		bool fIsWindowMinimized;
 		// The window's inactivity holds one suspension of the runtime.
 		bool fIsWindowInactive;
+		// The window's new size, applied after the pump; 0 when unchanged.
+		int fWindowWidth;
+		int fWindowHeight;
+		LinuxMemoryPressure fMemoryPressure;
 };
 
 } // namespace Kav
