@@ -80,6 +80,13 @@ LinuxMemoryPressure::LinuxMemoryPressure(const std::string& cgroupRoot)
 	if (ReadFile("/proc/self/cgroup", lines)) { fFiles = FindCounterFiles(lines, cgroupRoot); }
 }
 
+LinuxMemoryPressure::LinuxMemoryPressure(const std::vector<std::string>& counterFiles)
+:	fFiles(counterFiles),
+	fLastCount(0),
+	fHasCount(false)
+{
+}
+
 std::vector<std::string>
 LinuxMemoryPressure::FindCounterFiles(const std::string& cgroupLines, const std::string& cgroupRoot)
 {

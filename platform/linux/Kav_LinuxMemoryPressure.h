@@ -22,6 +22,8 @@ class LinuxMemoryPressure
 	public:
 		// Finds the counters from /proc/self/cgroup under cgroupRoot.
 		explicit LinuxMemoryPressure(const std::string& cgroupRoot = "/sys/fs/cgroup");
+		// Follows the counters of those files.
+		explicit LinuxMemoryPressure(const std::vector<std::string>& counterFiles);
 
 	public:
 		// The files read; empty when the machine has no memory cgroup.
