@@ -715,8 +715,9 @@ LinuxHost::HandleWindowEvent(const SDL_Event& event)
 			fHasWindowFocus = true;
 			break;
 		case SDL_WINDOWEVENT_FOCUS_LOST:
-			// The game's own alert box taking the focus is part of the game.
-			fHasWindowFocus = fPlatform->GetDialogs().HasOpenAlert();
+			// The game's own boxes and web views taking the focus are part
+			// of the game.
+			fHasWindowFocus = fPlatform->GetDialogs().HasOpenAlert() || fWindow->IsFocusInProcess();
 			break;
 		case SDL_WINDOWEVENT_MINIMIZED:
 		case SDL_WINDOWEVENT_HIDDEN:
