@@ -106,6 +106,15 @@ DisplayViewport::Reinitialize(const PlatformSurface& surface, int orientation)
 }
 
 void
+DisplayViewport::Relayout(const PlatformSurface& surface)
+{
+	uint8_t launchOrientation = fLaunchOrientation;
+	Reinitialize(surface, fContentOrientation);
+	fLaunchOrientation = launchOrientation;
+	Start();
+}
+
+void
 DisplayViewport::Start()
 {
 }

@@ -114,6 +114,10 @@ class DisplayViewport
 		int GetSurfaceOrientation() const { return fSurfaceOrientation; }
 		const Rect& GetScreenContentBounds() const { return fScreenContentBounds; }
 
+		// The surface changed size or turned: initialised again in the
+		// content's orientation, as at start, keeping the launch orientation.
+		void Relayout(const PlatformSurface& surface);
+
 		static bool IsLandscape(int orientation);
 		// True when exactly one of the two orientations is landscape.
 		static bool IsQuarterTurn(int from, int to);

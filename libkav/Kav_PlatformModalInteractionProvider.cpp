@@ -38,7 +38,7 @@ PlatformModalInteractionProvider::BeginSession(Runtime& runtime)
 {
 	if (!IsProperty(kDoNotSuspend))
 	{
-		runtime.Suspend(true);
+		runtime.SuspendCounted(true);
 	}
 	fRuntime = &runtime;
 }
@@ -48,7 +48,7 @@ PlatformModalInteractionProvider::ResumeRuntime()
 {
 	if (fRuntime && !IsProperty(kDoNotSuspend))
 	{
-		fRuntime->Resume(true);
+		fRuntime->ResumeCounted(true);
 	}
 	fRuntime = NULL;
 }

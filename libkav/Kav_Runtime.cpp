@@ -80,6 +80,7 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fAudioPlayer(nullptr),
 	fFPS(30),
 	fSuspendState(kNotStarted),
+	fSuspendCount(0),
 	fProperties(0),
 	fBackgroundMask(0),
 	fFrameCount(0),
@@ -708,6 +709,28 @@ Runtime::Resume(bool sendApplicationEvents)
 	{
 		DispatchInternalSystemEvent(SystemEvent::kOnAppResume);
 		DispatchSystemEvent(SystemEvent::kOnAppResume);
+	}
+}
+
+void
+Runtime::SuspendCounted(bool sendApplicationEvents)
+{
+	if (1 == ++fSuspendCount)
+	{
+		Suspend(sendApplicationEvents);
+	}
+}
+
+void
+Runtime::ResumeCounted(bool sendApplicationEvents)
+{
+	if (fSuspendCount <= 0)
+	{
+		return;
+	}
+	if (0 == --fSuspendCount)
+	{
+		Resume(sendApplicationEvents);
 	}
 }
 

@@ -146,6 +146,13 @@ class Runtime : public MCallback,
 		void SuspendTimer();
 		void ResumeTimer();
 		void SuspendCore();
+		// The platform's callers suspend through a count, so that they nest
+		// (the host's controls, the window losing focus, modal interactions):
+		// only 0 -> 1 suspends and only 1 -> 0 resumes; a resume at 0 does
+		// nothing.
+		void SuspendCounted(bool sendApplicationEvents = true);
+		void ResumeCounted(bool sendApplicationEvents = true);
+		int GetSuspendCount() const { return fSuspendCount; }
 
 		// Time since construction with suspended time left out.
 		uint64_t GetElapsedTime() const;
@@ -213,6 +220,7 @@ class Runtime : public MCallback,
 		PlatformOpenALPlayer* fAudioPlayer;
 		uint8_t fFPS;
 		int8_t fSuspendState;
+		int fSuspendCount;
 		uint16_t fProperties;
 		uint32_t fBackgroundMask;
 		uint32_t fFrameCount;

@@ -895,6 +895,20 @@ Display::UpdateContentScale()
 	fOwner.End();
 }
 
+void
+Display::Relayout()
+{
+	if (! fSurface || ! fViewport->IsInitialized())
+	{
+		return;
+	}
+	UpdateContentScale();
+	fOwner.Begin();
+	fViewport->Relayout(*fSurface);
+	fScene->Invalidate();
+	fOwner.End();
+}
+
 bool
 Display::HasWindowSizeChanged() const
 {

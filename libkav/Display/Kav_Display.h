@@ -120,6 +120,9 @@ class Display
 		virtual void WindowDidRotate(int orientation);
 		virtual void WindowSizeChanged(int orientation, bool flag);
 		virtual void UpdateContentScale();
+		// After the surface changed size or turned: the content scale and
+		// the viewport are computed again as at start.
+		void Relayout();
 		virtual bool HasWindowSizeChanged() const;
 		virtual int GetRelativeOrientation() const;
 		virtual int GetLaunchOrientation() const;

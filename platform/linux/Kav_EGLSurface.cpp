@@ -124,6 +124,7 @@ EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height)
 	fHeight(height),
 	fDisplay(EGL_NO_DISPLAY),
 	fSurface(kNoEGLSurface),
+	fConfig(nullptr),
 	fContext(EGL_NO_CONTEXT),
 	fFrameFence(nullptr),
 	fUsesReplayThread(true),
@@ -176,6 +177,7 @@ EGLSurface::Open(std::string& error)
 		error = "EGL has no RGBA8 pbuffer configuration for GLES2";
 		return false;
 	}
+	fConfig = config;
 
 	const EGLint surfaceAttributes[] = { EGL_WIDTH, fWidth, EGL_HEIGHT, fHeight, EGL_NONE };
 	fSurface = eglCreatePbufferSurface(display, config, surfaceAttributes);
@@ -234,6 +236,44 @@ EGLSurface::Close()
 	fContext = EGL_NO_CONTEXT;
 	fSurface = kNoEGLSurface;
 	fDisplay = EGL_NO_DISPLAY;
+}
+
+bool
+EGLSurface::Resize(int width, int height, std::string& error)
+{
+	if (width < 1 || height < 1)
+	{
+		error = "the screen size must be at least 1x1";
+		return false;
+	}
+	if (width == fWidth && height == fHeight)
+	{
+		return true;
+	}
+
+	// The frame being replayed and the one submitted last draw into the old
+	// pbuffer: both finish first.
+	WaitForReplay();
+	WaitForFrame();
+	const EGLint attributes[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };
+	::EGLSurface surface = eglCreatePbufferSurface(fDisplay, (EGLConfig)fConfig, attributes);
+	if (surface == kNoEGLSurface)
+	{
+		error = Reason("eglCreatePbufferSurface");
+		return false;
+	}
+	if (!eglMakeCurrent(fDisplay, surface, surface, fContext))
+	{
+		error = Reason("eglMakeCurrent");
+		eglDestroySurface(fDisplay, surface);
+		return false;
+	}
+	eglDestroySurface(fDisplay, fSurface);
+	fSurface = surface;
+	fWidth = width;
+	fHeight = height;
+	ClearDrawable();
+	return true;
 }
 
 void

@@ -38,6 +38,8 @@ class EGLSurface : public LinuxScreenSurface
 		virtual void RenderFrame(Renderer& renderer) override;
 		virtual int Width() const override { return fWidth; }
 		virtual int Height() const override { return fHeight; }
+		// A new pbuffer of that size takes the old one's place; it starts black.
+		virtual bool Resize(int width, int height, std::string& error) override;
 
 	private:
 		EGLSurface(const LinuxPlatform& platform, int width, int height);
@@ -56,6 +58,7 @@ class EGLSurface : public LinuxScreenSurface
 		int fHeight;
 		void* fDisplay;
 		void* fSurface;
+		void* fConfig;
 		void* fContext;
 		// The fence after the last submitted frame, null before the first.
 		void* fFrameFence;

@@ -103,7 +103,7 @@ LinuxAppDelegate::DidLoadMain()
 		// The game waits for the splash: the fade ends kSplashSeconds after
 		// launch, or starts at once when main.lua took longer than that
 		// allows.
-		fRuntime->Suspend(true);
+		fRuntime->SuspendCounted(true);
 		fIsFading = true;
 		fFadeStart = std::max(Now(), fLaunchTime + kSplashSeconds - kFadeSeconds);
 	}
@@ -149,7 +149,7 @@ LinuxAppDelegate::HideSplashScreen()
 	fIsFading = false;
 	if (fRuntime)
 	{
-		fRuntime->Resume(true);
+		fRuntime->ResumeCounted(true);
 		fRuntime->GetDisplay().Invalidate();
 	}
 }
@@ -185,14 +185,14 @@ void
 LinuxAppDelegate::Suspend()
 {
 	if (!fRuntime) { return; }
-	if (++fSuspendCount == 1) { fRuntime->Suspend(true); }
+	if (++fSuspendCount == 1) { fRuntime->SuspendCounted(true); }
 }
 
 void
 LinuxAppDelegate::Resume()
 {
 	if (!fRuntime || fSuspendCount <= 0) { return; }
-	if (--fSuspendCount == 0) { fRuntime->Resume(true); }
+	if (--fSuspendCount == 0) { fRuntime->ResumeCounted(true); }
 }
 
 } // namespace Kav

@@ -67,7 +67,7 @@ LinuxDevice::LinuxDevice(Kav_Allocator* allocator, const char* appId, bool isWin
 	fActiveSources(0),
 	fIsWindowed(isWindowed),
 	fFollowsControllers(false),
-	fOrientation(orientation),
+	fScreenLayout(orientation),
 	fInputDevices(allocator),
 	fSensors()
 {

@@ -2,6 +2,7 @@
 #define Kav_LinuxDevice_H
 
 #include "Kav_LinuxInputDeviceManager.h"
+#include "Kav_LinuxScreenLayout.h"
 #include "Kav_LinuxSensorManager.h"
 #include "Kav_MPlatformDevice.h"
 
@@ -48,11 +49,13 @@ class LinuxDevice : public MPlatformDevice
 		virtual void SetLocationAccuracy(double meters) override { fSensors.SetLocationAccuracy(meters); }
 		virtual void SetLocationThreshold(double meters) override { fSensors.SetLocationThreshold(meters); }
 
-		virtual int GetOrientation() const override { return fOrientation; }
+		virtual int GetOrientation() const override { return fScreenLayout.GetDeviceOrientation(); }
 
 	public:
 		LinuxInputDeviceManager& GetControllers() { return fInputDevices; }
 		LinuxSensorManager& GetSensors() { return fSensors; }
+		// The device's orientation and the screen's size as they change.
+		LinuxScreenLayout& GetScreenLayout() { return fScreenLayout; }
 		// Game controllers are followed: inputDeviceStatus is a source.
 		void SetFollowsControllers(bool follows) { fFollowsControllers = follows; }
 		// A location failure: code 0 is ignored; access denied (1) first
@@ -70,7 +73,7 @@ class LinuxDevice : public MPlatformDevice
 		uint32_t fActiveSources;
 		bool fIsWindowed;
 		bool fFollowsControllers;
-		int fOrientation;
+		LinuxScreenLayout fScreenLayout;
 		LinuxInputDeviceManager fInputDevices;
 		LinuxSensorManager fSensors;
 };

@@ -3,6 +3,7 @@
 // readers and acts only when it is given a context.
 #include "Kav_LinuxFeed.h"
 
+#include "Kav_DeviceOrientation.h"
 #include "Kav_Event.h"
 #include "Kav_LinuxAppDelegate.h"
 #include "Kav_LinuxBrowserCore.h"
@@ -11,6 +12,7 @@
 #include "Kav_LinuxHostOptions.h"
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
+#include "Kav_LinuxMemoryPressure.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxMediaPicker.h"
@@ -334,6 +336,47 @@ OpenURL(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& err
 	return true;
 }
 
+// The screen takes a new size, as a window resized by hand.
+bool
+ScreenResize(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	const double kMaxSide = 16384.0;
+	double width = 0.0;
+	double height = 0.0;
+	if (!entry.GetNumber("width", width, error) || !entry.GetNumber("height", height, error)) { return false; }
+	if (floor(width) != width || floor(height) != height || width < 1.0 || height < 1.0
+		|| width > kMaxSide || height > kMaxSide)
+	{
+		error = "\"width\" and \"height\" must be whole numbers from 1 to 16384";
+		return false;
+	}
+	if (!context) { return true; }
+	return context->device.GetScreenLayout().Resize(context->runtime, (int)width, (int)height, error);
+}
+
+bool
+Orientation(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	std::string name;
+	if (!entry.GetString("orientation", name, error)) { return false; }
+	int orientation = DeviceOrientation::TypeForString(name.c_str());
+	if (orientation == DeviceOrientation::kUnknown)
+	{
+		error = "\"orientation\" must be portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp "
+			"or faceDown";
+		return false;
+	}
+	if (context) { context->device.GetScreenLayout().Turn(context->runtime, orientation); }
+	return true;
+}
+
+bool
+MemoryWarning(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
+{
+	if (context) { LinuxMemoryPressure::Warn(context->runtime); }
+	return true;
+}
+
 } // namespace
 
 const std::vector<LinuxFeed::Kind>&
@@ -372,6 +415,11 @@ LinuxFeed::Kinds()
 			"        a form's method GET (the default, body as query) or POST", WebNavigation },
 		{ "openURL", "url", "opens the URL with the running app: the delegate plugins, then\n"
 			"        the system event \"applicationOpen\"", OpenURL },
+		{ "resize", "width, height", "the screen (the window) takes a new size in pixels; a shape\n"
+			"        turned between portrait and landscape turns the content", ScreenResize },
+		{ "orientation", "orientation", "the device turns: portrait, portraitUpsideDown, landscapeLeft,\n"
+			"        landscapeRight, faceUp or faceDown", Orientation },
+		{ "memoryWarning", "", "the system is low on memory", MemoryWarning },
 	};
 	return kKinds;
 }

@@ -105,12 +105,6 @@ ParentDirectory(const std::string& path)
 	return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool
-Contains(const std::vector<int>& frames, int frame)
-{
-	return std::find(frames.begin(), frames.end(), frame) != frames.end();
-}
-
 void
 Fail(const std::string& message)
 {
@@ -194,7 +188,13 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options)
 	fControllers(nullptr),
 	fClock(0),
 	fOrientation(1),
-	fIgnoresOrientationChanges(false)
+	fIgnoresOrientationChanges(false),
+	fHasWindowFocus(true),
+	fIsWindowMinimized(false),
+	fIsWindowInactive(false),
+	fIsInBackground(false),
+	fWindowWidth(0),
+	fWindowHeight(0)
 {
 }
 
@@ -270,6 +270,7 @@ LinuxHost::Start(int& status)
 
 	status = kExitFailure;
 	if (!StartInput()) { return false; }
+	StartScreenLayout();
 
 	status = kExitNormal;
 	return true;
@@ -311,6 +312,31 @@ LinuxHost::StartInput()
 	}
 	Fail("cannot follow game controllers: " + error);
 	return false;
+}
+
+void
+LinuxHost::StartScreenLayout()
+{
+	// Unknown names count as portrait; none at all means all four.
+	unsigned int supported = 0;
+	for (const std::string& name : fInfo.GetStringArray("OrvaneViewSupportedInterfaceOrientations"))
+	{
+		int orientation = OrientationForName(name.c_str());
+		supported |= 1u << (orientation ? orientation : 1);
+	}
+	LinuxScreenLayout& layout = static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetScreenLayout();
+	layout.SetSupportedOrientations(supported);
+	layout.SetFixedOrientation(fIgnoresOrientationChanges);
+	layout.Start(*fRuntime);
+}
+
+void
+LinuxHost::PollMemoryPressure(int slot)
+{
+	// About once a second at 30 frames per second: the counters are files.
+	const int kSlotsPerPoll = 30;
+	if (slot % kSlotsPerPoll != 1) { return; }
+	if (fMemoryPressure.Poll()) { LinuxMemoryPressure::Warn(*fRuntime); }
 }
 
 void
@@ -510,15 +536,20 @@ LinuxHost::BeginSlot(int slot)
 void
 LinuxHost::ApplyControls(int slot)
 {
-	if (Contains(fOptions.fSuspendAt, slot))
+	// One count for every caller: a suspension nests in another. The
+	// delegate plugins hear the app resign and become active once each.
+	for (int frame : fOptions.fSuspendAt)
 	{
-		fApp->GetPlugins().WillResignActive();
-		fRuntime->Suspend(true);
+		if (frame != slot) { continue; }
+		if (fRuntime->GetSuspendCount() == 0) { fApp->GetPlugins().WillResignActive(); }
+		fRuntime->SuspendCounted(true);
 	}
-	if (Contains(fOptions.fResumeAt, slot))
+	for (int frame : fOptions.fResumeAt)
 	{
-		fRuntime->Resume(true);
-		fApp->GetPlugins().DidBecomeActive();
+		if (frame != slot) { continue; }
+		bool resumes = fRuntime->GetSuspendCount() == 1;
+		fRuntime->ResumeCounted(true);
+		if (resumes) { fApp->GetPlugins().DidBecomeActive(); }
 	}
 
 	const LinuxKeyInput::Modifiers kNoModifiers = { false, false, false, false };
@@ -540,6 +571,7 @@ LinuxHost::ApplyControls(int slot)
 	// Likewise a picker shows its list of files.
 	LinuxMediaPicker::UpdateList(&fRuntime->GetDisplay(), fPlatform->GetPicturesDirectory(),
 		fWindow && !fFeed.HasKind("mediaPicker"));
+	PollMemoryPressure(slot);
 	double now = fRuntime->GetElapsedMS() / 1000.0;
 	if (fTouchInput) { fTouchInput->DeliverDueTaps(); }
 	static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetSensors().Poll(*fRuntime, now);
@@ -677,12 +709,86 @@ LinuxHost::PumpWindowEvents()
 	while (SDL_PollEvent(&event))
 	{
 		if (event.type == SDL_QUIT) { return false; }
+		if (event.type == SDL_WINDOWEVENT) { HandleWindowEvent(event); continue; }
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
 		if (event.type == SDL_TEXTINPUT) { fKeyInput->Character(event.text.text); continue; }
 		DispatchWindowKey(event);
 	}
+	UpdateWindowActivity();
+	if (fWindowWidth > 0 && fWindowHeight > 0)
+	{
+		std::string error;
+		LinuxScreenLayout& layout = static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetScreenLayout();
+		if (!layout.Resize(*fRuntime, fWindowWidth, fWindowHeight, error))
+		{
+			Kav_Log("WARNING: the window's new size is not taken: %s", error.c_str());
+		}
+		fWindowWidth = 0;
+		fWindowHeight = 0;
+	}
 	return true;
+}
+
+void
+LinuxHost::HandleWindowEvent(const SDL_Event& event)
+{
+	switch (event.window.event)
+	{
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+			fHasWindowFocus = true;
+			break;
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			// The game's own boxes and web views taking the focus are part
+			// of the game.
+			fHasWindowFocus = fPlatform->GetDialogs().HasOpenAlert() || fWindow->IsFocusInProcess();
+			break;
+		case SDL_WINDOWEVENT_MINIMIZED:
+		case SDL_WINDOWEVENT_HIDDEN:
+			fIsWindowMinimized = true;
+			break;
+		case SDL_WINDOWEVENT_RESTORED:
+		case SDL_WINDOWEVENT_MAXIMIZED:
+		case SDL_WINDOWEVENT_SHOWN:
+			fIsWindowMinimized = false;
+			break;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			fWindowWidth = event.window.data1;
+			fWindowHeight = event.window.data2;
+			break;
+		default:
+			break;
+	}
+}
+
+void
+LinuxHost::UpdateWindowActivity()
+{
+	if (fOptions.fKeepsRunning) { return; }
+
+	bool isInactive = !fHasWindowFocus || fIsWindowMinimized;
+	if (isInactive == fIsWindowInactive) { return; }
+	fIsWindowInactive = isInactive;
+	OrvaneAppDelegate& plugins = fApp->GetPlugins();
+	if (isInactive)
+	{
+		plugins.WillResignActive();
+		// Minimised is the app in the background.
+		if (fIsWindowMinimized)
+		{
+			plugins.DidEnterBackground();
+			fIsInBackground = true;
+		}
+		fRuntime->SuspendCounted(true);
+		return;
+	}
+	fRuntime->ResumeCounted(true);
+	if (fIsInBackground)
+	{
+		plugins.WillEnterForeground();
+		fIsInBackground = false;
+	}
+	plugins.DidBecomeActive();
 }
 
 void

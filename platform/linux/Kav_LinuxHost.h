@@ -5,6 +5,7 @@
 #include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
+#include "Kav_LinuxMemoryPressure.h"
 #include "Kav_LinuxPlatform.h"
 
 #include <stdint.h>
@@ -74,6 +75,11 @@ class LinuxHost
 		bool LoadApplication();
 		// Keys, game controllers and sensors, once the runtime exists.
 		bool StartInput();
+		// The orientations the game turns to, and the first content-height
+		// check, once the app is loaded.
+		void StartScreenLayout();
+		// The kernel's memory pressure, read now and then, is a memory warning.
+		void PollMemoryPressure(int slot);
 		void RunFrames();
 		bool BeginSlot(int slot);
 		void ApplyControls(int slot);
@@ -84,6 +90,12 @@ class LinuxHost
 		// While the splash fades over the paused game, only it is redrawn.
 		void DrawSplashScreen();
 		void DispatchWindowKey(const SDL_Event& event);
+		// The window's part in the app's life cycle: losing the focus or being
+		// minimised resigns being active, the focus back and a restore become
+		// active again. Applied once per pump, so a loss and its return within
+		// one pump change nothing.
+		void HandleWindowEvent(const SDL_Event& event);
+		void UpdateWindowActivity();
 		void WriteScreenshot() const;
 		void Shutdown();
 
@@ -112,6 +124,16 @@ class LinuxHost
 		uint64_t fClock;
 		int fOrientation;
 		bool fIgnoresOrientationChanges;
+		bool fHasWindowFocus;
+		bool fIsWindowMinimized;
+		// The window's inactivity holds one suspension of the runtime.
+		bool fIsWindowInactive;
+		// Minimised while inactive: the plugins heard it enter the background.
+		bool fIsInBackground;
+		// The window's new size, applied after the pump; 0 when unchanged.
+		int fWindowWidth;
+		int fWindowHeight;
+		LinuxMemoryPressure fMemoryPressure;
 };
 
 } // namespace Kav

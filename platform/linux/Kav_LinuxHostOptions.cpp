@@ -114,6 +114,7 @@ LinuxHostOptions::LinuxHostOptions()
 	fHeight(480),
 	fWindow(false),
 	fRealtime(false),
+	fKeepsRunning(false),
 	fHelp(false)
 {
 }
@@ -128,6 +129,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 		if (arg == "--help" || arg == "-h") { fHelp = true; return true; }
 		if (arg == "--window") { fWindow = true; continue; }
 		if (arg == "--realtime") { fRealtime = true; continue; }
+		if (arg == "--keep-running") { fKeepsRunning = true; continue; }
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
 			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
@@ -228,6 +230,9 @@ LinuxHostOptions::Usage()
 		"                  closed or --frames\n"
 		"  --realtime      headless frames paced by the real clock (default: virtual\n"
 		"                  time, frame k starts at k x 1000/fps ms)\n"
+		"  --keep-running  a window that loses the focus or is minimised keeps the\n"
+		"                  game running (by default the game is suspended until the\n"
+		"                  window is restored and focused again)\n"
 		"  --sandbox DIR   where Documents, tmp, caches and application support live\n"
 		"                  (default: a fresh temporary directory, removed at exit)\n"
 		"  --suspend-at K  suspend the app before frame K (repeatable)\n"

@@ -53,6 +53,9 @@ class LinuxHostOptions
 		std::string fScreenshot;
 		bool fWindow;
 		bool fRealtime;
+		// --keep-running: a window that loses focus or is minimised leaves
+		// the game running instead of suspending it.
+		bool fKeepsRunning;
 		std::string fSandbox;
 		std::vector<int> fSuspendAt;
 		std::vector<int> fResumeAt;

@@ -12,7 +12,8 @@ namespace Kav
 
 LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform)
 :	PlatformSurface(),
-	fPlatform(platform)
+	fPlatform(platform),
+	fOrientation(platform.GetSettings().orientation)
 {
 }
 
@@ -24,8 +25,13 @@ LinuxScreenSurface::~LinuxScreenSurface()
 int
 LinuxScreenSurface::GetOrientation() const
 {
-	int orientation = fPlatform.GetSettings().orientation;
-	return DeviceOrientation::IsUpright(orientation) ? orientation : (int)DeviceOrientation::kUpright;
+	return DeviceOrientation::IsUpright(fOrientation) ? fOrientation : (int)DeviceOrientation::kUpright;
+}
+
+void
+LinuxScreenSurface::SetOrientation(int orientation)
+{
+	if (DeviceOrientation::IsUpright(orientation)) { fOrientation = orientation; }
 }
 
 bool

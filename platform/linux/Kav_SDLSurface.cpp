@@ -111,6 +111,18 @@ SDLSurface::ScaledHeight() const
 	return height;
 }
 
+bool
+SDLSurface::Resize(int width, int height, std::string& error)
+{
+	if (width != ScaledWidth() || height != ScaledHeight())
+	{
+		SDL_SetWindowSize(fWindow, width, height);
+	}
+	// A frame kept from the old size is no longer the screen.
+	fLastFrame.clear();
+	return true;
+}
+
 void
 SDLSurface::ReadPixels(std::vector<uint8_t>& rgba)
 {

@@ -29,6 +29,8 @@ class SDLSurface : public LinuxScreenSurface
 		virtual int Height() const override;
 		virtual int ScaledWidth() const override;
 		virtual int ScaledHeight() const override;
+		// The window takes that size (a person resizing it already did).
+		virtual bool Resize(int width, int height, std::string& error) override;
 
 		// The back buffer is undefined after a swap: with this, each frame is
 		// copied out before it is presented.

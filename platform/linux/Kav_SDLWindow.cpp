@@ -1,12 +1,42 @@
 #include "Kav_SDLWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace Kav
 {
+
+namespace
+{
+
+// The process that made an X window, from the property desktop toolkits set.
+long
+ProcessOfWindow(Display* display, Window window, Atom pidAtom)
+{
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0;
+	unsigned long remaining = 0;
+	unsigned char* data = nullptr;
+	int status = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+		&count, &remaining, &data);
+	long pid = 0;
+	if (status == Success && data && type == XA_CARDINAL && format == 32 && count == 1)
+	{
+		pid = *reinterpret_cast<long*>(data);
+	}
+	if (data) { XFree(data); }
+	return pid;
+}
+
+} // namespace
 
 SDLWindow::SDLWindow()
 :	fWindow(nullptr),
@@ -50,7 +80,7 @@ SDLWindow::Open(const char* title, int width, int height, std::string& error)
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 	fWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-		SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+		SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
 	if (!fWindow)
 	{
 		error = SDL_GetError();
@@ -67,6 +97,39 @@ SDLWindow::Clear()
 
 	SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 	SDL_UpdateWindowSurface(fWindow);
+}
+
+bool
+SDLWindow::IsFocusInProcess() const
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!fWindow || !SDL_GetWindowWMInfo(fWindow, &info) || info.subsystem != SDL_SYSWM_X11) { return false; }
+
+	Display* display = info.info.x11.display;
+	Window own = info.info.x11.window;
+	Window focus = None;
+	int revert = 0;
+	XGetInputFocus(display, &focus, &revert);
+	Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+	// The focus may sit on a child of a toplevel (a toolkit's focus window):
+	// each window up to the root is asked.
+	for (Window window = focus; window != None && window != PointerRoot;)
+	{
+		Window owner = None;
+		if (window == own || (XGetTransientForHint(display, window, &owner) && owner == own)) { return true; }
+		if (pidAtom != None && ProcessOfWindow(display, window, pidAtom) == (long)getpid()) { return true; }
+
+		Window root = None;
+		Window parent = None;
+		Window* children = nullptr;
+		unsigned int childCount = 0;
+		if (!XQueryTree(display, window, &root, &parent, &children, &childCount)) { return false; }
+		if (children) { XFree(children); }
+		if (parent == root) { return false; }
+		window = parent;
+	}
+	return false;
 }
 
 int

@@ -27,6 +27,9 @@ class SDLWindow
 		SDL_Window* GetWindow() const { return fWindow; }
 		int Width() const;
 		int Height() const;
+		// True when the keyboard focus is on a window of this process (this
+		// one, a box it owns, a web view's window); false when unknown.
+		bool IsFocusInProcess() const;
 
 	private:
 		SDL_Window* fWindow;

@@ -1,10 +1,15 @@
 #!/bin/sh
 # Runs a scene in an SDL2 window on a private virtual X server:
 #   run-under-xvfb.sh ORVANE SCENE_DIR FRAMES [HOST OPTIONS...]
-# Exits 77 (skipped) when Xvfb is missing or cannot start.
+# Exits 77 (skipped) when Xvfb is missing or cannot start. WINDOW_ACTIONS in
+# the environment names a script run beside the game on the same display
+# (what a person does to the window: xdotool; skipped without it).
 orvane=$1; scene=$2; frames=$3; shift 3
 
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
+if [ -n "$WINDOW_ACTIONS" ]; then
+  command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed: skipped"; exit 77; }
+fi
 
 display=""
 xvfb_pid=""
@@ -23,6 +28,7 @@ trap 'kill "$xvfb_pid" 2>/dev/null' EXIT INT TERM
 # checker cannot read; the engine's leaks are checked by the headless run of
 # the same scene.
 [ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+[ -n "$WINDOW_ACTIONS" ] && DISPLAY=$display sh "$WINDOW_ACTIONS" &
 output=$(DISPLAY=$display SDL_VIDEODRIVER=x11 timeout 60 "$orvane" --window --frames "$frames" "$@" "$scene" 2>&1)
 status=$?
 echo "$output"

@@ -1,0 +1,2 @@
+local composer = require("composer")
+return composer.newScene()
