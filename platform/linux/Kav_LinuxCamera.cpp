@@ -10,6 +10,28 @@
 namespace Kav
 {
 
+namespace
+{
+
+bool sHasTestPattern = false;
+bool sMayUseDevices = false;
+
+} // namespace
+
+void
+LinuxCamera::Configure(bool hasTestPattern, bool mayUseDevices)
+{
+	sHasTestPattern = hasTestPattern;
+	sMayUseDevices = mayUseDevices;
+}
+
+bool
+LinuxCamera::IsAvailable()
+{
+	if (sHasTestPattern) { return true; }
+	return sMayUseDevices && LinuxV4L2Capture::CanOpen("/dev/video0");
+}
+
 void
 LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 {
@@ -36,7 +58,7 @@ LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 }
 
 void
-LinuxCamera::Update(Runtime& runtime, bool mayUseDevice)
+LinuxCamera::Update(Runtime& runtime)
 {
 	SharedPtr<TextureResource> video = runtime.GetDisplay().GetTextureFactory().FindVideo();
 	VideoTexture* texture = video.IsNull() ? nullptr : static_cast<VideoTexture*>(video->GetTexture());
@@ -47,18 +69,28 @@ LinuxCamera::Update(Runtime& runtime, bool mayUseDevice)
 		fHasTriedDevice = false;
 		return;
 	}
-	if (mayUseDevice && !fHasTriedDevice)
+	if (sHasTestPattern)
+	{
+		UpdatePattern(*texture);
+		return;
+	}
+	if (sMayUseDevices && !fHasTriedDevice)
 	{
 		fHasTriedDevice = true;
 		fCapture.Open("/dev/video0");
 	}
+	// Without a camera the texture keeps what it last showed (blank at first).
 	if (fCapture.IsOpen())
 	{
 		int width = 0;
 		int height = 0;
 		if (fCapture.Read(fFrame, width, height)) { texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data()); }
-		return;
 	}
+}
+
+void
+LinuxCamera::UpdatePattern(VideoTexture& texture)
+{
 	uint64_t now = Kav_GetAbsoluteTime();
 	if (!fHasStarted)
 	{
@@ -66,7 +98,7 @@ LinuxCamera::Update(Runtime& runtime, bool mayUseDevice)
 		fHasStarted = true;
 	}
 	DrawPattern(now - fStart, fFrame);
-	texture->SetFrame(kWidth, kHeight, fFrame.data());
+	texture.SetFrame(kWidth, kHeight, fFrame.data());
 }
 
 } // namespace Kav

@@ -256,6 +256,7 @@ LinuxHost::Start(int& status)
 		Kav_SetAbsoluteTimeSource(VirtualClock, this);
 		Kav_SetAbsoluteTimeSleeper(VirtualSleep, this);
 	}
+	LinuxCamera::Configure(fOptions.fTestCamera, !IsVirtualTime());
 	fPlatform = new LinuxPlatform(settings);
 	if (fWindow) { fPlatform->SetWindow(fWindow->GetWindow()); }
 	fDelegate = new LinuxRuntimeDelegate(settings.appId.c_str());
@@ -478,7 +479,7 @@ LinuxHost::RunFrames()
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
-		if (fRuntime) { fCamera.Update(*fRuntime, !IsVirtualTime()); }
+		if (fRuntime) { fCamera.Update(*fRuntime); }
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }

@@ -113,6 +113,7 @@ LinuxHostOptions::LinuxHostOptions()
 	fHeight(480),
 	fWindow(false),
 	fRealtime(false),
+	fTestCamera(false),
 	fHelp(false)
 {
 }
@@ -127,6 +128,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 		if (arg == "--help" || arg == "-h") { fHelp = true; return true; }
 		if (arg == "--window") { fWindow = true; continue; }
 		if (arg == "--realtime") { fRealtime = true; continue; }
+		if (arg == "--test-camera") { fTestCamera = true; continue; }
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
 			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
@@ -209,6 +211,8 @@ LinuxHostOptions::Usage()
 		"                  closed or --frames\n"
 		"  --realtime      headless frames paced by the real clock (default: virtual\n"
 		"                  time, frame k starts at k x 1000/fps ms)\n"
+		"  --test-camera   a camera that shows moving colour bars (without it only a\n"
+		"                  Video4Linux2 device is a camera, never on virtual time)\n"
 		"  --sandbox DIR   where Documents, tmp, caches and application support live\n"
 		"                  (default: a fresh temporary directory, removed at exit)\n"
 		"  --suspend-at K  suspend the app before frame K (repeatable)\n"

@@ -50,6 +50,8 @@ class LinuxHostOptions
 		std::string fScreenshot;
 		bool fWindow;
 		bool fRealtime;
+		// --test-camera: the camera is a test pattern.
+		bool fTestCamera;
 		std::string fSandbox;
 		std::vector<int> fSuspendAt;
 		std::vector<int> fResumeAt;

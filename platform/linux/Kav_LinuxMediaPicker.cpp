@@ -1,5 +1,6 @@
 #include "Kav_LinuxMediaPicker.h"
 
+#include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxPickerList.h"
 #include "Kav_Log.h"
@@ -47,6 +48,7 @@ LinuxImageProvider::~LinuxImageProvider()
 bool
 LinuxImageProvider::IsSourceAvailable(int source) const
 {
+	if (source == kCamera) { return LinuxCamera::IsAvailable(); }
 	return source >= 0 && source < kNumSources;
 }
 
@@ -121,6 +123,7 @@ LinuxVideoProvider::~LinuxVideoProvider()
 bool
 LinuxVideoProvider::IsSourceAvailable(int source) const
 {
+	if (source == PlatformImageProvider::kCamera) { return LinuxCamera::IsAvailable(); }
 	return source >= 0 && source < PlatformImageProvider::kNumSources;
 }
 

@@ -108,6 +108,19 @@ LinuxV4L2Capture::Open(const std::string& device)
 	return true;
 }
 
+bool
+LinuxV4L2Capture::CanOpen(const std::string& device)
+{
+	int file = open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+	if (file < 0) { return false; }
+	v4l2_capability capability;
+	memset(&capability, 0, sizeof(capability));
+	bool canCapture = Control(file, VIDIOC_QUERYCAP, &capability) == 0
+		&& (capability.capabilities & V4L2_CAP_VIDEO_CAPTURE) && (capability.capabilities & V4L2_CAP_STREAMING);
+	close(file);
+	return canCapture;
+}
+
 void
 LinuxV4L2Capture::Close()
 {

@@ -27,6 +27,10 @@ class LinuxV4L2Capture
 		void Close();
 		bool IsOpen() const { return fDevice >= 0; }
 
+		// Whether the device exists and can capture video; opens nothing for
+		// long.
+		static bool CanOpen(const std::string& device);
+
 		// A new frame into rgba (width x height, rows top first); false when
 		// none has come since the last call.
 		bool Read(std::vector<unsigned char>& rgba, int& width, int& height);
