@@ -1,5 +1,6 @@
 #include "Kav_LinuxCamera.h"
 
+#include "Kav_LinuxCameraDevices.h"
 #include "Kav_Display.h"
 #include "Kav_Runtime.h"
 #include "Kav_TextureFactory.h"
@@ -29,7 +30,7 @@ bool
 LinuxCamera::IsAvailable()
 {
 	if (sHasTestPattern) { return true; }
-	return sMayUseDevices && LinuxV4L2Capture::CanOpen("/dev/video0");
+	return sMayUseDevices && !LinuxCameraDevices::Find().empty();
 }
 
 void
@@ -62,13 +63,15 @@ LinuxCamera::Update(Runtime& runtime)
 {
 	SharedPtr<TextureResource> video = runtime.GetDisplay().GetTextureFactory().FindVideo();
 	VideoTexture* texture = video.IsNull() ? nullptr : static_cast<VideoTexture*>(video->GetTexture());
-	if (!texture)
+	// Nothing shows the camera, or the game chose the other one: it goes off
+	// until it is used again.
+	bool wantsFront = texture && texture->GetSource() == VideoTexture::kCameraFront;
+	if (!texture || (fHasTriedDevice && wantsFront != fWantsFront))
 	{
-		// Nothing shows the camera: it goes off until it is used again.
 		fCapture.Close();
 		fHasTriedDevice = false;
-		return;
 	}
+	if (!texture) { return; }
 	if (sHasTestPattern)
 	{
 		UpdatePattern(*texture);
@@ -77,7 +80,10 @@ LinuxCamera::Update(Runtime& runtime)
 	if (sMayUseDevices && !fHasTriedDevice)
 	{
 		fHasTriedDevice = true;
-		fCapture.Open("/dev/video0");
+		fWantsFront = wantsFront;
+		std::vector<LinuxCameraDevices::Device> devices = LinuxCameraDevices::Find();
+		const LinuxCameraDevices::Device* device = LinuxCameraDevices::Choose(devices, wantsFront);
+		if (device) { fCapture.Open(device->path); }
 	}
 	// Without a camera the texture keeps what it last showed (blank at first).
 	if (fCapture.IsOpen())

@@ -16,6 +16,8 @@ class VideoTexture;
 // Feeds the camera texture (fill = {type = "camera"}) while something uses
 // it: from a Video4Linux2 camera when the run may use devices and one gives
 // YUYV or MJPEG frames, which it keeps open only while the texture is used.
+// The display default "cameraSource" picks among the cameras found (see
+// LinuxCameraDevices); a change of it opens the other camera.
 // With no camera the texture stays blank and the media library reports no
 // camera source. A run started with --test-camera has a camera that never
 // needs a device: a moving test pattern of colour bars that scroll with the
@@ -50,6 +52,8 @@ class LinuxCamera
 		bool fHasStarted = false;
 		LinuxV4L2Capture fCapture;
 		bool fHasTriedDevice = false;
+		// The camera source the open device was chosen for.
+		bool fWantsFront = false;
 };
 
 } // namespace Kav
