@@ -2,7 +2,10 @@
 // red for the first second and blue for the second under a white band of
 // 8 rows (which shows how a view crops), with a 440 Hz tone, as MPEG-4 video
 // and 16-bit sound in a QuickTime file.
-//   make_clip OUT.mov
+//   make_clip OUT.mov [SOUND_DELAY_MS]
+// With a delay the sound track starts that late in the file (its timestamps
+// say so) and is silent until the pictures turn blue, then the tone: a
+// player that keeps sound and pictures in step starts the tone with blue.
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -12,6 +15,7 @@ extern "C"
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace
@@ -95,8 +99,9 @@ bool WriteHeader(AVFormatContext* format)
 	return ok;
 }
 
-bool WriteClip(const char* path)
+bool WriteClip(const char* path, int delayMS)
 {
+	const int delay = delayMS * kSampleRate / 1000;
 	AVFormatContext* format = nullptr;
 	if (avformat_alloc_output_context2(&format, nullptr, "mov", path) < 0) { return Fail("no QuickTime muxer"); }
 	AVStream* videoStream = nullptr;
@@ -116,7 +121,7 @@ bool WriteClip(const char* path)
 	static const unsigned char kRed[3] = { 81, 90, 240 };
 	static const unsigned char kBlue[3] = { 41, 240, 110 };
 	static const unsigned char kWhite[3] = { 235, 128, 128 };
-	int sample = 0;
+	int sample = delay;
 	for (int i = 0; ok && i < kPictures; ++i)
 	{
 		const unsigned char* colour = i < kRate ? kRed : kBlue;
@@ -147,7 +152,8 @@ bool WriteClip(const char* path)
 			int16_t* data = reinterpret_cast<int16_t*>(samples->data[0]);
 			for (int k = 0; ok && k < samples->nb_samples; ++k)
 			{
-				data[k] = (int16_t)(8000.0 * sin(2.0 * M_PI * 440.0 * (sample + k) / kSampleRate));
+				bool isSilent = delayMS > 0 && sample + k < kSampleRate;
+				data[k] = isSilent ? 0 : (int16_t)(8000.0 * sin(2.0 * M_PI * 440.0 * (sample + k) / kSampleRate));
 			}
 			samples->pts = sample;
 			sample += samples->nb_samples;
@@ -169,11 +175,17 @@ bool WriteClip(const char* path)
 
 int main(int argc, char** argv)
 {
-	if (argc != 2)
+	if (argc != 2 && argc != 3)
 	{
-		fprintf(stderr, "usage: make_clip OUT.mov\n");
+		fprintf(stderr, "usage: make_clip OUT.mov [SOUND_DELAY_MS]\n");
+		return 2;
+	}
+	int delayMS = argc == 3 ? atoi(argv[2]) : 0;
+	if (delayMS < 0 || delayMS >= 1000)
+	{
+		fprintf(stderr, "make_clip: the delay is 0 to 999 ms\n");
 		return 2;
 	}
 	av_log_set_level(AV_LOG_ERROR);
-	return WriteClip(argv[1]) ? 0 : 1;
+	return WriteClip(argv[1], delayMS) ? 0 : 1;
 }
