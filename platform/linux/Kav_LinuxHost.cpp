@@ -618,6 +618,7 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 		case SDL_MOUSEWHEEL:
 		{
 			if (event.wheel.which == SDL_TOUCH_MOUSEID) { return true; }
+			if (LinuxMediaPicker::TakesWheel(event.wheel.y)) { return true; }
 			int x = 0;
 			int y = 0;
 			SDL_GetMouseState(&x, &y);

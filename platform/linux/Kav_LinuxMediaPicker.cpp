@@ -219,11 +219,19 @@ LinuxMediaPicker::TakesTouch(int phase, float x, float y)
 {
 	if (!sList) { return false; }
 	std::string answer;
-	if (phase == TouchEvent::kEnded && sList->Choose(x, y, answer))
+	if (sList->Touch(phase, x, y, answer))
 	{
 		std::string error;
 		Answer(answer, error);
 	}
+	return true;
+}
+
+bool
+LinuxMediaPicker::TakesWheel(int notches)
+{
+	if (!sList) { return false; }
+	sList->Wheel(notches);
 	return true;
 }
 
