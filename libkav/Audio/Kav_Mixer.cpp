@@ -472,13 +472,24 @@ Mixer::MoveOutput(bool toDevice)
 		alSourcef(channel.source, AL_MIN_GAIN, channel.minGain);
 		alSourcef(channel.source, AL_MAX_GAIN, channel.maxGain);
 		ApplyGain(channel);
-		bool isLost = std::find(lost.begin(), lost.end(), channel.data) != lost.end();
-		if (channel.data && !isLost) { RestartChannel(channel); }
 	}
-	// A sound that could not be made again (its file went) ends as halted.
+	struct Ending { int index; MixerData* data; int64_t startedAt; bool naturally; };
+	std::vector<Ending> endings;
 	for (size_t i = 0; i < fChannels.size(); ++i)
 	{
-		if (fChannels[i].data && std::find(lost.begin(), lost.end(), fChannels[i].data) != lost.end()) { Halt((int)i); }
+		Channel& channel = fChannels[i];
+		if (!channel.data) { continue; }
+		bool isLost = std::find(lost.begin(), lost.end(), channel.data) != lost.end();
+		if (isLost || !RestartChannel(channel)) { endings.push_back({ (int)i, channel.data, channel.startedAt, !isLost }); }
+	}
+	// Plays that ended on the lost device before the update saw it end as
+	// they would have; a sound that could not be made again (its file went)
+	// ends as halted. The callbacks come last, once every channel is sound,
+	// and a play a callback started is left alone.
+	for (const Ending& ending : endings)
+	{
+		const Channel& channel = fChannels[ending.index];
+		if (channel.data == ending.data && channel.startedAt == ending.startedAt) { Finish(ending.index, ending.naturally); }
 	}
 	return true;
 }
@@ -513,7 +524,8 @@ Mixer::PlayedMS(const Channel& channel) const
 }
 
 // A channel on a new source: the play where its clock is, the plays left.
-void
+// False when its clock says it has played them all: it has ended.
+bool
 Mixer::RestartChannel(Channel& channel)
 {
 	MixerData& data = *channel.data;
@@ -523,6 +535,10 @@ Mixer::RestartChannel(Channel& channel)
 	{
 		playsDone = played / data.fDurationMS;
 		played %= data.fDurationMS;
+	}
+	if (!channel.forever && playsDone >= channel.plays)
+	{
+		return false;
 	}
 	channel.streamEnded = false;
 	Unqueue(channel);
@@ -551,6 +567,7 @@ Mixer::RestartChannel(Channel& channel)
 	{
 		alSourcePlay(channel.source);
 	}
+	return true;
 }
 
 // ----------------------------------------------------------------------------

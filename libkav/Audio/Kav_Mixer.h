@@ -218,7 +218,7 @@ class Mixer
 		void WatchDevice(int64_t now);
 		bool MoveOutput(bool toDevice);
 		bool RemakeData(MixerData& data);
-		void RestartChannel(Channel& channel);
+		bool RestartChannel(Channel& channel);
 		int64_t PlayedMS(const Channel& channel) const;
 		void RenderSilently();
 		void Update();
