@@ -8,6 +8,8 @@
 #include "Kav_Time.h"
 #include "Kav_VideoTexture.h"
 
+#include <algorithm>
+
 namespace Kav
 {
 
@@ -84,13 +86,30 @@ LinuxCamera::Update(Runtime& runtime)
 		std::vector<LinuxCameraDevices::Device> devices = LinuxCameraDevices::Find();
 		const LinuxCameraDevices::Device* device = LinuxCameraDevices::Choose(devices, wantsFront);
 		if (device) { fCapture.Open(device->path); }
+		fIsMirrored = device && device->isFront;
 	}
 	// Without a camera the texture keeps what it last showed (blank at first).
 	if (fCapture.IsOpen())
 	{
 		int width = 0;
 		int height = 0;
-		if (fCapture.Read(fFrame, width, height)) { texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data()); }
+		if (fCapture.Read(fFrame, width, height))
+		{
+			if (fIsMirrored) { Mirror(fFrame, width, height); }
+			texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data());
+		}
+	}
+}
+
+void
+LinuxCamera::Mirror(std::vector<unsigned char>& rgba, int width, int height)
+{
+	if (rgba.size() < (size_t)width * height * 4) { return; }
+	uint32_t* pixels = reinterpret_cast<uint32_t*>(rgba.data());
+	for (int y = 0; y < height; ++y)
+	{
+		uint32_t* row = pixels + (size_t)y * width;
+		std::reverse(row, row + width);
 	}
 }
 

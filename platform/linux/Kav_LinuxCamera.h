@@ -38,12 +38,14 @@ class LinuxCamera
 		// Once per frame, before the runtime's frame.
 		void Update(Runtime& runtime);
 
-	private:
-		void UpdatePattern(VideoTexture& texture);
-
 		// The pattern at a time: bar colours from the left, shifted by
 		// 40 pixels per second.
 		static void DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba);
+		// Left and right swapped: the camera facing the user shows as a mirror.
+		static void Mirror(std::vector<unsigned char>& rgba, int width, int height);
+
+	private:
+		void UpdatePattern(VideoTexture& texture);
 
 	private:
 		std::vector<unsigned char> fFrame;
@@ -52,8 +54,10 @@ class LinuxCamera
 		bool fHasStarted = false;
 		LinuxV4L2Capture fCapture;
 		bool fHasTriedDevice = false;
-		// The camera source the open device was chosen for.
+		// The camera source the open device was chosen for, and whether that
+		// camera faces the user.
 		bool fWantsFront = false;
+		bool fIsMirrored = false;
 };
 
 } // namespace Kav

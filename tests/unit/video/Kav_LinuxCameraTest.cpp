@@ -1,3 +1,4 @@
+#include "Kav_LinuxCamera.h"
 #include "Kav_LinuxCameraDevices.h"
 #include "Kav_LinuxJPEG.h"
 #include "Kav_LinuxV4L2Capture.h"
@@ -158,4 +159,17 @@ TEST(LinuxCameraDevices, FindsCapturingNodesInOrderAndChoosesByFacing)
 		EXPECT_EQ(c.chosen, device ? (int)(device - list.data()) : -1);
 	}
 	EXPECT_TRUE(LinuxCameraDevices::Find("/no/such/folder", probe).empty());
+}
+
+TEST(LinuxCamera, TheFrontCamerasFramesAreMirrored)
+{
+	// Two rows of three pixels, numbered.
+	std::vector<unsigned char> rgba;
+	for (unsigned char i = 0; i < 6; ++i) { rgba.insert(rgba.end(), { i, i, i, 255 }); }
+	Kav::LinuxCamera::Mirror(rgba, 3, 2);
+	const unsigned char order[6] = { 2, 1, 0, 5, 4, 3 };
+	for (int i = 0; i < 6; ++i) { EXPECT_EQ(order[i], rgba[i * 4]) << i; }
+	std::vector<unsigned char> tooShort(8, 7);
+	Kav::LinuxCamera::Mirror(tooShort, 3, 2);
+	EXPECT_EQ(std::vector<unsigned char>(8, 7), tooShort);
 }
