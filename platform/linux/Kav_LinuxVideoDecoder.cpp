@@ -416,18 +416,21 @@ LinuxVideoDecoder::DecodeAudio(const AVPacket* packet)
 void
 LinuxVideoDecoder::QueueSilenceUntil(double time)
 {
-	// Gaps shorter than two samples are rounding.
-	double gap = time - fSoundEnd;
-	if (gap * fSoundRate < 2.0) { return; }
-	if (gap > kMaxSilence)
+	// Gaps shorter than two samples are rounding. A long gap goes in pieces,
+	// each a buffer; of a gap longer than half the buffers hold (a damaged
+	// timestamp) only the end is kept, and the sound's clock jumps over the
+	// rest.
+	const double kMaxGap = kMaxSoundBuffers * kMaxSilence / 2.0;
+	if (time - fSoundEnd > kMaxGap) { fSoundEnd = time - kMaxGap; }
+	std::vector<unsigned char> silence;
+	while ((time - fSoundEnd) * fSoundRate >= 2.0)
 	{
-		// A longer gap: the sound is behind; it starts there, not later.
-		fSoundEnd = time - kMaxSilence;
-		gap = kMaxSilence;
+		double gap = time - fSoundEnd < kMaxSilence ? time - fSoundEnd : kMaxSilence;
+		silence.assign((size_t)lround(gap * fSoundRate) * 4, 0);
+		double end = fSoundEnd + gap;
+		QueueSound(silence.data(), (int)(silence.size() / 4), fSoundEnd);
+		fSoundEnd = end;
 	}
-	std::vector<unsigned char> silence((size_t)lround(gap * fSoundRate) * 4, 0);
-	QueueSound(silence.data(), (int)(silence.size() / 4), fSoundEnd);
-	fSoundEnd = time;
 }
 
 bool
