@@ -40,7 +40,7 @@ PlayClip(Mixer& mixer, const std::string& path)
 	const double step = 1.0 / 30.0;
 	std::vector<float> buffer;
 	int64_t rendered = 0;
-	for (int k = 1; k <= 70; ++k)
+	for (int k = 1; k <= 80; ++k)
 	{
 		int frames = (int)(lround(k * step * rate) - rendered);
 		buffer.assign((size_t)frames * 2, 0.0f);
@@ -65,28 +65,34 @@ PlayClip(Mixer& mixer, const std::string& path)
 
 } // namespace
 
-// The clip's sound track starts 200 ms late in its file and is silent until
-// the pictures turn blue at 1 s: played in step, the tone starts with blue.
-// Sound queued as decoded would start it at 0.8 s.
-TEST(LinuxVideoDecoder, PicturesFollowTheSoundOfALateSoundTrack)
+// The clips' sound is silent until the pictures turn blue, then a tone; in
+// one the sound track starts 200 ms late in the file (blue at 1 s), in the
+// other the pictures do (blue at 1.2 s). Played in step, the tone starts
+// with blue; sound queued as decoded would start it 200 ms early or late.
+TEST(LinuxVideoDecoder, PicturesFollowTheSoundOfATrackLateOrEarly)
 {
 	setenv("ALSOFT_DRIVERS", "null", 0);
-	std::string path = std::string(ORVANE_BUILD_DIR) + "/tests/fixtures/video/Documents/late-sound.mov";
 	PlatformOpenALPlayer::SetOutput(Mixer::kLoopbackOutput);
 	PlatformOpenALPlayer* player = PlatformOpenALPlayer::RetainInstance();
 	ASSERT_TRUE(player->InitializeMixer());
 	Mixer& mixer = player->GetMixer();
 	ASSERT_EQ(Mixer::kLoopbackOutput, mixer.GetOutput());
 
-	Playback first = PlayClip(mixer, path);
-	EXPECT_GT(first.framesOnSoundClock, 40) << "the sound's clock drove the pictures";
-	EXPECT_NEAR(1.0, first.toneAt, 0.01);
-	EXPECT_NEAR(1.0, first.blueAt, 1.0 / 30.0 + 0.001);
-	EXPECT_NEAR(first.toneAt, first.blueAt, 1.0 / 30.0 + 0.001);
+	struct Case { const char* clip; double blue; };
+	const Case cases[] = { { "late-sound.mov", 1.0 }, { "late-pictures.mov", 1.2 } };
+	for (const Case& c : cases)
+	{
+		std::string path = std::string(ORVANE_BUILD_DIR) + "/tests/fixtures/video/Documents/" + c.clip;
+		Playback first = PlayClip(mixer, path);
+		EXPECT_GT(first.framesOnSoundClock, 40) << c.clip << ": the sound's clock drove the pictures";
+		EXPECT_NEAR(c.blue, first.toneAt, 0.01) << c.clip;
+		EXPECT_NEAR(c.blue, first.blueAt, 1.0 / 30.0 + 0.001) << c.clip;
+		EXPECT_NEAR(first.toneAt, first.blueAt, 1.0 / 30.0 + 0.001) << c.clip;
 
-	// Virtual time: the same pictures on the same frames every time.
-	Playback second = PlayClip(mixer, path);
-	EXPECT_EQ(first.serials, second.serials);
-	EXPECT_EQ(first.blueAt, second.blueAt);
+		// Virtual time: the same pictures on the same frames every time.
+		Playback second = PlayClip(mixer, path);
+		EXPECT_EQ(first.serials, second.serials) << c.clip;
+		EXPECT_EQ(first.blueAt, second.blueAt) << c.clip;
+	}
 	PlatformOpenALPlayer::ReleaseInstance();
 }

@@ -4,7 +4,8 @@
 // and 16-bit sound in a QuickTime file.
 //   make_clip OUT.mov [SOUND_DELAY_MS]
 // With a delay the sound track starts that late in the file (its timestamps
-// say so) and is silent until the pictures turn blue, then the tone: a
+// say so; a negative delay, in tenths of a second, starts the pictures that
+// late instead) and is silent until the pictures turn blue, then the tone: a
 // player that keeps sound and pictures in step starts the tone with blue.
 extern "C"
 {
@@ -101,7 +102,10 @@ bool WriteHeader(AVFormatContext* format)
 
 bool WriteClip(const char* path, int delayMS)
 {
-	const int delay = delayMS * kSampleRate / 1000;
+	const int delay = delayMS > 0 ? delayMS * kSampleRate / 1000 : 0;
+	const int pictureDelay = delayMS < 0 ? -delayMS * kRate / 1000 : 0;
+	// Where the pictures turn blue, in samples.
+	const int blueAt = (kRate + pictureDelay) * kSampleRate / kRate;
 	AVFormatContext* format = nullptr;
 	if (avformat_alloc_output_context2(&format, nullptr, "mov", path) < 0) { return Fail("no QuickTime muxer"); }
 	AVStream* videoStream = nullptr;
@@ -136,11 +140,11 @@ bool WriteClip(const char* path, int delayMS)
 					isBand ? kWhite[plane] : colour[plane], picture->linesize[plane]);
 			}
 		}
-		picture->pts = i;
+		picture->pts = i + pictureDelay;
 		ok = ok && Encode(format, video, videoStream, picture);
 
 		// The sound of this picture's tenth of a second.
-		int end = (i + 1) * kSampleRate / kRate;
+		int end = (i + 1 + pictureDelay) * kSampleRate / kRate;
 		while (ok && sample < end)
 		{
 			AVFrame* samples = av_frame_alloc();
@@ -152,7 +156,7 @@ bool WriteClip(const char* path, int delayMS)
 			int16_t* data = reinterpret_cast<int16_t*>(samples->data[0]);
 			for (int k = 0; ok && k < samples->nb_samples; ++k)
 			{
-				bool isSilent = delayMS > 0 && sample + k < kSampleRate;
+				bool isSilent = delayMS != 0 && sample + k < blueAt;
 				data[k] = isSilent ? 0 : (int16_t)(8000.0 * sin(2.0 * M_PI * 440.0 * (sample + k) / kSampleRate));
 			}
 			samples->pts = sample;
@@ -181,9 +185,9 @@ int main(int argc, char** argv)
 		return 2;
 	}
 	int delayMS = argc == 3 ? atoi(argv[2]) : 0;
-	if (delayMS < 0 || delayMS >= 1000)
+	if (delayMS <= -1000 || delayMS >= 1000 || (delayMS < 0 && delayMS % 100 != 0))
 	{
-		fprintf(stderr, "make_clip: the delay is 0 to 999 ms\n");
+		fprintf(stderr, "make_clip: the delay is -900 to 999 ms, tenths of a second when negative\n");
 		return 2;
 	}
 	av_log_set_level(AV_LOG_ERROR);
