@@ -105,6 +105,50 @@ class OpenALDeviceWatch : public MMixerDevice
 
 OpenALDeviceWatch sOpenALWatch;
 
+// What a game may have set on a source or the listener through the al
+// library, carried to the new ones when the output moves.
+const ALenum kSourceFloats[] = { AL_PITCH, AL_REFERENCE_DISTANCE, AL_ROLLOFF_FACTOR, AL_MAX_DISTANCE,
+	AL_CONE_INNER_ANGLE, AL_CONE_OUTER_ANGLE, AL_CONE_OUTER_GAIN };
+const ALenum kSourceVectors[] = { AL_POSITION, AL_VELOCITY, AL_DIRECTION };
+const size_t kSourceValues = sizeof(kSourceFloats) / sizeof(ALenum) + 3 * sizeof(kSourceVectors) / sizeof(ALenum) + 1;
+
+std::vector<ALfloat>
+SaveSource(ALuint source)
+{
+	std::vector<ALfloat> values;
+	values.reserve(kSourceValues);
+	for (ALenum parameter : kSourceFloats)
+	{
+		ALfloat value = 0.0f;
+		alGetSourcef(source, parameter, &value);
+		values.push_back(value);
+	}
+	for (ALenum parameter : kSourceVectors)
+	{
+		ALfloat value[3] = { 0.0f, 0.0f, 0.0f };
+		alGetSourcefv(source, parameter, value);
+		values.insert(values.end(), value, value + 3);
+	}
+	ALint relative = AL_FALSE;
+	alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
+	values.push_back((ALfloat)relative);
+	return values;
+}
+
+void
+RestoreSource(ALuint source, const std::vector<ALfloat>& values)
+{
+	if (values.size() != kSourceValues) { return; }
+	size_t at = 0;
+	for (ALenum parameter : kSourceFloats) { alSourcef(source, parameter, values[at++]); }
+	for (ALenum parameter : kSourceVectors)
+	{
+		alSourcefv(source, parameter, &values[at]);
+		at += 3;
+	}
+	alSourcei(source, AL_SOURCE_RELATIVE, values[at] != 0.0f ? AL_TRUE : AL_FALSE);
+}
+
 // The whole sound; empty when it has none.
 void
 DecodeWhole(SoundDecoder& decoder, size_t step, std::vector<char>& whole)
@@ -420,10 +464,17 @@ bool
 Mixer::MoveOutput(bool toDevice)
 {
 	int64_t now = Now();
+	// A lost device's context still answers for its objects' settings.
 	ALfloat master = 1.0f;
+	ALfloat listener[3 + 3 + 6] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f };
 	alGetListenerf(AL_GAIN, &master);
+	alGetListenerfv(AL_POSITION, listener);
+	alGetListenerfv(AL_VELOCITY, listener + 3);
+	alGetListenerfv(AL_ORIENTATION, listener + 6);
+	std::vector<std::vector<ALfloat>> settings;
 	for (Channel& channel : fChannels)
 	{
+		settings.push_back(SaveSource(channel.source));
 		alDeleteSources(1, &channel.source);
 		channel.source = 0;
 	}
@@ -460,6 +511,9 @@ Mixer::MoveOutput(bool toDevice)
 	std::vector<ALuint> sources(fChannels.size());
 	alGenSources((ALsizei)sources.size(), sources.data());
 	alListenerf(AL_GAIN, master);
+	alListenerfv(AL_POSITION, listener);
+	alListenerfv(AL_VELOCITY, listener + 3);
+	alListenerfv(AL_ORIENTATION, listener + 6);
 	std::vector<MixerData*> lost;
 	for (MixerData* data : fData)
 	{
@@ -469,6 +523,7 @@ Mixer::MoveOutput(bool toDevice)
 	{
 		Channel& channel = fChannels[i];
 		channel.source = sources[i];
+		RestoreSource(channel.source, settings[i]);
 		alSourcef(channel.source, AL_MIN_GAIN, channel.minGain);
 		alSourcef(channel.source, AL_MAX_GAIN, channel.maxGain);
 		ApplyGain(channel);

@@ -4,6 +4,7 @@
 #include "AudioFixture.h"
 #include "Kav_File.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -118,6 +119,9 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	ASSERT_EQ(3, mixer.PlayChannelTimed(3, shortData, 0, -1));
 	ASSERT_EQ(4, mixer.PlayChannelTimed(4, looped, -1, 1000));
 	ASSERT_TRUE(mixer.SetVolumeChannel(0, 0.5f));
+	// A game's own settings of a source, through the al library.
+	alSourcef(mixer.GetSource(0), AL_PITCH, 1.5f);
+	alSource3f(mixer.GetSource(0), AL_POSITION, 1.0f, 2.0f, 3.0f);
 	int64_t startMS = SteadyMS();
 	mixer.Unlock();
 
@@ -131,7 +135,18 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	EXPECT_EQ(1, mixer.IsPlayingChannel(1));
 	EXPECT_EQ(1, mixer.IsPausedChannel(2));
 	EXPECT_FLOAT_EQ(0.5f, mixer.GetVolumeChannel(0));
-	EXPECT_NE(0u, mixer.GetSource(0));
+	ASSERT_NE(0u, mixer.GetSource(0));
+	{
+		mixer.Lock();
+		ALfloat pitch = 0.0f, position[3] = { 0.0f, 0.0f, 0.0f }, gain = 0.0f;
+		alGetSourcef(mixer.GetSource(0), AL_PITCH, &pitch);
+		alGetSourcefv(mixer.GetSource(0), AL_POSITION, position);
+		alGetSourcef(mixer.GetSource(0), AL_GAIN, &gain);
+		mixer.Unlock();
+		EXPECT_FLOAT_EQ(1.5f, pitch);
+		EXPECT_FLOAT_EQ(3.0f, position[2]);
+		EXPECT_FLOAT_EQ(0.5f, gain);
+	}
 
 	// Meanwhile, on the silent output: a natural end and an expiry.
 	ASSERT_TRUE(WaitFor([&] { return !EndedOf(3).empty() && !EndedOf(4).empty(); }, 1500));
