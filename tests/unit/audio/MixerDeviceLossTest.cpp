@@ -157,8 +157,9 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	EXPECT_EQ(Mixer::kSilentOutput, mixer.GetOutput());
 
 	device.fConnected = true;
-	ASSERT_TRUE(WaitFor([&] { return Mixer::kDeviceOutput == mixer.GetOutput(); }, Mixer::kDeviceRetryMS + 500))
+	ASSERT_TRUE(WaitFor([&] { return Mixer::kDeviceOutput == mixer.GetOutput(); }, Mixer::kDeviceRetryMS + 2000))
 		<< "the device is taken again when it is back";
+	int64_t backMS = SteadyMS() - startMS;
 	EXPECT_FALSE(mixer.IsWaitingForDevice());
 	EXPECT_EQ(2, mixer.GetOutputGeneration());
 	EXPECT_EQ(1, mixer.IsPlayingChannel(0));
@@ -167,12 +168,15 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	EXPECT_EQ(1, mixer.IsPlayingChannel(2));
 
 	// The stream's two seconds end on the device it came back to, once.
-	ASSERT_TRUE(WaitFor([&] { return !EndedOf(1).empty(); }, 3000));
+	ASSERT_TRUE(WaitFor([&] { return !EndedOf(1).empty(); }, 4000));
 	EXPECT_TRUE(EndedOf(1)[0].naturally);
-	// Where it was: the play went on across both moves, not from its start
-	// (that would end it after 3 s). The bound is wide for a loaded machine.
+	// Where it was: the play went on across both moves. Started again from
+	// its start it would end 2 s after the device came back; going on, it
+	// ends 2 s after its start and what the silent output's clock lost
+	// meanwhile (on a loaded machine), which is less than the time before
+	// the loss.
 	EXPECT_GE(EndedOf(1)[0].atMS - startMS, 1950);
-	EXPECT_LT(EndedOf(1)[0].atMS - startMS, 2600);
+	EXPECT_LT(EndedOf(1)[0].atMS - startMS, backMS + 2000 - 50);
 	EXPECT_EQ(1u, EndedOf(3).size());
 	EXPECT_EQ(1u, EndedOf(4).size());
 	EXPECT_TRUE(EndedOf(0).empty());
