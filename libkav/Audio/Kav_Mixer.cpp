@@ -1,5 +1,6 @@
 #include "Kav_Mixer.h"
 
+#include "Kav_MMixerDevice.h"
 #include "Kav_MixerData.h"
 #include "Kav_SoundDecoder.h"
 
@@ -31,6 +32,11 @@ struct Mixer::Channel
 	bool forever = false;
 	bool streamEnded = false;
 	int64_t expireAt = -1;
+	// The play's clock: Now() at its start (moved by pauses and seeks), and
+	// how many plays it has in all (-1 forever). A move to another output
+	// starts the play again from them.
+	int64_t startedAt = 0;
+	int64_t plays = 0;
 
 	bool fading = false;
 	bool haltAfterFade = false;
@@ -74,6 +80,92 @@ CopiesFor(const MixerData& data)
 // Caps the catch-up of the silent output after a stall.
 const int64_t kMaxSilentStepMS = 100;
 
+// OpenAL's answers: the disconnect extension (a device without it never goes
+// away), and a trial open of the default device.
+class OpenALDeviceWatch : public MMixerDevice
+{
+	public:
+		virtual bool IsConnected(void* device) override
+		{
+			ALCdevice* alDevice = static_cast<ALCdevice*>(device);
+			if (!alcIsExtensionPresent(alDevice, "ALC_EXT_disconnect")) { return true; }
+			ALCint connected = ALC_TRUE;
+			alcGetIntegerv(alDevice, ALC_CONNECTED, 1, &connected);
+			return connected != ALC_FALSE;
+		}
+
+		virtual bool CanOpenDefault() override
+		{
+			ALCdevice* device = alcOpenDevice(nullptr);
+			if (!device) { return false; }
+			alcCloseDevice(device);
+			return true;
+		}
+};
+
+OpenALDeviceWatch sOpenALWatch;
+
+// What a game may have set on a source or the listener through the al
+// library, carried to the new ones when the output moves.
+const ALenum kSourceFloats[] = { AL_PITCH, AL_REFERENCE_DISTANCE, AL_ROLLOFF_FACTOR, AL_MAX_DISTANCE,
+	AL_CONE_INNER_ANGLE, AL_CONE_OUTER_ANGLE, AL_CONE_OUTER_GAIN };
+const ALenum kSourceVectors[] = { AL_POSITION, AL_VELOCITY, AL_DIRECTION };
+const size_t kSourceValues = sizeof(kSourceFloats) / sizeof(ALenum) + 3 * sizeof(kSourceVectors) / sizeof(ALenum) + 1;
+
+std::vector<ALfloat>
+SaveSource(ALuint source)
+{
+	std::vector<ALfloat> values;
+	values.reserve(kSourceValues);
+	for (ALenum parameter : kSourceFloats)
+	{
+		ALfloat value = 0.0f;
+		alGetSourcef(source, parameter, &value);
+		values.push_back(value);
+	}
+	for (ALenum parameter : kSourceVectors)
+	{
+		ALfloat value[3] = { 0.0f, 0.0f, 0.0f };
+		alGetSourcefv(source, parameter, value);
+		values.insert(values.end(), value, value + 3);
+	}
+	ALint relative = AL_FALSE;
+	alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
+	values.push_back((ALfloat)relative);
+	return values;
+}
+
+void
+RestoreSource(ALuint source, const std::vector<ALfloat>& values)
+{
+	if (values.size() != kSourceValues) { return; }
+	size_t at = 0;
+	for (ALenum parameter : kSourceFloats) { alSourcef(source, parameter, values[at++]); }
+	for (ALenum parameter : kSourceVectors)
+	{
+		alSourcefv(source, parameter, &values[at]);
+		at += 3;
+	}
+	alSourcei(source, AL_SOURCE_RELATIVE, values[at] != 0.0f ? AL_TRUE : AL_FALSE);
+}
+
+// The whole sound; empty when it has none.
+void
+DecodeWhole(SoundDecoder& decoder, size_t step, std::vector<char>& whole)
+{
+	for (;;)
+	{
+		size_t at = whole.size();
+		whole.resize(at + step);
+		size_t got = decoder.Read(whole.data() + at, step);
+		whole.resize(at + got);
+		if (0 == got)
+		{
+			break;
+		}
+	}
+}
+
 } // namespace
 
 Mixer::Mixer()
@@ -88,6 +180,11 @@ Mixer::Mixer()
 	fCallbackUser(nullptr),
 	fRenderedFrames(0),
 	fStartMS(0),
+	fTimeBaseMS(0),
+	fDeviceWatch(&sOpenALWatch),
+	fOutputGeneration(0),
+	fIsWaitingForDevice(false),
+	fNextDeviceTryMS(0),
 	fStopThread(false)
 {
 }
@@ -186,7 +283,8 @@ Mixer::Init(int frequency, int channels, Output output)
 	int rate = frequency > 0 ? frequency : kDefaultFrequency;
 	int count = channels > 0 ? channels : kDefaultChannels;
 	bool opened = false;
-	if (kDeviceOutput == output)
+	bool wantsDevice = kDeviceOutput == output;
+	if (wantsDevice)
 	{
 		opened = OpenDevice(rate);
 		if (!opened)
@@ -225,6 +323,10 @@ Mixer::Init(int frequency, int channels, Output output)
 	fReserved = 0;
 	fRenderedFrames = 0;
 	fStartMS = SteadyMS();
+	fTimeBaseMS = 0;
+	// A device plugged in later is taken, as one that comes back is.
+	fIsWaitingForDevice = wantsDevice && kSilentOutput == output;
+	fNextDeviceTryMS = fStartMS + kDeviceRetryMS;
 	fInInterruption = false;
 	fInitialized = true;
 
@@ -284,9 +386,9 @@ Mixer::Now() const
 {
 	if (kDeviceOutput == fOutput)
 	{
-		return SteadyMS() - fStartMS;
+		return fTimeBaseMS + SteadyMS() - fStartMS;
 	}
-	return fFrequency > 0 ? fRenderedFrames * 1000 / fFrequency : 0;
+	return fTimeBaseMS + (fFrequency > 0 ? fRenderedFrames * 1000 / fFrequency : 0);
 }
 
 void
@@ -312,7 +414,8 @@ Mixer::RunThread()
 		{
 			continue;
 		}
-		if (kSilentOutput == fOutput)
+		WatchDevice(now);
+		if (kSilentOutput == fOutput && fDevice)
 		{
 			int frames = (int)(step * fFrequency / 1000);
 			fScratch.resize((size_t)frames * 2);
@@ -322,6 +425,207 @@ Mixer::RunThread()
 		Update();
 	}
 }
+
+// ----------------------------------------------------------------------------
+// Device loss
+
+void
+Mixer::SetDeviceWatch(MMixerDevice* watch)
+{
+	Guard guard(fLock);
+	fDeviceWatch = watch ? watch : &sOpenALWatch;
+}
+
+void
+Mixer::WatchDevice(int64_t now)
+{
+	if (kDeviceOutput == fOutput)
+	{
+		if (fDevice && !fDeviceWatch->IsConnected(fDevice))
+		{
+			// Sources on a lost device stop as if they had ended: move before
+			// the update takes them for finished plays.
+			MoveOutput(false);
+			fNextDeviceTryMS = now + kDeviceRetryMS;
+		}
+		return;
+	}
+	if (fIsWaitingForDevice && now >= fNextDeviceTryMS)
+	{
+		fNextDeviceTryMS = now + kDeviceRetryMS;
+		if (fDeviceWatch->CanOpenDefault()) { MoveOutput(true); }
+	}
+}
+
+// Closes the output with every source and buffer made on it, opens the
+// default device (or, failing that or asked, the silent output) and makes
+// them again there; the channels go on where their clocks are.
+bool
+Mixer::MoveOutput(bool toDevice)
+{
+	int64_t now = Now();
+	// A lost device's context still answers for its objects' settings.
+	ALfloat master = 1.0f;
+	ALfloat listener[3 + 3 + 6] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f };
+	alGetListenerf(AL_GAIN, &master);
+	alGetListenerfv(AL_POSITION, listener);
+	alGetListenerfv(AL_VELOCITY, listener + 3);
+	alGetListenerfv(AL_ORIENTATION, listener + 6);
+	std::vector<std::vector<ALfloat>> settings;
+	for (Channel& channel : fChannels)
+	{
+		settings.push_back(SaveSource(channel.source));
+		alDeleteSources(1, &channel.source);
+		channel.source = 0;
+	}
+	for (MixerData* data : fData)
+	{
+		if (data->fBuffer) { alDeleteBuffers(1, &data->fBuffer); }
+		data->fBuffer = 0;
+		if (!data->fBuffers.empty()) { alDeleteBuffers((ALsizei)data->fBuffers.size(), data->fBuffers.data()); }
+	}
+	CloseOutput();
+
+	Output output = kSilentOutput;
+	if (toDevice && OpenDevice(fFrequency))
+	{
+		output = kDeviceOutput;
+		ALCint actual = 0;
+		alcGetIntegerv(static_cast<ALCdevice*>(fDevice), ALC_FREQUENCY, 1, &actual);
+		fFrequency = actual > 0 ? actual : fFrequency;
+	}
+	bool isOpen = kDeviceOutput == output || OpenLoopback(fFrequency);
+	fOutput = output;
+	fTimeBaseMS = now;
+	fStartMS = SteadyMS();
+	fRenderedFrames = 0;
+	fIsWaitingForDevice = kDeviceOutput != output;
+	++fOutputGeneration;
+	if (!isOpen)
+	{
+		// Nothing at all to play on: the channels keep their clocks until a
+		// device opens.
+		return false;
+	}
+
+	std::vector<ALuint> sources(fChannels.size());
+	alGenSources((ALsizei)sources.size(), sources.data());
+	alListenerf(AL_GAIN, master);
+	alListenerfv(AL_POSITION, listener);
+	alListenerfv(AL_VELOCITY, listener + 3);
+	alListenerfv(AL_ORIENTATION, listener + 6);
+	std::vector<MixerData*> lost;
+	for (MixerData* data : fData)
+	{
+		if (!RemakeData(*data)) { lost.push_back(data); }
+	}
+	for (size_t i = 0; i < fChannels.size(); ++i)
+	{
+		Channel& channel = fChannels[i];
+		channel.source = sources[i];
+		RestoreSource(channel.source, settings[i]);
+		alSourcef(channel.source, AL_MIN_GAIN, channel.minGain);
+		alSourcef(channel.source, AL_MAX_GAIN, channel.maxGain);
+		ApplyGain(channel);
+	}
+	struct Ending { int index; MixerData* data; int64_t startedAt; bool naturally; };
+	std::vector<Ending> endings;
+	for (size_t i = 0; i < fChannels.size(); ++i)
+	{
+		Channel& channel = fChannels[i];
+		if (!channel.data) { continue; }
+		bool isLost = std::find(lost.begin(), lost.end(), channel.data) != lost.end();
+		if (isLost || !RestartChannel(channel)) { endings.push_back({ (int)i, channel.data, channel.startedAt, !isLost }); }
+	}
+	// Plays that ended on the lost device before the update saw it end as
+	// they would have; a sound that could not be made again (its file went)
+	// ends as halted. The callbacks come last, once every channel is sound,
+	// and a play a callback started is left alone.
+	for (const Ending& ending : endings)
+	{
+		const Channel& channel = fChannels[ending.index];
+		if (channel.data == ending.data && channel.startedAt == ending.startedAt) { Finish(ending.index, ending.naturally); }
+	}
+	return true;
+}
+
+bool
+Mixer::RemakeData(MixerData& data)
+{
+	alGetError();
+	if (data.fPredecoded)
+	{
+		SoundDecoder* decoder = SoundDecoder::Open(data.fPath.c_str());
+		if (!decoder) { return false; }
+		std::vector<char> whole;
+		DecodeWhole(*decoder, 32768 / decoder->GetBytesPerFrame() * decoder->GetBytesPerFrame(), whole);
+		delete decoder;
+		if (whole.empty()) { return false; }
+		alGenBuffers(1, &data.fBuffer);
+		alBufferData(data.fBuffer, data.fFormat, whole.data(), (ALsizei)whole.size(), data.fFrequency);
+	}
+	else
+	{
+		alGenBuffers((ALsizei)data.fBuffers.size(), data.fBuffers.data());
+		data.fFreeBuffers = data.fBuffers;
+	}
+	return AL_NO_ERROR == alGetError();
+}
+
+int64_t
+Mixer::PlayedMS(const Channel& channel) const
+{
+	return (channel.paused ? channel.pausedAt : Now()) - channel.startedAt;
+}
+
+// A channel on a new source: the play where its clock is, the plays left.
+// False when its clock says it has played them all: it has ended.
+bool
+Mixer::RestartChannel(Channel& channel)
+{
+	MixerData& data = *channel.data;
+	int64_t played = std::max<int64_t>(0, PlayedMS(channel));
+	int64_t playsDone = 0;
+	if (data.fDurationMS > 0)
+	{
+		playsDone = played / data.fDurationMS;
+		played %= data.fDurationMS;
+	}
+	if (!channel.forever && playsDone >= channel.plays)
+	{
+		return false;
+	}
+	channel.streamEnded = false;
+	Unqueue(channel);
+	if (data.fPredecoded)
+	{
+		if (channel.forever)
+		{
+			alSourcei(channel.source, AL_BUFFER, data.fBuffer);
+			alSourcei(channel.source, AL_LOOPING, AL_TRUE);
+		}
+		else
+		{
+			channel.loops = (int)std::min<int64_t>(INT_MAX, std::max<int64_t>(1, channel.plays - playsDone));
+			QueueCopies(channel, std::min(channel.loops, CopiesFor(data)));
+		}
+		alSourcef(channel.source, AL_SEC_OFFSET, played / 1000.0f);
+	}
+	else
+	{
+		if (!channel.forever) { channel.loops = (int)std::min<int64_t>(INT_MAX, std::max<int64_t>(0, channel.plays - 1 - playsDone)); }
+		data.fDecoder->Seek(played);
+		FillStream(channel, data.fStartupBuffers);
+	}
+	// A paused channel keeps its position for the resume.
+	if (!channel.paused)
+	{
+		alSourcePlay(channel.source);
+	}
+	return true;
+}
+
+// ----------------------------------------------------------------------------
 
 bool
 Mixer::Render(float* buffer, int frames)
@@ -392,17 +696,7 @@ Mixer::LoadSample(const char* path, size_t bufferSize, bool predecoded,
 	if (predecoded)
 	{
 		// Decoded before taking the lock: a long file must not hold up updates.
-		for (;;)
-		{
-			size_t at = whole.size();
-			whole.resize(at + step);
-			size_t got = decoder->Read(whole.data() + at, step);
-			whole.resize(at + got);
-			if (0 == got)
-			{
-				break;
-			}
-		}
+		DecodeWhole(*decoder, step, whole);
 	}
 
 	Guard guard(fLock);
@@ -420,6 +714,7 @@ Mixer::LoadSample(const char* path, size_t bufferSize, bool predecoded,
 	if (predecoded)
 	{
 		data->fDurationMS = (int64_t)(whole.size() / frameBytes) * 1000 / data->fFrequency;
+		data->fPath = path;
 		alGenBuffers(1, &data->fBuffer);
 		alBufferData(data->fBuffer, data->fFormat, whole.data(), (ALsizei)whole.size(), data->fFrequency);
 		delete decoder;
@@ -657,6 +952,8 @@ Mixer::Start(int index, MixerData* data, int loops, int ticks, int fadeTicks)
 	channel.streamEnded = false;
 	channel.expireAt = ticks > 0 ? Now() + ticks : -1;
 	channel.forever = loops < 0;
+	channel.startedAt = Now();
+	channel.plays = loops < 0 ? -1 : (int64_t)loops + 1;
 	Unqueue(channel);
 
 	if (data->fPredecoded)
@@ -779,6 +1076,7 @@ Mixer::Resume(int index)
 	int64_t paused = Now() - channel.pausedAt;
 	if (channel.expireAt >= 0) { channel.expireAt += paused; }
 	channel.fadeStart += paused;
+	channel.startedAt += paused;
 	channel.paused = false;
 
 	ALint state = AL_STOPPED;
@@ -804,6 +1102,7 @@ Mixer::Seek(int index, int64_t ms)
 	{
 		ms = 0;
 	}
+	int64_t clock = channel.paused ? channel.pausedAt : Now();
 
 	if (!data->fPredecoded)
 	{
@@ -811,11 +1110,14 @@ Mixer::Seek(int index, int64_t ms)
 		data->fDecoder->Seek(ms);
 		channel.streamEnded = false;
 		FillStream(channel, data->fStartupBuffers);
+		channel.startedAt = clock - ms;
+		channel.plays = channel.forever ? -1 : (int64_t)channel.loops + 1;
 	}
 	else if (channel.forever)
 	{
 		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;
 		alSourcef(channel.source, AL_SEC_OFFSET, ms / 1000.0f);
+		channel.startedAt = clock - ms;
 		return true;
 	}
 	else
@@ -828,9 +1130,11 @@ Mixer::Seek(int index, int64_t ms)
 		int unplayed = std::max(1, queued - processed);
 		channel.loops = channel.loops > INT_MAX - unplayed ? INT_MAX : channel.loops + unplayed;
 		Unqueue(channel);
+		channel.plays = channel.loops;
 		QueueCopies(channel, std::min(channel.loops, CopiesFor(*data)));
 		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;
 		alSourcef(channel.source, AL_SEC_OFFSET, ms / 1000.0f);
+		channel.startedAt = clock - ms;
 	}
 
 	// A paused channel keeps the position for its resume.
@@ -1347,6 +1651,11 @@ Mixer::UpdateChannel(int index)
 	alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
 	if (AL_STOPPED == state)
 	{
+		// A device lost since this update began stops every source: not an end.
+		if (kDeviceOutput == fOutput && !fDeviceWatch->IsConnected(fDevice))
+		{
+			return;
+		}
 		// The end, or a stream that ran dry before its refill.
 		bool more = data.fPredecoded ? channel.loops > 0 : !channel.streamEnded;
 		if (!more)

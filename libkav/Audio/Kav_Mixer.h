@@ -13,6 +13,7 @@ namespace Kav
 {
 
 class MixerData;
+class MMixerDevice;
 
 // The engine's channel mixer over OpenAL: a fixed set of channels, each one
 // OpenAL source, playing sounds decoded whole at load (predecoded) or
@@ -45,6 +46,13 @@ class MixerData;
 //   on the update thread or inside the call that stopped the channel; the
 //   channel is already free when it runs, so the callback may play on it.
 //
+// - A playback device that goes away (unplugged, its server gone) is noticed
+//   by the next update: the mixer moves to its silent output at once and goes
+//   back to the default device when one can be opened again (asked every
+//   kDeviceRetryMS). Each move makes new sources and buffers and starts every
+//   channel again where its clock says it is: plays, pauses, loops, volumes,
+//   fades and expiry go on, and finished callbacks come as before.
+//
 // Threads: every call takes the mixer's one recursive lock. With a device
 // output one background thread updates all channels every 10 ms under that
 // lock (refills streams, applies fades and expiry, reports finished plays).
@@ -66,7 +74,7 @@ class Mixer
 			kLoopbackOutput,
 		};
 
-		enum { kDefaultChannels = 32, kDefaultFrequency = 44100, kUpdateIntervalMS = 10 };
+		enum { kDefaultChannels = 32, kDefaultFrequency = 44100, kUpdateIntervalMS = 10, kDeviceRetryMS = 1000 };
 
 		typedef void (*FinishedCallback)(int channel, unsigned source, MixerData* data, bool finishedNaturally, void* user);
 
@@ -98,6 +106,16 @@ class Mixer
 		// bookkeeping after it are not split by an update.
 		void Lock() { fLock.lock(); }
 		void Unlock() { fLock.unlock(); }
+
+		// Replaces the OpenAL answers about the playback device (null: back to
+		// them); the mixer does not own it.
+		void SetDeviceWatch(MMixerDevice* watch);
+		// Counts the moves to another output: OpenAL objects made by others
+		// in the mixer's context (a video's sound) must be made again when it
+		// changed.
+		int GetOutputGeneration() const { return fOutputGeneration; }
+		// Whether the mixer plays silently until the lost device is back.
+		bool IsWaitingForDevice() const { return fIsWaitingForDevice; }
 
 		// CPU seconds used by the update thread; 0 without one.
 		double GetThreadCPUSeconds() const;
@@ -197,6 +215,11 @@ class Mixer
 		bool OpenLoopback(int frequency);
 		void CloseOutput();
 		void RunThread();
+		void WatchDevice(int64_t now);
+		bool MoveOutput(bool toDevice);
+		bool RemakeData(MixerData& data);
+		bool RestartChannel(Channel& channel);
+		int64_t PlayedMS(const Channel& channel) const;
 		void RenderSilently();
 		void Update();
 		void UpdateChannel(int index);
@@ -236,6 +259,13 @@ class Mixer
 		// Loopback time: frames rendered so far.
 		int64_t fRenderedFrames;
 		int64_t fStartMS;
+		// Mixer time when the output opened: Now() goes on across moves.
+		int64_t fTimeBaseMS;
+
+		MMixerDevice* fDeviceWatch;
+		int fOutputGeneration;
+		bool fIsWaitingForDevice;
+		int64_t fNextDeviceTryMS;
 		std::vector<float> fScratch;
 
 		std::thread fThread;

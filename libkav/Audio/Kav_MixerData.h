@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 namespace Kav
@@ -27,8 +28,10 @@ class MixerData
 		int fFrequency = 0;
 		int64_t fDurationMS = -1;
 
-		// Predecoded: the whole sound.
+		// Predecoded: the whole sound; the file it is decoded again from when
+		// the output moves to another device.
 		unsigned fBuffer = 0;
+		std::string fPath;
 
 		// Streamed.
 		SoundDecoder* fDecoder = nullptr;

@@ -1,5 +1,6 @@
 #include "Kav_LinuxCamera.h"
 
+#include "Kav_LinuxCameraDevices.h"
 #include "Kav_Display.h"
 #include "Kav_Runtime.h"
 #include "Kav_TextureFactory.h"
@@ -7,8 +8,32 @@
 #include "Kav_Time.h"
 #include "Kav_VideoTexture.h"
 
+#include <algorithm>
+
 namespace Kav
 {
+
+namespace
+{
+
+bool sHasTestPattern = false;
+bool sMayUseDevices = false;
+
+} // namespace
+
+void
+LinuxCamera::Configure(bool hasTestPattern, bool mayUseDevices)
+{
+	sHasTestPattern = hasTestPattern;
+	sMayUseDevices = mayUseDevices;
+}
+
+bool
+LinuxCamera::IsAvailable()
+{
+	if (sHasTestPattern) { return true; }
+	return sMayUseDevices && !LinuxCameraDevices::Find().empty();
+}
 
 void
 LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
@@ -36,29 +61,61 @@ LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 }
 
 void
-LinuxCamera::Update(Runtime& runtime, bool mayUseDevice)
+LinuxCamera::Update(Runtime& runtime)
 {
 	SharedPtr<TextureResource> video = runtime.GetDisplay().GetTextureFactory().FindVideo();
 	VideoTexture* texture = video.IsNull() ? nullptr : static_cast<VideoTexture*>(video->GetTexture());
-	if (!texture)
+	// Nothing shows the camera, or the game chose the other one: it goes off
+	// until it is used again.
+	bool wantsFront = texture && texture->GetSource() == VideoTexture::kCameraFront;
+	if (!texture || (fHasTriedDevice && wantsFront != fWantsFront))
 	{
-		// Nothing shows the camera: it goes off until it is used again.
 		fCapture.Close();
 		fHasTriedDevice = false;
+	}
+	if (!texture) { return; }
+	if (sHasTestPattern)
+	{
+		UpdatePattern(*texture);
 		return;
 	}
-	if (mayUseDevice && !fHasTriedDevice)
+	if (sMayUseDevices && !fHasTriedDevice)
 	{
 		fHasTriedDevice = true;
-		fCapture.Open("/dev/video0");
+		fWantsFront = wantsFront;
+		std::vector<LinuxCameraDevices::Device> devices = LinuxCameraDevices::Find();
+		const LinuxCameraDevices::Device* device = LinuxCameraDevices::Choose(devices, wantsFront);
+		if (device) { fCapture.Open(device->path); }
+		fIsMirrored = device && device->isFront;
 	}
+	// Without a camera the texture keeps what it last showed (blank at first).
 	if (fCapture.IsOpen())
 	{
 		int width = 0;
 		int height = 0;
-		if (fCapture.Read(fFrame, width, height)) { texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data()); }
-		return;
+		if (fCapture.Read(fFrame, width, height))
+		{
+			if (fIsMirrored) { Mirror(fFrame, width, height); }
+			texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data());
+		}
 	}
+}
+
+void
+LinuxCamera::Mirror(std::vector<unsigned char>& rgba, int width, int height)
+{
+	if (rgba.size() < (size_t)width * height * 4) { return; }
+	uint32_t* pixels = reinterpret_cast<uint32_t*>(rgba.data());
+	for (int y = 0; y < height; ++y)
+	{
+		uint32_t* row = pixels + (size_t)y * width;
+		std::reverse(row, row + width);
+	}
+}
+
+void
+LinuxCamera::UpdatePattern(VideoTexture& texture)
+{
 	uint64_t now = Kav_GetAbsoluteTime();
 	if (!fHasStarted)
 	{
@@ -66,7 +123,7 @@ LinuxCamera::Update(Runtime& runtime, bool mayUseDevice)
 		fHasStarted = true;
 	}
 	DrawPattern(now - fStart, fFrame);
-	texture->SetFrame(kWidth, kHeight, fFrame.data());
+	texture.SetFrame(kWidth, kHeight, fFrame.data());
 }
 
 } // namespace Kav

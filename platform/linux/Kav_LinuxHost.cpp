@@ -258,6 +258,7 @@ LinuxHost::Start(int& status)
 		Kav_SetAbsoluteTimeSource(VirtualClock, this);
 		Kav_SetAbsoluteTimeSleeper(VirtualSleep, this);
 	}
+	LinuxCamera::Configure(fOptions.fTestCamera, !IsVirtualTime());
 	fPlatform = new LinuxPlatform(settings);
 	if (fWindow) { fPlatform->SetWindow(fWindow->GetWindow()); }
 	fDelegate = new LinuxRuntimeDelegate(settings.appId.c_str());
@@ -513,7 +514,7 @@ LinuxHost::RunFrames()
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
-		if (fRuntime) { fCamera.Update(*fRuntime, !IsVirtualTime()); }
+		if (fRuntime) { fCamera.Update(*fRuntime); }
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }
@@ -674,6 +675,7 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 		case SDL_MOUSEWHEEL:
 		{
 			if (event.wheel.which == SDL_TOUCH_MOUSEID) { return true; }
+			if (LinuxMediaPicker::TakesWheel(event.wheel.y)) { return true; }
 			int x = 0;
 			int y = 0;
 			SDL_GetMouseState(&x, &y);

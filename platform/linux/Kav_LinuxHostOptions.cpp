@@ -115,6 +115,7 @@ LinuxHostOptions::LinuxHostOptions()
 	fWindow(false),
 	fRealtime(false),
 	fKeepsRunning(false),
+	fTestCamera(false),
 	fHelp(false)
 {
 }
@@ -130,6 +131,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 		if (arg == "--window") { fWindow = true; continue; }
 		if (arg == "--realtime") { fRealtime = true; continue; }
 		if (arg == "--keep-running") { fKeepsRunning = true; continue; }
+		if (arg == "--test-camera") { fTestCamera = true; continue; }
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
 			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
@@ -233,6 +235,8 @@ LinuxHostOptions::Usage()
 		"  --keep-running  a window that loses the focus or is minimised keeps the\n"
 		"                  game running (by default the game is suspended until the\n"
 		"                  window is restored and focused again)\n"
+		"  --test-camera   a camera that shows moving colour bars (without it only a\n"
+		"                  Video4Linux2 device is a camera, never on virtual time)\n"
 		"  --sandbox DIR   where Documents, tmp, caches and application support live\n"
 		"                  (default: a fresh temporary directory, removed at exit)\n"
 		"  --suspend-at K  suspend the app before frame K (repeatable)\n"

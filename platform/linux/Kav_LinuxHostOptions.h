@@ -56,6 +56,8 @@ class LinuxHostOptions
 		// --keep-running: a window that loses focus or is minimised leaves
 		// the game running instead of suspending it.
 		bool fKeepsRunning;
+		// --test-camera: the camera is a test pattern.
+		bool fTestCamera;
 		std::string fSandbox;
 		std::vector<int> fSuspendAt;
 		std::vector<int> fResumeAt;

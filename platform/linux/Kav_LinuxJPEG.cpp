@@ -162,6 +162,9 @@ struct DecodeJob
 	jpeg_decompress_struct info;
 	ErrorManager errors;
 	FILE* file;
+	// Without a file: the bytes to decode.
+	const uint8_t* bytes;
+	size_t size;
 	bool wantsHeaderOnly;
 	bool luminance;
 	uint32_t minWidth;
@@ -178,7 +181,8 @@ RunDecode(DecodeJob* job)
 	j_decompress_ptr info = &job->info;
 	jpeg_create_decompress(info);
 	info->mem->max_memory_to_use = kMaxDecoderMemory;
-	jpeg_stdio_src(info, job->file);
+	if (job->file) { jpeg_stdio_src(info, job->file); }
+	else { jpeg_mem_src(info, job->bytes, (unsigned long)job->size); }
 	if (job->wantsHeaderOnly)
 	{
 		jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
@@ -303,6 +307,36 @@ Kav_DecodeJPEG(
 	job.minHeight = minHeight;
 	job.maxPixels = maxPixels;
 	bool isDecoded = StartDecode(job, path, message, messageSize);
+	if (isDecoded)
+	{
+		width = job.info.output_width;
+		height = job.info.output_height;
+	}
+	else
+	{
+		free(job.pixels);
+		job.pixels = nullptr;
+	}
+	EndDecode(job);
+	return job.pixels;
+}
+
+uint8_t*
+Kav_DecodeJPEGMemory(
+	const uint8_t* bytes, size_t size, uint64_t maxPixels,
+	uint32_t& width, uint32_t& height, char* message, size_t messageSize)
+{
+	DecodeJob job;
+	memset(&job, 0, sizeof(job));
+	job.info.err = SetUpErrors(job.errors, message, messageSize);
+	job.bytes = bytes;
+	job.size = size;
+	// Never shrunk: no smaller size is enough.
+	job.minWidth = UINT32_MAX;
+	job.minHeight = UINT32_MAX;
+	job.maxPixels = maxPixels;
+	bool isDecoded = size > 0 && RunDecode(&job);
+	if (size == 0) { snprintf(message, messageSize, "no bytes"); }
 	if (isDecoded)
 	{
 		width = job.info.output_width;

@@ -21,6 +21,13 @@ uint8_t* Kav_DecodeJPEG(
 	const char* path, bool luminance, uint32_t minWidth, uint32_t minHeight, uint64_t maxPixels,
 	uint32_t& width, uint32_t& height, char* message, size_t messageSize);
 
+// The same from bytes in memory (a camera's MJPEG frame): red, green, blue,
+// alpha, full size. A frame without Huffman tables (as cameras send them) is
+// read with the standard ones.
+uint8_t* Kav_DecodeJPEGMemory(
+	const uint8_t* bytes, size_t size, uint64_t maxPixels,
+	uint32_t& width, uint32_t& height, char* message, size_t messageSize);
+
 // Writes four-byte pixels (red, green, blue, ignored), top row first, tightly
 // packed; quality 1 to 100.
 bool Kav_WriteJPEG(

@@ -1,5 +1,6 @@
 #include "Kav_LinuxMediaPicker.h"
 
+#include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxPickerList.h"
 #include "Kav_Log.h"
@@ -47,6 +48,7 @@ LinuxImageProvider::~LinuxImageProvider()
 bool
 LinuxImageProvider::IsSourceAvailable(int source) const
 {
+	if (source == kCamera) { return LinuxCamera::IsAvailable(); }
 	return source >= 0 && source < kNumSources;
 }
 
@@ -121,6 +123,7 @@ LinuxVideoProvider::~LinuxVideoProvider()
 bool
 LinuxVideoProvider::IsSourceAvailable(int source) const
 {
+	if (source == PlatformImageProvider::kCamera) { return LinuxCamera::IsAvailable(); }
 	return source >= 0 && source < PlatformImageProvider::kNumSources;
 }
 
@@ -216,11 +219,19 @@ LinuxMediaPicker::TakesTouch(int phase, float x, float y)
 {
 	if (!sList) { return false; }
 	std::string answer;
-	if (phase == TouchEvent::kEnded && sList->Choose(x, y, answer))
+	if (sList->Touch(phase, x, y, answer))
 	{
 		std::string error;
 		Answer(answer, error);
 	}
+	return true;
+}
+
+bool
+LinuxMediaPicker::TakesWheel(int notches)
+{
+	if (!sList) { return false; }
+	sList->Wheel(notches);
 	return true;
 }
 

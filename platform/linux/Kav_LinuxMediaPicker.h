@@ -56,7 +56,7 @@ class LinuxVideoProvider : public PlatformVideoProvider
 // The picker on screen, if any. In a window whose run the feed does not
 // answer, it shows as a list of the files in the photo library (the
 // sandbox's Pictures folder) and the user's Pictures (and, for videos,
-// Videos) folder, drawn by the engine.
+// Videos) folder, drawn by the engine; a long list scrolls.
 class LinuxMediaPicker
 {
 	public:
@@ -73,6 +73,8 @@ class LinuxMediaPicker
 		// While the list is shown it takes every touch; a finger lifted on a
 		// row answers the picker.
 		static bool TakesTouch(int phase, float x, float y);
+		// While the list is shown it takes the mouse wheel, which scrolls it.
+		static bool TakesWheel(int notches);
 };
 
 } // namespace Kav

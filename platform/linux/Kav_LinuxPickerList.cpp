@@ -6,6 +6,7 @@
 #include "Kav_RectObject.h"
 #include "Kav_StageObject.h"
 #include "Kav_TextObject.h"
+#include "Kav_TouchEvent.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -59,16 +60,34 @@ LinuxPickerList::FindFiles(const std::vector<std::string>& folders, const std::v
 		std::sort(names.begin(), names.end());
 		for (const std::string& name : names)
 		{
-			if (files.size() >= kMaxRows) { return files; }
+			if (files.size() >= kMaxFiles) { return files; }
 			files.push_back(folder + "/" + name);
 		}
 	}
 	return files;
 }
 
+namespace
+{
+
+// The rows that fit under the header on the screen, at most kMaxRows.
+int
+VisibleRows(const Display& display, size_t files)
+{
+	float height = const_cast<Display&>(display).ActualContentHeight();
+	int fitting = (int)((height - 3.0f * kMargin) / kRowHeight) - 1;
+	int rows = fitting < LinuxPickerList::kMaxRows ? fitting : LinuxPickerList::kMaxRows;
+	if (rows < 1) { rows = 1; }
+	return (size_t)rows < files ? rows : (int)files;
+}
+
+} // namespace
+
 LinuxPickerList::LinuxPickerList(Display& display, const char* title, const std::vector<std::string>& files)
 :	fDisplay(display),
 	fGroup(new GroupObject(display.GetAllocator(), nullptr)),
+	fRows(new GroupObject(display.GetAllocator(), nullptr)),
+	fScroll((int)files.size(), VisibleRows(display, files.size())),
 	fFiles(files)
 {
 	// The whole screen in content units, dimmed, and a panel across most of it.
@@ -83,7 +102,7 @@ LinuxPickerList::LinuxPickerList(Display& display, const char* title, const std:
 
 	// The panel hangs from the top: a header with the title and "Cancel" at
 	// its right, then one row per file.
-	float panelHeight = (fFiles.size() + 1) * kRowHeight + 2.0f * kMargin;
+	float panelHeight = (fScroll.GetVisible() + 1) * kRowHeight + 2.0f * kMargin;
 	float panelTop = top + kMargin;
 	fLeft = left + kMargin;
 	fRight = left + width - kMargin;
@@ -96,8 +115,34 @@ LinuxPickerList::LinuxPickerList(Display& display, const char* title, const std:
 
 	AddLabel(-1, title, "left", 0xff777777);
 	AddLabel(-1, "Cancel", "right", 0xffcc6600);
-	for (size_t i = 0; i < fFiles.size(); ++i) { AddLabel((int)i, BaseName(fFiles[i]), "left", 0xff000000); }
+	fGroup->Insert(-1, fRows, false);
+	ShowRows();
 	display.GetOverlay()->Insert(-1, fGroup, false);
+}
+
+void
+LinuxPickerList::ShowRows()
+{
+	while (fRows->NumChildren() > 0) { fRows->Remove(fRows->NumChildren() - 1); }
+	int first = fScroll.GetFirst();
+	for (int row = 0; row < fScroll.GetVisible(); ++row)
+	{
+		float textWidth = fRight - fLeft - 2.0f * kMargin;
+		TextObject* label = new TextObject(fDisplay, BaseName(fFiles[first + row]), nullptr, "left", textWidth, 0.0f);
+		label->SetFillColor(0xff000000);
+		label->Translate(0.5f * (fLeft + fRight), fTop + (row + 0.5f) * fRowHeight);
+		fRows->Insert(-1, label, false);
+	}
+	if (fScroll.GetCount() <= fScroll.GetVisible()) { return; }
+	// The bar: where the rows shown sit in the whole list.
+	float track = fScroll.GetVisible() * fRowHeight;
+	float length = track * fScroll.GetVisible() / fScroll.GetCount();
+	float top = fTop + track * first / fScroll.GetCount();
+	const float kBarWidth = 4.0f;
+	RectObject* bar = RectObject::NewRect(fDisplay.GetAllocator(), kBarWidth, length);
+	bar->SetFill(LuaLibDisplay::NewColorPaint(fDisplay, 0xff999999));
+	bar->Translate(fRight - 0.5f * kMargin, top + 0.5f * length);
+	fRows->Insert(-1, bar, false);
 }
 
 LinuxPickerList::~LinuxPickerList()
@@ -119,6 +164,29 @@ LinuxPickerList::AddLabel(int row, const char* text, const char* alignment, uint
 	fGroup->Insert(-1, label, false);
 }
 
+float
+LinuxPickerList::ContentY(float y) const
+{
+	float sx = 1.0f;
+	float sy = 1.0f;
+	fDisplay.CalculateContentToScreenScale(sx, sy);
+	return y * sy - fDisplay.GetYOriginOffset();
+}
+
+bool
+LinuxPickerList::Touch(int phase, float x, float y, std::string& answer)
+{
+	if (fScroll.Touch(phase, ContentY(y), fRowHeight)) { ShowRows(); }
+	bool isLifted = phase == TouchEvent::kEnded;
+	return isLifted && !fScroll.IsDragging() && Choose(x, y, answer);
+}
+
+void
+LinuxPickerList::Wheel(int notches)
+{
+	if (fScroll.Wheel(notches)) { ShowRows(); }
+}
+
 bool
 LinuxPickerList::Choose(float x, float y, std::string& answer) const
 {
@@ -136,8 +204,8 @@ LinuxPickerList::Choose(float x, float y, std::string& answer) const
 		return true;
 	}
 	size_t row = (size_t)((contentY - fTop) / fRowHeight);
-	if (row >= fFiles.size()) { return false; }
-	answer = fFiles[row];
+	if (row >= (size_t)fScroll.GetVisible()) { return false; }
+	answer = fFiles[fScroll.GetFirst() + row];
 	return true;
 }
 

@@ -1,8 +1,11 @@
 #include "Kav_LinuxV4L2Capture.h"
 
+#include "Kav_LinuxJPEG.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/videodev2.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -21,6 +24,35 @@ int Control(int device, unsigned long request, void* argument)
 	int result;
 	do { result = ioctl(device, request, argument); } while (result < 0 && errno == EINTR);
 	return result;
+}
+
+// The node's own capabilities: a camera's second node (its metadata) shares
+// the device's but captures no video.
+bool CanStream(const v4l2_capability& capability)
+{
+	uint32_t capabilities = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
+	return (capabilities & V4L2_CAP_VIDEO_CAPTURE) && (capabilities & V4L2_CAP_STREAMING);
+}
+
+bool ContainsNoCase(const std::string& text, const char* word)
+{
+	return strcasestr(text.c_str(), word) != nullptr;
+}
+
+// A camera built into the machine: the USB device above its interface is
+// not removable, or the name says so.
+bool IsBuiltIn(const std::string& device, const std::string& name)
+{
+	if (ContainsNoCase(name, "integrated") || ContainsNoCase(name, "built-in") || ContainsNoCase(name, "front")) { return true; }
+	size_t slash = device.rfind('/');
+	std::string node = slash == std::string::npos ? device : device.substr(slash + 1);
+	std::string path = "/sys/class/video4linux/" + node + "/device/../removable";
+	char text[16] = { 0 };
+	int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (file < 0) { return false; }
+	ssize_t count = read(file, text, sizeof(text) - 1);
+	close(file);
+	return count >= 5 && 0 == strncmp(text, "fixed", 5);
 }
 
 unsigned char Clamp(int value)
@@ -44,24 +76,12 @@ LinuxV4L2Capture::Open(const std::string& device)
 
 	v4l2_capability capability;
 	memset(&capability, 0, sizeof(capability));
-	bool canStream = Control(fDevice, VIDIOC_QUERYCAP, &capability) == 0
-		&& (capability.capabilities & V4L2_CAP_VIDEO_CAPTURE) && (capability.capabilities & V4L2_CAP_STREAMING);
-	v4l2_format format;
-	memset(&format, 0, sizeof(format));
-	format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-	format.fmt.pix.width = kPreferredWidth;
-	format.fmt.pix.height = kPreferredHeight;
-	format.fmt.pix.pixelformat = V4L2_PIX_FMT_YUYV;
-	format.fmt.pix.field = V4L2_FIELD_NONE;
-	if (!canStream || Control(fDevice, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != V4L2_PIX_FMT_YUYV
-		|| format.fmt.pix.width == 0 || format.fmt.pix.height == 0)
+	bool canStream = Control(fDevice, VIDIOC_QUERYCAP, &capability) == 0 && CanStream(capability);
+	if (!canStream || !(SetFormat(V4L2_PIX_FMT_YUYV) || SetFormat(V4L2_PIX_FMT_MJPEG)))
 	{
 		Close();
 		return false;
 	}
-	fWidth = (int)format.fmt.pix.width;
-	fHeight = (int)format.fmt.pix.height;
-	fStride = format.fmt.pix.bytesperline ? format.fmt.pix.bytesperline : (size_t)fWidth * 2;
 
 	v4l2_requestbuffers request;
 	memset(&request, 0, sizeof(request));
@@ -108,6 +128,49 @@ LinuxV4L2Capture::Open(const std::string& device)
 	return true;
 }
 
+bool
+LinuxV4L2Capture::Probe(const std::string& device, std::string& name, bool& isFront)
+{
+	int file = open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+	if (file < 0) { return false; }
+	v4l2_capability capability;
+	memset(&capability, 0, sizeof(capability));
+	bool isCamera = Control(file, VIDIOC_QUERYCAP, &capability) == 0 && CanStream(capability);
+	bool hasFormat = false;
+	v4l2_fmtdesc format;
+	memset(&format, 0, sizeof(format));
+	format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+	for (; isCamera && !hasFormat && Control(file, VIDIOC_ENUM_FMT, &format) == 0; ++format.index)
+	{
+		hasFormat = format.pixelformat == V4L2_PIX_FMT_YUYV || format.pixelformat == V4L2_PIX_FMT_MJPEG;
+	}
+	close(file);
+	if (!isCamera || !hasFormat) { return false; }
+	name.assign((const char*)capability.card, strnlen((const char*)capability.card, sizeof(capability.card)));
+	isFront = IsBuiltIn(device, name);
+	return true;
+}
+
+bool
+LinuxV4L2Capture::SetFormat(uint32_t pixelFormat)
+{
+	v4l2_format format;
+	memset(&format, 0, sizeof(format));
+	format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+	format.fmt.pix.width = kPreferredWidth;
+	format.fmt.pix.height = kPreferredHeight;
+	format.fmt.pix.pixelformat = pixelFormat;
+	format.fmt.pix.field = V4L2_FIELD_NONE;
+	// A driver answers a format it lacks with one it has.
+	if (Control(fDevice, VIDIOC_S_FMT, &format) < 0 || format.fmt.pix.pixelformat != pixelFormat
+		|| format.fmt.pix.width == 0 || format.fmt.pix.height == 0) { return false; }
+	fPixelFormat = pixelFormat;
+	fWidth = (int)format.fmt.pix.width;
+	fHeight = (int)format.fmt.pix.height;
+	fStride = format.fmt.pix.bytesperline ? format.fmt.pix.bytesperline : (size_t)fWidth * 2;
+	return true;
+}
+
 void
 LinuxV4L2Capture::Close()
 {
@@ -134,16 +197,44 @@ LinuxV4L2Capture::Read(std::vector<unsigned char>& rgba, int& width, int& height
 	buffer.memory = V4L2_MEMORY_MMAP;
 	// Nothing new yet (EAGAIN) keeps the last frame on screen.
 	if (Control(fDevice, VIDIOC_DQBUF, &buffer) < 0) { return false; }
-	bool isWhole = buffer.index < fBuffers.size() && buffer.bytesused >= fStride * fHeight;
-	if (isWhole)
+	bool isRead = false;
+	if (buffer.index < fBuffers.size())
 	{
-		rgba.resize((size_t)fWidth * fHeight * 4);
-		ConvertYUYV(static_cast<const unsigned char*>(fBuffers[buffer.index].start), fStride, fWidth, fHeight, rgba.data());
+		const Buffer& mapped = fBuffers[buffer.index];
+		size_t size = buffer.bytesused < mapped.length ? buffer.bytesused : mapped.length;
 		width = fWidth;
 		height = fHeight;
+		isRead = ConvertFrame(fPixelFormat, static_cast<const unsigned char*>(mapped.start), size, fStride, rgba, width, height);
 	}
 	Control(fDevice, VIDIOC_QBUF, &buffer);
-	return isWhole;
+	return isRead;
+}
+
+bool
+LinuxV4L2Capture::ConvertFrame(
+	uint32_t pixelFormat, const unsigned char* data, size_t size, size_t stride,
+	std::vector<unsigned char>& rgba, int& width, int& height)
+{
+	if (pixelFormat == V4L2_PIX_FMT_YUYV)
+	{
+		if (width <= 0 || height <= 0 || stride < (size_t)width * 2 || size < stride * height) { return false; }
+		rgba.resize((size_t)width * height * 4);
+		ConvertYUYV(data, stride, width, height, rgba.data());
+		return true;
+	}
+	if (pixelFormat != V4L2_PIX_FMT_MJPEG) { return false; }
+	// A camera frame is never larger than this; a damaged header can claim more.
+	const uint64_t kMaxPixels = 4096ull * 4096ull;
+	uint32_t jpegWidth = 0;
+	uint32_t jpegHeight = 0;
+	char message[200];
+	uint8_t* pixels = Kav_DecodeJPEGMemory(data, size, kMaxPixels, jpegWidth, jpegHeight, message, sizeof(message));
+	if (!pixels) { return false; }
+	rgba.assign(pixels, pixels + (size_t)jpegWidth * jpegHeight * 4);
+	free(pixels);
+	width = (int)jpegWidth;
+	height = (int)jpegHeight;
+	return true;
 }
 
 void

@@ -26,9 +26,14 @@ namespace Kav
 namespace
 {
 
-// Sound queued ahead of the speaker; a headless run on virtual time decodes
-// faster than real time and drops what does not fit.
-enum { kMaxSoundBuffers = 48 };
+// Sound queued ahead of the speaker; what does not fit is dropped (silence
+// fills its place when there is room again).
+enum { kMaxSoundBuffers = 64, kMaxPicturePacketsAhead = 256 };
+
+// How far ahead of the pictures the sound is read, so that the speaker never
+// runs dry between two frames; and the longest silence queued at once.
+const double kSoundLead = 0.25;
+const double kMaxSilence = 0.25;
 
 const int64_t kNetworkTimeoutNs = 15000000000LL;
 
@@ -45,6 +50,13 @@ HasSoundOutput()
 {
 	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
 	return player && player->InitializeMixer();
+}
+
+int
+SoundGeneration()
+{
+	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
+	return player ? player->GetMixer().GetOutputGeneration() : 0;
 }
 
 AVCodecContext*
@@ -85,7 +97,8 @@ LinuxVideoDecoder::LinuxVideoDecoder()
 	fDuration(NAN),
 	fPictureEnd(0.0),
 	fFrameDuration(0.0),
-	fSoundFrom(0.0),
+	fOrigin(0.0),
+	fSoundEnd(0.0),
 	fIsPaused(true),
 	fIsAtEnd(false),
 	fIsMuted(false),
@@ -93,6 +106,8 @@ LinuxVideoDecoder::LinuxVideoDecoder()
 	fHeight(0),
 	fSerial(0),
 	fSoundSource(0),
+	fIsPictureFlushed(false),
+	fSoundGeneration(0),
 	fBufferCount(0),
 	fSoundRate(0),
 	fDeadline(0)
@@ -132,10 +147,12 @@ LinuxVideoDecoder::Close()
 	av_packet_free(&fPacket);
 	av_frame_free(&fNext);
 	av_frame_free(&fSoundFrame);
+	for (AVPacket* packet : fPicturePackets) { av_packet_free(&packet); }
+	fPicturePackets.clear();
 	fVideoStream = fAudioStream = -1;
-	fHasNext = fIsInputDone = fIsVideoDone = fIsAtEnd = false;
+	fHasNext = fIsInputDone = fIsVideoDone = fIsAtEnd = fIsPictureFlushed = false;
 	fIsPaused = true;
-	fPosition = fPictureEnd = fFrameDuration = fSoundFrom = 0.0;
+	fPosition = fPictureEnd = fFrameDuration = fOrigin = fSoundEnd = 0.0;
 	fDuration = NAN;
 }
 
@@ -179,6 +196,7 @@ LinuxVideoDecoder::Open(const char* path, bool isRemote)
 	{
 		fDuration = (double)fFormat->duration / AV_TIME_BASE;
 	}
+	if (fFormat->start_time != AV_NOPTS_VALUE) { fOrigin = (double)fFormat->start_time / AV_TIME_BASE; }
 	// The first picture is there at once, for "ready" and a paused view.
 	DecodeUntil(0.0);
 	if (fSerial == 0 && !fHasNext && !ReadNextPicture())
@@ -234,6 +252,7 @@ LinuxVideoDecoder::OpenAudio()
 		return;
 	}
 	alSourcef(fSoundSource, AL_GAIN, fIsMuted ? 0.0f : 1.0f);
+	fSoundGeneration = SoundGeneration();
 	fSoundRate = fAudio->sample_rate;
 	fAudioStream = stream;
 }
@@ -244,8 +263,7 @@ LinuxVideoDecoder::PictureTime(const AVFrame& frame) const
 	const AVStream* stream = fFormat->streams[fVideoStream];
 	int64_t timestamp = frame.best_effort_timestamp;
 	if (timestamp == AV_NOPTS_VALUE) { return fPictureEnd; }
-	int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-	return (double)(timestamp - start) * av_q2d(stream->time_base);
+	return (double)timestamp * av_q2d(stream->time_base) - fOrigin;
 }
 
 bool
@@ -261,19 +279,62 @@ LinuxVideoDecoder::ReadNextPicture()
 			return true;
 		}
 		if (result != AVERROR(EAGAIN)) { return false; }
-		if (fIsInputDone) { return false; }
-		fDeadline = fDeadline > 0 ? SteadyNs() + kNetworkTimeoutNs : 0;
-		if (av_read_frame(fFormat, fPacket) < 0)
+		if (!fPicturePackets.empty())
 		{
-			// The rest comes out of the decoders.
-			fIsInputDone = true;
-			avcodec_send_packet(fVideo, nullptr);
-			if (fAudioStream >= 0) { DecodeAudio(nullptr); }
+			AVPacket* packet = fPicturePackets.front();
+			fPicturePackets.pop_front();
+			avcodec_send_packet(fVideo, packet);
+			av_packet_free(&packet);
 			continue;
 		}
-		if (fPacket->stream_index == fVideoStream) { avcodec_send_packet(fVideo, fPacket); }
-		else if (fPacket->stream_index == fAudioStream) { DecodeAudio(fPacket); }
-		av_packet_unref(fPacket);
+		if (fIsInputDone)
+		{
+			// The rest comes out of the decoder.
+			if (fIsPictureFlushed) { return false; }
+			fIsPictureFlushed = true;
+			avcodec_send_packet(fVideo, nullptr);
+			continue;
+		}
+		ReadPacket(true);
+	}
+}
+
+bool
+LinuxVideoDecoder::ReadPacket(bool sendsPicture)
+{
+	fDeadline = fDeadline > 0 ? SteadyNs() + kNetworkTimeoutNs : 0;
+	if (av_read_frame(fFormat, fPacket) < 0)
+	{
+		fIsInputDone = true;
+		if (fAudioStream >= 0) { DecodeAudio(nullptr); }
+		return false;
+	}
+	if (fPacket->stream_index == fVideoStream)
+	{
+		if (sendsPicture) { avcodec_send_packet(fVideo, fPacket); }
+		else
+		{
+			AVPacket* waiting = av_packet_alloc();
+			if (waiting)
+			{
+				av_packet_move_ref(waiting, fPacket);
+				fPicturePackets.push_back(waiting);
+			}
+		}
+	}
+	else if (fPacket->stream_index == fAudioStream) { DecodeAudio(fPacket); }
+	av_packet_unref(fPacket);
+	return true;
+}
+
+void
+LinuxVideoDecoder::FillSound(double until)
+{
+	while (fAudioStream >= 0 && fSoundSource && !fIsInputDone && fSoundEnd < until
+		&& fPicturePackets.size() < kMaxPicturePacketsAhead && fFreeBuffers.size() + (kMaxSoundBuffers - fBufferCount) > 1)
+	{
+		ReadPacket(false);
+		ReclaimBuffers();
 	}
 }
 
@@ -329,27 +390,53 @@ LinuxVideoDecoder::DecodeAudio(const AVPacket* packet)
 	const AVStream* stream = fFormat->streams[fAudioStream];
 	while (avcodec_receive_frame(fAudio, fSoundFrame) == 0)
 	{
-		// After a seek the sound before the new position is dropped.
 		int64_t timestamp = fSoundFrame->best_effort_timestamp;
-		bool isEarly = timestamp != AV_NOPTS_VALUE
-			&& (double)timestamp * av_q2d(stream->time_base) < fSoundFrom - 0.05;
+		double start = timestamp != AV_NOPTS_VALUE ? (double)timestamp * av_q2d(stream->time_base) - fOrigin : fSoundEnd;
 		int capacity = swr_get_out_samples(fResampler, fSoundFrame->nb_samples);
-		if (!isEarly && capacity > 0)
+		if (capacity > 0)
 		{
 			fSamples.resize((size_t)capacity * 2);
 			uint8_t* out = reinterpret_cast<uint8_t*>(fSamples.data());
 			int frames = swr_convert(fResampler, &out, capacity,
 				(const uint8_t**)fSoundFrame->extended_data, fSoundFrame->nb_samples);
-			if (frames > 0) { QueueSound(out, frames); }
+			// Sound before the queue's end (before a seek's position, or
+			// overlapping what is queued) is cut off; a gap gets silence.
+			int skipped = start < fSoundEnd ? (int)lround((fSoundEnd - start) * fSoundRate) : 0;
+			if (frames > skipped)
+			{
+				QueueSilenceUntil(start);
+				double from = start + (double)skipped / fSoundRate;
+				QueueSound(out + (size_t)skipped * 4, frames - skipped, from > fSoundEnd ? from : fSoundEnd);
+			}
 		}
 		av_frame_unref(fSoundFrame);
 	}
 }
 
 void
-LinuxVideoDecoder::QueueSound(const unsigned char* samples, int frames)
+LinuxVideoDecoder::QueueSilenceUntil(double time)
 {
-	if (!fSoundSource) { return; }
+	// Gaps shorter than two samples are rounding. A long gap goes in pieces,
+	// each a buffer; of a gap longer than half the buffers hold (a damaged
+	// timestamp) only the end is kept, and the sound's clock jumps over the
+	// rest.
+	const double kMaxGap = kMaxSoundBuffers * kMaxSilence / 2.0;
+	if (time - fSoundEnd > kMaxGap) { fSoundEnd = time - kMaxGap; }
+	std::vector<unsigned char> silence;
+	while ((time - fSoundEnd) * fSoundRate >= 2.0)
+	{
+		double gap = time - fSoundEnd < kMaxSilence ? time - fSoundEnd : kMaxSilence;
+		silence.assign((size_t)lround(gap * fSoundRate) * 4, 0);
+		double end = fSoundEnd + gap;
+		QueueSound(silence.data(), (int)(silence.size() / 4), fSoundEnd);
+		fSoundEnd = end;
+	}
+}
+
+bool
+LinuxVideoDecoder::QueueSound(const unsigned char* samples, int frames, double start)
+{
+	if (!fSoundSource || frames <= 0) { return false; }
 	ReclaimBuffers();
 	ALuint buffer = 0;
 	if (!fFreeBuffers.empty())
@@ -361,15 +448,19 @@ LinuxVideoDecoder::QueueSound(const unsigned char* samples, int frames)
 	{
 		alGetError();
 		alGenBuffers(1, &buffer);
-		if (alGetError() != AL_NO_ERROR) { return; }
-		++fBufferCount;
+		if (alGetError() != AL_NO_ERROR) { buffer = 0; }
+		else { ++fBufferCount; }
 	}
-	if (!buffer) { return; }
+	// Dropped: the queue goes on from where this would have ended.
+	fSoundEnd = start + (double)frames / fSoundRate;
+	if (!buffer) { return false; }
 	alBufferData(buffer, AL_FORMAT_STEREO16, samples, frames * 4, fSoundRate);
 	alSourceQueueBuffers(fSoundSource, 1, &buffer);
+	fChunks.push_back(SoundChunk{ buffer, start });
 	ALint state = 0;
 	alGetSourcei(fSoundSource, AL_SOURCE_STATE, &state);
 	if (!fIsPaused && state != AL_PLAYING) { alSourcePlay(fSoundSource); }
+	return true;
 }
 
 void
@@ -382,7 +473,44 @@ LinuxVideoDecoder::ReclaimBuffers()
 		ALuint buffer = 0;
 		alSourceUnqueueBuffers(fSoundSource, 1, &buffer);
 		if (buffer) { fFreeBuffers.push_back(buffer); }
+		if (!fChunks.empty()) { fChunks.pop_front(); }
 	}
+}
+
+double
+LinuxVideoDecoder::GetSoundClock()
+{
+	if (!fSoundSource) { return NAN; }
+	ReclaimBuffers();
+	ALint state = 0;
+	alGetSourcei(fSoundSource, AL_SOURCE_STATE, &state);
+	if (state != AL_PLAYING || fChunks.empty()) { return NAN; }
+	// The offset counts from the first buffer still queued.
+	ALint offset = 0;
+	alGetSourcei(fSoundSource, AL_SAMPLE_OFFSET, &offset);
+	return fChunks.front().start + (double)offset / fSoundRate;
+}
+
+void
+LinuxVideoDecoder::FollowSoundOutput()
+{
+	if (!fSoundSource || SoundGeneration() == fSoundGeneration) { return; }
+	// The old names belong to the closed output: forget them, never delete
+	// them (the new output may use the same numbers).
+	fSoundGeneration = SoundGeneration();
+	fChunks.clear();
+	fFreeBuffers.clear();
+	fBufferCount = 0;
+	alGetError();
+	alGenSources(1, &fSoundSource);
+	if (alGetError() != AL_NO_ERROR)
+	{
+		fSoundSource = 0;
+		return;
+	}
+	alSourcef(fSoundSource, AL_GAIN, fIsMuted ? 0.0f : 1.0f);
+	// The sound goes on from the pictures' position.
+	fSoundEnd = fPosition;
 }
 
 void
@@ -391,6 +519,7 @@ LinuxVideoDecoder::StopSound()
 	if (!fSoundSource) { return; }
 	alSourceStop(fSoundSource);
 	ReclaimBuffers();
+	fChunks.clear();
 }
 
 double
@@ -405,6 +534,7 @@ LinuxVideoDecoder::Play()
 	if (!IsOpen() || fIsAtEnd) { return; }
 	fIsPaused = false;
 	if (!fSoundSource) { return; }
+	FillSound(fPosition + kSoundLead);
 	ALint queued = 0;
 	alGetSourcei(fSoundSource, AL_BUFFERS_QUEUED, &queued);
 	if (queued > 0) { alSourcePlay(fSoundSource); }
@@ -425,16 +555,17 @@ LinuxVideoDecoder::Seek(double seconds)
 	if (!(seconds > 0.0)) { seconds = 0.0; }
 	if (seconds > end) { seconds = end; }
 	const AVStream* stream = fFormat->streams[fVideoStream];
-	int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-	int64_t target = start + (int64_t)(seconds / av_q2d(stream->time_base));
+	int64_t target = (int64_t)((seconds + fOrigin) / av_q2d(stream->time_base));
 	if (av_seek_frame(fFormat, fVideoStream, target, AVSEEK_FLAG_BACKWARD) < 0) { return; }
 	avcodec_flush_buffers(fVideo);
 	if (fAudio) { avcodec_flush_buffers(fAudio); }
 	StopSound();
+	for (AVPacket* packet : fPicturePackets) { av_packet_free(&packet); }
+	fPicturePackets.clear();
 	av_frame_unref(fNext);
-	fHasNext = fIsInputDone = fIsVideoDone = fIsAtEnd = false;
+	fHasNext = fIsInputDone = fIsVideoDone = fIsAtEnd = fIsPictureFlushed = false;
 	fPosition = seconds;
-	fSoundFrom = seconds;
+	fSoundEnd = seconds;
 	DecodeUntil(seconds);
 }
 
@@ -461,7 +592,12 @@ bool
 LinuxVideoDecoder::Advance(double seconds)
 {
 	if (!IsOpen() || fIsPaused || fIsAtEnd) { return false; }
+	FollowSoundOutput();
 	fPosition += seconds;
+	// While the sound plays, the pictures show what it says is now.
+	double clock = GetSoundClock();
+	if (!isnan(clock)) { fPosition = clock; }
+	FillSound(fPosition + kSoundLead);
 	DecodeUntil(fPosition);
 	double end = EndTime();
 	// The end: no picture left and the last one (or the sound) has had its time.

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <deque>
 #include <vector>
 
 struct AVCodecContext;
@@ -18,11 +19,15 @@ namespace Kav
 {
 
 // Plays a video file or URL with FFmpeg's libraries for both video users
-// (native.newVideo and media.playVideo). The caller's clock drives it: each
-// Advance decodes up to the new position, so headless runs on virtual time
-// show the same pictures every time. The sound goes to an OpenAL source of
-// its own beside the mixer's channels, queued as it is decoded; it follows
-// the pictures and is never their clock.
+// (native.newVideo and media.playVideo). Both streams sit on one timeline
+// (the file's start), so a sound that starts later or earlier than the
+// pictures in the file plays with them: the sound is queued on an OpenAL
+// source of its own beside the mixer's channels where its timestamps say,
+// with silence for gaps and trimmed where it overlaps. While that sound plays
+// its clock (the position the speaker has played) is the pictures' clock;
+// otherwise (no sound, before it starts, after it ends) the caller's clock
+// drives. Each Advance decodes up to the position; headless runs render the
+// mixer in step with virtual time, so they show the same pictures every time.
 class LinuxVideoDecoder : public MVideoSource
 {
 	public:
@@ -46,14 +51,27 @@ class LinuxVideoDecoder : public MVideoSource
 		virtual const unsigned char* GetPicture(int& width, int& height, unsigned& serial) const override;
 
 		void Close();
+		// The timeline position of the sound the speaker plays now; NaN when
+		// no sound plays.
+		double GetSoundClock();
 
 	private:
 		bool OpenVideo();
 		void OpenAudio();
 		// Decodes until a picture waits in fNext; false when none is left.
 		bool ReadNextPicture();
+		// Reads one packet: sound is decoded and queued, a picture packet
+		// goes to the decoder or (reading ahead for sound) waits in line.
+		// False at the end of the input.
+		bool ReadPacket(bool sendsPicture);
+		// Reads ahead until the sound reaches the time.
+		void FillSound(double until);
 		void DecodeAudio(const AVPacket* packet);
-		void QueueSound(const unsigned char* samples, int frames);
+		// Queues sound starting at a timeline time; false when it is dropped.
+		bool QueueSound(const unsigned char* samples, int frames, double start);
+		void QueueSilenceUntil(double time);
+		// A move of the mixer to another output took the source: a new one.
+		void FollowSoundOutput();
 		// Buffers the speaker is done with can take more sound.
 		void ReclaimBuffers();
 		void StopSound();
@@ -84,7 +102,10 @@ class LinuxVideoDecoder : public MVideoSource
 		// Where the last picture shown stops being shown.
 		double fPictureEnd;
 		double fFrameDuration;
-		double fSoundFrom;
+		// The timeline's start (the file's first timestamp), in seconds.
+		double fOrigin;
+		// Where the queued sound ends on the timeline.
+		double fSoundEnd;
 		bool fIsPaused;
 		bool fIsAtEnd;
 		bool fIsMuted;
@@ -95,6 +116,16 @@ class LinuxVideoDecoder : public MVideoSource
 		int fHeight;
 		unsigned fSerial;
 		unsigned fSoundSource;
+		struct SoundChunk
+		{
+			unsigned buffer;
+			double start;
+		};
+		// The source's queue, oldest first.
+		std::deque<SoundChunk> fChunks;
+		std::deque<AVPacket*> fPicturePackets;
+		bool fIsPictureFlushed;
+		int fSoundGeneration;
 		std::vector<unsigned> fFreeBuffers;
 		int fBufferCount;
 		int fSoundRate;

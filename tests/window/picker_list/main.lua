@@ -1,19 +1,22 @@
 -- In a window a picker shows the photo library (the sandbox's Pictures
 -- folder) as a list; a click on a row picks that file, one on "Cancel" in
--- the header cancels, and the game sees none of those touches. The host
--- clicks the first file at frame 6 and "Cancel" at frame 12.
+-- the header cancels, and the game sees none of those touches. The library
+-- holds 12 photos, 5 to 16 pixels wide, of which ten rows show: the host
+-- drags the list up by two rows at frame 6 (which picks nothing), clicks the
+-- last row shown (the twelfth photo) at frame 7 and "Cancel" at frame 12.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
 end
 
 local docs = system.DocumentsDirectory
-local square = display.newRect(0, 0, 8, 6)
-square:setFillColor(0, 1, 0)
-display.save(square, { filename = "square.png", baseDir = docs, isFullResolution = true })
-square:removeSelf()
-media.save("square.png", docs)
-media.save("square.png", docs)
+for k = 1, 12 do
+	local photo = display.newRect(0, 0, 4 + k, 6)
+	photo:setFillColor(0, 1, 0)
+	display.save(photo, { filename = "photo.png", baseDir = docs, isFullResolution = true })
+	photo:removeSelf()
+	media.save("photo.png", docs)
+end
 
 local gameTouches = 0
 Runtime:addEventListener("touch", function() gameTouches = gameTouches + 1 end)
@@ -29,7 +32,8 @@ Runtime:addEventListener("enterFrame", function()
 	elseif frame == 8 then
 		check(#results == 1 and results[1].completed == true, "the clicked file is picked")
 		local picked = display.newImage("picked.png", docs)
-		check(picked and picked.width == 8 and picked.height == 6, "the picked file is written")
+		check(picked and picked.width == 16 and picked.height == 6,
+			"the twelfth photo, scrolled into view, is picked (width " .. tostring(picked and picked.width) .. ")")
 		if picked then picked:removeSelf() end
 		media.selectPhoto({ listener = function(event) results[#results + 1] = event end })
 	elseif frame == 14 then

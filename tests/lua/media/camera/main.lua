@@ -1,5 +1,5 @@
--- The camera fill without a camera: the stand-in's colour bars (white,
--- yellow, cyan, green, magenta, red, blue, black) scroll with the clock.
+-- The camera fill with the test camera (--test-camera): its colour bars
+-- (white, yellow, cyan, green, magenta, red, blue, black) scroll with the clock.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
@@ -18,6 +18,9 @@ local function describe(e) return e and string.format("%.2f %.2f %.2f", e.r, e.g
 -- The camera paint stands landscape frames upright with a quarter turn: the
 -- bars run down the rect, the frame's 160 pixels over its 120 points, so y
 -- samples bar y * 8 / 120 at the start.
+local available, exists = media.hasSource(media.Camera)
+check(available == true and exists == true, "the test camera is a camera")
+
 local rect = display.newRect(80, 60, 160, 120)
 rect.fill = { type = "camera" }
 

@@ -2,7 +2,11 @@
 // red for the first second and blue for the second under a white band of
 // 8 rows (which shows how a view crops), with a 440 Hz tone, as MPEG-4 video
 // and 16-bit sound in a QuickTime file.
-//   make_clip OUT.mov
+//   make_clip OUT.mov [SOUND_DELAY_MS]
+// With a delay the sound track starts that late in the file (its timestamps
+// say so; a negative delay, in tenths of a second, starts the pictures that
+// late instead) and is silent until the pictures turn blue, then the tone: a
+// player that keeps sound and pictures in step starts the tone with blue.
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -12,6 +16,7 @@ extern "C"
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace
@@ -95,8 +100,12 @@ bool WriteHeader(AVFormatContext* format)
 	return ok;
 }
 
-bool WriteClip(const char* path)
+bool WriteClip(const char* path, int delayMS)
 {
+	const int delay = delayMS > 0 ? delayMS * kSampleRate / 1000 : 0;
+	const int pictureDelay = delayMS < 0 ? -delayMS * kRate / 1000 : 0;
+	// Where the pictures turn blue, in samples.
+	const int blueAt = (kRate + pictureDelay) * kSampleRate / kRate;
 	AVFormatContext* format = nullptr;
 	if (avformat_alloc_output_context2(&format, nullptr, "mov", path) < 0) { return Fail("no QuickTime muxer"); }
 	AVStream* videoStream = nullptr;
@@ -116,7 +125,7 @@ bool WriteClip(const char* path)
 	static const unsigned char kRed[3] = { 81, 90, 240 };
 	static const unsigned char kBlue[3] = { 41, 240, 110 };
 	static const unsigned char kWhite[3] = { 235, 128, 128 };
-	int sample = 0;
+	int sample = delay;
 	for (int i = 0; ok && i < kPictures; ++i)
 	{
 		const unsigned char* colour = i < kRate ? kRed : kBlue;
@@ -131,11 +140,11 @@ bool WriteClip(const char* path)
 					isBand ? kWhite[plane] : colour[plane], picture->linesize[plane]);
 			}
 		}
-		picture->pts = i;
+		picture->pts = i + pictureDelay;
 		ok = ok && Encode(format, video, videoStream, picture);
 
 		// The sound of this picture's tenth of a second.
-		int end = (i + 1) * kSampleRate / kRate;
+		int end = (i + 1 + pictureDelay) * kSampleRate / kRate;
 		while (ok && sample < end)
 		{
 			AVFrame* samples = av_frame_alloc();
@@ -147,7 +156,8 @@ bool WriteClip(const char* path)
 			int16_t* data = reinterpret_cast<int16_t*>(samples->data[0]);
 			for (int k = 0; ok && k < samples->nb_samples; ++k)
 			{
-				data[k] = (int16_t)(8000.0 * sin(2.0 * M_PI * 440.0 * (sample + k) / kSampleRate));
+				bool isSilent = delayMS != 0 && sample + k < blueAt;
+				data[k] = isSilent ? 0 : (int16_t)(8000.0 * sin(2.0 * M_PI * 440.0 * (sample + k) / kSampleRate));
 			}
 			samples->pts = sample;
 			sample += samples->nb_samples;
@@ -169,11 +179,17 @@ bool WriteClip(const char* path)
 
 int main(int argc, char** argv)
 {
-	if (argc != 2)
+	if (argc != 2 && argc != 3)
 	{
-		fprintf(stderr, "usage: make_clip OUT.mov\n");
+		fprintf(stderr, "usage: make_clip OUT.mov [SOUND_DELAY_MS]\n");
+		return 2;
+	}
+	int delayMS = argc == 3 ? atoi(argv[2]) : 0;
+	if (delayMS <= -1000 || delayMS >= 1000 || (delayMS < 0 && delayMS % 100 != 0))
+	{
+		fprintf(stderr, "make_clip: the delay is -900 to 999 ms, tenths of a second when negative\n");
 		return 2;
 	}
 	av_log_set_level(AV_LOG_ERROR);
-	return WriteClip(argv[1]) ? 0 : 1;
+	return WriteClip(argv[1], delayMS) ? 0 : 1;
 }
