@@ -149,6 +149,61 @@ function widget._calculatePosition(object, options)
 	return math.floor(x), math.floor(y), x, y
 end
 
+widget._isGraphicsV1 = isGraphicsV1
+
+-- Graphics compatibility mode 1 has no anchors, only the nine reference
+-- points; anchors 0, 0.5 and 1 name them.
+local sideNames = { [0] = "Top", [0.5] = "Center", [1] = "Bottom" }
+local edgeNames = { [0] = "Left", [0.5] = "Center", [1] = "Right" }
+local function referencePoint(anchorX, anchorY)
+	local side, edge = sideNames[anchorY] or "Center", edgeNames[anchorX] or "Center"
+	if side == edge then
+		return display.CenterReferencePoint
+	end
+	return display[side .. edge .. "ReferencePoint"]
+end
+
+-- Gives an object an anchor the way the default mode does in both modes: the
+-- object keeps its x and y, so its body moves to put the new anchor there.
+-- A nil anchor keeps the object's current one.
+function widget._setAnchor(object, anchorX, anchorY)
+	anchorX, anchorY = anchorX or object.anchorX, anchorY or object.anchorY
+	if not isGraphicsV1() then
+		object.anchorX, object.anchorY = anchorX, anchorY
+		return
+	end
+	local x, y = object.x, object.y
+	object:setReferencePoint(referencePoint(anchorX, anchorY))
+	object.x, object.y = x, y
+end
+
+-- A rectangle centred on (x, y) in both modes (mode 1 takes the top-left
+-- corner from display.newRect).
+function widget._newRect(parent, x, y, width, height)
+	local rect = display.newRect(parent, 0, 0, width, height)
+	rect.x, rect.y = x, y
+	return rect
+end
+
+-- A copy of an array colour given in the 0..1 range, in the display's range.
+function widget._color(color)
+	local copy = { unpack(color) }
+	if display.getDefault("isByteColorRange") then
+		widget._convertColorToV1(copy)
+	end
+	return copy
+end
+
+-- Places a finished widget: in mode 1 its reference point is its centre,
+-- the point widget._calculatePosition gives there.
+function widget._place(object, options)
+	if isGraphicsV1() and object.setReferencePoint then
+		object:setReferencePoint(display.CenterReferencePoint)
+	end
+	local x, y = widget._calculatePosition(object, options)
+	object.x, object.y = x, y
+end
+
 function widget._convertColorToV1(color)
 	for i = 1, #color do
 		color[i] = color[i] * 255

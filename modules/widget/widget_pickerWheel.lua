@@ -162,9 +162,11 @@ function M.new(options, theme)
 				local row = event.row
 				local label = display.newText(row, tostring(labels[row.index] or ""), 0, rowHeight * 0.5, font, fontSize)
 				if align == "left" then
-					label.anchorX, label.x = 0, labelPadding
+					widget._setAnchor(label, 0)
+					label.x = labelPadding
 				elseif align == "right" then
-					label.anchorX, label.x = 1, columnWidth - labelPadding
+					widget._setAnchor(label, 1)
+					label.x = columnWidth - labelPadding
 				else
 					label.x = columnWidth * 0.5
 				end
@@ -265,8 +267,7 @@ function M.new(options, theme)
 		self._columns = {}
 	end
 
-	local px, py = widget._calculatePosition(picker, opt)
-	picker.x, picker.y = px, py
+	widget._place(picker, opt)
 	return picker
 end
 

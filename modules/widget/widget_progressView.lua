@@ -9,7 +9,7 @@ local frame = widget._frame
 
 local function piece(parent, sheet, index, w, h)
 	local image = display.newImageRect(parent, sheet, index, w, h)
-	image.anchorX, image.anchorY = 0, 0
+	widget._setAnchor(image, 0, 0)
 	return image
 end
 
@@ -135,8 +135,7 @@ function M.new(options, theme)
 		if ownsSheet then v._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(progressView, opt)
-	progressView.x, progressView.y = x, y
+	widget._place(progressView, opt)
 	return progressView
 end
 

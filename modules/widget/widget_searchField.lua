@@ -41,7 +41,7 @@ function M.new(options, theme)
 
 	local function piece(key, w, h)
 		local image = display.newImageRect(view, sheet, frame(opt, themeOptions, key), w, h)
-		image.anchorX = 0
+		widget._setAnchor(image, 0)
 		return image
 	end
 	local left = piece("leftFrame", edgeW, edgeH)
@@ -129,8 +129,7 @@ function M.new(options, theme)
 		if ownsSheet then self._view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(searchField, opt)
-	searchField.x, searchField.y = x, y
+	widget._place(searchField, opt)
 	place()
 	return searchField
 end

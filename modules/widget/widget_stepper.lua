@@ -159,8 +159,7 @@ function M.new(options, theme)
 		if ownsSheet then view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(stepper, opt)
-	stepper.x, stepper.y = x, y
+	widget._place(stepper, opt)
 	return stepper
 end
 
