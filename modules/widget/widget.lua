@@ -177,6 +177,16 @@ function widget._setAnchor(object, anchorX, anchorY)
 	object.x, object.y = x, y
 end
 
+-- Resizes an object keeping its x and y, as the default mode does (mode 1
+-- resizes about the centre and moves the reference point). A nil size keeps
+-- that side.
+function widget._setSize(object, width, height)
+	local x, y = object.x, object.y
+	if width then object.width = width end
+	if height then object.height = height end
+	object.x, object.y = x, y
+end
+
 -- A rectangle centred on (x, y) in both modes (mode 1 takes the top-left
 -- corner from display.newRect).
 function widget._newRect(parent, x, y, width, height)

@@ -48,7 +48,8 @@ function M.new(options, theme)
 	local middle = piece("middleFrame", edgeW, edgeH)
 	local right = piece("rightFrame", edgeW, edgeH)
 	left.x = 0
-	middle.x, middle.width = edgeW, width
+	widget._setSize(middle, width)
+	middle.x = edgeW
 	right.x = edgeW + width
 	local glass = piece("magnifyingGlassFrame", glassW, glassH)
 	glass.x = widget.isSeven() and edgeW + 2 or edgeW

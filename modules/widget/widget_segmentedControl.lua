@@ -42,7 +42,7 @@ local function showActive(view, number)
 	middle.isVisible = middleRight > middleLeft
 	if middle.isVisible then
 		middle.x = middleLeft
-		middle.width = middleRight - middleLeft
+		widget._setSize(middle, middleRight - middleLeft)
 	end
 	over._right.x = right - edgeW
 	for i, label in ipairs(view._segmentLabels) do

@@ -24,10 +24,10 @@ local function layoutHorizontal(view, percent)
 	local span = view._middle.contentWidth
 	local fillWidth = span / 100 * percent
 	if percent < 1 then
-		view._fill.width = 1
+		widget._setSize(view._fill, 1)
 		view._handle.x = start
 	else
-		view._fill.width = fillWidth
+		widget._setSize(view._fill, fillWidth)
 		view._handle.x = start + fillWidth
 	end
 	view._fill.x = start
@@ -38,10 +38,10 @@ local function layoutVertical(view, percent)
 	local span = view._middle.contentHeight
 	local fillHeight = span / 100 * percent
 	if percent < 1 then
-		view._fill.height = 1
+		widget._setSize(view._fill, nil, 1)
 		view._handle.y = bottom
 	else
-		view._fill.height = fillHeight
+		widget._setSize(view._fill, nil, fillHeight)
 		view._handle.y = bottom - fillHeight
 	end
 	view._fill.y = bottom

@@ -83,8 +83,8 @@ function M.new(options, theme)
 	})
 	view.xScale, view.yScale = width / view.width, height / view.height
 	-- The hit areas: the left half steps down, the right half up.
-	local minus = display.newRect(stepper, -width * 0.25, 0, width * 0.5, height)
-	local plus = display.newRect(stepper, width * 0.25, 0, width * 0.5, height)
+	local minus = widget._newRect(stepper, -width * 0.25, 0, width * 0.5, height)
+	local plus = widget._newRect(stepper, width * 0.25, 0, width * 0.5, height)
 	minus.isVisible, plus.isVisible = false, false
 	minus.isHitTestable, plus.isHitTestable = true, true
 

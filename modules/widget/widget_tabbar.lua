@@ -75,7 +75,7 @@ local function placeMarker(view, index)
 	view._tabSelectedMiddle.x = left + capW
 	view._tabSelectedMiddle.isVisible = middleW > 0
 	if middleW > 0 then
-		view._tabSelectedMiddle.width = middleW
+		widget._setSize(view._tabSelectedMiddle, middleW)
 	end
 	view._tabSelectedRight.x = left + share - capW
 	view._tabSelectedLeft.isVisible = true
