@@ -383,11 +383,12 @@ def write_sheet_module(path, theme, names, sizes, placed):
 
 
 # The picker wheel's mask, shared by every theme: a grey image whose white
-# opening is the window the columns show through, for a 320 x 222 wheel (the
-# picker scales it to its own size), with the black margin masks need.
+# opening is the window the columns show through, 8 units inside the edges of
+# a 320 x 222 wheel (the picker scales it to its own size), in the black
+# margin masks need.
 PICKER_MASK = "widget_theme_pickerWheel_mask.png"
 MASK_W, MASK_H = 328, 232
-MASK_OPENING = (8, 9, 312, 214)
+MASK_OPENING = (12, 13, 304, 206)
 
 
 def write_picker_mask(png_dir):

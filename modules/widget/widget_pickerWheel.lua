@@ -339,7 +339,12 @@ function M.new(options, theme)
 		end
 	end
 	if resizable and opt.sheet then
-		newBorder(picker, sheet, opt, width, height)
+		for _, key in ipairs(BORDER_KEYS) do
+			if opt[key] then
+				newBorder(picker, sheet, opt, width, height)
+				break
+			end
+		end
 	end
 
 	function picker:getValues()
