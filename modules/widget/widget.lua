@@ -187,6 +187,27 @@ function widget._setSize(object, width, height)
 	object.x, object.y = x, y
 end
 
+-- What a size tween drives: the object itself, or in mode 1 a stand-in
+-- that resizes it through widget._setSize, so it grows from its anchor there
+-- too.
+function widget._sizeTweenTarget(object)
+	if not isGraphicsV1() then
+		return object
+	end
+	return setmetatable({}, {
+		__index = function(_, key) return object[key] end,
+		__newindex = function(_, key, value)
+			if key == "width" then
+				widget._setSize(object, value)
+			elseif key == "height" then
+				widget._setSize(object, nil, value)
+			else
+				object[key] = value
+			end
+		end,
+	})
+end
+
 -- A rectangle centred on (x, y) in both modes (mode 1 takes the top-left
 -- corner from display.newRect).
 function widget._newRect(parent, x, y, width, height)

@@ -59,7 +59,7 @@ local function setProgress(self, progress)
 	if view._isAnimated then
 		if view._transition then transition.cancel(view._transition) end
 		if view._rightTransition then transition.cancel(view._rightTransition) end
-		view._transition = transition.to(middle, { width = middleWidth })
+		view._transition = transition.to(widget._sizeTweenTarget(middle), { width = middleWidth })
 		view._rightTransition = transition.to(right, { x = rightX - right.contentWidth })
 	else
 		widget._setSize(middle, middleWidth)

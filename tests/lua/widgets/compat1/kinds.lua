@@ -18,7 +18,7 @@ local makers = {
 	{ "checkbox", function(o) o.style = "checkbox"; return widget.newSwitch(o) end },
 	{ "stepper", function(o) return widget.newStepper(o) end },
 	{ "spinner", function(o) return widget.newSpinner(o) end },
-	{ "progressView", function(o) o.width = 150; local p = widget.newProgressView(o); p:setProgress(0.5); return p end },
+	{ "progressView", function(o) o.width, o.isAnimated = 150, true; local p = widget.newProgressView(o); p:setProgress(0.5); return p end },
 	{ "segmentedControl", function(o) o.segments = { "A", "B", "C" }; o.segmentWidth = 50; return widget.newSegmentedControl(o) end },
 	{ "pickerWheel", function(o)
 		o.columns = { { labels = { "a", "b", "c", "d" }, startIndex = 2 }, { labels = { "x", "y" }, align = "left", width = 100 } }
@@ -40,6 +40,14 @@ local makers = {
 	end },
 	{ "tabBar", function(o) o.width = 240; o.buttons = tabs(); return widget.newTabBar(o) end },
 	{ "searchField", function(o) o.width = 150; o.placeholder = "Find"; return widget.newSearchField(o) end },
+	{ "verticalSlider", function(o) o.orientation, o.height, o.value = "vertical", 120, 30; return widget.newSlider(o) end },
+	{ "shapeButton", function(o)
+		o.shape, o.width, o.height, o.label, o.labelAlign = "roundedRect", 90, 30, "Left", "left"
+		o.fillColor = { default = { 0.2, 0.6, 0.2 }, over = { 0.1, 0.3, 0.1 } }
+		return widget.newButton(o)
+	end },
+	{ "labelButton", function(o) o.textOnly, o.label = true, "Label only"; return widget.newButton(o) end },
+	{ "radio", function(o) o.style = "radio"; return widget.newSwitch(o) end },
 }
 
 -- Returns an array of { name, widget, options }: for each kind first the
