@@ -283,7 +283,8 @@ function widget._deriveTheme(theme, name)
 end
 
 -- The Holo themes: the older themes' keys plus the Holo ones (the switch's
--- sides swap, the picker wheel's separator is spelled with an a).
+-- sides swap, the picker wheel's separator is spelled with an a); their own
+-- colours in the display's range, like the flat theme's.
 function widget._deriveHoloTheme(theme, name)
 	widget._deriveTheme(theme, name)
 	theme.switch.backgroundInterFrame = nil
@@ -300,14 +301,14 @@ function widget._deriveHoloTheme(theme, name)
 	picker.middleSpanOffset = nil
 	picker.separatorFrame, picker.seperatorFrame = picker.seperatorFrame, nil
 	picker.isHolo = true
-	picker.columnColor = { 0.2, 0.2, 0.2, 1 }
-	picker.fontColor = { 0.4, 0.4, 0.4, 1 }
-	picker.fontColorSelected = { 0.2, 0.71, 0.9, 1 }
+	picker.columnColor = widget._color({ 0.2, 0.2, 0.2, 1 })
+	picker.fontColor = widget._color({ 0.4, 0.4, 0.4, 1 })
+	picker.fontColorSelected = widget._color({ 0.2, 0.71, 0.9, 1 })
 	theme.segmentedControl.isHolo = true
 	theme.progressView.fillXOffset = nil
 	theme.progressView.fillYOffset = nil
 	theme.tabBar.isHolo = true
-	theme.tabBar.defaultLabelColor = { 0.6, 0.6, 0.6, 1 }
+	theme.tabBar.defaultLabelColor = widget._color({ 0.6, 0.6, 0.6, 1 })
 	theme.tabBar.defaultLabelFont = native.systemFont
 	theme.tabBar.defaultLabelSize = 12
 	theme.tabBar.labelSize = 12

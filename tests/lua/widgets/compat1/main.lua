@@ -70,6 +70,16 @@ Runtime:addEventListener("enterFrame", function(event)
 	button.x, button.y = 100, 300
 	local b = button.contentBounds
 	check(b.xMin == 100 and b.yMin == 300, "a top-left reference point places the corner: " .. b.xMin .. " " .. b.yMin)
+
+	-- The Holo themes' own colours are in the byte range too: dark grey columns.
+	widget.setTheme("widget_theme_android_holo_dark")
+	local picker = widget.newPickerWheel({ left = 0, top = 0, columns = { { labels = { "a" } } } })
+	local got
+	display.colorSample(40, 20, function(e) got = e end)
+	check(got and math.abs(got.r - 0.2) < 0.02 and math.abs(got.b - 0.2) < 0.02, "the Holo picker's columns are dark grey: "
+		.. (got and (got.r .. " " .. got.g .. " " .. got.b) or "no sample"))
+	picker:removeSelf()
+	widget.setTheme("widget_theme_ios7")
 end)
 
 Runtime:addEventListener("system", function(event)
