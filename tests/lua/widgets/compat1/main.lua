@@ -4,7 +4,7 @@
 -- the widget group without anchorChildren, byte colours, and a reference
 -- point an author sets. Then everything on the stage has the bounds it has in
 -- the default mode (mode2/, recorded first by CMakeLists.txt), before and
--- after a drag scrolls the scroll view (args).
+-- after drags scroll the scroll view and a picker column (args).
 local widget = require("widget")
 
 local passed, failed = 0, 0
