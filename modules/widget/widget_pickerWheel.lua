@@ -139,13 +139,19 @@ end
 -- The theme's mask is drawn for the default 320 by 222 wheel.
 local MASK_WIDTH, MASK_HEIGHT = 320, 222
 
--- Clips the columns with the theme's mask, stretched over the picker.
+-- Clips the columns with the theme's mask (or the options' own, as table
+-- views take one), stretched over the picker. Without the file the columns
+-- only clip themselves.
 local function maskColumns(group, opt, theme, width, height)
 	local file, baseDir = opt.maskFile, opt.baseDir
 	if not file then
 		file, baseDir = theme.maskFile or theme.mask, system.ResourceDirectory
 	end
-	if type(file) ~= "string" or not widget._fileExists(file, baseDir) then
+	if type(file) ~= "string" then
+		return
+	end
+	if not widget._fileExists(file, baseDir) then
+		warn("mask file '" .. file .. "' not found; the columns are not masked")
 		return
 	end
 	group:setMask(graphics.newMask(file, baseDir or system.ResourceDirectory))

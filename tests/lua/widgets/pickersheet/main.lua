@@ -61,6 +61,15 @@ legacy.isVisible = false
 check(legacy._columnsGroup._maskFile == "widget_theme_pickerWheel_mask.png", "the older theme's mask")
 widget.setTheme("widget_theme_ios7")
 
+-- A mask file the options name but that is missing: a warning, no mask.
+local lines, savedPrint = {}, print
+print = function(line) lines[#lines + 1] = line end
+local unmasked = widget.newPickerWheel({ maskFile = "missing.png", columns = { { labels = { "a" } } } })
+print = savedPrint
+check(lines[1] == "WARNING: widget.newPickerWheel - mask file 'missing.png' not found; the columns are not masked"
+	and unmasked._columnsGroup._maskFile == nil, "a missing mask file: " .. tostring(lines[1]))
+unmasked:removeSelf()
+
 local grey = 128 / 255
 Runtime:addEventListener("enterFrame", function(event)
 	if event.frame ~= 3 then return end
