@@ -4,13 +4,16 @@
 Every theme shares one frame layout (the same names at the same rectangles);
 the themes differ in their palette. For each theme this writes
 <out_png_dir>/<theme>.png and <out_lua_dir>/<theme>_sheet.lua, whose frames
-are numbered in alphabetical order of their names.
+are numbered in alphabetical order of their names, and once the picker
+wheel's mask <out_png_dir>/widget_theme_pickerWheel_mask.png.
 
 usage: make_theme_art.py OUT_PNG_DIR OUT_LUA_DIR
 """
 import math
 import os
+import struct
 import sys
+import zlib
 
 import cairo
 
@@ -379,6 +382,36 @@ def write_sheet_module(path, theme, names, sizes, placed):
         f.write(text)
 
 
+# The picker wheel's mask, shared by every theme: a grey image whose white
+# opening is the window the columns show through, 8 units inside the edges of
+# a 320 x 222 wheel (the picker scales it to its own size), in the black
+# margin masks need.
+PICKER_MASK = "widget_theme_pickerWheel_mask.png"
+MASK_W, MASK_H = 328, 232
+MASK_OPENING = (12, 13, 304, 206)
+
+
+def write_picker_mask(png_dir):
+    left, top, width, height = MASK_OPENING
+    rows = bytearray()
+    for y in range(MASK_H):
+        rows.append(0)
+        inside = top <= y < top + height
+        for x in range(MASK_W):
+            rows.append(255 if inside and left <= x < left + width else 0)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", MASK_W, MASK_H, 8, 0, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    with open(os.path.join(png_dir, PICKER_MASK), "wb") as out:
+        out.write(png)
+
+
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
@@ -389,6 +422,7 @@ def main():
     assert len(sizes) == 74, len(sizes)
     names = sorted(sizes)
     placed = pack(sizes)
+    write_picker_mask(png_dir)
     for theme, palette in THEMES.items():
         surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, SHEET_W * SCALE, SHEET_H * SCALE)
         cr = cairo.Context(surface)

@@ -149,6 +149,92 @@ function widget._calculatePosition(object, options)
 	return math.floor(x), math.floor(y), x, y
 end
 
+widget._isGraphicsV1 = isGraphicsV1
+
+-- Graphics compatibility mode 1 has no anchors, only the nine reference
+-- points; anchors 0, 0.5 and 1 name them.
+local sideNames = { [0] = "Top", [0.5] = "Center", [1] = "Bottom" }
+local edgeNames = { [0] = "Left", [0.5] = "Center", [1] = "Right" }
+local function referencePoint(anchorX, anchorY)
+	local side, edge = sideNames[anchorY] or "Center", edgeNames[anchorX] or "Center"
+	if side == edge then
+		return display.CenterReferencePoint
+	end
+	return display[side .. edge .. "ReferencePoint"]
+end
+
+-- Gives an object an anchor the way the default mode does in both modes: the
+-- object keeps its x and y, so its body moves to put the new anchor there.
+-- A nil anchor keeps the object's current one.
+function widget._setAnchor(object, anchorX, anchorY)
+	anchorX, anchorY = anchorX or object.anchorX, anchorY or object.anchorY
+	if not isGraphicsV1() then
+		object.anchorX, object.anchorY = anchorX, anchorY
+		return
+	end
+	local x, y = object.x, object.y
+	object:setReferencePoint(referencePoint(anchorX, anchorY))
+	object.x, object.y = x, y
+end
+
+-- Resizes an object keeping its x and y, as the default mode does (mode 1
+-- resizes about the centre and moves the reference point). A nil size keeps
+-- that side.
+function widget._setSize(object, width, height)
+	local x, y = object.x, object.y
+	if width then object.width = width end
+	if height then object.height = height end
+	object.x, object.y = x, y
+end
+
+-- What a size tween drives: the object itself, or in mode 1 a stand-in
+-- that resizes it through widget._setSize, so it grows from its anchor there
+-- too.
+function widget._sizeTweenTarget(object)
+	if not isGraphicsV1() then
+		return object
+	end
+	return setmetatable({}, {
+		__index = function(_, key) return object[key] end,
+		__newindex = function(_, key, value)
+			if key == "width" then
+				widget._setSize(object, value)
+			elseif key == "height" then
+				widget._setSize(object, nil, value)
+			else
+				object[key] = value
+			end
+		end,
+	})
+end
+
+-- A rectangle centred on (x, y) in both modes (mode 1 takes the top-left
+-- corner from display.newRect).
+function widget._newRect(parent, x, y, width, height)
+	local rect = display.newRect(parent, 0, 0, width, height)
+	rect.x, rect.y = x, y
+	return rect
+end
+
+-- A copy of an array colour given in the 0..1 range, in the display's range.
+function widget._color(color)
+	local copy = { unpack(color) }
+	if display.getDefault("isByteColorRange") then
+		widget._convertColorToV1(copy)
+	end
+	return copy
+end
+
+-- Places a finished widget: in mode 1 its reference point is its centre,
+-- the point widget._calculatePosition gives there.
+function widget._place(object, options)
+	if isGraphicsV1() and object.setReferencePoint then
+		object:setReferencePoint(display.CenterReferencePoint)
+	end
+	local x, y = widget._calculatePosition(object, options)
+	object.x, object.y = x, y
+end
+
 function widget._convertColorToV1(color)
 	for i = 1, #color do
 		color[i] = color[i] * 255
@@ -197,7 +283,8 @@ function widget._deriveTheme(theme, name)
 end
 
 -- The Holo themes: the older themes' keys plus the Holo ones (the switch's
--- sides swap, the picker wheel's separator is spelled with an a).
+-- sides swap, the picker wheel's separator is spelled with an a); their own
+-- colours in the display's range, like the flat theme's.
 function widget._deriveHoloTheme(theme, name)
 	widget._deriveTheme(theme, name)
 	theme.switch.backgroundInterFrame = nil
@@ -214,14 +301,14 @@ function widget._deriveHoloTheme(theme, name)
 	picker.middleSpanOffset = nil
 	picker.separatorFrame, picker.seperatorFrame = picker.seperatorFrame, nil
 	picker.isHolo = true
-	picker.columnColor = { 0.2, 0.2, 0.2, 1 }
-	picker.fontColor = { 0.4, 0.4, 0.4, 1 }
-	picker.fontColorSelected = { 0.2, 0.71, 0.9, 1 }
+	picker.columnColor = widget._color({ 0.2, 0.2, 0.2, 1 })
+	picker.fontColor = widget._color({ 0.4, 0.4, 0.4, 1 })
+	picker.fontColorSelected = widget._color({ 0.2, 0.71, 0.9, 1 })
 	theme.segmentedControl.isHolo = true
 	theme.progressView.fillXOffset = nil
 	theme.progressView.fillYOffset = nil
 	theme.tabBar.isHolo = true
-	theme.tabBar.defaultLabelColor = { 0.6, 0.6, 0.6, 1 }
+	theme.tabBar.defaultLabelColor = widget._color({ 0.6, 0.6, 0.6, 1 })
 	theme.tabBar.defaultLabelFont = native.systemFont
 	theme.tabBar.defaultLabelSize = 12
 	theme.tabBar.labelSize = 12

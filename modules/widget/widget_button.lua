@@ -65,7 +65,7 @@ local function placeLabel(view, object)
 	local left = bounds.x - bounds.contentWidth * bounds.anchorX
 	local top = bounds.y - bounds.contentHeight * bounds.anchorY
 	local width, height = bounds.contentWidth, bounds.contentHeight
-	label.anchorX, label.anchorY = 0.5, 0.5
+	widget._setAnchor(label, 0.5, 0.5)
 	if view._labelAlign == "left" then
 		label.x = left + 10 + label.contentWidth * 0.5 + view._labelXOffset
 	elseif view._labelAlign == "right" then
@@ -173,7 +173,7 @@ local function newNineSlice(group, opt, sheet, frames, width, height)
 			{ name = "default", frames = { frames[name] } },
 			{ name = "over", frames = { frames[name .. "Over"] } },
 		})
-		sprite.anchorX, sprite.anchorY = 0, 0
+		widget._setAnchor(sprite, 0, 0)
 		sprites[i] = sprite
 		pieces[name] = sprite
 	end
@@ -335,10 +335,10 @@ function M.new(options, theme)
 		lookObject = label
 	else
 		-- The look's left and top edges at the group's origin.
-		lookObject.anchorX, lookObject.anchorY = 0, 0
+		widget._setAnchor(lookObject, 0, 0)
 		lookObject.x, lookObject.y = 0, 0
 		if view._overImage then
-			view._overImage.anchorX, view._overImage.anchorY = 0, 0
+			widget._setAnchor(view._overImage, 0, 0)
 			view._overImage.x, view._overImage.y = 0, 0
 		end
 	end
@@ -383,11 +383,7 @@ function M.new(options, theme)
 		self._view._sheet = nil
 	end
 
-	if display.getDefault("graphicsCompatibility") == 1 and button.setReferencePoint then
-		button:setReferencePoint(display.CenterReferencePoint)
-	end
-	local x, y = widget._calculatePosition(button, opt)
-	button.x, button.y = x, y
+	widget._place(button, opt)
 	return button
 end
 

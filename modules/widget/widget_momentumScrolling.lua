@@ -361,10 +361,11 @@ local function newScrollBar(view, options)
 		middle = display.newImageRect(bar, sheet, frameIndex("middleFrame"), width, middleHeight)
 		bottom = display.newImageRect(bar, sheet, frameIndex("bottomFrame"), width, cap)
 	else
-		top = display.newRect(bar, 0, 0, width, cap)
-		middle = display.newRect(bar, 0, 0, width, middleHeight)
-		bottom = display.newRect(bar, 0, 0, width, cap)
-		for _, piece in ipairs({ top, middle, bottom }) do piece:setFillColor(0.5, 0.5, 0.5, 0.8) end
+		top = widget._newRect(bar, 0, 0, width, cap)
+		middle = widget._newRect(bar, 0, 0, width, middleHeight)
+		bottom = widget._newRect(bar, 0, 0, width, cap)
+		local grey = widget._color({ 0.5, 0.5, 0.5, 0.8 })
+		for _, piece in ipairs({ top, middle, bottom }) do piece:setFillColor(unpack(grey)) end
 	end
 	top.y = cap * 0.5
 	middle.y = cap + middleHeight * 0.5

@@ -71,11 +71,93 @@ local function columnWidths(columns, total)
 	return widths
 end
 
+-- A frame the options name, else (unless the options bring their own sheet,
+-- whose frames the theme's names do not index) the theme's frame.
 local function frameIndex(opt, theme, key, altKey)
 	if opt[key] then return opt[key] end
 	if altKey and opt[altKey] then return opt[altKey] end
+	if opt.sheet then return nil end
 	local name = theme[key] or (altKey and theme[altKey])
 	if name then return widget._getFrameIndex(theme, name) end
+end
+
+-- An image of a sheet frame at its own size, centred on (x, y).
+local function newFrameImage(parent, sheet, index, x, y)
+	local image = display.newImage(parent, sheet, index)
+	if image then
+		image.x, image.y = x, y
+	end
+	return image
+end
+
+-- The eight border pieces of the resizable construction at the picker's
+-- edges, the corners at their frames' sizes and the sides stretched between
+-- them; the middle piece fills the inside, behind the columns.
+local BORDER_KEYS = { "topLeftFrame", "topMiddleFrame", "topRightFrame", "middleLeftFrame", "middleRightFrame",
+	"bottomLeftFrame", "bottomMiddleFrame", "bottomRightFrame" }
+
+local function newBorder(picker, sheet, frames, width, height)
+	local group = display.newGroup()
+	picker:insert(group)
+	local pieces = {}
+	for _, key in ipairs(BORDER_KEYS) do
+		if frames[key] then
+			pieces[key] = newFrameImage(group, sheet, frames[key], 0, 0)
+		end
+	end
+	local function size(key)
+		local piece = pieces[key]
+		if piece then return piece.width, piece.height end
+		return 0, 0
+	end
+	local function put(key, left, top, w, h)
+		local piece = pieces[key]
+		if not piece then return end
+		widget._setSize(piece, math.max(w, 1), math.max(h, 1))
+		piece.x, piece.y = left + piece.width * 0.5, top + piece.height * 0.5
+	end
+	local tlW, tlH = size("topLeftFrame")
+	local trW, trH = size("topRightFrame")
+	local blW, blH = size("bottomLeftFrame")
+	local brW, brH = size("bottomRightFrame")
+	local _, tmH = size("topMiddleFrame")
+	local _, bmH = size("bottomMiddleFrame")
+	local mlW = size("middleLeftFrame")
+	local mrW = size("middleRightFrame")
+	put("topLeftFrame", 0, 0, tlW, tlH)
+	put("topRightFrame", width - trW, 0, trW, trH)
+	put("bottomLeftFrame", 0, height - blH, blW, blH)
+	put("bottomRightFrame", width - brW, height - brH, brW, brH)
+	put("topMiddleFrame", tlW, 0, width - tlW - trW, tmH)
+	put("bottomMiddleFrame", blW, height - bmH, width - blW - brW, bmH)
+	put("middleLeftFrame", 0, tlH, mlW, height - tlH - blH)
+	put("middleRightFrame", width - mrW, trH, mrW, height - trH - brH)
+	picker._border = group
+	return group
+end
+
+-- The theme's mask is drawn for the default 320 by 222 wheel.
+local MASK_WIDTH, MASK_HEIGHT = 320, 222
+
+-- Clips the columns with the theme's mask (or the options' own, as table
+-- views take one), stretched over the picker. Without the file the columns
+-- only clip themselves.
+local function maskColumns(group, opt, theme, width, height)
+	local file, baseDir = opt.maskFile, opt.baseDir
+	if not file then
+		file, baseDir = theme.maskFile or theme.mask, system.ResourceDirectory
+	end
+	if type(file) ~= "string" then
+		return
+	end
+	if not widget._fileExists(file, baseDir) then
+		warn("mask file '" .. file .. "' not found; the columns are not masked")
+		return
+	end
+	group:setMask(graphics.newMask(file, baseDir or system.ResourceDirectory))
+	group.maskX, group.maskY = width * 0.5, height * 0.5
+	group.maskScaleX, group.maskScaleY = width / MASK_WIDTH, height / MASK_HEIGHT
+	group._maskFile = file
 end
 
 function M.new(options, theme)
@@ -101,7 +183,10 @@ function M.new(options, theme)
 	if resizable then
 		width, rowHeight, padding = resizableSizes(opt)
 	end
-	local height = rowHeight * VISIBLE_ROWS
+	-- The columns sit inside the border padding; the picker is five rows of
+	-- them plus the padding above and below.
+	local columnsHeight = rowHeight * VISIBLE_ROWS
+	local height = columnsHeight + 2 * padding
 
 	local picker = widget._new({ id = opt.id or "widget_pickerWheel", baseDir = opt.baseDir, widgetType = "pickerWheel" })
 	local sheet = widget._newThemeSheet(opt, themeOptions)
@@ -110,8 +195,26 @@ function M.new(options, theme)
 	picker._columns = {}
 	picker._onValueSelected = opt.onValueSelected
 
-	local backdrop = display.newRect(picker, width * 0.5, height * 0.5, width, height)
-	backdrop:setFillColor(unpack(columnColor))
+	local background = sheet and frameIndex(opt, themeOptions, "backgroundFrame")
+	local backdrop
+	if background then
+		backdrop = display.newImageRect(picker, sheet, background, width, height)
+		backdrop.x, backdrop.y = width * 0.5, height * 0.5
+	else
+		backdrop = widget._newRect(picker, width * 0.5, height * 0.5, width, height)
+		backdrop:setFillColor(unpack(columnColor))
+	end
+	picker._background = backdrop
+	local middle = resizable and opt.sheet and opt.middleFrame
+	if middle then
+		local image = display.newImageRect(picker, sheet, middle, math.max(width - 2 * padding, 1), columnsHeight)
+		image.x, image.y = width * 0.5, height * 0.5
+	end
+
+	-- One group holds the columns, so the theme's mask clips them together.
+	local columnsGroup = display.newGroup()
+	picker:insert(columnsGroup)
+	picker._columnsGroup = columnsGroup
 
 	local function report(columnIndex, rowIndex)
 		if picker._onValueSelected then
@@ -154,17 +257,20 @@ function M.new(options, theme)
 		local column
 		column = tableview.new({
 			x = x + columnWidth * 0.5, y = height * 0.5,
-			width = columnWidth, height = height,
+			width = columnWidth, height = columnsHeight,
 			topPadding = rowHeight * 2, bottomPadding = rowHeight * 2,
 			rowHeight = rowHeight, noLines = true, hideScrollBar = true,
 			backgroundColor = columnColor,
 			onRowRender = function(event)
 				local row = event.row
-				local label = display.newText(row, tostring(labels[row.index] or ""), 0, rowHeight * 0.5, font, fontSize)
+				local label = display.newText(row, tostring(labels[row.index] or ""), 0, 0, font, fontSize)
+				label.y = rowHeight * 0.5
 				if align == "left" then
-					label.anchorX, label.x = 0, labelPadding
+					widget._setAnchor(label, 0)
+					label.x = labelPadding
 				elseif align == "right" then
-					label.anchorX, label.x = 1, columnWidth - labelPadding
+					widget._setAnchor(label, 1)
+					label.x = columnWidth - labelPadding
 				else
 					label.x = columnWidth * 0.5
 				end
@@ -190,7 +296,7 @@ function M.new(options, theme)
 		column._selected = math.min(math.max(definition.startIndex or 1, 1), math.max(#labels, 1))
 		column._view._isUsedInPickerWheel = true
 		column._view._pickerWheel = picker
-		picker:insert(column)
+		columnsGroup:insert(column)
 		for _ in ipairs(labels) do
 			column:insertRow({ rowHeight = rowHeight, rowColor = { default = columnColor, over = columnColor } })
 		end
@@ -200,14 +306,18 @@ function M.new(options, theme)
 		if sheet and i < #columns then
 			local separator = frameIndex(opt, themeOptions, "separatorFrame", "seperatorFrame")
 			if separator then
-				local line = display.newImageRect(picker, sheet, separator, 1, height)
+				local line = display.newImageRect(picker, sheet, separator, 1, columnsHeight)
 				line.x, line.y = x, height * 0.5
 			end
 		end
 	end
 
+	maskColumns(columnsGroup, opt, themeOptions, width, height)
+
 	-- The default construction lays the theme's fixed-size overlay over the
-	-- columns; the resizable one fades the outer rows instead.
+	-- columns; the resizable one fades the outer rows instead and draws the
+	-- border of a custom sheet.
+	local innerWidth = math.max(width - 2 * padding, 1)
 	if sheet and not resizable then
 		local overlay = frameIndex(opt, themeOptions, "overlayFrame")
 		if overlay then
@@ -218,9 +328,9 @@ function M.new(options, theme)
 		for _, key in ipairs({ "topFadeFrame", "bottomFadeFrame" }) do
 			local fade = frameIndex(opt, themeOptions, key)
 			if fade then
-				local image = display.newImageRect(picker, sheet, fade, width, rowHeight * 2)
+				local image = display.newImageRect(picker, sheet, fade, innerWidth, rowHeight * 2)
 				image.x = width * 0.5
-				image.y = key == "topFadeFrame" and rowHeight or height - rowHeight
+				image.y = key == "topFadeFrame" and padding + rowHeight or padding + columnsHeight - rowHeight
 			end
 		end
 	end
@@ -228,9 +338,17 @@ function M.new(options, theme)
 		for _, key in ipairs({ "middleSpanTopFrame", "middleSpanBottomFrame" }) do
 			local span = frameIndex(opt, themeOptions, key)
 			if span then
-				local line = display.newImageRect(picker, sheet, span, width, 1)
+				local line = display.newImageRect(picker, sheet, span, innerWidth, 1)
 				line.x = width * 0.5
-				line.y = key == "middleSpanTopFrame" and rowHeight * 2 or rowHeight * 3
+				line.y = padding + (key == "middleSpanTopFrame" and rowHeight * 2 or rowHeight * 3)
+			end
+		end
+	end
+	if resizable and opt.sheet then
+		for _, key in ipairs(BORDER_KEYS) do
+			if opt[key] then
+				newBorder(picker, sheet, opt, width, height)
+				break
 			end
 		end
 	end
@@ -265,8 +383,7 @@ function M.new(options, theme)
 		self._columns = {}
 	end
 
-	local px, py = widget._calculatePosition(picker, opt)
-	picker.x, picker.y = px, py
+	widget._place(picker, opt)
 	return picker
 end
 

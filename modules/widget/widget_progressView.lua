@@ -9,7 +9,7 @@ local frame = widget._frame
 
 local function piece(parent, sheet, index, w, h)
 	local image = display.newImageRect(parent, sheet, index, w, h)
-	image.anchorX, image.anchorY = 0, 0
+	widget._setAnchor(image, 0, 0)
 	return image
 end
 
@@ -18,7 +18,7 @@ local function layout(view)
 	local outerW = view._fillOuterWidth
 	view._outerLeft.x = 0
 	view._outerMiddle.x = outerW
-	view._outerMiddle.width = math.max(view._width - 2 * outerW, 1)
+	widget._setSize(view._outerMiddle, math.max(view._width - 2 * outerW, 1))
 	view._outerRight.x = view._width - outerW
 	view._usable = view._width - 2 * outerW - 2 * view._fillXOffset
 	view._innerLeft.x = outerW + view._fillXOffset
@@ -44,7 +44,7 @@ local function setProgress(self, progress)
 		return
 	end
 	if progress < 0.01 then
-		view._innerMiddle.width = 1
+		widget._setSize(view._innerMiddle, 1)
 		view._innerMiddle.isVisible = false
 		return
 	end
@@ -59,10 +59,10 @@ local function setProgress(self, progress)
 	if view._isAnimated then
 		if view._transition then transition.cancel(view._transition) end
 		if view._rightTransition then transition.cancel(view._rightTransition) end
-		view._transition = transition.to(middle, { width = middleWidth })
+		view._transition = transition.to(widget._sizeTweenTarget(middle), { width = middleWidth })
 		view._rightTransition = transition.to(right, { x = rightX - right.contentWidth })
 	else
-		middle.width = middleWidth
+		widget._setSize(middle, middleWidth)
 		right.x = rightX - right.contentWidth
 	end
 end
@@ -120,7 +120,7 @@ function M.new(options, theme)
 	view._currentProgress = 0
 	view._currentPercent = 0
 	layout(view)
-	view._innerMiddle.width = 1
+	widget._setSize(view._innerMiddle, 1)
 	view._innerRight.x = view._innerLeft.x + view._innerLeft.contentWidth
 	showFill(view, false)
 	progressView._view = view
@@ -135,8 +135,7 @@ function M.new(options, theme)
 		if ownsSheet then v._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(progressView, opt)
-	progressView.x, progressView.y = x, y
+	widget._place(progressView, opt)
 	return progressView
 end
 

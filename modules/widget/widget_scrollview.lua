@@ -33,7 +33,7 @@ function M._newFrame(opt, defaults)
 	local frame = widget._newContainer({ width = width, height = height, id = opt.id or defaults.id,
 		baseDir = opt.baseDir, widgetType = defaults.widgetType })
 
-	local background = display.newRect(frame, 0, 0, width, height)
+	local background = widget._newRect(frame, 0, 0, width, height)
 	local white = display.getDefault("isByteColorRange") and 255 or 1
 	local colour = opt.backgroundColor or { white, white, white, white }
 	background:setFillColor(unpack(colour))

@@ -41,14 +41,15 @@ function M.new(options, theme)
 
 	local function piece(key, w, h)
 		local image = display.newImageRect(view, sheet, frame(opt, themeOptions, key), w, h)
-		image.anchorX = 0
+		widget._setAnchor(image, 0)
 		return image
 	end
 	local left = piece("leftFrame", edgeW, edgeH)
 	local middle = piece("middleFrame", edgeW, edgeH)
 	local right = piece("rightFrame", edgeW, edgeH)
 	left.x = 0
-	middle.x, middle.width = edgeW, width
+	widget._setSize(middle, width)
+	middle.x = edgeW
 	right.x = edgeW + width
 	local glass = piece("magnifyingGlassFrame", glassW, glassH)
 	glass.x = widget.isSeven() and edgeW + 2 or edgeW
@@ -129,8 +130,7 @@ function M.new(options, theme)
 		if ownsSheet then self._view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(searchField, opt)
-	searchField.x, searchField.y = x, y
+	widget._place(searchField, opt)
 	place()
 	return searchField
 end

@@ -21,7 +21,7 @@ end
 
 local function piece(parent, sheet, index, width, height)
 	local image = display.newImageRect(parent, sheet, index, width, height)
-	image.anchorX, image.anchorY = 0, 0
+	widget._setAnchor(image, 0, 0)
 	return image
 end
 
@@ -42,7 +42,7 @@ local function showActive(view, number)
 	middle.isVisible = middleRight > middleLeft
 	if middle.isVisible then
 		middle.x = middleLeft
-		middle.width = middleRight - middleLeft
+		widget._setSize(middle, middleRight - middleLeft)
 	end
 	over._right.x = right - edgeW
 	for i, label in ipairs(view._segmentLabels) do
@@ -203,8 +203,7 @@ function M.new(options, theme)
 		if ownsSheet then self._view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(control, opt)
-	control.x, control.y = x, y
+	widget._place(control, opt)
 	return control
 end
 

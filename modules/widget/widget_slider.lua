@@ -24,10 +24,10 @@ local function layoutHorizontal(view, percent)
 	local span = view._middle.contentWidth
 	local fillWidth = span / 100 * percent
 	if percent < 1 then
-		view._fill.width = 1
+		widget._setSize(view._fill, 1)
 		view._handle.x = start
 	else
-		view._fill.width = fillWidth
+		widget._setSize(view._fill, fillWidth)
 		view._handle.x = start + fillWidth
 	end
 	view._fill.x = start
@@ -38,10 +38,10 @@ local function layoutVertical(view, percent)
 	local span = view._middle.contentHeight
 	local fillHeight = span / 100 * percent
 	if percent < 1 then
-		view._fill.height = 1
+		widget._setSize(view._fill, nil, 1)
 		view._handle.y = bottom
 	else
-		view._fill.height = fillHeight
+		widget._setSize(view._fill, nil, fillHeight)
 		view._handle.y = bottom - fillHeight
 	end
 	view._fill.y = bottom
@@ -121,7 +121,7 @@ function M.new(options, theme)
 
 	local function piece(key, w, h)
 		local image = display.newImageRect(view, sheet, frame(opt, themeOptions, key), w, h)
-		image.anchorX, image.anchorY = 0, 0
+		widget._setAnchor(image, 0, 0)
 		return image
 	end
 
@@ -133,7 +133,7 @@ function M.new(options, theme)
 		view._top.x, view._top.y = 0, 0
 		view._middle.x, view._middle.y = 0, frameH
 		view._bottom.x, view._bottom.y = 0, height - frameH
-		view._fill.anchorY = 1
+		widget._setAnchor(view._fill, nil, 1)
 		view._height = height
 		view._layout = layoutVertical
 	else
@@ -179,8 +179,7 @@ function M.new(options, theme)
 		if ownsSheet then v._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(slider, opt)
-	slider.x, slider.y = x, y
+	widget._place(slider, opt)
 	return slider
 end
 

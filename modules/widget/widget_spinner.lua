@@ -71,8 +71,7 @@ function M.new(options, theme)
 		if ownsSheet then self._view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(spinner, opt)
-	spinner.x, spinner.y = x, y
+	widget._place(spinner, opt)
 	return spinner
 end
 

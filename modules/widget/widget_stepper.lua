@@ -83,8 +83,8 @@ function M.new(options, theme)
 	})
 	view.xScale, view.yScale = width / view.width, height / view.height
 	-- The hit areas: the left half steps down, the right half up.
-	local minus = display.newRect(stepper, -width * 0.25, 0, width * 0.5, height)
-	local plus = display.newRect(stepper, width * 0.25, 0, width * 0.5, height)
+	local minus = widget._newRect(stepper, -width * 0.25, 0, width * 0.5, height)
+	local plus = widget._newRect(stepper, width * 0.25, 0, width * 0.5, height)
 	minus.isVisible, plus.isVisible = false, false
 	minus.isHitTestable, plus.isHitTestable = true, true
 
@@ -159,8 +159,7 @@ function M.new(options, theme)
 		if ownsSheet then view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(stepper, opt)
-	stepper.x, stepper.y = x, y
+	widget._place(stepper, opt)
 	return stepper
 end
 

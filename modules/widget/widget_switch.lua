@@ -212,8 +212,7 @@ function M.new(options, theme)
 		if ownsSheet then self._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(switch, opt)
-	switch.x, switch.y = x, y
+	widget._place(switch, opt)
 	return switch
 end
 

@@ -54,7 +54,7 @@ local function newPiece(parent, sheet, file, index, baseDir, width, height)
 	else
 		image = display.newImageRect(parent, sheet, index, width, height)
 	end
-	image.anchorX, image.anchorY = 0, 0
+	widget._setAnchor(image, 0, 0)
 	return image
 end
 
@@ -75,7 +75,7 @@ local function placeMarker(view, index)
 	view._tabSelectedMiddle.x = left + capW
 	view._tabSelectedMiddle.isVisible = middleW > 0
 	if middleW > 0 then
-		view._tabSelectedMiddle.width = middleW
+		widget._setSize(view._tabSelectedMiddle, middleW)
 	end
 	view._tabSelectedRight.x = left + share - capW
 	view._tabSelectedLeft.isVisible = true
@@ -281,8 +281,7 @@ function M.new(options, theme)
 		if ownsSheet then self._view._sheet = nil end
 	end
 
-	local x, y = widget._calculatePosition(bar, opt)
-	bar.x, bar.y = x, y
+	widget._place(bar, opt)
 	return bar
 end
 

@@ -91,20 +91,21 @@ local function newRowGroup(tableView, row, parent)
 	local view = tableView._view
 	local group = display.newGroup()
 	parent:insert(group)
-	local cell = display.newRect(group, 0, 0, row._width, row._height)
-	cell.anchorX, cell.anchorY = 0, 0
+	local cell = widget._newRect(group, 0, 0, row._width, row._height)
+	widget._setAnchor(cell, 0, 0)
 	setFill(cell, row._rowColor.default)
 	group._cell = cell
 	if not row._noLines then
 		local left, right = tableView._separatorLeft, tableView._separatorRight
-		local line = display.newRect(group, left, row._height - 1, math.max(row._width - left - right, 1), 1)
-		line.anchorX, line.anchorY = 0, 0
+		local line = widget._newRect(group, left, row._height - 1, math.max(row._width - left - right, 1), 1)
+		widget._setAnchor(line, 0, 0)
 		setFill(line, row._lineColor)
 		group._separator = line
 	end
 	if row._label then
-		local text = display.newText(group, tostring(row._label), 15, row._height * 0.5, native.systemFont, 16)
-		text.anchorX = 0
+		local text = display.newText(group, tostring(row._label), 0, 0, native.systemFont, 16)
+		text.x, text.y = 15, row._height * 0.5
+		widget._setAnchor(text, 0)
 		text:setFillColor(0)
 		group._label = text
 	end

@@ -2,13 +2,29 @@
 -- widgets, and a status line reports what each one sends (in a window, with
 -- the mouse; headless, with --touch).
 local widget = require("widget")
-display.setDefault("background", 0.94, 0.94, 0.96)
+
+-- The sample runs in either graphics mode (config.lua's graphicsCompatibility):
+-- mode 1 takes colours from 0 to 255 and places new texts by their top-left
+-- corner, so colours go through rgb() and texts are centred after creation.
+local range = display.getDefault("isByteColorRange") and 255 or 1
+local function rgb(...)
+	local colour = { ... }
+	for i = 1, #colour do colour[i] = colour[i] * range end
+	return unpack(colour)
+end
+local function newText(options)
+	local text = display.newText(options)
+	text.x, text.y = options.x, options.y
+	return text
+end
+
+display.setDefault("background", rgb(0.94, 0.94, 0.96))
 
 local cx = display.contentCenterX
-local title = display.newText({ text = "Widgets", x = cx, y = 28, font = native.systemFontBold, fontSize = 22 })
-title:setFillColor(0.1, 0.1, 0.15)
-local status = display.newText({ text = "Touch a widget", x = cx, y = 395, fontSize = 14 })
-status:setFillColor(0.3, 0.3, 0.35)
+local title = newText({ text = "Widgets", x = cx, y = 28, font = native.systemFontBold, fontSize = 22 })
+title:setFillColor(rgb(0.1, 0.1, 0.15))
+local status = newText({ text = "Touch a widget", x = cx, y = 395, fontSize = 14 })
+status:setFillColor(rgb(0.3, 0.3, 0.35))
 local function report(text)
 	status.text = text
 end
@@ -25,8 +41,8 @@ end
 local controls = newPage()
 controls:insert(widget.newButton({ label = "Press me", x = cx, y = 90,
 	onRelease = function() report("Button released") end }))
-local sliderLabel = display.newText({ parent = controls, text = "Volume", x = 40, y = 150, fontSize = 14 })
-sliderLabel:setFillColor(0.2)
+local sliderLabel = newText({ parent = controls, text = "Volume", x = 40, y = 150, fontSize = 14 })
+sliderLabel:setFillColor(rgb(0.2))
 controls:insert(widget.newSlider({ x = cx + 30, y = 150, width = 200, value = 30,
 	listener = function(event) report("Slider: " .. event.value) end }))
 local switchRow = display.newGroup()
@@ -59,9 +75,9 @@ spinner:start()
 
 -- Page 3: a few words.
 local about = newPage()
-local words = display.newText({ parent = about, text = "Every widget here is drawn from\nthe theme's image sheet and\ndriven by touch.",
+local words = newText({ parent = about, text = "Every widget here is drawn from\nthe theme's image sheet and\ndriven by touch.",
 	x = cx, y = 150, width = 260, fontSize = 16, align = "center" })
-words:setFillColor(0.2)
+words:setFillColor(rgb(0.2))
 
 local function showPage(index)
 	for i, page in ipairs(pages) do

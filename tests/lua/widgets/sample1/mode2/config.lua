@@ -1,0 +1,10 @@
+application =
+{
+	content =
+	{
+		width = 320,
+		height = 480,
+		scale = "letterbox",
+		fps = 60,
+	},
+}
