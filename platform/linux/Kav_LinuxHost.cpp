@@ -515,9 +515,8 @@ LinuxHost::ApplyControls(int slot)
 	}
 
 	ApplyFeed(slot);
-	// A window shows an alert's box unless the feed answers alerts.
-	bool isAlertFed = fFeed.HasKind("alert");
-	fPlatform->GetDialogs().Pump(fWindow && !isAlertFed ? fWindow->GetWindow() : nullptr);
+	// A window draws the open dialog over the game; the feed may answer it.
+	fPlatform->GetDialogs().Pump(fRuntime, fWindow != nullptr);
 	// Likewise a picker shows its list of files.
 	LinuxMediaPicker::UpdateList(&fRuntime->GetDisplay(), fPlatform->GetPicturesDirectory(),
 		fWindow && !fFeed.HasKind("mediaPicker"));
@@ -652,6 +651,7 @@ LinuxHost::PumpWindowEvents()
 	while (SDL_PollEvent(&event))
 	{
 		if (event.type == SDL_QUIT) { return false; }
+		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
 		if (event.type == SDL_TEXTINPUT) { fKeyInput->Character(event.text.text); continue; }
@@ -702,8 +702,9 @@ LinuxHost::Shutdown()
 	fTouchInput = nullptr;
 	delete fKeyInput;
 	fKeyInput = nullptr;
-	// The picker's list lives on the display.
+	// The picker's list and the dialogs' box live on the display.
 	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
+	if (fPlatform) { fPlatform->GetDialogs().HideBox(); }
 	delete fRuntime;
 	fRuntime = nullptr;
 	// After the runtime: its last events may still name controllers.
