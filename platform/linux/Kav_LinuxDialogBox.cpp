@@ -22,6 +22,7 @@ const float kButtonHeight = 36.0f;
 const float kGap = 8.0f;
 const float kTitleSize = 18.0f;
 const float kMessageSize = 14.0f;
+const float kMinMessageSize = 6.0f;
 const float kButtonSize = 16.0f;
 
 } // namespace
@@ -53,6 +54,18 @@ LinuxDialogBox::LinuxDialogBox(Display& display, const std::string& title, const
 	float buttonsHeight = count == 0 ? 0.0f : isRow ? kButtonHeight : count * (kButtonHeight + kGap) - kGap;
 	float panelHeight = kPadding + (titleText ? titleHeight + kGap : 0.0f)
 		+ (messageText ? messageHeight + kGap : 0.0f) + buttonsHeight + kPadding;
+
+	// A message too long for the screen gets a smaller type, so the buttons
+	// stay on it: the lines shorten with the size and their count drops too.
+	float excess = panelHeight - (height - 2.0f * kMargin);
+	if (excess > 0.0f && messageHeight > 0.0f)
+	{
+		float scale = std::max(0.0f, messageHeight - excess) / messageHeight;
+		messageText->SetSize(std::max(kMinMessageSize, kMessageSize * scale));
+		float smallerHeight = HeightOf(messageText);
+		panelHeight -= messageHeight - smallerHeight;
+		messageHeight = smallerHeight;
+	}
 
 	// Centred on the screen; a panel taller than the screen starts at its top.
 	float centerX = left + 0.5f * width;
