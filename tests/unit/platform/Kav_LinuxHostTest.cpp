@@ -122,7 +122,10 @@ TEST_F(LinuxHostTest, ScriptErrorAlertEndsAWindowedApp)
 	EXPECT_NE(std::string::npos, output.find("ALERT: Runtime error: ")) << output;
 	EXPECT_NE(std::string::npos, output.find("frame 4")) << output;
 
-	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output, "SDL_VIDEODRIVER=offscreen ")) << output;
+	// The GL stack keeps allocations of a drawn window that the leak checker
+	// cannot trace (as in tests/window); the engine's are checked headless.
+	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output,
+		"ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen ")) << output;
 	EXPECT_NE(std::string::npos, output.find("kaput")) << output;
 	EXPECT_EQ(std::string::npos, output.find("frame 3")) << output;
 }
