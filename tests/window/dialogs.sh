@@ -58,7 +58,12 @@ wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "the alert run ended with $status"
 grep -q " passed, 0 failed" "$log" || fail "the alert scene"
 grep -q "ALSA lib\|AL lib:" "$log" && fail "the sound libraries' errors reach the output"
-[ "$(grep -c "no sound device" "$log")" -le 1 ] || fail "no sound device is said more than once"
+said=$(grep -c "no sound device: sound is silent" "$log")
+[ "$said" -le 1 ] || fail "no sound device is said more than once"
+# Without any sound card (and no sound server) it must be said.
+if ! grep -q "^ *[0-9]" /proc/asound/cards 2>/dev/null && [ ! -e "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  [ "$said" -eq 1 ] || fail "no sound device is not said"
+fi
 cat "$log"
 
 # 2. The error box: Return closes it and ends the app with a failure.
