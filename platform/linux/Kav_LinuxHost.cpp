@@ -650,8 +650,8 @@ LinuxHost::PumpWindowEvents()
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 	{
-		if (event.type == SDL_QUIT) { return false; }
 		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
+		if (event.type == SDL_QUIT) { return false; }
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
 		if (event.type == SDL_TEXTINPUT) { fKeyInput->Character(event.text.text); continue; }
@@ -702,9 +702,10 @@ LinuxHost::Shutdown()
 	fTouchInput = nullptr;
 	delete fKeyInput;
 	fKeyInput = nullptr;
-	// The picker's list and the dialogs' box live on the display.
-	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
+	// The dialogs' box lives on the display.
 	if (fPlatform) { fPlatform->GetDialogs().HideBox(); }
+	// The picker's list lives on the display.
+	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
 	delete fRuntime;
 	fRuntime = nullptr;
 	// After the runtime: its last events may still name controllers.
