@@ -19,7 +19,6 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video playback
   lua-socket lua-lpeg lua-dkjson
   xvfb  # the window test runs the host under a virtual X server
-  xdotool  # the window's dialog test presses keys in the window
   libwebkit2gtk-4.0-dev  # web views in the window (optional: the build falls back to the stand-in)
   python3-cairo
 )
