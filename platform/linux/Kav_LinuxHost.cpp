@@ -566,9 +566,8 @@ LinuxHost::ApplyControls(int slot)
 	}
 
 	ApplyFeed(slot);
-	// A window shows an alert's box unless the feed answers alerts.
-	bool isAlertFed = fFeed.HasKind("alert");
-	fPlatform->GetDialogs().Pump(fWindow && !isAlertFed ? fWindow->GetWindow() : nullptr);
+	// A window draws the open dialog over the game; the feed may answer it.
+	fPlatform->GetDialogs().Pump(fRuntime, fWindow != nullptr);
 	// Likewise a picker shows its list of files.
 	LinuxMediaPicker::UpdateList(&fRuntime->GetDisplay(), fPlatform->GetPicturesDirectory(),
 		fWindow && !fFeed.HasKind("mediaPicker"));
@@ -710,6 +709,7 @@ LinuxHost::PumpWindowEvents()
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 	{
+		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
 		if (event.type == SDL_QUIT) { return false; }
 		if (event.type == SDL_WINDOWEVENT) { HandleWindowEvent(event); continue; }
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
@@ -741,9 +741,9 @@ LinuxHost::HandleWindowEvent(const SDL_Event& event)
 			fHasWindowFocus = true;
 			break;
 		case SDL_WINDOWEVENT_FOCUS_LOST:
-			// The game's own boxes and web views taking the focus are part
-			// of the game.
-			fHasWindowFocus = fPlatform->GetDialogs().HasOpenAlert() || fWindow->IsFocusInProcess();
+			// The game's own web views taking the focus are part of the
+			// game (its dialogs are drawn in the window and take none).
+			fHasWindowFocus = fWindow->IsFocusInProcess();
 			break;
 		case SDL_WINDOWEVENT_MINIMIZED:
 		case SDL_WINDOWEVENT_HIDDEN:
@@ -835,6 +835,8 @@ LinuxHost::Shutdown()
 	fTouchInput = nullptr;
 	delete fKeyInput;
 	fKeyInput = nullptr;
+	// The dialogs' box lives on the display.
+	if (fPlatform) { fPlatform->GetDialogs().HideBox(); }
 	// The picker's list lives on the display.
 	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
 	// The plugins hear of the end while the runtime still exists.

@@ -260,7 +260,11 @@ LinuxHostOptions::Usage()
 		"  --help          this text\n"
 		"\n"
 		"exit status: 0 after a normal end, the code given to os.exit, 1 when the\n"
-		"app ends on a Lua error (exitOnError), 2 when it could not be loaded.\n";
+		"app ends on a Lua error (exitOnError), 2 when it could not be loaded.\n"
+		"\n"
+		"environment: ORVANE_DEBUG_AUDIO=1 keeps the sound libraries' own messages\n"
+		"when a window's sound device cannot open (otherwise the log says once\n"
+		"\"no sound device: sound is silent\").\n";
 	return kText.c_str();
 }
 

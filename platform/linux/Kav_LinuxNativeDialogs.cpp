@@ -1,8 +1,11 @@
 #include "Kav_LinuxNativeDialogs.h"
 
+#include "Kav_LinuxDialogBox.h"
 #include "Kav_Log.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaResource.h"
+#include "Kav_Runtime.h"
+#include "Kav_TouchEvent.h"
 
 #include <SDL.h>
 
@@ -10,7 +13,9 @@ namespace Kav
 {
 
 LinuxNativeDialogs::LinuxNativeDialogs()
-:	fIsActivityVisible(false)
+:	fBoxAlert(nullptr),
+	fDidSuspendForError(false),
+	fIsActivityVisible(false)
 {
 }
 
@@ -70,42 +75,150 @@ LinuxNativeDialogs::Answer(int buttonIndex, bool cancelled, std::string& error)
 }
 
 void
-LinuxNativeDialogs::ShowMessageBox(SDL_Window* window)
+LinuxNativeDialogs::ShowErrorBox(const char* title, const char* message)
 {
-	std::vector<SDL_MessageBoxButtonData> buttons;
-	for (size_t i = 0; i < fAlert->labels.size(); i++)
-	{
-		SDL_MessageBoxButtonData button = { 0, (int)i, fAlert->labels[i].c_str() };
-		buttons.push_back(button);
-	}
-	SDL_MessageBoxData box = {};
-	box.flags = SDL_MESSAGEBOX_INFORMATION;
-	box.window = window;
-	box.title = fAlert->title.c_str();
-	box.message = fAlert->message.c_str();
-	box.numbuttons = (int)buttons.size();
-	box.buttons = buttons.empty() ? nullptr : buttons.data();
+	// The first error is the one to read; later ones are in the log.
+	if (fError) { return; }
 
-	int pressed = -1;
-	// A box that cannot be shown, or one closed without a button, cancels.
-	bool isClicked = SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0;
-	fAlert->isAnswered = true;
-	fAlert->index = isClicked ? pressed : 0;
-	fAlert->isCancelled = !isClicked;
+	fError.reset(new Alert());
+	fError->title = title ? title : "";
+	fError->message = message ? message : "";
+	fError->labels.push_back("OK");
+	fError->listener = nullptr;
+	fError->isAnswered = false;
+	fError->index = 0;
+	fError->isCancelled = false;
+}
+
+LinuxNativeDialogs::Alert*
+LinuxNativeDialogs::Shown() const
+{
+	if (fError && !fError->isAnswered) { return fError.get(); }
+	if (fAlert && !fAlert->isAnswered) { return fAlert.get(); }
+	return nullptr;
 }
 
 void
-LinuxNativeDialogs::Pump(SDL_Window* window)
+LinuxNativeDialogs::Pump(Runtime* runtime, bool showsBox)
 {
-	if (!fAlert) { return; }
-	if (!fAlert->isAnswered && window) { ShowMessageBox(window); }
-	if (!fAlert->isAnswered) { return; }
+	// The game stops behind a script error's box; the window does not.
+	if (fError && !fError->isAnswered && runtime && !fDidSuspendForError)
+	{
+		runtime->SuspendCounted();
+		fDidSuspendForError = true;
+	}
+	if (fError && fError->isAnswered) { CompleteError(runtime); }
+	if (fAlert && fAlert->isAnswered) { CompleteAlert(); }
 
+	Alert* shown = showsBox && runtime ? Shown() : nullptr;
+	if (shown != fBoxAlert)
+	{
+		HideBox();
+		if (shown)
+		{
+			fBox.reset(new LinuxDialogBox(runtime->GetDisplay(), shown->title, shown->message, shown->labels));
+			fBoxAlert = shown;
+		}
+	}
+	// A suspended runtime draws no frames of its own: the box still shows.
+	if (fBox && runtime->IsSuspended()) { runtime->Render(); }
+}
+
+void
+LinuxNativeDialogs::HideBox()
+{
+	fBox.reset();
+	fBoxAlert = nullptr;
+}
+
+void
+LinuxNativeDialogs::CompleteAlert()
+{
 	// The alert is closed before its listener runs, so the listener may open
-	// the next one.
+	// the next one; its box goes first, so a new alert gets a box of its own.
+	if (fBoxAlert == fAlert.get()) { HideBox(); }
 	std::unique_ptr<Alert> alert(std::move(fAlert));
 	std::unique_ptr<LuaResource> listener(alert->listener);
 	if (listener) { LuaLibNative::AlertComplete(*listener, alert->index, alert->isCancelled); }
+}
+
+void
+LinuxNativeDialogs::CompleteError(Runtime* runtime)
+{
+	if (fBoxAlert == fError.get()) { HideBox(); }
+	std::unique_ptr<Alert> error(std::move(fError));
+	bool isEnding = fOnErrorClosed && fOnErrorClosed(error->title, error->message);
+	// A box that does not end the app gives the game back.
+	if (fDidSuspendForError && !isEnding && runtime) { runtime->ResumeCounted(); }
+	fDidSuspendForError = false;
+}
+
+void
+LinuxNativeDialogs::Press(Alert* alert, int index, bool cancelled)
+{
+	if (!alert || alert->isAnswered) { return; }
+	alert->isAnswered = true;
+	alert->index = index;
+	alert->isCancelled = cancelled;
+}
+
+bool
+LinuxNativeDialogs::TakesTouch(int phase, float x, float y)
+{
+	if (fBox && phase == TouchEvent::kEnded)
+	{
+		int button = fBox->ButtonAt(x, y);
+		if (button >= 0) { Press(fBoxAlert, button, false); }
+	}
+	return IsModal();
+}
+
+bool
+LinuxNativeDialogs::TakesWindowEvent(const SDL_Event& event)
+{
+	if (!fBox) { return false; }
+
+	switch (event.type)
+	{
+		case SDL_KEYDOWN:
+		{
+			SDL_Keycode key = event.key.keysym.sym;
+			bool isEnter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+			if (isEnter && !fBoxAlert->labels.empty()) { Press(fBoxAlert, 0, false); }
+			else if (key == SDLK_ESCAPE) { Press(fBoxAlert, 0, true); }
+			return true;
+		}
+		case SDL_MOUSEBUTTONUP:
+		{
+			// A touch screen's mouse events are its fingers' doubles.
+			const SDL_MouseButtonEvent& button = event.button;
+			if (button.which != SDL_TOUCH_MOUSEID && button.button == SDL_BUTTON_LEFT)
+			{
+				TakesTouch(TouchEvent::kEnded, (float)button.x, (float)button.y);
+			}
+			return true;
+		}
+		case SDL_FINGERUP:
+		{
+			int width = 0;
+			int height = 0;
+			SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID);
+			if (window) { SDL_GetWindowSize(window, &width, &height); }
+			TakesTouch(TouchEvent::kEnded, event.tfinger.x * width, event.tfinger.y * height);
+			return true;
+		}
+		case SDL_KEYUP:
+		case SDL_TEXTINPUT:
+		case SDL_TEXTEDITING:
+		case SDL_MOUSEMOTION:
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEWHEEL:
+		case SDL_FINGERDOWN:
+		case SDL_FINGERMOTION:
+			return true;
+		default:
+			return false;
+	}
 }
 
 } // namespace Kav

@@ -1,8 +1,9 @@
 #ifndef Kav_LinuxNativeDialogs_H
 #define Kav_LinuxNativeDialogs_H
 
-struct SDL_Window;
+union SDL_Event;
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,14 +11,24 @@ struct SDL_Window;
 namespace Kav
 {
 
+class LinuxDialogBox;
 class LuaResource;
+class Runtime;
 
-// The modal side of the platform: the one native alert at a time and the
-// activity indicator. An alert is answered by a message box in the window or
-// by the host's feed; its completion reaches Lua at the start of the next
-// frame. While either is up, touches are not delivered.
+// The modal side of the platform: the one native alert at a time, the
+// runtime-error box and the activity indicator. In a window the open dialog
+// is a box the engine draws over the game (LinuxDialogBox): the frames go
+// on, and a click on a button, Return (the first button) or Escape (cancel)
+// answers it; the host's feed answers alerts too, headless or not. Answers
+// reach Lua at the start of the next frame. While a dialog or the
+// indicator is up, touches are not delivered to the game.
 class LinuxNativeDialogs
 {
+	public:
+		// Called when the error box is closed by the user: true when that
+		// ends the app.
+		typedef std::function<bool(const std::string& title, const std::string& message)> ErrorClosedHandler;
+
 	public:
 		LinuxNativeDialogs();
 		~LinuxNativeDialogs();
@@ -34,15 +45,29 @@ class LinuxNativeDialogs
 		// The feed's answer to the open alert: button counted from 0.
 		bool Answer(int buttonIndex, bool cancelled, std::string& error);
 
-		// Start of a frame: in a window (asked when the feed does not answer
-		// alerts) the open alert's box is shown; an answered alert completes.
-		void Pump(SDL_Window* window);
+		// A script error in a window: a box with "OK" over the game, which is
+		// suspended until the box closes. Nothing while one is open.
+		void ShowErrorBox(const char* title, const char* message);
+		void SetErrorClosedHandler(const ErrorClosedHandler& handler) { fOnErrorClosed = handler; }
+
+		// Start of a frame: an answered dialog completes; with showsBox (a
+		// window) the open one is drawn on the runtime's display.
+		void Pump(Runtime* runtime, bool showsBox);
+		// Takes the box off the display, as the host does before the display
+		// goes.
+		void HideBox();
+
+		// A window's input while a box shows: the box takes it all.
+		bool TakesWindowEvent(const SDL_Event& event);
+		// A touch (screen pixels): true when a dialog takes it; a finger
+		// lifted on a button presses it.
+		bool TakesTouch(int phase, float x, float y);
 
 		void SetActivityIndicator(bool visible) { fIsActivityVisible = visible; }
 		bool IsActivityIndicatorVisible() const { return fIsActivityVisible; }
 		bool HasOpenAlert() const { return fAlert != nullptr; }
-		// Touches wait while an alert or the activity indicator is up.
-		bool IsModal() const { return fAlert || fIsActivityVisible; }
+		// Touches wait while a dialog or the activity indicator is up.
+		bool IsModal() const { return fAlert || fError || fIsActivityVisible; }
 
 	private:
 		struct Alert
@@ -56,10 +81,20 @@ class LinuxNativeDialogs
 			bool isCancelled;
 		};
 
-		void ShowMessageBox(SDL_Window* window);
+		// The dialog on top: the error box before the game's alert.
+		Alert* Shown() const;
+		static void Press(Alert* alert, int index, bool cancelled);
+		void CompleteAlert();
+		void CompleteError(Runtime* runtime);
 
 	private:
 		std::unique_ptr<Alert> fAlert;
+		std::unique_ptr<Alert> fError;
+		std::unique_ptr<LinuxDialogBox> fBox;
+		// The dialog fBox draws.
+		Alert* fBoxAlert;
+		ErrorClosedHandler fOnErrorClosed;
+		bool fDidSuspendForError;
 		bool fIsActivityVisible;
 };
 

@@ -207,6 +207,10 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	EnsureDirectory(GetDocumentsDirectory());
 	EnsureDirectory(GetTemporaryDirectory());
 	LinuxFont::ReleaseFontCachesAtExit();
+	fDialogs.SetErrorClosedHandler([this](const std::string& errorType, const std::string& message)
+	{
+		return RuntimeErrorAlertClosed(errorType, message);
+	});
 }
 
 LinuxPlatform::~LinuxPlatform()
@@ -836,32 +840,23 @@ LinuxPlatform::RuntimeErrorNotification(const char* errorType, const char* messa
 	ShowRuntimeErrorAlert(title, text.c_str());
 }
 
+// The box is drawn over the game by the dialogs, which the frames go on
+// pumping: the window stays live and signals still end the run.
 void
 LinuxPlatform::ShowRuntimeErrorAlert(const char* errorType, const char* message) const
 {
-	const SDL_MessageBoxButtonData button = { SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "OK" };
-	SDL_MessageBoxData box;
-	memset(&box, 0, sizeof(box));
-	box.flags = SDL_MESSAGEBOX_ERROR;
-	box.window = fWindow;
-	box.title = errorType;
-	box.message = message;
-	box.numbuttons = 1;
-	box.buttons = &button;
+	fDialogs.ShowErrorBox(errorType, message);
+}
 
-	int pressed = -1;
-	if (SDL_ShowMessageBox(&box, &pressed) != 0)
-	{
-		Kav_Log("ALERT: %s: %s", errorType, message);
-	}
-
-	// The alert of a script error ends the app once it is dismissed: cleanly,
-	// with a failure status and the message where a shell sees it.
-	if (Kav_StringEndsWith(errorType, " error"))
-	{
-		fprintf(stderr, "%s: %s\n", errorType, message);
-		RequestExit(1);
-	}
+// The alert of a script error ends the app once it is dismissed: cleanly,
+// with a failure status and the message where a shell sees it.
+bool
+LinuxPlatform::RuntimeErrorAlertClosed(const std::string& errorType, const std::string& message) const
+{
+	if (!Kav_StringEndsWith(errorType.c_str(), " error")) { return false; }
+	fprintf(stderr, "%s: %s\n", errorType.c_str(), message.c_str());
+	RequestExit(1);
+	return true;
 }
 
 namespace

@@ -252,6 +252,7 @@ class LinuxPlatform : public MPlatform
 		bool ResolveResourcePath(const char* filename, std::string& path) const;
 		bool ResolveCachesPath(const char* subdirectory, const char* filename, std::string& path) const;
 		void ShowRuntimeErrorAlert(const char* errorType, const char* message) const;
+		bool RuntimeErrorAlertClosed(const std::string& errorType, const std::string& message) const;
 		// The preference store in the application-support directory, made on first use.
 		LinuxPreferences& GetPreferenceStore() const;
 		// The next free picture name of the Pictures folder, or empty.

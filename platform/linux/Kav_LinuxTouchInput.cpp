@@ -42,9 +42,9 @@ LinuxTouchInput::~LinuxTouchInput()
 void
 LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressure)
 {
-	// An open alert or the activity indicator takes the touches.
+	// An open dialog or the activity indicator takes the touches.
 	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
-	if (platform && platform->GetDialogs().IsModal()) { return; }
+	if (platform && platform->GetDialogs().TakesTouch(phase, x, y)) { return; }
 	if (LinuxMediaPicker::TakesTouch(phase, x, y)) { return; }
 	if (platform && platform->TakesVideoTouch(phase)) { return; }
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)

@@ -114,14 +114,18 @@ TEST_F(LinuxHostTest, ScriptErrorAlertEndsAWindowedApp)
 		" print('frame ' .. e.frame) if e.frame == 2 then error('kaput') end end)");
 	WriteText(game + "/config.lua", "application = { showRuntimeErrors = true }");
 
-	// Headless the alert is a log line and frames go on; in a window,
-	// dismissing it ends the app.
+	// Headless the alert is a log line and frames go on; in a window the
+	// game stops behind the box while the run's frames go on to their end
+	// (dismissing the box ends the app: tests/window/dialogs.sh).
 	std::string output;
 	EXPECT_EQ(0, Run({ "--frames", "4", game }, output)) << output;
 	EXPECT_NE(std::string::npos, output.find("ALERT: Runtime error: ")) << output;
 	EXPECT_NE(std::string::npos, output.find("frame 4")) << output;
 
-	EXPECT_EQ(1, Run({ "--window", "--frames", "4", game }, output, "SDL_VIDEODRIVER=offscreen ")) << output;
+	// The GL stack keeps allocations of a drawn window that the leak checker
+	// cannot trace (as in tests/window); the engine's are checked headless.
+	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output,
+		"ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen ")) << output;
 	EXPECT_NE(std::string::npos, output.find("kaput")) << output;
 	EXPECT_EQ(std::string::npos, output.find("frame 3")) << output;
 }
