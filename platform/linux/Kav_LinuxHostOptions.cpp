@@ -208,7 +208,7 @@ LinuxHostOptions::Usage()
 		"  --window        an SDL2 window instead of the headless surface; runs until\n"
 		"                  closed or --frames\n"
 		"  --realtime      headless frames paced by the real clock (default: virtual\n"
-		"                  time, frame k starts at k x 1000/fps ms)\n"
+		"                  time, frame k starts at (k-1) x 1000/fps ms)\n"
 		"  --sandbox DIR   where Documents, tmp, caches and application support live\n"
 		"                  (default: a fresh temporary directory, removed at exit)\n"
 		"  --suspend-at K  suspend the app before frame K (repeatable)\n"
