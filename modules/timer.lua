@@ -14,6 +14,11 @@ local timer = {
 	allowIterationsWithinFrame = false,
 }
 
+-- Game time is kept in whole microseconds, but a frame of 1000/60 ms is no
+-- exact binary fraction: a due time within half a microsecond of a frame's
+-- time is due in that frame, whatever the rounding of start + delay.
+local kDueSlack = 0.0005
+
 -- Timers that fired this frame and go back into the run list after the
 -- frame's loop, each as { timer module, timer, due time }.
 local reinsertions = {}
@@ -304,7 +309,7 @@ function timer:enterFrame(event)
 	end
 	local now = event.time
 	local timerEvent
-	while timer._nextTime ~= nil and timer._nextTime <= now do
+	while timer._nextTime ~= nil and timer._nextTime <= now + kDueSlack do
 		local t = runlist[#runlist]
 		timer._remove(t)
 		if not t._expired and not t._cancelled and not t._pauseTime then

@@ -16,6 +16,11 @@ local verifyListener = Runtime.verifyListener
 
 local lib = Library:new({ name = "transition", publisherId = "com.orvane", version = 2 })
 
+-- Game time is kept in whole microseconds, but a frame of 1000/60 ms is no
+-- exact binary fraction: a tween within half a microsecond of its end (or of
+-- the end of its delay) is there.
+local kEndSlack = 0.0005
+
 lib._transitionTable = {}
 lib._enterFrameTweens = lib._transitionTable
 lib._sequenceTable = {}
@@ -431,7 +436,7 @@ local function step(tween, now)
 	end
 	local delay = tween._delay
 	if delay then
-		if tween._timeStart + delay > now then
+		if tween._timeStart + delay > now + kEndSlack then
 			return false
 		end
 		tween._delay = nil
@@ -453,7 +458,7 @@ local function step(tween, now)
 	end
 	local d = tween._duration
 	local ease = tween._transition
-	if elapsed < d then
+	if elapsed < d - kEndSlack then
 		if tween._isLoop then
 			elapsed = elapsed * 2
 			if elapsed > d then
@@ -504,7 +509,7 @@ function lib.enterFrame(event)
 		local tween = list[i]
 		local elapsed = now - tween._timeStart
 		local d = tween._duration
-		if tween._plain and elapsed < d and elapsed >= 0 and tween._transition == linear then
+		if tween._plain and elapsed < d - kEndSlack and elapsed >= 0 and tween._transition == linear then
 			-- A running linear tween, by far the most common: easing.linear inline.
 			local target, steps = tween._target, tween._steps
 			for k = 1, #steps, 3 do

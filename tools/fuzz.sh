@@ -8,7 +8,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${ORVANE_FUZZ_BUILD:-$top/build-fuzz}
-targets=(archive bytecode json png jpeg preferences)
+targets=(archive bytecode json png jpeg preferences sound feed)
 
 limit=(-max_total_time="${1:-60}")
 if [ "${1:-}" = "--runs" ]; then

@@ -16,12 +16,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # it stops those threads at exit; two drawing threads keep it steady.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 "$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-# Under load the leak checker's own tracer can crash at exit ("Tracer caught
-# signal 11" in its pointer scan) in about one run in ten of a scene that
-# lays out text: the text stack's font-matching threads leave it a thread
-# range it cannot read. A crash of the checker is not a finding; a test that
-# fails four times in a row is a real failure.
-(cd "$top/build-asan" && ctest --output-on-failure -j "$jobs" --repeat until-pass:4)
+# Every test runs once and must pass. (Pango's font-matching threads, which
+# once could still be ending when the leak checker stopped the threads at
+# exit, are waited for before the font caches are released: LinuxFont.)
+(cd "$top/build-asan" && ctest --output-on-failure -j "$jobs")
 
 # The fuzz targets (tests/fuzz), built with clang: a short fixed run of each
 # over its seeds and the inputs that once crashed. tools/fuzz.sh SECONDS runs

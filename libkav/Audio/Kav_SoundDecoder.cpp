@@ -165,10 +165,11 @@ SoundDecoder::Read(void* buffer, size_t maxBytes)
 bool
 SoundDecoder::Seek(int64_t ms)
 {
-	// Clamped before scaling, so that no position overflows.
+	// Clamped, and scaled by whole seconds and the rest apart: a file may
+	// claim any rate up to 2^31 Hz, and 2^40 ms times that overflows.
 	const int64_t kLongestMS = (int64_t)1 << 40;
 	ms = std::min(std::max<int64_t>(ms, 0), kLongestMS);
-	sf_count_t frame = (sf_count_t)(ms * fFrequency / 1000);
+	sf_count_t frame = (sf_count_t)((ms / 1000) * fFrequency + (ms % 1000) * fFrequency / 1000);
 	if (fFrames >= 0 && frame > fFrames)
 	{
 		frame = fFrames;

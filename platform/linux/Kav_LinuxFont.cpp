@@ -9,8 +9,12 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <dirent.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -232,9 +236,46 @@ AreFontCachesShared()
 	return sIsShared;
 }
 
+// Whether a thread Pango started (to load fontconfig, or to match and sort the
+// faces of a font set) is still alive; GLib names them "[pango] ...".
+bool
+HasFontThreads()
+{
+	DIR* tasks = opendir("/proc/self/task");
+	if (!tasks) { return false; }
+	bool found = false;
+	while (struct dirent* entry = readdir(tasks))
+	{
+		if (entry->d_name[0] == '.') { continue; }
+		std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+		FILE* file = fopen(path.c_str(), "r");
+		if (!file) { continue; }
+		char name[32] = { 0 };
+		found = fgets(name, sizeof(name), file) && 0 == strncmp(name, "[pango]", 7);
+		fclose(file);
+		if (found) { break; }
+	}
+	closedir(tasks);
+	return found;
+}
+
+// Pango's matching and sorting threads are detached: a sort can outlive the
+// layout that asked for it and still be running, or ending, at exit. It would
+// then read fontconfig's state while FcFini frees it, and the leak checker,
+// which stops every thread to scan its stack, can crash on a thread that is
+// unmapping its stack. They end on their own within moments: wait for them.
+void
+WaitForFontThreads()
+{
+	const int kMostWaits = 1000;
+	const useconds_t kWait = 5000;
+	for (int i = 0; i < kMostWaits && HasFontThreads(); i++) { usleep(kWait); }
+}
+
 void
 ReleaseFontCaches()
 {
+	WaitForFontThreads();
 	if (AreFontCachesShared()) { return; }
 	// The default map holds the fonts, font sets and fontconfig patterns it
 	// matched; without it Cairo's and fontconfig's caches can be emptied.

@@ -45,7 +45,7 @@ namespace
 {
 
 const char kArchiveName[] = "resource.orvane-archive";
-const uint64_t kTicksPerMillisecond = 1000000;
+const uint64_t kTicksPerSecond = 1000000000;
 
 // Set by SIGINT and SIGTERM: the run ends after the current frame, as a
 // normal end.
@@ -467,10 +467,18 @@ LinuxHost::LoadApplication()
 }
 
 uint32_t
-LinuxHost::FrameInterval() const
+LinuxHost::FrameRate() const
 {
-	LinuxTimer* timer = fPlatform->GetFrameTimer();
-	return timer ? timer->GetInterval() : fRuntime->GetFrameInterval();
+	return fRuntime && fRuntime->GetFPS() > 0 ? fRuntime->GetFPS() : 30;
+}
+
+// Frame `slot` starts (slot - 1) x 1000/fps ms after the first: computed from
+// the slot each time, not summed, so 60 fps keeps its thirds of a millisecond
+// and frame 61 starts at exactly 1 s.
+uint64_t
+LinuxHost::FrameOffset(int slot) const
+{
+	return (uint64_t)(slot - 1) * kTicksPerSecond / FrameRate();
 }
 
 uint64_t
@@ -491,21 +499,34 @@ void
 LinuxHost::RunFrames()
 {
 	using Clock = std::chrono::steady_clock;
-	Clock::time_point deadline = Clock::now();
+	// Real-time frames keep to the same exact schedule, from an origin that
+	// moves only when a frame is late.
+	Clock::time_point origin = Clock::now();
+	int originSlot = 1;
 
 	for (int slot = 1; fOptions.fFrames < 0 || slot <= fOptions.fFrames; slot++)
 	{
 		if (slot > 1)
 		{
-			uint32_t interval = FrameInterval();
-			fClock += interval * kTicksPerMillisecond;
-			deadline += std::chrono::milliseconds(interval);
+			// A blocking wait (VirtualSleep) in the last frame moved the clock
+			// past that frame's time: it moves every later frame too.
+			uint64_t start = fClock - FrameOffset(slot - 1);
+			fClock = start + FrameOffset(slot);
 			if (!IsVirtualTime())
 			{
+				Clock::time_point deadline = origin
+					+ std::chrono::nanoseconds(FrameOffset(slot - originSlot + 1));
 				// A late frame starts at once; the missed ones are dropped.
 				Clock::time_point now = Clock::now();
-				if (deadline < now) { deadline = now; }
-				std::this_thread::sleep_until(deadline);
+				if (deadline < now)
+				{
+					origin = now;
+					originSlot = slot;
+				}
+				else
+				{
+					std::this_thread::sleep_until(deadline);
+				}
 			}
 		}
 

@@ -100,7 +100,8 @@ class LinuxHost
 		void Shutdown();
 
 		bool IsVirtualTime() const { return !fOptions.fWindow && !fOptions.fRealtime; }
-		uint32_t FrameInterval() const;
+		uint32_t FrameRate() const;
+		uint64_t FrameOffset(int slot) const;
 		static uint64_t VirtualClock(void* context);
 		static void VirtualSleep(void* context, uint64_t ticks);
 

@@ -231,7 +231,7 @@ LinuxHostOptions::Usage()
 		"  --window        an SDL2 window instead of the headless surface; runs until\n"
 		"                  closed or --frames\n"
 		"  --realtime      headless frames paced by the real clock (default: virtual\n"
-		"                  time, frame k starts at k x 1000/fps ms)\n"
+		"                  time, frame k starts at (k-1) x 1000/fps ms)\n"
 		"  --keep-running  a window that loses the focus or is minimised keeps the\n"
 		"                  game running (by default the game is suspended until the\n"
 		"                  window is restored and focused again)\n"

@@ -2,6 +2,7 @@
 // DIR/<target>/ with small valid inputs of each reader's format.
 #include "Kav_Archive.h"
 #include "Kav_File.h"
+#include "Kav_LinuxFeed.h"
 #include "Kav_LinuxJPEG.h"
 #include "Kav_LinuxPNG.h"
 #include "Kav_PreferenceValue.h"
@@ -9,6 +10,8 @@
 #include "lauxlib.h"
 #include "lua.h"
 
+#include <math.h>
+#include <sndfile.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -219,6 +222,111 @@ WritePreferenceRows(const std::string& dir)
 	return true;
 }
 
+// A short tone in every container and encoding the sound decoder reads.
+bool
+WriteSounds(const std::string& dir, const std::string& scratch)
+{
+	struct Sound { const char* name; int format; int channels; int rate; };
+	const Sound sounds[] =
+	{
+		{ "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050 },
+		{ "u8-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 8000 },
+		{ "float-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100 },
+		{ "three-channels.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 11025 },
+		{ "ima-adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000 },
+		{ "ms-adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 8000 },
+		{ "ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000 },
+		{ "pcm32.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 1, 16000 },
+		{ "pcm16.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1, 16000 },
+		{ "pcm16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 22050 },
+		{ "double.aiff", SF_FORMAT_AIFF | SF_FORMAT_DOUBLE, 1, 8000 },
+		{ "pcm16.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 22050 },
+		{ "alac.caf", SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 2, 22050 },
+		{ "pcm16.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, 8000 },
+		{ "pcm16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050 },
+		{ "pcm24-stereo.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 44100 },
+		{ "vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050 },
+		{ "vorbis-stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100 },
+		{ "opus.ogg", SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 48000 },
+		{ "layer3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 22050 },
+	};
+	const int kFrames = 600;
+	for (const Sound& sound : sounds)
+	{
+		SF_INFO info;
+		memset(&info, 0, sizeof(info));
+		info.format = sound.format;
+		info.channels = sound.channels;
+		info.samplerate = sound.rate;
+		// A library built without an encoder leaves that seed out.
+		if (!sf_format_check(&info)) { continue; }
+
+		std::string path = scratch + "/" + sound.name;
+		SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+		if (!file) { continue; }
+		std::vector<short> samples((size_t)kFrames * sound.channels);
+		for (size_t i = 0; i < samples.size(); i++)
+		{
+			samples[i] = (short)(12000.0 * sin((double)(i / sound.channels) * (0.05 + 0.03 * (i % sound.channels))));
+		}
+		sf_count_t written = sf_writef_short(file, samples.data(), kFrames);
+		sf_close(file);
+		if (written != kFrames || !WriteFile(dir + "/" + sound.name, ReadFile(path))) { return false; }
+	}
+	return true;
+}
+
+// Feed texts: a few whole feeds, and one entry of every kind with a value
+// for each of its fields (numbers or strings by the field's name).
+bool
+WriteFeeds(const std::string& dir)
+{
+	const char* const texts[] =
+	{
+		"[]",
+		"[\n  {\"frame\": 1, \"kind\": \"accelerometer\", \"x\": 0.5, \"y\": -1, \"z\": 0},\n"
+		"  {\"frame\": 3, \"kind\": \"key\", \"name\": \"a\", \"phase\": \"down\", \"shift\": true}\n]",
+		"[{\"frame\": 2, \"kind\": \"controllerAttach\", \"id\": \"pad1\", \"name\": \"Pad\"},"
+		" {\"frame\": 4, \"kind\": \"controllerButton\", \"id\": \"pad1\", \"button\": \"buttonA\", \"pressed\": true},"
+		" {\"frame\": 5, \"kind\": \"controllerAxis\", \"id\": \"pad1\", \"axis\": 1, \"value\": -0.5},"
+		" {\"frame\": 9, \"kind\": \"controllerDetach\", \"id\": \"pad1\"}]",
+		"[{\"frame\": 1, \"kind\": \"location\", \"latitude\": 48.85, \"longitude\": 2.35, \"altitude\": 35,"
+		" \"accuracy\": 5, \"speed\": 1.5, \"direction\": 90, \"time\": 1700000000},"
+		" {\"frame\": 2, \"kind\": \"locationError\", \"code\": 1, \"message\": \"denied\"}]",
+		"[{\"frame\": 1, \"kind\": \"character\", \"text\": \"h\\u00e9\\n\"}]",
+	};
+	int i = 0;
+	for (const char* text : texts)
+	{
+		if (!WriteFile(dir + "/feed" + std::to_string(i++), Bytes(text, text + strlen(text)))) { return false; }
+	}
+
+	const char* const numeric[] = { "x", "y", "z", "latitude", "longitude", "altitude", "accuracy", "speed",
+		"direction", "time", "code", "geographic", "magnetic", "axis", "value", "button" };
+	for (const Kav::LinuxFeed::Kind& kind : Kav::LinuxFeed::Kinds())
+	{
+		std::string entry = std::string("[{\"frame\": 2, \"kind\": \"") + kind.name + "\"";
+		std::string fields = kind.fields;
+		size_t start = 0;
+		while (start < fields.size())
+		{
+			size_t end = fields.find(',', start);
+			if (end == std::string::npos) { end = fields.size(); }
+			std::string field = fields.substr(start, end - start);
+			start = end + 1;
+			while (!field.empty() && (field[0] == ' ' || field[0] == '\n')) { field.erase(0, 1); }
+			while (!field.empty() && (field.back() == '?' || field.back() == ' ')) { field.pop_back(); }
+			if (field.empty()) { continue; }
+			bool isNumber = false;
+			for (const char* name : numeric) { isNumber = isNumber || field == name; }
+			entry += ", \"" + field + "\": " + (isNumber ? std::string("1") : "\"a\"");
+		}
+		entry += "}]";
+		if (!WriteFile(dir + "/kind-" + kind.name, Bytes(entry.begin(), entry.end()))) { return false; }
+	}
+	return true;
+}
+
 } // namespace
 
 int
@@ -231,7 +339,8 @@ main(int argc, char* argv[])
 	}
 	std::string root = argv[1];
 	std::string scratch = root + "/.scratch";
-	for (const char* name : { "", "/.scratch", "/archive", "/bytecode", "/json", "/png", "/jpeg", "/preferences" })
+	for (const char* name : { "", "/.scratch", "/archive", "/bytecode", "/json", "/png", "/jpeg", "/preferences",
+		"/sound", "/feed" })
 	{
 		std::string dir = root + name;
 		if (!Kav_FileExists(dir.c_str()) && !Kav_MakeDirectory(dir.c_str()))
@@ -242,7 +351,8 @@ main(int argc, char* argv[])
 	}
 	bool done = WriteBytecode(root + "/bytecode") && WriteArchives(root + "/archive", scratch)
 		&& WriteJSON(root + "/json") && WritePNGs(root + "/png") && WriteJPEGs(root + "/jpeg")
-		&& WritePreferenceRows(root + "/preferences");
+		&& WritePreferenceRows(root + "/preferences") && WriteSounds(root + "/sound", scratch)
+		&& WriteFeeds(root + "/feed");
 	Kav_DeleteDirectory(scratch.c_str());
 	if (!done)
 	{

@@ -1,10 +1,12 @@
--- --frames 5 in virtual time: frames 1 to 5 at 0, 33, 66, 99 and 132 ms, then
+-- --frames 5 in virtual time: frames 1 to 5 at 0, 33.333, 66.666, 100 and
+-- 133.333 ms (k - 1 frames of 1000/30 ms, in whole microseconds), then
 -- applicationExit.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
 end
 
+local expected = { 0, 33.333, 66.666, 100, 133.333 }
 local seen = {}
 Runtime:addEventListener("enterFrame", function(event)
 	seen[#seen + 1] = { frame = event.frame, time = event.time, timer = system.getTimer() }
@@ -15,8 +17,8 @@ Runtime:addEventListener("system", function(event)
 	check(#seen == 5, "five frames ran, got " .. #seen)
 	for i, s in ipairs(seen) do
 		check(s.frame == i, "frame " .. i .. " numbered " .. tostring(s.frame))
-		check(s.time == (i - 1) * 33, "frame " .. i .. " at " .. tostring(s.time) .. " ms")
-		check(s.timer == (i - 1) * 33, "system.getTimer() in frame " .. i .. " is " .. tostring(s.timer))
+		check(s.time == expected[i], "frame " .. i .. " at " .. tostring(s.time) .. " ms")
+		check(s.timer == expected[i], "system.getTimer() in frame " .. i .. " is " .. tostring(s.timer))
 	end
 	print(passed .. " passed, " .. failed .. " failed")
 	if failed > 0 then os.exit(1) end

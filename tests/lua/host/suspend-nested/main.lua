@@ -20,7 +20,7 @@ Runtime:addEventListener("system", function(event)
 	check(table.concat(events, " ") == "applicationStart applicationSuspend applicationResume applicationExit",
 		"system events: " .. table.concat(events, " "))
 	check(#timers == 15, "frames in slots 1-9 and 30-35 only, got " .. #timers)
-	check(timers[10] and timers[10] - timers[9] == 33,
+	check(timers[10] and math.abs(timers[10] - timers[9] - 1000 / 30) < 0.01,
 		"the clock moves one frame across the pause: " .. tostring(timers[9]) .. " -> " .. tostring(timers[10]))
 	print(passed .. " passed, " .. failed .. " failed")
 	if failed > 0 then os.exit(1) end

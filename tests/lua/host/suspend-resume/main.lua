@@ -18,8 +18,9 @@ Runtime:addEventListener("system", function(event)
 	check(table.concat(events, " ") == "applicationStart applicationSuspend applicationResume applicationExit",
 		"system events: " .. table.concat(events, " "))
 	check(#timers == 7, "seven frames ran in eight, got " .. #timers)
-	check(timers[5] - timers[4] == 33, "clock across the pause moved " .. tostring((timers[5] or 0) - (timers[4] or 0)))
-	check(timers[7] == 6 * 33, "suspended time left out: last frame at " .. tostring(timers[7]))
+	-- One frame is 1000/30 ms, kept in whole microseconds.
+	check(math.abs(timers[5] - timers[4] - 33.333) < 1e-6, "clock across the pause moved " .. tostring((timers[5] or 0) - (timers[4] or 0)))
+	check(timers[7] == 200, "suspended time left out: last frame at " .. tostring(timers[7]))
 	print(passed .. " passed, " .. failed .. " failed")
 	if failed > 0 then os.exit(1) end
 end)

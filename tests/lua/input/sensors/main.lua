@@ -38,9 +38,9 @@ Runtime:addEventListener("system", function(event)
 	check(accelerations[2] and accelerations[2].isShake == true, "x = 3: a shake")
 	check(accelerations[3] and accelerations[3].isShake == false, "no second shake within half a second")
 
-	-- 10 Hz at 30 fps (33 ms frames): the first poll marks the time, then one
-	-- event every 100 ms or more.
-	check(#rotations == 2, "two gyroscope events, got " .. #rotations)
+	-- 10 Hz at 30 fps (frames of 1000/30 ms): the first poll (frame 2, 33.3 ms)
+	-- marks the time, then one event every 100 ms or more: frames 5, 8 and 11.
+	check(#rotations == 3, "three gyroscope events, got " .. #rotations)
 	local r = rotations[1]
 	check(r and r.xRotation == 0.5 and r.zRotation == -0.5 and r.deltaTime >= 0.099 and r.deltaTime <= 0.133, "gyroscope fields")
 

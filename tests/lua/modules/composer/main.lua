@@ -1,4 +1,4 @@
--- composer at 30 fps in virtual time: frame k runs at (k - 1) * 33 ms.
+-- composer at 30 fps in virtual time: frame k runs at (k - 1) * 1000/30 ms.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end

@@ -1,4 +1,5 @@
--- timer at 30 fps in virtual time: frame k runs at (k - 1) * 33 ms.
+-- timer at 30 fps in virtual time: frame k runs at (k - 1) * 1000/30 ms (in
+-- whole microseconds): 0, 33.333, 66.666, 100...
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
@@ -77,7 +78,7 @@ local threePaused = {}
 local frameActions = {
 	[2] = function()
 		local ms = timer.pause(pausable)
-		check(ms == 167, "pause returns the time left (" .. tostring(ms) .. ")")
+		check(math.abs(ms - 166.667) < 1e-9, "pause returns the time left (" .. tostring(ms) .. ")")
 		local lines, result = capturePrints(timer.pause, pausable)
 		check(result == 0 and lines[1] == "WARNING: timer.pause( timerId ) ignored because timerId is already paused.", "pausing twice warns")
 		lines, result = capturePrints(timer.resume, victim)
@@ -87,9 +88,9 @@ local frameActions = {
 		check(#timer._pausedTimers == 1, "one paused timer")
 	end,
 	[11] = function()
-		-- paused at 33, resumed at 330: due at 200 + 297
+		-- paused at 33.333, resumed at 333.333: due at 200 + 300
 		local ms = timer.resume(pausable)
-		check(ms == 167, "resume returns the time it still had (" .. tostring(ms) .. ")")
+		check(math.abs(ms - 166.667) < 1e-9, "resume returns the time it still had (" .. tostring(ms) .. ")")
 		local lines, result = capturePrints(timer.resume, pausable)
 		check(result == 0 and lines[1] == "WARNING: timer.resume( timerId ) ignored because timerId was not paused.", "resuming a running timer warns")
 		timer.cancel(slowTimer)
@@ -124,16 +125,17 @@ end)
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
 	check(table.concat(counts, ",") == "1,2,3", "counts 1, 2, 3 (" .. table.concat(counts, ",") .. ")")
-	check(table.concat(times, ",") == "132,231,330", "fired at 132, 231, 330 (" .. table.concat(times, ",") .. ")")
+	check(table.concat(times, ",") == "100,200,300", "fired at 100, 200, 300 (" .. table.concat(times, ",") .. ")")
 	check(table.concat(order, ",") == "zero,b,a", "zero first, then the later of two equal timers (" .. table.concat(order, ",") .. ")")
 	check(events.a == events.b and events.a.count == 1, "one event table for every timer of a frame")
-	check(events.c ~= events.a and events.c.time == 99, "a new event table in the next frame")
+	check(events.c ~= events.a and events.c.time == 100, "a new event table in the next frame")
 	check(tableListener.fired == 1 and tableListener.source == tagged, "table listener called once with its timer as source")
 	check(forever[0] == 5 and forever[-1] == 5, "0 and -1 repeat until cancelled (" .. forever[0] .. ", " .. forever[-1] .. ")")
-	-- frames 1..10 at 0..297 ms: the slow timer fires once a frame from 33 ms
+	-- frames 1..10 at 0..300 ms: the slow timer fires once a frame from 33.3 ms,
+	-- the other at 10, 20... 300 ms
 	check(slowAt11 == 9, "10 ms timer without catching up fires once a frame (" .. tostring(slowAt11) .. ")")
-	check(fastAt11 == 29, "10 ms timer catching up fires on its own grid (" .. tostring(fastAt11) .. ")")
-	check(pausedFiredAt == 528, "paused for 297 ms: fires at 528 instead of 231 (" .. tostring(pausedFiredAt) .. ")")
+	check(fastAt11 == 30, "10 ms timer catching up fires on its own grid (" .. tostring(fastAt11) .. ")")
+	check(pausedFiredAt == 500, "paused for 300 ms: fires at 500 instead of 200 (" .. tostring(pausedFiredAt) .. ")")
 	for i = 1, 3 do check(threePaused[i].fired, "resumed timer " .. i .. " fired") end
 	check(#timer._runlist == 0 and not Runtime:hasEventListener("enterFrame", timer), "no timers, no enterFrame listener")
 	print(passed .. " passed, " .. failed .. " failed")

@@ -1,9 +1,12 @@
--- transition at 30 fps in virtual time: frame k runs at (k - 1) * 33 ms.
+-- transition at 30 fps in virtual time: frame k runs at (k - 1) * 1000/30 ms
+-- (in whole microseconds); samples are kept by frame.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
 end
-local function near(a, b) return type(a) == "number" and math.abs(a - b) < 1e-9 end
+local function near(a, b, within) return type(a) == "number" and math.abs(a - b) < (within or 1e-9) end
+-- The time of frame k.
+local function T(k) return math.floor((k - 1) * 1000000 / 30) / 1000 end
 
 -- The defaults: 500 ms, linear, no callback; a display object as target.
 local rect = display.newRect(0, 0, 10, 10)
@@ -27,7 +30,7 @@ transition.to(sparse, { y = 5, z = 7, time = 100, onComplete = completeListener 
 
 -- A loop reaches the end values half way and is back at the start at the end.
 local looped = { x = 0 }
-transition.loop(looped, { x = 10, time = 990 })
+transition.loop(looped, { x = 10, time = 1000 })
 local loopXs = {}
 
 -- A delay: onStart and the start values come when the delay is over.
@@ -82,8 +85,8 @@ local shortcuts = {
 transition.moveBy(shortcuts.moveBy, { x = 5, y = -5, time = 99 })
 transition.scaleTo(shortcuts.scaleTo, { xScale = 2, yScale = 3, time = 99 })
 transition.fadeOut(shortcuts.fadeOut, { time = 99 })
-local blinkTween = transition.blink(shortcuts.blink, { time = 198 })
-check(blinkTween._transition == easing.continuousLoop and blinkTween.iterations == -1 and blinkTween._duration == 99, "blink: half the time, looping for ever")
+local blinkTween = transition.blink(shortcuts.blink, { time = 200 })
+check(blinkTween._transition == easing.continuousLoop and blinkTween.iterations == -1 and blinkTween._duration == 100, "blink: half the time, looping for ever")
 local blinkAlphas = {}
 
 -- Sequences run one transition after another; "withPrevious" runs beside the one before.
@@ -125,7 +128,7 @@ local v1 = require("transition-v1")
 check(v1 ~= transition and type(v1.slide) == "function" and v1.pause == nil, "transition-v1 is its own table")
 local old = { x = 0 }
 local oldDone
-v1.to(old, { x = 30, time = 99, delay = 0, onComplete = function() oldDone = system.getTimer() end })
+v1.to(old, { x = 30, time = 100, delay = 0, onComplete = function() oldDone = system.getTimer() end })
 local oldXs = {}
 local oldCancelled = { x = 0 }
 v1.cancel(v1.to(oldCancelled, { x = 10, time = 66 }))
@@ -152,7 +155,7 @@ local actions = {
 
 local lastFrame = 0
 Runtime:addEventListener("enterFrame", function(event)
-	local t = event.time
+	local t = event.frame
 	lastFrame = event.frame
 	local action = actions[event.frame]
 	if action then action() end
@@ -165,35 +168,39 @@ Runtime:addEventListener("enterFrame", function(event)
 	blinkAlphas[t] = shortcuts.blink.alpha
 	oldXs[t] = old.x
 	sequenceSamples[t] = sequenced.x .. "," .. sequenced.y
-	if paused.x == 100 and not pausedDoneAt then pausedDoneAt = t end
+	if paused.x == 100 and not pausedDoneAt then pausedDoneAt = event.frame end
 end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	check(math.abs(rectXs[231] - 46.2) < 1e-4 and math.abs(rectXs[264] - 52.8) < 1e-4, "x about 50 at 250 ms (" .. tostring(rectXs[231]) .. ", " .. tostring(rectXs[264]) .. ")")
-	check(rectXs[495] < 100 and rectXs[528] == 100 and rectXs[990] == 100, "x exactly 100 from 500 ms")
+	check(near(rectXs[8], 46.6666, 1e-4) and near(rectXs[9], 53.3332, 1e-4), "x about 50 at 250 ms (" .. tostring(rectXs[8]) .. ", " .. tostring(rectXs[9]) .. ")")
+	check(rectXs[15] < 100 and rectXs[16] == 100 and rectXs[31] == 100, "x exactly 100 from 500 ms (frame 16)")
 	check(repeats == 2 and completes == 1, "iterations 3: onRepeat twice, onComplete once (" .. repeats .. ", " .. completes .. ")")
-	check(repeatedXs[99] == 10 and near(repeatedXs[132], 0) == false and repeatedXs[132] < 10, "an iteration ends at the end value and the next starts over")
-	check(repeatedXs[297] == 10 and repeatedXs[330] == 10, "the last iteration stays at the end")
+	check(repeatedXs[4] == 10 and near(repeatedXs[5], 0) == false and repeatedXs[5] < 10, "an iteration ends at the end value and the next starts over")
+	check(repeatedXs[10] == 10 and repeatedXs[11] == 10, "the last iteration stays at the end")
 	check(sparse.z == nil and sparse.y == 5 and completeListener.target == sparse, "missing properties ignored; table listener")
-	check(near(loopXs[495], 10) and near(loopXs[990], 0), "loop: the end at half time, the start at the end (" .. tostring(loopXs[495]) .. ", " .. tostring(loopXs[990]) .. ")")
-	check(loopXs[1023] == 0, "loop done at its start")
-	check(startedAt == 198 + 33 and delayedXs[198] == 0 and delayedXs[231] == 0 and near(delayedXs[264], 10), "delay: starts at the first frame after 200 ms (" .. tostring(startedAt) .. ")")
+	check(near(loopXs[16], 10) and near(loopXs[31], 0), "loop: the end at half time, the start at the end (" .. tostring(loopXs[16]) .. ", " .. tostring(loopXs[31]) .. ")")
+	check(loopXs[32] == 0, "loop done at its start")
+	check(startedAt == 200 and delayedXs[6] == 0 and delayedXs[7] == 0 and near(delayedXs[8], 100 * (T(8) - 200) / 330),
+		"delay: starts at the first frame at or after 200 ms (" .. tostring(startedAt) .. ")")
 	check(fromTarget.x == 10 and fromDelta.x == 10, "from returns to the old values")
 	check(pauses == 1 and resumes == 1, "one pause and one resume reported")
-	-- paused at 99, resumed at 396: 297 ms later than 330
-	check(pausedDoneAt == 627, "pausing for 297 ms ends at 627 instead of 330 (" .. tostring(pausedDoneAt) .. ")")
+	-- paused from frame 5 to frame 14 (300 ms): ends at 630 instead of 330,
+	-- which is frame 20 (633.3 ms)
+	check(pausedDoneAt == 20, "pausing for 300 ms ends at frame 20 (" .. tostring(pausedDoneAt) .. ")")
 	check(cancelMe.x < 0.02 and composerTarget.alpha == 1, "cancelled tweens stopped; the composer tween ran (" .. cancelMe.x .. ", " .. composerTarget.alpha .. ")")
-	check(chainedAtStart and near(chainedXs[33], 1) and near(chainedXs[66], 2), "a tween made in onComplete moves in the same frame (" .. tostring(chainedXs[66]) .. ")")
+	check(chainedAtStart and near(chainedXs[2], 1) and near(chainedXs[3], 1 + 10 * (T(3) - T(2)) / 330),
+		"a tween made in onComplete moves in the same frame (" .. tostring(chainedXs[3]) .. ")")
 	local moveBy, scaleTo, fadeOut = shortcuts.moveBy, shortcuts.scaleTo, shortcuts.fadeOut
 	check(moveBy.x == 15 and moveBy.y == 15 and moveBy.alpha == 1, "moveBy")
 	check(scaleTo.xScale == 2 and scaleTo.yScale == 3 and scaleTo.x == 0, "scaleTo")
 	check(fadeOut.alpha == 0, "fadeOut")
-	check(near(blinkAlphas[33], 1 - 66 / 99) and near(blinkAlphas[66], 1 - 66 / 99), "blink fades out and back within half its time")
-	check(oldXs[0] == 0 and near(oldXs[33], 10) and oldDone == 99, "v1: a delay of 0 starts at the first frame (" .. tostring(oldDone) .. ")")
+	check(near(blinkAlphas[2], 1 - 2 * T(2) / 100) and near(blinkAlphas[3], 1 - 2 * (100 - T(3)) / 100),
+		"blink fades out and back within half its time (" .. tostring(blinkAlphas[2]) .. ", " .. tostring(blinkAlphas[3]) .. ")")
+	check(oldXs[1] == 0 and near(oldXs[2], 30 * T(2) / 100) and oldDone == 100, "v1: a delay of 0 starts at the first frame (" .. tostring(oldDone) .. ")")
 	check(old.x == 30 and oldCancelled.x == 0, "v1 ends at the end values; cancel stops")
-	-- runSequence at 99: x 99..198, y beside it, then x 198..297
-	check(sequenceSamples[198] == "10,10" and sequenceSamples[231] ~= "10,10" and sequenceSamples[297] == "20,10", "sequence order (" .. tostring(sequenceSamples[231]) .. ")")
+	-- runSequence in frame 4 (100 ms): x 100..200, y beside it, then x 200..300
+	check(sequenceSamples[7] == "10,10" and sequenceSamples[8] ~= "10,10" and sequenceSamples[10] == "20,10", "sequence order (" .. tostring(sequenceSamples[8]) .. ")")
 	check(#transition._transitionTable == 0 and not Runtime:hasEventListener("enterFrame", transition.enterFrame), "no tweens, no enterFrame listener")
 	print(passed .. " passed, " .. failed .. " failed")
 	if failed > 0 then os.exit(1) end

@@ -32,8 +32,8 @@ Runtime:addEventListener("system", function(event)
 			.. "internal:applicationResume,system:applicationResume,system:applicationExit", order)
 		check(suspendTimer ~= nil and suspendTimer == resumeTimer, "the clock stands still while suspended")
 		check(firstAfterResume ~= nil and lastBeforeSuspend ~= nil
-			and firstAfterResume - lastBeforeSuspend == 33,
-			"system.getTimer() moves by one frame interval across the suspension ("
+			and lastBeforeSuspend == 100 and firstAfterResume == 133.333,
+			"system.getTimer() moves by one frame interval (1000/30 ms) across the suspension ("
 			.. tostring(lastBeforeSuspend) .. " -> " .. tostring(firstAfterResume) .. ")")
 		print(passed .. " passed, " .. failed .. " failed")
 		if failed > 0 then os.exit(1) end
