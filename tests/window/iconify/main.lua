@@ -9,8 +9,15 @@ end
 local events = {}
 local suspendedAt, resumedAt
 local framesWhileSuspended = 0
+local framesAfterResume = 0
+-- The run ends a few frames after the resume, however long the machine took
+-- to get there (the frame limit is only a backstop).
 Runtime:addEventListener("enterFrame", function()
 	if suspendedAt and not resumedAt then framesWhileSuspended = framesWhileSuspended + 1 end
+	if resumedAt then
+		framesAfterResume = framesAfterResume + 1
+		if framesAfterResume == 10 then native.requestExit() end
+	end
 end)
 
 Runtime:addEventListener("system", function(event)

@@ -20,6 +20,9 @@ Runtime:addEventListener("enterFrame", function()
 	background.width, background.height = display.contentWidth, display.contentHeight
 	if #log == 2 and not corner then
 		display.colorSample(display.contentWidth - 2, display.contentHeight - 2, function(event) corner = event end)
+		-- Done, however long the machine took to get here (the frame limit
+		-- is only a backstop).
+		native.requestExit()
 	end
 end)
 
