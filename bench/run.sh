@@ -10,6 +10,11 @@
 # this folder's parent), BENCH_RUNS (runs per side, default 3: the best wall
 # time of each side counts, since other processes only ever slow a run),
 # BENCH_FRAMES (default 200).
+#
+# faults/frame is the engine's minor page faults per steady frame: those of
+# the last full run less those of a run of WARMUP frames, over the frames
+# between (needs /usr/bin/time; "-" without it). Near zero when frames reuse
+# their memory.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +39,18 @@ field() { sed -n 's/.* ms\/frame=\([0-9.]*\) cpu-ms\/frame=\([0-9.-]*\).*/\1 \2/
 # The smaller pair by wall time of "wall cpu" lines on standard input.
 best() { sort -n | head -n 1; }
 
-printf '%-7s %14s %14s %8s   %s\n' N engine-ms reference-ms ratio 'main-thread cpu ms (engine / reference)'
+# Minor page faults of the engine running "$1" frames at N = $2, "" when they
+# cannot be counted.
+warmup=20
+counts=$(mktemp)
+trap 'rm -f "$counts"' EXIT
+faults() {
+	[ -x /usr/bin/time ] || return 0
+	ORVANE_BENCH_N=$2 /usr/bin/time -f 'minflt=%R' -o "$counts" "$build/orvane" --frames "$1" --size $size "$root/bench/images" >/dev/null 2>&1 || true
+	sed -n 's/^minflt=//p' "$counts"
+}
+
+printf '%-7s %14s %14s %8s %12s   %s\n' N engine-ms reference-ms ratio faults/frame 'main-thread cpu ms (engine / reference)'
 for n in "$@"; do
 	engine=""
 	reference=""
@@ -52,7 +68,14 @@ for n in "$@"; do
 		echo "N=$n: a run printed no frame time" >&2
 		exit 1
 	fi
-	echo "$n $e $r" | awk '{ printf "%-7s %14.3f %14.3f %8.3f   %s / %s\n", $1, $2, $4, $2 / $4, $3, $5 }'
+	short=$(faults $warmup "$n")
+	long=$(faults "$frames" "$n")
+	if [ -n "$short" ] && [ -n "$long" ] && [ "$frames" -gt $warmup ]; then
+		perframe=$(echo "$short $long" | awk -v f=$((frames - warmup)) '{ printf "%.1f", ($2 - $1) / f }')
+	else
+		perframe=-
+	fi
+	echo "$n $e $r $perframe" | awk '{ printf "%-7s %14.3f %14.3f %8.3f %12s   %s / %s\n", $1, $2, $4, $2 / $4, $6, $3, $5 }'
 done
 
 s=""
