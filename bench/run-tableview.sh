@@ -2,10 +2,11 @@
 # The table view benchmark: bench/tableview, a list of 10,000 rows flicked
 # for 5 s of virtual time (150 frames at 30 fps after 10 of warm-up), against
 # the same frames of an empty scene (one screen-sized rectangle, nudged so
-# that each frame is drawn), on a Release tree (built when needed). Prints
-# ms/frame of each side (medians, the best of BENCH_RUNS runs) and the ratio
-# list / empty, then the idle scene's (nothing to draw: the host skips the
-# frames) for reference.
+# that each frame is drawn), on a Release tree (built when needed). The two
+# sides run interleaved (list, empty, list, ...) so that a change in the
+# machine's load falls on both. Prints ms/frame of each side (medians, the
+# best of BENCH_RUNS runs), the ratio list / empty and the load average, then
+# the idle scene's (nothing to draw: the host skips the frames) for reference.
 #
 #   bench/run-tableview.sh
 #
@@ -39,18 +40,24 @@ touches="$(flick 12 420 -100) $(flick 50 420 -100) $(flick 90 420 -100) $(flick 
 
 field() { sed -n 's/.* ms\/frame=\([0-9.]*\).*/\1/p'; }
 
-measure() {
-	i=0
-	while [ $i -lt "$runs" ]; do
-		# shellcheck disable=SC2086
-		ORVANE_BENCH_MODE=$1 "$build/orvane" --frames "$frames" $touches "$root/bench/tableview" | field
-		i=$((i + 1))
-	done | sort -n | head -n 1
+once() {
+	# shellcheck disable=SC2086
+	ORVANE_BENCH_MODE=$1 "$build/orvane" --frames "$frames" $touches "$root/bench/tableview" | field
 }
 
-t=$(measure table)
-e=$(measure empty)
-idle=$(measure idle)
+best() { sort -n | head -n 1; }
+
+tables=""; empties=""; idles=""
+i=0
+while [ $i -lt "$runs" ]; do
+	tables="$tables $(once table)"
+	empties="$empties $(once empty)"
+	idles="$idles $(once idle)"
+	i=$((i + 1))
+done
+t=$(printf '%s\n' $tables | best)
+e=$(printf '%s\n' $empties | best)
+idle=$(printf '%s\n' $idles | best)
 if [ -z "$t" ] || [ -z "$e" ]; then
 	echo "a run printed no frame time" >&2
 	exit 1
@@ -58,3 +65,4 @@ fi
 printf '%-22s %10s %10s %8s\n' scene list-ms empty-ms ratio
 echo "$t $e" | awk '{ printf "%-22s %10.3f %10.3f %8.3f\n", "10000 rows, flicked", $1, $2, $1 / $2 }'
 echo "idle scene (nothing drawn): $idle ms/frame"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
