@@ -6,6 +6,7 @@
 #include "Kav_Event.h"
 #include "Kav_Runtime.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -168,6 +169,9 @@ LinuxMemoryPressure::Warn(Runtime& runtime)
 	MemoryWarningEvent event;
 	runtime.DispatchEvent(event);
 	runtime.Collect();
+	// The heap is kept across frames (see main); low memory gives back what
+	// is free of it.
+	malloc_trim(0);
 	LinuxRuntimeDelegate* delegate = dynamic_cast<LinuxRuntimeDelegate*>(runtime.GetDelegate());
 	LinuxAppDelegate* app = delegate ? delegate->GetAppDelegate() : nullptr;
 	if (app) { app->GetPlugins().DidReceiveMemoryWarning(); }
