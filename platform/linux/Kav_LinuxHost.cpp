@@ -500,7 +500,7 @@ LinuxHost::RunFrames()
 			uint32_t interval = FrameInterval();
 			fClock += interval * kTicksPerMillisecond;
 			deadline += std::chrono::milliseconds(interval);
-			if (!IsVirtualTime())
+			if (!IsVirtualTime() && !fOptions.fUnpaced)
 			{
 				// A late frame starts at once; the missed ones are dropped.
 				Clock::time_point now = Clock::now();
