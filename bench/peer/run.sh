@@ -42,7 +42,8 @@ fi
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 i=0
 while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
