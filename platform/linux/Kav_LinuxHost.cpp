@@ -512,7 +512,7 @@ LinuxHost::RunFrames()
 			// past that frame's time: it moves every later frame too.
 			uint64_t start = fClock - FrameOffset(slot - 1);
 			fClock = start + FrameOffset(slot);
-			if (!IsVirtualTime())
+			if (!IsVirtualTime() && !fOptions.fUnpaced)
 			{
 				Clock::time_point deadline = origin
 					+ std::chrono::nanoseconds(FrameOffset(slot - originSlot + 1));

@@ -114,6 +114,7 @@ LinuxHostOptions::LinuxHostOptions()
 	fHeight(480),
 	fWindow(false),
 	fRealtime(false),
+	fUnpaced(false),
 	fKeepsRunning(false),
 	fTestCamera(false),
 	fHelp(false)
@@ -130,6 +131,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 		if (arg == "--help" || arg == "-h") { fHelp = true; return true; }
 		if (arg == "--window") { fWindow = true; continue; }
 		if (arg == "--realtime") { fRealtime = true; continue; }
+		if (arg == "--unpaced") { fUnpaced = true; continue; }
 		if (arg == "--keep-running") { fKeepsRunning = true; continue; }
 		if (arg == "--test-camera") { fTestCamera = true; continue; }
 
@@ -232,6 +234,9 @@ LinuxHostOptions::Usage()
 		"                  closed or --frames\n"
 		"  --realtime      headless frames paced by the real clock (default: virtual\n"
 		"                  time, frame k starts at (k-1) x 1000/fps ms)\n"
+		"  --unpaced       with --window or --realtime, each frame starts as soon as\n"
+		"                  the last one is presented, not at the game's fps (for\n"
+		"                  benchmarks)\n"
 		"  --keep-running  a window that loses the focus or is minimised keeps the\n"
 		"                  game running (by default the game is suspended until the\n"
 		"                  window is restored and focused again)\n"

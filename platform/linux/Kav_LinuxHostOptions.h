@@ -53,6 +53,8 @@ class LinuxHostOptions
 		std::string fScreenshot;
 		bool fWindow;
 		bool fRealtime;
+		// --unpaced: real-time frames start as soon as the last one ends.
+		bool fUnpaced;
 		// --keep-running: a window that loses focus or is minimised leaves
 		// the game running instead of suspending it.
 		bool fKeepsRunning;

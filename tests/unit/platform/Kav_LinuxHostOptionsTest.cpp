@@ -27,6 +27,7 @@ TEST(LinuxHostOptions, ReadsEveryOption)
 	std::string error;
 	ASSERT_TRUE(Parse({ "--frames", "90", "--size", "640x960", "--screenshot", "out.png", "--window",
 		"--realtime", "--sandbox", "box", "--suspend-at", "5", "--resume-at", "6", "--suspend-at", "9",
+		"--unpaced",
 		"--key", "space@3", "--key", "numPad+@4", "game" }, options, error)) << error;
 
 	EXPECT_EQ("game", options.fGame);
@@ -36,6 +37,7 @@ TEST(LinuxHostOptions, ReadsEveryOption)
 	EXPECT_EQ("out.png", options.fScreenshot);
 	EXPECT_TRUE(options.fWindow);
 	EXPECT_TRUE(options.fRealtime);
+	EXPECT_TRUE(options.fUnpaced);
 	EXPECT_EQ("box", options.fSandbox);
 	EXPECT_EQ((std::vector<int>{ 5, 9 }), options.fSuspendAt);
 	EXPECT_EQ((std::vector<int>{ 6 }), options.fResumeAt);
@@ -55,6 +57,7 @@ TEST(LinuxHostOptions, Defaults)
 	EXPECT_EQ(480, options.fHeight);
 	EXPECT_FALSE(options.fWindow);
 	EXPECT_FALSE(options.fRealtime);
+	EXPECT_FALSE(options.fUnpaced);
 	EXPECT_TRUE(options.fScreenshot.empty());
 	EXPECT_TRUE(options.fSandbox.empty());
 }
