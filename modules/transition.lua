@@ -23,6 +23,9 @@ local kEndSlack = 0.0005
 
 lib._transitionTable = {}
 lib._enterFrameTweens = lib._transitionTable
+-- Beside each live tween, at the same index: its frame record while it runs
+-- plain (see plainRecord), else `idle`.
+lib._frameRecords = {}
 lib._sequenceTable = {}
 lib._prevSuspendTime = 0
 lib._hasEventListener = false
@@ -53,9 +56,40 @@ function lib._initTween(tween, params)
 	util.startTween(tween, params, reserved, numberKeys, true)
 end
 
+-- A running tween with no pause, cancel, delay or loop to look after gets a
+-- frame record: one small array holding all the frame step reads, so that a
+-- frame walks a few contiguous slots per tween instead of its hash fields:
+-- { target, start time, duration, easing, key, start, change, ... }.
+-- Every change that clears _plain sets its duration to -1, which no elapsed
+-- time fits, so the tween goes the full step from then on; `idle` stands for
+-- the tweens that have none.
+local idle = { false, 0, -1, false }
+
+local function plainRecord(tween)
+	local record = { tween._target, tween._timeStart, tween._duration, tween._transition }
+	local steps = tween._steps
+	for i = 1, #steps do
+		record[4 + i] = steps[i]
+	end
+	tween._plain = true
+	tween._record = record
+	return record
+end
+
+local function clearPlain(tween)
+	tween._plain = nil
+	local record = tween._record
+	if record then
+		record[3] = -1
+		tween._record = nil
+	end
+end
+
 function lib._addTween(tween)
 	local list = lib._transitionTable
-	list[#list + 1] = tween
+	local n = #list + 1
+	list[n] = tween
+	lib._frameRecords[n] = tween._record or idle
 	tween._instantiatedByTransLib = true
 	if not lib._hasEventListener then
 		lib._hasEventListener = true
@@ -93,7 +127,7 @@ function lib.to(target, params)
 		lib._initTween(tween, params)
 		-- Running with no pause, cancel, delay or loop to look after: the
 		-- frame step's fast path. Every change of those clears it.
-		tween._plain = true
+		plainRecord(tween)
 	end
 	lib._addTween(tween)
 	return tween
@@ -131,7 +165,7 @@ function lib.loop(target, params)
 	local tween = lib.to(target, params)
 	if tween then
 		tween._isLoop = true
-		tween._plain = nil
+		clearPlain(tween)
 	end
 	return tween
 end
@@ -159,18 +193,18 @@ end
 local function markPaused(tween)
 	tween._paused = true
 	tween._resume = nil
-	tween._plain = nil
+	clearPlain(tween)
 end
 
 local function markResumed(tween)
 	tween._resume = true
 	tween._paused = nil
-	tween._plain = nil
+	clearPlain(tween)
 end
 
 local function markCancelled(tween)
 	tween._cancelled = true
-	tween._plain = nil
+	clearPlain(tween)
 end
 
 local function reportStates()
@@ -448,7 +482,9 @@ local function step(tween, now)
 		-- error runs once, and the tween starts in the next frame.
 		lib._initTween(tween, delayParams)
 		tween._delayParams = nil
-		tween._plain = not (tween._paused or tween._resume or tween._isLoop) or nil
+		if not (tween._paused or tween._resume or tween._isLoop) then
+			plainRecord(tween)
+		end
 	end
 
 	local target = tween._target
@@ -500,37 +536,56 @@ end
 function lib.enterFrame(event)
 	local now = event.time
 	local list = lib._transitionTable
+	local records = lib._frameRecords
 	lib._enterFrameTweens = list
-	local done = {}
+	local done
 	local i, n = 1, #list
 	-- Tweens added by callbacks land at the end of the list and are stepped in
 	-- the same frame, so a chained tween does not wait a frame.
 	while i <= n do
-		local tween = list[i]
-		local elapsed = now - tween._timeStart
-		local d = tween._duration
-		if tween._plain and elapsed < d - kEndSlack and elapsed >= 0 and tween._transition == linear then
-			-- A running linear tween, by far the most common: easing.linear inline.
-			local target, steps = tween._target, tween._steps
-			for k = 1, #steps, 3 do
-				target[steps[k]] = steps[k + 2] * elapsed / d + steps[k + 1]
+		local record = records[i]
+		local elapsed, d = now - record[2], record[3]
+		if elapsed < d - kEndSlack and elapsed >= 0 then
+			-- A running plain tween, by far the most common.
+			local target, ease = record[1], record[4]
+			if ease == linear then
+				-- easing.linear inline
+				for k = 5, #record, 3 do
+					target[record[k]] = record[k + 2] * elapsed / d + record[k + 1]
+				end
+			else
+				for k = 5, #record, 3 do
+					target[record[k]] = ease(elapsed, d, record[k + 1], record[k + 2])
+				end
 			end
-		elseif step(tween, now) then
+		elseif step(list[i], now) then
+			local tween = list[i]
+			done = done or {}
 			done[tween] = true
+		else
+			-- A repeat moves the start time; a delayed tween may have just
+			-- started plain.
+			local tween = list[i]
+			record = tween._record
+			if record then
+				record[2] = tween._timeStart
+			end
+			records[i] = record or idle
 		end
 		i = i + 1
 		if i > n then
 			n = #list
 		end
 	end
-	if next(done) then
+	if done then
 		local n = 0
 		for j = 1, #list do
 			local tween = list[j]
-			list[j] = nil
+			local record = records[j]
+			list[j], records[j] = nil, nil
 			if not done[tween] then
 				n = n + 1
-				list[n] = tween
+				list[n], records[n] = tween, record
 			end
 		end
 	end
@@ -550,7 +605,11 @@ Runtime:addEventListener("system", function(event)
 		local suspended = getTimer() - lib._prevSuspendTime
 		local list = lib._transitionTable
 		for i = 1, #list do
-			list[i]._timeStart = list[i]._timeStart + suspended
+			local tween = list[i]
+			tween._timeStart = tween._timeStart + suspended
+			if tween._record then
+				tween._record[2] = tween._timeStart
+			end
 		end
 	end
 end)
