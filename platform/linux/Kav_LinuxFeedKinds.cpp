@@ -329,8 +329,7 @@ OpenURL(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& err
 		return false;
 	}
 	if (!context) { return true; }
-	LinuxRuntimeDelegate* delegate = dynamic_cast<LinuxRuntimeDelegate*>(context->runtime.GetDelegate());
-	LinuxAppDelegate* app = delegate ? delegate->GetAppDelegate() : nullptr;
+	LinuxAppDelegate* app = LinuxRuntimeDelegate::AppDelegateOf(context->runtime);
 	if (app) { app->OpenURL(url.c_str()); }
 	else { context->runtime.DispatchEvent(SystemOpenEvent(url.c_str())); }
 	return true;

@@ -274,6 +274,24 @@ RunEncode(EncodeJob* job)
 	return true;
 }
 
+// The decoded pixels and their size, or null; the job is ended either way.
+uint8_t*
+FinishDecode(DecodeJob& job, bool isDecoded, uint32_t& width, uint32_t& height)
+{
+	if (isDecoded)
+	{
+		width = job.info.output_width;
+		height = job.info.output_height;
+	}
+	else
+	{
+		free(job.pixels);
+		job.pixels = nullptr;
+	}
+	EndDecode(job);
+	return job.pixels;
+}
+
 } // namespace
 
 bool
@@ -307,18 +325,7 @@ Kav_DecodeJPEG(
 	job.minHeight = minHeight;
 	job.maxPixels = maxPixels;
 	bool isDecoded = StartDecode(job, path, message, messageSize);
-	if (isDecoded)
-	{
-		width = job.info.output_width;
-		height = job.info.output_height;
-	}
-	else
-	{
-		free(job.pixels);
-		job.pixels = nullptr;
-	}
-	EndDecode(job);
-	return job.pixels;
+	return FinishDecode(job, isDecoded, width, height);
 }
 
 uint8_t*
@@ -337,18 +344,7 @@ Kav_DecodeJPEGMemory(
 	job.maxPixels = maxPixels;
 	bool isDecoded = size > 0 && RunDecode(&job);
 	if (size == 0) { snprintf(message, messageSize, "no bytes"); }
-	if (isDecoded)
-	{
-		width = job.info.output_width;
-		height = job.info.output_height;
-	}
-	else
-	{
-		free(job.pixels);
-		job.pixels = nullptr;
-	}
-	EndDecode(job);
-	return job.pixels;
+	return FinishDecode(job, isDecoded, width, height);
 }
 
 bool

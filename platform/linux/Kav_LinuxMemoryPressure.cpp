@@ -172,8 +172,7 @@ LinuxMemoryPressure::Warn(Runtime& runtime)
 	// The heap is kept across frames (see main); low memory gives back what
 	// is free of it.
 	malloc_trim(0);
-	LinuxRuntimeDelegate* delegate = dynamic_cast<LinuxRuntimeDelegate*>(runtime.GetDelegate());
-	LinuxAppDelegate* app = delegate ? delegate->GetAppDelegate() : nullptr;
+	LinuxAppDelegate* app = LinuxRuntimeDelegate::AppDelegateOf(runtime);
 	if (app) { app->GetPlugins().DidReceiveMemoryWarning(); }
 }
 

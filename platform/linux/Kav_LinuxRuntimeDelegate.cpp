@@ -143,4 +143,11 @@ LinuxRuntimeDelegate::SetApplicationId(lua_State* L, const char* appId)
 	lua_settop(L, top);
 }
 
+LinuxAppDelegate*
+LinuxRuntimeDelegate::AppDelegateOf(const Runtime& runtime)
+{
+	const LinuxRuntimeDelegate* delegate = dynamic_cast<const LinuxRuntimeDelegate*>(runtime.GetDelegate());
+	return delegate ? delegate->GetAppDelegate() : nullptr;
+}
+
 } // namespace Kav

@@ -9,6 +9,7 @@ namespace Kav
 {
 
 class LinuxAppDelegate;
+class Runtime;
 
 // The application's runtime delegate: preloads the socket and file-system
 // modules, gives config.lua's application.metadata.appId a value and tells
@@ -28,6 +29,8 @@ class LinuxRuntimeDelegate : public MRuntimeDelegate
 		// Not owned; null for none.
 		void SetAppDelegate(LinuxAppDelegate* app) { fApp = app; }
 		LinuxAppDelegate* GetAppDelegate() const { return fApp; }
+		// The app delegate of a runtime run by this platform; null otherwise.
+		static LinuxAppDelegate* AppDelegateOf(const Runtime& runtime);
 
 	public:
 		// What DidInitLuaLibraries does, for a bare Lua state.

@@ -244,17 +244,26 @@ LinuxVideoDecoder::OpenAudio()
 		swr_free(&fResampler);
 		return;
 	}
+	if (!NewSoundSource()) { return; }
+	fSoundGeneration = SoundGeneration();
+	fSoundRate = fAudio->sample_rate;
+	fAudioStream = stream;
+}
+
+// A source on the current sound output, muted as the video is; false (no
+// source) when the output has none to give.
+bool
+LinuxVideoDecoder::NewSoundSource()
+{
 	alGetError();
 	alGenSources(1, &fSoundSource);
 	if (alGetError() != AL_NO_ERROR)
 	{
 		fSoundSource = 0;
-		return;
+		return false;
 	}
 	alSourcef(fSoundSource, AL_GAIN, fIsMuted ? 0.0f : 1.0f);
-	fSoundGeneration = SoundGeneration();
-	fSoundRate = fAudio->sample_rate;
-	fAudioStream = stream;
+	return true;
 }
 
 double
@@ -501,14 +510,7 @@ LinuxVideoDecoder::FollowSoundOutput()
 	fChunks.clear();
 	fFreeBuffers.clear();
 	fBufferCount = 0;
-	alGetError();
-	alGenSources(1, &fSoundSource);
-	if (alGetError() != AL_NO_ERROR)
-	{
-		fSoundSource = 0;
-		return;
-	}
-	alSourcef(fSoundSource, AL_GAIN, fIsMuted ? 0.0f : 1.0f);
+	if (!NewSoundSource()) { return; }
 	// The sound goes on from the pictures' position.
 	fSoundEnd = fPosition;
 }

@@ -72,6 +72,7 @@ class LinuxVideoDecoder : public MVideoSource
 		void QueueSilenceUntil(double time);
 		// A move of the mixer to another output took the source: a new one.
 		void FollowSoundOutput();
+		bool NewSoundSource();
 		// Buffers the speaker is done with can take more sound.
 		void ReclaimBuffers();
 		void StopSound();

@@ -1,44 +1,8 @@
-#include "Kav_LuaLibSqlite3.h"
-
-#include "lua.h"
-#include "lauxlib.h"
-#include "lualib.h"
+#include "Sqlite3TestState.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-
-// A bare Lua state with the sqlite3 module and an in-memory database "db".
-class Sqlite3State
-{
-	public:
-		Sqlite3State() : L(luaL_newstate())
-		{
-			luaL_openlibs(L);
-			lua_pushcfunction(L, Kav::LuaLibSqlite3::Open);
-			lua_call(L, 0, 1);
-			lua_setglobal(L, "sqlite3");
-			Run("db = sqlite3.open_memory()");
-		}
-		~Sqlite3State() { lua_close(L); }
-
-		// Runs chunk; its error message, or "" when it ran.
-		std::string Run(const char* chunk)
-		{
-			if (luaL_dostring(L, chunk) == 0) { return ""; }
-			std::string message = lua_tostring(L, -1);
-			lua_pop(L, 1);
-			return message;
-		}
-
-	public:
-		lua_State* L;
-};
-
-} // namespace
 
 // Closing the state collects databases, shared handles, statements and
 // backups in whatever order its collector picks: each must let go of the
