@@ -8,6 +8,7 @@
 namespace Kav
 {
 
+class PlatformBitmap;
 class PlatformSurface;
 
 // Maps the game's fixed content size onto the screen: the content size, the
@@ -79,6 +80,9 @@ class DisplayViewport
 		virtual void ContentToPixels(int& x, int& y, int& w, int& h) const;
 		// Degrees of extra rotation of the whole output.
 		virtual int GetRotation() const;
+		// Reads w x h RGBA pixels at (x, y) of the bound frame buffer into the
+		// bitmap; a backend that cannot read leaves the bitmap alone.
+		virtual void CaptureFrameBuffer(PlatformBitmap& bitmap, int x, int y, int w, int h) {}
 
 	public:
 		// -1 takes the surface's size at Initialize.

@@ -18,6 +18,7 @@ namespace Kav
 class LuaResource;
 class MCrypto;
 class LuaStateHandle;
+class DisplayViewport;
 class MCallback;
 class MPlatformDevice;
 class PlatformAudioPlayer;
@@ -28,6 +29,7 @@ class PlatformEventSound;
 class PlatformFont;
 class PlatformImageProvider;
 class PlatformStoreProvider;
+class Renderer;
 class PlatformSurface;
 class PlatformTimer;
 class PlatformVideoPlayer;
@@ -106,6 +108,11 @@ class MPlatform
 		// could not get its framebuffer.
 		virtual PlatformSurface* CreateScreenSurface() const = 0;
 		virtual PlatformSurface* CreateOffscreenSurface(const PlatformSurface& parent) const = 0;
+		// The backend the display draws with, owned by the caller: the
+		// renderer, made once the screen surface's context is current, and the
+		// viewport that maps content onto the surface.
+		virtual Renderer* CreateRenderer(Kav_Allocator* allocator) const = 0;
+		virtual DisplayViewport* CreateDisplayViewport(Kav_Allocator* allocator) const = 0;
 		// The frame timer, owned by the caller.
 		virtual PlatformTimer* CreateTimer(MCallback& callback) const = 0;
 

@@ -1,7 +1,5 @@
 #include "Kav_BlendMode.h"
 
-#include <GLES2/gl2.h>
-
 #include <string.h>
 
 namespace Kav
@@ -132,24 +130,6 @@ const char* BlendMode::StringForParam(_Param param)
 		return NULL;
 	}
 	return kParamNames[param];
-}
-
-BlendMode::_Param BlendMode::ParamForGLenum(int value)
-{
-	switch (value)
-	{
-		case GL_ONE: return kOne;
-		case GL_SRC_COLOR: return kSrcColor;
-		case GL_ONE_MINUS_SRC_COLOR: return kOneMinusSrcColor;
-		case GL_DST_COLOR: return kDstColor;
-		case GL_ONE_MINUS_DST_COLOR: return kOneMinusDstColor;
-		case GL_SRC_ALPHA: return kSrcAlpha;
-		case GL_ONE_MINUS_SRC_ALPHA: return kOneMinusSrcAlpha;
-		case GL_DST_ALPHA: return kDstAlpha;
-		case GL_ONE_MINUS_DST_ALPHA: return kOneMinusDstAlpha;
-		case GL_SRC_ALPHA_SATURATE: return kSrcAlphaSaturate;
-		default: return kZero;
-	}
 }
 
 } // namespace Kav

@@ -39,6 +39,8 @@ struct BlendMode
 
 	static _Param ParamForString(const char* name);
 	static const char* StringForParam(_Param param);
+	// A factor by its GL number (particle files use them); defined by the GL
+	// backend.
 	static _Param ParamForGLenum(int value);
 
 	int32_t fSrcColor;

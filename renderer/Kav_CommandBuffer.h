@@ -93,7 +93,7 @@ class CommandBuffer
 
 	public:
 		// Process-wide answers of the graphics context, cached after the first
-		// query.
+		// query; the backend defines them (gl/Kav_GLContextAnswers.cpp).
 		static int GetMaxTextureSize();
 		// Asks every question above once while the context is current, so
 		// that later answers never need it.

@@ -25,8 +25,7 @@
 #include "Kav_FrameBufferObject.h"
 #include "Kav_ProgramHeader.h"
 #include "Kav_RenderMath.h"
-#include "Kav_GLDisplayViewport.h"
-#include "Kav_GLRenderer.h"
+#include "Kav_Renderer.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -53,7 +52,7 @@ Display::Display(Runtime& owner)
 	fSpritePlayer(new SpritePlayer(owner.GetAllocator())),
 	fTextureFactory(nullptr),
 	fScene(nullptr),
-	fViewport(new GLDisplayViewport(owner.GetAllocator())),
+	fViewport(owner.GetPlatform().CreateDisplayViewport(owner.GetAllocator())),
 	fSurface(owner.GetPlatform().CreateScreenSurface()),
 	fImageSuffixTable(LUA_NOREF),
 	fDrawMode(kNormalDrawMode),
@@ -109,7 +108,7 @@ Display::Initialize(lua_State* L, int configIndex, int orientation)
 	if (fSurface)
 	{
 		fSurface->SetCurrent();
-		fRenderer = new GLRenderer(GetAllocator());
+		fRenderer = fOwner.GetPlatform().CreateRenderer(GetAllocator());
 		fRenderer->Initialize();
 	}
 

@@ -14,12 +14,12 @@ namespace Kav
 class BitmapPaint;
 class DisplayDefaults;
 class DisplayObject;
-class GLDisplayViewport;
-class GLRenderer;
+class DisplayViewport;
 class GroupObject;
 class MDisplayDelegate;
 class PlatformSurface;
 class ProgramHeader;
+class Renderer;
 class Runtime;
 class Scene;
 class ShaderFactory;
@@ -154,10 +154,10 @@ class Display
 		TextureFactory& GetTextureFactory() const { return *fTextureFactory; }
 		SpritePlayer& GetSpritePlayer() const { return *fSpritePlayer; }
 		// Null until Initialize, and without a screen surface.
-		GLRenderer* GetRenderer() const { return fRenderer; }
+		Renderer* GetRenderer() const { return fRenderer; }
 		ShaderFactory* GetShaderFactory() const { return fShaderFactory; }
 		PlatformSurface* GetSurface() const { return fSurface; }
-		GLDisplayViewport& GetViewport() const { return *fViewport; }
+		DisplayViewport& GetViewport() const { return *fViewport; }
 
 		// Seconds between the last two rendered frames.
 		float GetFrameDelta() const { return fFrameDelta; }
@@ -194,12 +194,12 @@ class Display
 		DisplayDefaults* fDefaults;
 		float fFrameDelta;
 		uint64_t fLastFrameTime;
-		GLRenderer* fRenderer;
+		Renderer* fRenderer;
 		ShaderFactory* fShaderFactory;
 		SpritePlayer* fSpritePlayer;
 		TextureFactory* fTextureFactory;
 		Scene* fScene;
-		GLDisplayViewport* fViewport;
+		DisplayViewport* fViewport;
 		PlatformSurface* fSurface;
 		int fImageSuffixTable;
 		uint8_t fDrawMode;

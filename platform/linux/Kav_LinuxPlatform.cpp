@@ -10,6 +10,8 @@
 #include "Kav_EGLSurface.h"
 #include "Kav_File.h"
 #include "Kav_FileName.h"
+#include "Kav_GLDisplayViewport.h"
+#include "Kav_GLRenderer.h"
 #include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
@@ -277,6 +279,19 @@ LinuxPlatform::CreateScreenSurface() const
 	}
 	fScreenSurface = surface;
 	return surface;
+}
+
+// Every surface here is a GL context: the display draws through GL.
+Renderer*
+LinuxPlatform::CreateRenderer(Kav_Allocator* allocator) const
+{
+	return new GLRenderer(allocator);
+}
+
+DisplayViewport*
+LinuxPlatform::CreateDisplayViewport(Kav_Allocator* allocator) const
+{
+	return new GLDisplayViewport(allocator);
 }
 
 void

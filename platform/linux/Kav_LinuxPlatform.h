@@ -74,6 +74,8 @@ class LinuxPlatform : public MPlatform
 
 		virtual PlatformSurface* CreateScreenSurface() const override;
 		virtual PlatformSurface* CreateOffscreenSurface(const PlatformSurface& parent) const override;
+		virtual Renderer* CreateRenderer(Kav_Allocator* allocator) const override;
+		virtual DisplayViewport* CreateDisplayViewport(Kav_Allocator* allocator) const override;
 		virtual PlatformTimer* CreateTimer(MCallback& callback) const override;
 
 		virtual PlatformBitmap* CreateBitmap(const char* path, bool isMask) const override;

@@ -42,7 +42,7 @@ class GLDisplayViewport : public DisplayViewport
 		// Reads w x h RGBA pixels at (x, y) of the bound frame buffer into the
 		// bitmap, rows bottom-up as GL gives them. A bitmap that is not four
 		// bytes per pixel or is smaller than the area is left alone.
-		virtual void CaptureFrameBuffer(PlatformBitmap& bitmap, int x, int y, int w, int h);
+		virtual void CaptureFrameBuffer(PlatformBitmap& bitmap, int x, int y, int w, int h) override;
 
 	public:
 		int GetSurfaceWidth() const { return fSurfaceWidth; }

@@ -1,6 +1,8 @@
 #ifndef TestPlatform_H
 #define TestPlatform_H
 
+#include "Kav_GLDisplayViewport.h"
+#include "Kav_GLRenderer.h"
 #include "Kav_MPlatform.h"
 #include "Kav_String.h"
 
@@ -41,6 +43,8 @@ class TestPlatform : public MPlatform
 
 		virtual PlatformSurface* CreateScreenSurface() const override { return NULL; }
 		virtual PlatformSurface* CreateOffscreenSurface(const PlatformSurface& parent) const override { return NULL; }
+		virtual Renderer* CreateRenderer(Kav_Allocator* allocator) const override { return new GLRenderer(allocator); }
+		virtual DisplayViewport* CreateDisplayViewport(Kav_Allocator* allocator) const override { return new GLDisplayViewport(allocator); }
 		virtual PlatformBitmap* CreateBitmap(const char* path, bool isMask) const override { return NULL; }
 		virtual PlatformBitmap* CreateTextBitmap( const char* text, const PlatformFont* font, int width, int height, const char* alignment, float& baselineOffset) const override { return NULL; }
 		virtual bool SaveImageToPhotoLibrary(const char* path) const override { return false; }
