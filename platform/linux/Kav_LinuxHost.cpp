@@ -619,7 +619,11 @@ LinuxHost::DrawSplashScreen()
 LinuxTouchInput&
 LinuxHost::TouchInput()
 {
-	if (!fTouchInput) { fTouchInput = new LinuxTouchInput(*fRuntime, *fPlatform); }
+	if (!fTouchInput)
+	{
+		fTouchInput = new LinuxTouchInput(*fRuntime, *fPlatform);
+		fPlatform->AddTouchTakers(*fTouchInput);
+	}
 	return *fTouchInput;
 }
 

@@ -2,6 +2,7 @@
 #define Kav_LinuxMediaPicker_H
 
 #include "Kav_Allocator.h"
+#include "Kav_LinuxTouchTaker.h"
 #include "Kav_PlatformImageProvider.h"
 #include "Kav_PlatformVideoProvider.h"
 
@@ -57,7 +58,9 @@ class LinuxVideoProvider : public PlatformVideoProvider
 // answer, it shows as a list of the files in the photo library (the
 // sandbox's Pictures folder) and the user's Pictures (and, for videos,
 // Videos) folder, drawn by the engine; a long list scrolls.
-class LinuxMediaPicker
+// The pickers' state is one per process; an instance is the touch taker the
+// platform adds for the list.
+class LinuxMediaPicker : public LinuxTouchTaker
 {
 	public:
 		// False with a message when no picker is shown.
@@ -73,6 +76,7 @@ class LinuxMediaPicker
 		// While the list is shown it takes every touch; a finger lifted on a
 		// row answers the picker.
 		static bool TakesTouch(int phase, float x, float y);
+		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override { return TakesTouch(phase, x, y); }
 		// While the list is shown it takes the mouse wheel, which scrolls it.
 		static bool TakesWheel(int notches);
 };

@@ -3,6 +3,8 @@
 
 union SDL_Event;
 
+#include "Kav_LinuxTouchTaker.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +24,7 @@ class Runtime;
 // answers it; the host's feed answers alerts too, headless or not. Answers
 // reach Lua at the start of the next frame. While a dialog or the
 // indicator is up, touches are not delivered to the game.
-class LinuxNativeDialogs
+class LinuxNativeDialogs : public LinuxTouchTaker
 {
 	public:
 		// Called when the error box is closed by the user: true when that
@@ -62,6 +64,7 @@ class LinuxNativeDialogs
 		// A touch (screen pixels): true when a dialog takes it; a finger
 		// lifted on a button presses it.
 		bool TakesTouch(int phase, float x, float y);
+		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override { return TakesTouch(phase, x, y); }
 
 		void SetActivityIndicator(bool visible) { fIsActivityVisible = visible; }
 		bool IsActivityIndicatorVisible() const { return fIsActivityVisible; }

@@ -6,6 +6,7 @@
 #include "Kav_LinuxMediaPicker.h"
 #include "Kav_LinuxVideoModule.h"
 #include "Kav_LinuxVideoPlayer.h"
+#include "Kav_LinuxVideoTouchTaker.h"
 
 #include "Kav_EGLSurface.h"
 #include "Kav_File.h"
@@ -16,6 +17,7 @@
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
 #include "Kav_LinuxMapLocationSource.h"
+#include "Kav_LinuxMapViewTouchTaker.h"
 #include "Kav_BrowserWebPopup.h"
 #include "Kav_LinuxBrowserCore.h"
 #if ORVANE_HAS_WEBKIT
@@ -29,7 +31,9 @@
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LinuxTextField.h"
+#include "Kav_LinuxTextFieldTouchTaker.h"
 #include "Kav_LinuxTimer.h"
+#include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
 #include "Kav_PlatformMapViewObject.h"
@@ -213,6 +217,10 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	{
 		return RuntimeErrorAlertClosed(errorType, message);
 	});
+	fTouchTakers.emplace_back(new LinuxMediaPicker());
+	fTouchTakers.emplace_back(new LinuxVideoTouchTaker(*this));
+	fTouchTakers.emplace_back(new LinuxTextFieldTouchTaker(*this));
+	fTouchTakers.emplace_back(new LinuxMapViewTouchTaker(*this));
 }
 
 LinuxPlatform::~LinuxPlatform()
@@ -501,6 +509,13 @@ bool
 LinuxPlatform::TakesVideoTouch(int phase) const
 {
 	return fVideoPlayer && static_cast<LinuxVideoPlayer*>(fVideoPlayer.get())->TakesTouch(phase);
+}
+
+void
+LinuxPlatform::AddTouchTakers(LinuxTouchInput& input) const
+{
+	input.AddTaker(fDialogs);
+	for (const std::unique_ptr<LinuxTouchTaker>& taker : fTouchTakers) { input.AddTaker(*taker); }
 }
 
 PlatformImageProvider*

@@ -32,6 +32,8 @@ class PlatformReachability;
 class LinuxStoreProvider;
 class LinuxTextField;
 class LinuxTimer;
+class LinuxTouchInput;
+class LinuxTouchTaker;
 class PlatformMapViewObject;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -226,6 +228,9 @@ class LinuxPlatform : public MPlatform
 		// While media.playVideo shows a video it takes the touches; one lifted
 		// closes a video shown with controls.
 		bool TakesVideoTouch(int phase) const;
+		// Adds what lies over the game to the touch input, topmost first:
+		// dialogs, the picker list, a shown video, text controls, map views.
+		void AddTouchTakers(LinuxTouchInput& input) const;
 		// Made on first use; shared by network requests and browser cores.
 		LinuxHttpSession& GetHttpSession() const;
 
@@ -298,6 +303,7 @@ class LinuxPlatform : public MPlatform
 		LinuxCrypto fCrypto;
 		mutable std::unique_ptr<LinuxStoreProvider> fStoreProvider;
 		mutable bool fDidLoadStore;
+		std::vector<std::unique_ptr<LinuxTouchTaker>> fTouchTakers;
 		mutable LinuxNotificationCenter fNotifications;
 		// native.setProperty values by key.
 		mutable std::map<std::string, int> fNativeProperties;

@@ -1,14 +1,11 @@
 #include "Kav_LinuxTouchInput.h"
 
-#include "Kav_LinuxMediaPicker.h"
-#include "Kav_LinuxPlatform.h"
-#include "Kav_LinuxTextField.h"
+#include "Kav_LinuxTouchTaker.h"
 
 #include "Kav_DragEvent.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
 #include "Kav_MultitouchEvent.h"
-#include "Kav_PlatformMapViewObject.h"
 #include "Kav_Runtime.h"
 #include "Kav_TapEvent.h"
 #include "Kav_TouchEvent.h"
@@ -42,30 +39,11 @@ LinuxTouchInput::~LinuxTouchInput()
 void
 LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressure)
 {
-	// An open dialog or the activity indicator takes the touches.
-	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
-	if (platform && platform->GetDialogs().TakesTouch(phase, x, y)) { return; }
-	if (LinuxMediaPicker::TakesTouch(phase, x, y)) { return; }
-	if (platform && platform->TakesVideoTouch(phase)) { return; }
 	if (phase < TouchEvent::kBegan || phase >= TouchEvent::kNumPhases)
 	{
 		phase = TouchEvent::kBegan;
 	}
-	// A finger that comes down on a native text control is the control's
-	// until it lifts: the control takes the keyboard, the game sees nothing.
-	LinuxTextField* field = platform && phase == TouchEvent::kBegan ? platform->TextFieldAt(x, y) : nullptr;
-	if (field)
-	{
-		fNativeFingers.insert(finger);
-		platform->SetKeyboardFocus(field);
-		return;
-	}
-	if (fNativeFingers.count(finger))
-	{
-		if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled) { fNativeFingers.erase(finger); }
-		return;
-	}
-	if (TouchMapView(phase, x, y, finger)) { return; }
+	if (IsTaken(phase, x, y, finger)) { return; }
 	if (phase == TouchEvent::kBegan)
 	{
 		// A double tap begins: the single tap still waiting is dropped.
@@ -102,36 +80,14 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	}
 }
 
-// A map view lies over the game like a text control: a finger that comes
-// down on it is the map's until it lifts, and the map makes its gestures and
-// taps of them.
 bool
-LinuxTouchInput::TouchMapView(int phase, float x, float y, int64_t finger)
+LinuxTouchInput::IsTaken(int phase, float x, float y, int64_t finger)
 {
-	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&fPlatform);
-	if (!platform) { return false; }
-	if (phase == TouchEvent::kBegan)
+	for (LinuxTouchTaker* taker : fTakers)
 	{
-		PlatformMapViewObject* map = platform->MapViewAt(x, y);
-		if (!map) { return false; }
-		fMapFingers[finger] = MapFinger { map, map->GetValidity() };
-		map->TouchBegan(finger, x, y);
-		return true;
+		if (taker->TakeTouch(phase, x, y, finger)) { return true; }
 	}
-	auto it = fMapFingers.find(finger);
-	if (it == fMapFingers.end()) { return false; }
-	// A map removed under the finger hears no more of it.
-	PlatformMapViewObject* map = it->second.validity.IsValid() ? it->second.map : nullptr;
-	if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled)
-	{
-		fMapFingers.erase(it);
-		if (map) { map->TouchEnded(finger, x, y, phase == TouchEvent::kCancelled); }
-	}
-	else if (map)
-	{
-		map->TouchMoved(finger, x, y);
-	}
-	return true;
+	return false;
 }
 
 void

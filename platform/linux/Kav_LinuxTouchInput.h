@@ -1,17 +1,15 @@
 #ifndef Kav_LinuxTouchInput_H
 #define Kav_LinuxTouchInput_H
 
-#include "Kav_ValidityHandle.h"
-
 #include <map>
-#include <set>
 #include <stdint.h>
+#include <vector>
 
 namespace Kav
 {
 
+class LinuxTouchTaker;
 class MPlatform;
-class PlatformMapViewObject;
 class Runtime;
 class TapEvent;
 
@@ -41,6 +39,9 @@ class LinuxTouchInput
 		LinuxTouchInput& operator=(const LinuxTouchInput&) = delete;
 
 	public:
+		// Takers are asked in the order they were added, before the game; the
+		// input does not own them.
+		void AddTaker(LinuxTouchTaker& taker) { fTakers.push_back(&taker); }
 		// phase is a TouchEvent phase; pressure -1 when not known.
 		void Touch(int phase, float x, float y, int64_t finger, float pressure = -1.0f);
 		bool IsDown(int64_t finger) const { return fFingers.count(finger) != 0; }
@@ -54,8 +55,7 @@ class LinuxTouchInput
 			float fYStart;
 		};
 
-		// True when the finger is a map view's.
-		bool TouchMapView(int phase, float x, float y, int64_t finger);
+		bool IsTaken(int phase, float x, float y, int64_t finger);
 		void DispatchTouch(int phase, float x, float y, float xStart, float yStart, float pressure, const void* id);
 		// 0 when the finger moved too far to tap.
 		int CountTap(float x, float y, float xStart, float yStart);
@@ -68,15 +68,7 @@ class LinuxTouchInput
 		const MPlatform& fPlatform;
 		// Map nodes do not move, so a finger's address is its identity.
 		std::map<int64_t, Finger> fFingers;
-		// Fingers that went down on a native text control.
-		std::set<int64_t> fNativeFingers;
-		// Fingers that went down on a map view, with that map.
-		struct MapFinger
-		{
-			PlatformMapViewObject* map;
-			ValidityHandle validity;
-		};
-		std::map<int64_t, MapFinger> fMapFingers;
+		std::vector<LinuxTouchTaker*> fTakers;
 		float fLastTapX;
 		float fLastTapY;
 		double fLastTapTime;
