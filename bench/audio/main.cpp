@@ -12,6 +12,7 @@
 #include <AL/alext.h>
 
 #include "Kav_Mixer.h"
+#include "Kav_OpenALLoopbackOutput.h"
 
 #include <sndfile.h>
 #include <stdio.h>
@@ -130,7 +131,7 @@ main(int argc, char** argv)
 	double reference = Reference(samples, seconds);
 
 	Kav::Mixer mixer;
-	if (!mixer.Init(kRate, kChannels, Kav::Mixer::kSilentOutput))
+	if (!mixer.Init(kRate, kChannels, std::unique_ptr<Kav::MMixerOutput>(new Kav::OpenALLoopbackOutput(true))))
 	{
 		fprintf(stderr, "orvane-bench-audio: no OpenAL loopback device\n");
 		return 1;

@@ -1,13 +1,7 @@
 #include "Kav_Mixer.h"
 
-#include "Kav_MMixerDevice.h"
 #include "Kav_MixerData.h"
 #include "Kav_SoundDecoder.h"
-
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <limits.h>
 #include <pthread.h>
@@ -27,7 +21,7 @@ struct Mixer::Channel
 	bool paused = false;
 	int64_t pausedAt = 0;
 	// Predecoded: plays not yet queued (a play loops forever through
-	// AL_LOOPING instead). Streamed: plays left after the current one.
+	// a looping source instead). Streamed: plays left after the current one.
 	int loops = 0;
 	bool forever = false;
 	bool streamEnded = false;
@@ -80,75 +74,6 @@ CopiesFor(const MixerData& data)
 // Caps the catch-up of the silent output after a stall.
 const int64_t kMaxSilentStepMS = 100;
 
-// OpenAL's answers: the disconnect extension (a device without it never goes
-// away), and a trial open of the default device.
-class OpenALDeviceWatch : public MMixerDevice
-{
-	public:
-		virtual bool IsConnected(void* device) override
-		{
-			ALCdevice* alDevice = static_cast<ALCdevice*>(device);
-			if (!alcIsExtensionPresent(alDevice, "ALC_EXT_disconnect")) { return true; }
-			ALCint connected = ALC_TRUE;
-			alcGetIntegerv(alDevice, ALC_CONNECTED, 1, &connected);
-			return connected != ALC_FALSE;
-		}
-
-		virtual bool CanOpenDefault() override
-		{
-			ALCdevice* device = alcOpenDevice(nullptr);
-			if (!device) { return false; }
-			alcCloseDevice(device);
-			return true;
-		}
-};
-
-OpenALDeviceWatch sOpenALWatch;
-
-// What a game may have set on a source or the listener through the al
-// library, carried to the new ones when the output moves.
-const ALenum kSourceFloats[] = { AL_PITCH, AL_REFERENCE_DISTANCE, AL_ROLLOFF_FACTOR, AL_MAX_DISTANCE,
-	AL_CONE_INNER_ANGLE, AL_CONE_OUTER_ANGLE, AL_CONE_OUTER_GAIN };
-const ALenum kSourceVectors[] = { AL_POSITION, AL_VELOCITY, AL_DIRECTION };
-const size_t kSourceValues = sizeof(kSourceFloats) / sizeof(ALenum) + 3 * sizeof(kSourceVectors) / sizeof(ALenum) + 1;
-
-std::vector<ALfloat>
-SaveSource(ALuint source)
-{
-	std::vector<ALfloat> values;
-	values.reserve(kSourceValues);
-	for (ALenum parameter : kSourceFloats)
-	{
-		ALfloat value = 0.0f;
-		alGetSourcef(source, parameter, &value);
-		values.push_back(value);
-	}
-	for (ALenum parameter : kSourceVectors)
-	{
-		ALfloat value[3] = { 0.0f, 0.0f, 0.0f };
-		alGetSourcefv(source, parameter, value);
-		values.insert(values.end(), value, value + 3);
-	}
-	ALint relative = AL_FALSE;
-	alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
-	values.push_back((ALfloat)relative);
-	return values;
-}
-
-void
-RestoreSource(ALuint source, const std::vector<ALfloat>& values)
-{
-	if (values.size() != kSourceValues) { return; }
-	size_t at = 0;
-	for (ALenum parameter : kSourceFloats) { alSourcef(source, parameter, values[at++]); }
-	for (ALenum parameter : kSourceVectors)
-	{
-		alSourcefv(source, parameter, &values[at]);
-		at += 3;
-	}
-	alSourcei(source, AL_SOURCE_RELATIVE, values[at] != 0.0f ? AL_TRUE : AL_FALSE);
-}
-
 // The whole sound; empty when it has none.
 void
 DecodeWhole(SoundDecoder& decoder, size_t step, std::vector<char>& whole)
@@ -169,9 +94,8 @@ DecodeWhole(SoundDecoder& decoder, size_t step, std::vector<char>& whole)
 } // namespace
 
 Mixer::Mixer()
-:	fDevice(nullptr),
-	fContext(nullptr),
-	fOutput(kDeviceOutput),
+:	fKind(kDeviceOutput),
+	fIsOutputOpen(false),
 	fInitialized(false),
 	fInInterruption(false),
 	fFrequency(0),
@@ -181,7 +105,6 @@ Mixer::Mixer()
 	fRenderedFrames(0),
 	fStartMS(0),
 	fTimeBaseMS(0),
-	fDeviceWatch(&sOpenALWatch),
 	fOutputGeneration(0),
 	fIsWaitingForDevice(false),
 	fNextDeviceTryMS(0),
@@ -198,81 +121,7 @@ Mixer::~Mixer()
 // Output
 
 bool
-Mixer::OpenDevice(int frequency)
-{
-	ALCdevice* device = alcOpenDevice(nullptr);
-	if (!device)
-	{
-		return false;
-	}
-	ALCint attributes[] = { ALC_FREQUENCY, frequency, 0 };
-	ALCcontext* context = alcCreateContext(device, attributes);
-	if (!context || !alcMakeContextCurrent(context))
-	{
-		if (context) { alcDestroyContext(context); }
-		alcCloseDevice(device);
-		return false;
-	}
-	fDevice = device;
-	fContext = context;
-	return true;
-}
-
-bool
-Mixer::OpenLoopback(int frequency)
-{
-	if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
-	{
-		return false;
-	}
-	ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
-	if (!device)
-	{
-		return false;
-	}
-	if (!alcIsRenderFormatSupportedSOFT(device, frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
-	{
-		alcCloseDevice(device);
-		return false;
-	}
-	ALCint attributes[] = {
-		ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-		ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-		ALC_FREQUENCY, frequency,
-		0 };
-	ALCcontext* context = alcCreateContext(device, attributes);
-	if (!context || !alcMakeContextCurrent(context))
-	{
-		if (context) { alcDestroyContext(context); }
-		alcCloseDevice(device);
-		return false;
-	}
-	fDevice = device;
-	fContext = context;
-	return true;
-}
-
-void
-Mixer::CloseOutput()
-{
-	if (fContext)
-	{
-		if (alcGetCurrentContext() == fContext)
-		{
-			alcMakeContextCurrent(nullptr);
-		}
-		alcDestroyContext(static_cast<ALCcontext*>(fContext));
-		fContext = nullptr;
-	}
-	if (fDevice)
-	{
-		alcCloseDevice(static_cast<ALCdevice*>(fDevice));
-		fDevice = nullptr;
-	}
-}
-
-bool
-Mixer::Init(int frequency, int channels, Output output)
+Mixer::Init(int frequency, int channels, std::unique_ptr<MMixerOutput> output)
 {
 	Guard guard(fLock);
 	if (fInitialized)
@@ -282,35 +131,18 @@ Mixer::Init(int frequency, int channels, Output output)
 
 	int rate = frequency > 0 ? frequency : kDefaultFrequency;
 	int count = channels > 0 ? channels : kDefaultChannels;
-	bool opened = false;
-	bool wantsDevice = kDeviceOutput == output;
-	if (wantsDevice)
-	{
-		opened = OpenDevice(rate);
-		if (!opened)
-		{
-			output = kSilentOutput;
-		}
-	}
-	if (!opened && !OpenLoopback(rate))
+	if (!output || !output->Open(rate, true))
 	{
 		return false;
 	}
 
-	std::vector<ALuint> sources(count);
-	alGetError();
-	alGenSources(count, sources.data());
-	if (AL_NO_ERROR != alGetError())
+	std::vector<unsigned> sources(count);
+	output->ClearError();
+	output->GenSources(count, sources.data());
+	if (output->HadError())
 	{
-		CloseOutput();
+		output->Close();
 		return false;
-	}
-
-	if (kDeviceOutput == output)
-	{
-		ALCint actual = 0;
-		alcGetIntegerv(static_cast<ALCdevice*>(fDevice), ALC_FREQUENCY, 1, &actual);
-		rate = actual > 0 ? actual : rate;
 	}
 
 	fChannels.assign(count, Channel());
@@ -318,19 +150,21 @@ Mixer::Init(int frequency, int channels, Output output)
 	{
 		fChannels[i].source = sources[i];
 	}
-	fOutput = output;
-	fFrequency = rate;
+	fOutput = std::move(output);
+	fIsOutputOpen = true;
+	fKind = fOutput->GetKind();
+	fFrequency = fOutput->GetFrequency();
 	fReserved = 0;
 	fRenderedFrames = 0;
 	fStartMS = SteadyMS();
 	fTimeBaseMS = 0;
 	// A device plugged in later is taken, as one that comes back is.
-	fIsWaitingForDevice = wantsDevice && kSilentOutput == output;
+	fIsWaitingForDevice = fOutput->WantsDevice() && kSilentOutput == fKind;
 	fNextDeviceTryMS = fStartMS + kDeviceRetryMS;
 	fInInterruption = false;
 	fInitialized = true;
 
-	if (kLoopbackOutput != output)
+	if (kLoopbackOutput != fKind)
 	{
 		fStopThread = false;
 		fThread = std::thread(&Mixer::RunThread, this);
@@ -366,10 +200,10 @@ Mixer::Quit()
 	}
 	for (Channel& channel : fChannels)
 	{
-		alDeleteSources(1, &channel.source);
+		fOutput->DeleteSource(channel.source);
 	}
 	fChannels.clear();
-	CloseOutput();
+	fOutput->Close();
 	fInitialized = false;
 	fInInterruption = false;
 	fReserved = 0;
@@ -384,7 +218,7 @@ Mixer::IsValidChannel(int channel) const
 int64_t
 Mixer::Now() const
 {
-	if (kDeviceOutput == fOutput)
+	if (kDeviceOutput == fKind)
 	{
 		return fTimeBaseMS + SteadyMS() - fStartMS;
 	}
@@ -415,11 +249,11 @@ Mixer::RunThread()
 			continue;
 		}
 		WatchDevice(now);
-		if (kSilentOutput == fOutput && fDevice)
+		if (kSilentOutput == fKind && fIsOutputOpen)
 		{
 			int frames = (int)(step * fFrequency / 1000);
 			fScratch.resize((size_t)frames * 2);
-			alcRenderSamplesSOFT(static_cast<ALCdevice*>(fDevice), fScratch.data(), frames);
+			fOutput->Render(fScratch.data(), frames);
 			fRenderedFrames += frames;
 		}
 		Update();
@@ -430,18 +264,11 @@ Mixer::RunThread()
 // Device loss
 
 void
-Mixer::SetDeviceWatch(MMixerDevice* watch)
-{
-	Guard guard(fLock);
-	fDeviceWatch = watch ? watch : &sOpenALWatch;
-}
-
-void
 Mixer::WatchDevice(int64_t now)
 {
-	if (kDeviceOutput == fOutput)
+	if (kDeviceOutput == fKind)
 	{
-		if (fDevice && !fDeviceWatch->IsConnected(fDevice))
+		if (!fOutput->IsConnected())
 		{
 			// Sources on a lost device stop as if they had ended: move before
 			// the update takes them for finished plays.
@@ -453,7 +280,7 @@ Mixer::WatchDevice(int64_t now)
 	if (fIsWaitingForDevice && now >= fNextDeviceTryMS)
 	{
 		fNextDeviceTryMS = now + kDeviceRetryMS;
-		if (fDeviceWatch->CanOpenDefault()) { MoveOutput(true); }
+		if (fOutput->CanOpenDevice()) { MoveOutput(true); }
 	}
 }
 
@@ -465,55 +292,40 @@ Mixer::MoveOutput(bool toDevice)
 {
 	int64_t now = Now();
 	// A lost device's context still answers for its objects' settings.
-	ALfloat master = 1.0f;
-	ALfloat listener[3 + 3 + 6] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f };
-	alGetListenerf(AL_GAIN, &master);
-	alGetListenerfv(AL_POSITION, listener);
-	alGetListenerfv(AL_VELOCITY, listener + 3);
-	alGetListenerfv(AL_ORIENTATION, listener + 6);
-	std::vector<std::vector<ALfloat>> settings;
+	std::vector<float> listener = fOutput->SaveListener();
+	std::vector<std::vector<float>> settings;
 	for (Channel& channel : fChannels)
 	{
-		settings.push_back(SaveSource(channel.source));
-		alDeleteSources(1, &channel.source);
+		settings.push_back(fOutput->SaveSource(channel.source));
+		fOutput->DeleteSource(channel.source);
 		channel.source = 0;
 	}
 	for (MixerData* data : fData)
 	{
-		if (data->fBuffer) { alDeleteBuffers(1, &data->fBuffer); }
+		if (data->fBuffer) { fOutput->DeleteBuffers(1, &data->fBuffer); }
 		data->fBuffer = 0;
-		if (!data->fBuffers.empty()) { alDeleteBuffers((ALsizei)data->fBuffers.size(), data->fBuffers.data()); }
+		if (!data->fBuffers.empty()) { fOutput->DeleteBuffers((int)data->fBuffers.size(), data->fBuffers.data()); }
 	}
-	CloseOutput();
+	fOutput->Close();
 
-	Output output = kSilentOutput;
-	if (toDevice && OpenDevice(fFrequency))
-	{
-		output = kDeviceOutput;
-		ALCint actual = 0;
-		alcGetIntegerv(static_cast<ALCdevice*>(fDevice), ALC_FREQUENCY, 1, &actual);
-		fFrequency = actual > 0 ? actual : fFrequency;
-	}
-	bool isOpen = kDeviceOutput == output || OpenLoopback(fFrequency);
-	fOutput = output;
+	fIsOutputOpen = fOutput->Open(fFrequency, toDevice);
+	fKind = fIsOutputOpen ? fOutput->GetKind() : kSilentOutput;
+	if (fIsOutputOpen) { fFrequency = fOutput->GetFrequency(); }
 	fTimeBaseMS = now;
 	fStartMS = SteadyMS();
 	fRenderedFrames = 0;
-	fIsWaitingForDevice = kDeviceOutput != output;
+	fIsWaitingForDevice = kDeviceOutput != fKind;
 	++fOutputGeneration;
-	if (!isOpen)
+	if (!fIsOutputOpen)
 	{
 		// Nothing at all to play on: the channels keep their clocks until a
 		// device opens.
 		return false;
 	}
 
-	std::vector<ALuint> sources(fChannels.size());
-	alGenSources((ALsizei)sources.size(), sources.data());
-	alListenerf(AL_GAIN, master);
-	alListenerfv(AL_POSITION, listener);
-	alListenerfv(AL_VELOCITY, listener + 3);
-	alListenerfv(AL_ORIENTATION, listener + 6);
+	std::vector<unsigned> sources(fChannels.size());
+	fOutput->GenSources((int)sources.size(), sources.data());
+	fOutput->RestoreListener(listener);
 	std::vector<MixerData*> lost;
 	for (MixerData* data : fData)
 	{
@@ -523,9 +335,9 @@ Mixer::MoveOutput(bool toDevice)
 	{
 		Channel& channel = fChannels[i];
 		channel.source = sources[i];
-		RestoreSource(channel.source, settings[i]);
-		alSourcef(channel.source, AL_MIN_GAIN, channel.minGain);
-		alSourcef(channel.source, AL_MAX_GAIN, channel.maxGain);
+		fOutput->RestoreSource(channel.source, settings[i]);
+		fOutput->SetSourceValue(channel.source, MMixerOutput::kMinGain, channel.minGain);
+		fOutput->SetSourceValue(channel.source, MMixerOutput::kMaxGain, channel.maxGain);
 		ApplyGain(channel);
 	}
 	struct Ending { int index; MixerData* data; int64_t startedAt; bool naturally; };
@@ -552,7 +364,7 @@ Mixer::MoveOutput(bool toDevice)
 bool
 Mixer::RemakeData(MixerData& data)
 {
-	alGetError();
+	fOutput->ClearError();
 	if (data.fPredecoded)
 	{
 		SoundDecoder* decoder = SoundDecoder::Open(data.fPath.c_str());
@@ -561,15 +373,15 @@ Mixer::RemakeData(MixerData& data)
 		DecodeWhole(*decoder, 32768 / decoder->GetBytesPerFrame() * decoder->GetBytesPerFrame(), whole);
 		delete decoder;
 		if (whole.empty()) { return false; }
-		alGenBuffers(1, &data.fBuffer);
-		alBufferData(data.fBuffer, data.fFormat, whole.data(), (ALsizei)whole.size(), data.fFrequency);
+		fOutput->GenBuffers(1, &data.fBuffer);
+		fOutput->BufferData(data.fBuffer, data.fChannels, whole.data(), (int)whole.size(), data.fFrequency);
 	}
 	else
 	{
-		alGenBuffers((ALsizei)data.fBuffers.size(), data.fBuffers.data());
+		fOutput->GenBuffers((int)data.fBuffers.size(), data.fBuffers.data());
 		data.fFreeBuffers = data.fBuffers;
 	}
-	return AL_NO_ERROR == alGetError();
+	return !fOutput->HadError();
 }
 
 int64_t
@@ -601,15 +413,15 @@ Mixer::RestartChannel(Channel& channel)
 	{
 		if (channel.forever)
 		{
-			alSourcei(channel.source, AL_BUFFER, data.fBuffer);
-			alSourcei(channel.source, AL_LOOPING, AL_TRUE);
+			fOutput->SetSourceBuffer(channel.source, data.fBuffer);
+			fOutput->SetSourceLooping(channel.source, true);
 		}
 		else
 		{
 			channel.loops = (int)std::min<int64_t>(INT_MAX, std::max<int64_t>(1, channel.plays - playsDone));
 			QueueCopies(channel, std::min(channel.loops, CopiesFor(data)));
 		}
-		alSourcef(channel.source, AL_SEC_OFFSET, played / 1000.0f);
+		fOutput->SetSourceValue(channel.source, MMixerOutput::kSecondsOffset, played / 1000.0f);
 	}
 	else
 	{
@@ -620,7 +432,7 @@ Mixer::RestartChannel(Channel& channel)
 	// A paused channel keeps its position for the resume.
 	if (!channel.paused)
 	{
-		alSourcePlay(channel.source);
+		fOutput->PlaySource(channel.source);
 	}
 	return true;
 }
@@ -631,7 +443,7 @@ bool
 Mixer::Render(float* buffer, int frames)
 {
 	Guard guard(fLock);
-	if (!fInitialized || kLoopbackOutput != fOutput || frames < 0)
+	if (!fInitialized || kLoopbackOutput != fKind || frames < 0)
 	{
 		return false;
 	}
@@ -650,7 +462,7 @@ Mixer::Render(float* buffer, int frames)
 	{
 		int n = std::min(frames, slice);
 		float* out = buffer ? buffer : fScratch.data();
-		alcRenderSamplesSOFT(static_cast<ALCdevice*>(fDevice), out, n);
+		fOutput->Render(out, n);
 		fRenderedFrames += n;
 		if (buffer) { buffer += 2 * n; }
 		frames -= n;
@@ -708,15 +520,15 @@ Mixer::LoadSample(const char* path, size_t bufferSize, bool predecoded,
 
 	MixerData* data = new MixerData();
 	data->fPredecoded = predecoded;
-	data->fFormat = 1 == decoder->GetChannels() ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+	data->fChannels = 1 == decoder->GetChannels() ? 1 : 2;
 	data->fFrequency = decoder->GetFrequency();
-	alGetError();
+	fOutput->ClearError();
 	if (predecoded)
 	{
 		data->fDurationMS = (int64_t)(whole.size() / frameBytes) * 1000 / data->fFrequency;
 		data->fPath = path;
-		alGenBuffers(1, &data->fBuffer);
-		alBufferData(data->fBuffer, data->fFormat, whole.data(), (ALsizei)whole.size(), data->fFrequency);
+		fOutput->GenBuffers(1, &data->fBuffer);
+		fOutput->BufferData(data->fBuffer, data->fChannels, whole.data(), (int)whole.size(), data->fFrequency);
 		delete decoder;
 	}
 	else
@@ -726,13 +538,13 @@ Mixer::LoadSample(const char* path, size_t bufferSize, bool predecoded,
 		data->fDurationMS = decoder->GetDurationMS();
 		data->fBytes.resize(std::max(bufferSize, frameBytes) / frameBytes * frameBytes);
 		data->fBuffers.resize(count);
-		alGenBuffers(count, data->fBuffers.data());
+		fOutput->GenBuffers(count, data->fBuffers.data());
 		data->fFreeBuffers = data->fBuffers;
 		data->fStartupBuffers = std::min(std::max(1, startupBuffers), count);
 		data->fBuffersPerUpdate = std::max(1, buffersQueuedPerUpdate);
 	}
 	fData.push_back(data);
-	if (AL_NO_ERROR != alGetError())
+	if (fOutput->HadError())
 	{
 		FreeData(data);
 		return nullptr;
@@ -761,11 +573,11 @@ Mixer::FreeData(MixerData* data)
 	fData.erase(std::find(fData.begin(), fData.end(), data));
 	if (data->fBuffer)
 	{
-		alDeleteBuffers(1, &data->fBuffer);
+		fOutput->DeleteBuffers(1, &data->fBuffer);
 	}
 	if (!data->fBuffers.empty())
 	{
-		alDeleteBuffers((ALsizei)data->fBuffers.size(), data->fBuffers.data());
+		fOutput->DeleteBuffers((int)data->fBuffers.size(), data->fBuffers.data());
 	}
 	delete data->fDecoder;
 	delete data;
@@ -857,7 +669,7 @@ Mixer::RemovePlaybackFinishedObserver(FinishedCallback callback, void* user)
 void
 Mixer::ApplyGain(Channel& channel)
 {
-	alSourcef(channel.source, AL_GAIN, channel.gain);
+	fOutput->SetSourceValue(channel.source, MMixerOutput::kGain, channel.gain);
 }
 
 void
@@ -865,7 +677,7 @@ Mixer::QueueCopies(Channel& channel, int count)
 {
 	for (int i = 0; i < count; ++i)
 	{
-		alSourceQueueBuffers(channel.source, 1, &channel.data->fBuffer);
+		fOutput->QueueBuffer(channel.source, channel.data->fBuffer);
 	}
 	channel.loops -= count;
 }
@@ -894,10 +706,10 @@ Mixer::FillStream(Channel& channel, int count)
 				break;
 			}
 		}
-		ALuint buffer = data.fFreeBuffers.back();
+		unsigned buffer = data.fFreeBuffers.back();
 		data.fFreeBuffers.pop_back();
-		alBufferData(buffer, data.fFormat, data.fBytes.data(), (ALsizei)got, data.fFrequency);
-		alSourceQueueBuffers(channel.source, 1, &buffer);
+		fOutput->BufferData(buffer, data.fChannels, data.fBytes.data(), (int)got, data.fFrequency);
+		fOutput->QueueBuffer(channel.source, buffer);
 		++queued;
 	}
 	return queued;
@@ -907,9 +719,9 @@ Mixer::FillStream(Channel& channel, int count)
 void
 Mixer::Unqueue(Channel& channel)
 {
-	alSourceRewind(channel.source);
-	alSourcei(channel.source, AL_BUFFER, 0);
-	alSourcei(channel.source, AL_LOOPING, AL_FALSE);
+	fOutput->RewindSource(channel.source);
+	fOutput->SetSourceBuffer(channel.source, 0);
+	fOutput->SetSourceLooping(channel.source, false);
 	if (channel.data && !channel.data->fPredecoded)
 	{
 		channel.data->fFreeBuffers = channel.data->fBuffers;
@@ -961,8 +773,8 @@ Mixer::Start(int index, MixerData* data, int loops, int ticks, int fadeTicks)
 		if (channel.forever)
 		{
 			channel.loops = 0;
-			alSourcei(channel.source, AL_BUFFER, data->fBuffer);
-			alSourcei(channel.source, AL_LOOPING, AL_TRUE);
+			fOutput->SetSourceBuffer(channel.source, data->fBuffer);
+			fOutput->SetSourceLooping(channel.source, true);
 		}
 		else
 		{
@@ -988,7 +800,7 @@ Mixer::Start(int index, MixerData* data, int loops, int ticks, int fadeTicks)
 		channel.fadeTo = channel.volume;
 	}
 	ApplyGain(channel);
-	alSourcePlay(channel.source);
+	fOutput->PlaySource(channel.source);
 	return index;
 }
 
@@ -1058,7 +870,7 @@ Mixer::Pause(int index)
 	{
 		return false;
 	}
-	alSourcePause(channel.source);
+	fOutput->PauseSource(channel.source);
 	channel.paused = true;
 	channel.pausedAt = Now();
 	return true;
@@ -1079,12 +891,10 @@ Mixer::Resume(int index)
 	channel.startedAt += paused;
 	channel.paused = false;
 
-	ALint state = AL_STOPPED;
-	alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
 	// A source that ran out just before the pause is finished by the next update.
-	if (AL_STOPPED != state)
+	if (MMixerOutput::kStopped != fOutput->GetSourceState(channel.source))
 	{
-		alSourcePlay(channel.source);
+		fOutput->PlaySource(channel.source);
 	}
 	return true;
 }
@@ -1116,16 +926,14 @@ Mixer::Seek(int index, int64_t ms)
 	else if (channel.forever)
 	{
 		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;
-		alSourcef(channel.source, AL_SEC_OFFSET, ms / 1000.0f);
+		fOutput->SetSourceValue(channel.source, MMixerOutput::kSecondsOffset, ms / 1000.0f);
 		channel.startedAt = clock - ms;
 		return true;
 	}
 	else
 	{
-		ALint queued = 0;
-		ALint processed = 0;
-		alGetSourcei(channel.source, AL_BUFFERS_QUEUED, &queued);
-		alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
+		int queued = fOutput->GetQueuedBuffers(channel.source);
+		int processed = fOutput->GetProcessedBuffers(channel.source);
 		// The play in progress starts again at ms; the plays after it stay.
 		int unplayed = std::max(1, queued - processed);
 		channel.loops = channel.loops > INT_MAX - unplayed ? INT_MAX : channel.loops + unplayed;
@@ -1133,14 +941,14 @@ Mixer::Seek(int index, int64_t ms)
 		channel.plays = channel.loops;
 		QueueCopies(channel, std::min(channel.loops, CopiesFor(*data)));
 		ms = data->fDurationMS > 0 ? std::min(ms, data->fDurationMS - 1) : 0;
-		alSourcef(channel.source, AL_SEC_OFFSET, ms / 1000.0f);
+		fOutput->SetSourceValue(channel.source, MMixerOutput::kSecondsOffset, ms / 1000.0f);
 		channel.startedAt = clock - ms;
 	}
 
 	// A paused channel keeps the position for its resume.
 	if (!channel.paused)
 	{
-		alSourcePlay(channel.source);
+		fOutput->PlaySource(channel.source);
 	}
 	return true;
 }
@@ -1324,7 +1132,7 @@ Mixer::ChannelGain(int channel, float Channel::*gain) const
 // Sets the lower or upper gain bound of one channel or (channel -1) of all,
 // in the channel and in its source.
 bool
-Mixer::SetGainLimit(int channel, float volume, float Channel::*limit, int sourceParameter)
+Mixer::SetGainLimit(int channel, float volume, float Channel::*limit, MMixerOutput::SourceValue sourceParameter)
 {
 	Guard guard(fLock);
 	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size() || !(volume >= 0.0f))
@@ -1336,7 +1144,7 @@ Mixer::SetGainLimit(int channel, float volume, float Channel::*limit, int source
 		if (channel < 0 || i == channel)
 		{
 			fChannels[i].*limit = volume;
-			alSourcef(fChannels[i].source, sourceParameter, volume);
+			fOutput->SetSourceValue(fChannels[i].source, sourceParameter, volume);
 		}
 	}
 	return true;
@@ -1374,7 +1182,7 @@ Mixer::GetVolumeChannel(int channel) const
 bool
 Mixer::SetMaxVolumeChannel(int channel, float volume)
 {
-	return SetGainLimit(channel, volume, &Channel::maxGain, AL_MAX_GAIN);
+	return SetGainLimit(channel, volume, &Channel::maxGain, MMixerOutput::kMaxGain);
 }
 
 float
@@ -1386,7 +1194,7 @@ Mixer::GetMaxVolumeChannel(int channel) const
 bool
 Mixer::SetMinVolumeChannel(int channel, float volume)
 {
-	return SetGainLimit(channel, volume, &Channel::minGain, AL_MIN_GAIN);
+	return SetGainLimit(channel, volume, &Channel::minGain, MMixerOutput::kMinGain);
 }
 
 float
@@ -1403,9 +1211,9 @@ Mixer::SetMasterVolume(float volume)
 	{
 		return false;
 	}
-	alGetError();
-	alListenerf(AL_GAIN, volume);
-	return AL_NO_ERROR == alGetError();
+	fOutput->ClearError();
+	fOutput->SetMasterGain(volume);
+	return !fOutput->HadError();
 }
 
 float
@@ -1416,9 +1224,7 @@ Mixer::GetMasterVolume() const
 	{
 		return -1.0f;
 	}
-	ALfloat volume = 0.0f;
-	alGetListenerf(AL_GAIN, &volume);
-	return volume;
+	return fOutput->GetMasterGain();
 }
 
 // ----------------------------------------------------------------------------
@@ -1578,10 +1384,7 @@ Mixer::BeginInterruption()
 	{
 		return false;
 	}
-	if (kDeviceOutput == fOutput)
-	{
-		alcDevicePauseSOFT(static_cast<ALCdevice*>(fDevice));
-	}
+	fOutput->Pause();
 	fInInterruption = true;
 	return true;
 }
@@ -1594,10 +1397,7 @@ Mixer::EndInterruption()
 	{
 		return false;
 	}
-	if (kDeviceOutput == fOutput)
-	{
-		alcDeviceResumeSOFT(static_cast<ALCdevice*>(fDevice));
-	}
+	fOutput->Resume();
 	fInInterruption = false;
 	return true;
 }
@@ -1647,12 +1447,10 @@ Mixer::UpdateChannel(int index)
 	}
 
 	// The state first: a source that stopped has played all it had queued.
-	ALint state = AL_PLAYING;
-	alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
-	if (AL_STOPPED == state)
+	if (MMixerOutput::kStopped == fOutput->GetSourceState(channel.source))
 	{
 		// A device lost since this update began stops every source: not an end.
-		if (kDeviceOutput == fOutput && !fDeviceWatch->IsConnected(fDevice))
+		if (kDeviceOutput == fKind && !fOutput->IsConnected())
 		{
 			return;
 		}
@@ -1672,20 +1470,18 @@ Mixer::UpdateChannel(int index)
 		{
 			FillStream(channel, data.fStartupBuffers);
 		}
-		alSourcePlay(channel.source);
+		fOutput->PlaySource(channel.source);
 		return;
 	}
 
-	ALint processed = 0;
-	alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
-	for (ALint i = 0; i < processed; ++i)
+	int processed = fOutput->GetProcessedBuffers(channel.source);
+	for (int i = 0; i < processed; ++i)
 	{
 		if (data.fPredecoded && channel.loops <= 0)
 		{
 			break;
 		}
-		ALuint buffer = 0;
-		alSourceUnqueueBuffers(channel.source, 1, &buffer);
+		unsigned buffer = fOutput->UnqueueBuffer(channel.source);
 		if (data.fPredecoded)
 		{
 			QueueCopies(channel, 1);

@@ -4,7 +4,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "Kav_MMixerOutput.h"
+
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,11 +16,11 @@ namespace Kav
 {
 
 class MixerData;
-class MMixerDevice;
 
-// The engine's channel mixer over OpenAL: a fixed set of channels, each one
-// OpenAL source, playing sounds decoded whole at load (predecoded) or
-// streamed from their file while they play.
+// The engine's channel mixer: a fixed set of channels, each one source of its
+// output, playing sounds decoded whole at load (predecoded) or streamed from
+// their file while they play. Whoever builds the mixer chooses its output
+// (MMixerOutput: an OpenAL device or loopback, or the null output).
 //
 // Channels are numbered from 0. Where a call takes a channel, -1 means every
 // channel (halt, pause, resume, volume, fades, expiry, seek, rewind) or, for
@@ -35,7 +38,7 @@ class MMixerDevice;
 //   then halts; a fade changes the gain and keeps playing. Pausing freezes
 //   both clocks.
 // - Volumes are the sources' gains (1 normal); a channel's volume lasts until
-//   set again. Min and max gains clamp what OpenAL applies. The master volume
+//   set again. Min and max gains clamp what the output applies. The master volume
 //   is the listener's gain.
 // - Reserved channels are the lowest ones; the -1 play and FindFreeChannel(-1)
 //   never pick them.
@@ -62,17 +65,12 @@ class MMixerDevice;
 class Mixer
 {
 	public:
-		enum Output
-		{
-			// The default playback device; when it cannot be opened (no sound
-			// card), the silent output, so that games still run.
-			kDeviceOutput,
-			// A loopback device that the update thread renders in real time and
-			// throws away.
-			kSilentOutput,
-			// A loopback device the caller renders with Render().
-			kLoopbackOutput,
-		};
+		// What the output is: a playback device (silent while it has none,
+		// so that games still run), silent, or rendered by the caller.
+		typedef MMixerOutput::Output Output;
+		static constexpr Output kDeviceOutput = MMixerOutput::kDeviceOutput;
+		static constexpr Output kSilentOutput = MMixerOutput::kSilentOutput;
+		static constexpr Output kLoopbackOutput = MMixerOutput::kLoopbackOutput;
 
 		enum { kDefaultChannels = 32, kDefaultFrequency = 44100, kUpdateIntervalMS = 10, kDeviceRetryMS = 1000 };
 
@@ -86,15 +84,15 @@ class Mixer
 		Mixer& operator=(const Mixer&) = delete;
 
 	public:
-		// Opens the output and makes its OpenAL context current for the
-		// process. frequency 0 takes 44100. False when nothing could be opened.
-		bool Init(int frequency, int channels, Output output);
+		// Takes the output and opens it. frequency 0 takes 44100. False when
+		// nothing could be opened (the output is then dropped).
+		bool Init(int frequency, int channels, std::unique_ptr<MMixerOutput> output);
 		// Halts every channel (callbacks run), frees every data still loaded,
 		// stops the thread and closes the output.
 		void Quit();
 		bool IsInitialized() const { return fInitialized; }
 		// The output actually opened: kSilentOutput after a device fallback.
-		Output GetOutput() const { return fOutput; }
+		Output GetOutput() const { return fKind; }
 		int GetFrequency() const { return fFrequency; }
 
 		// Loopback output only: renders frames of interleaved stereo floats into
@@ -107,10 +105,7 @@ class Mixer
 		void Lock() { fLock.lock(); }
 		void Unlock() { fLock.unlock(); }
 
-		// Replaces the OpenAL answers about the playback device (null: back to
-		// them); the mixer does not own it.
-		void SetDeviceWatch(MMixerDevice* watch);
-		// Counts the moves to another output: OpenAL objects made by others
+		// Counts the moves to another device: OpenAL objects made by others
 		// in the mixer's context (a video's sound) must be made again when it
 		// changed.
 		int GetOutputGeneration() const { return fOutputGeneration; }
@@ -211,9 +206,6 @@ class Mixer
 		struct Channel;
 
 		int64_t Now() const;
-		bool OpenDevice(int frequency);
-		bool OpenLoopback(int frequency);
-		void CloseOutput();
 		void RunThread();
 		void WatchDevice(int64_t now);
 		bool MoveOutput(bool toDevice);
@@ -237,14 +229,15 @@ class Mixer
 		int FillStream(Channel& channel, int count);
 		void ApplyGain(Channel& channel);
 		float ChannelGain(int channel, float Channel::*gain) const;
-		bool SetGainLimit(int channel, float volume, float Channel::*limit, int sourceParameter);
+		bool SetGainLimit(int channel, float volume, float Channel::*limit, MMixerOutput::SourceValue sourceParameter);
 		int ForChannels(int channel, bool (Mixer::*action)(int));
 
 	private:
 		mutable std::recursive_mutex fLock;
-		void* fDevice;
-		void* fContext;
-		Output fOutput;
+		std::unique_ptr<MMixerOutput> fOutput;
+		Output fKind;
+		// False after a move that found nothing at all to open.
+		bool fIsOutputOpen;
 		bool fInitialized;
 		bool fInInterruption;
 		int fFrequency;
@@ -262,7 +255,6 @@ class Mixer
 		// Mixer time when the output opened: Now() goes on across moves.
 		int64_t fTimeBaseMS;
 
-		MMixerDevice* fDeviceWatch;
 		int fOutputGeneration;
 		bool fIsWaitingForDevice;
 		int64_t fNextDeviceTryMS;

@@ -12,7 +12,7 @@ namespace Kav
 
 class SoundDecoder;
 
-// A sound loaded by the Mixer: one OpenAL buffer holding all of it
+// A sound loaded by the Mixer: one output buffer holding all of it
 // (predecoded), or an open decoder with the buffers it streams through.
 // Only the mixer reads or changes it, under its lock.
 class MixerData
@@ -24,7 +24,8 @@ class MixerData
 
 	public:
 		bool fPredecoded = true;
-		int fFormat = 0;
+		// 16-bit samples, 1 or 2 channels.
+		int fChannels = 0;
 		int fFrequency = 0;
 		int64_t fDurationMS = -1;
 

@@ -1,6 +1,8 @@
 #include "Kav_PlatformOpenALPlayer.h"
 
 #include "Kav_AudioCompletionListener.h"
+#include "Kav_OpenALDeviceOutput.h"
+#include "Kav_OpenALLoopbackOutput.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_PlatformAudioSessionManager.h"
 #include "Kav_Runtime.h"
@@ -152,6 +154,17 @@ PlatformOpenALPlayer::SetOutput(Mixer::Output output)
 	sOutput = output;
 }
 
+// The player plays through OpenAL: the kind the platform set picks which.
+static std::unique_ptr<MMixerOutput>
+NewMixerOutput(Mixer::Output kind)
+{
+	if (Mixer::kDeviceOutput == kind)
+	{
+		return std::unique_ptr<MMixerOutput>(new OpenALDeviceOutput());
+	}
+	return std::unique_ptr<MMixerOutput>(new OpenALLoopbackOutput(Mixer::kSilentOutput == kind));
+}
+
 PlatformOpenALPlayer::PlatformOpenALPlayer()
 :	fInitialized(false),
 	fSuspended(false),
@@ -208,7 +221,7 @@ PlatformOpenALPlayer::InitializeMixer()
 	if (isQuiet) { QuietAlsa(); }
 	{
 		QuietOpenAL quiet(isQuiet);
-		if (!fMixer.Init(sFrequency, kNumChannels, sOutput))
+		if (!fMixer.Init(sFrequency, kNumChannels, NewMixerOutput(sOutput)))
 		{
 			return false;
 		}

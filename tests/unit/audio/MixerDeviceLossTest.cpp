@@ -1,5 +1,6 @@
 #include "Kav_MMixerDevice.h"
 #include "Kav_Mixer.h"
+#include "Kav_OpenALDeviceOutput.h"
 
 #include "AudioFixture.h"
 #include "Kav_File.h"
@@ -95,8 +96,9 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 
 	TestDevice device;
 	Mixer mixer;
-	mixer.SetDeviceWatch(&device);
-	ASSERT_TRUE(mixer.Init(44100, 8, Mixer::kDeviceOutput));
+	Kav::OpenALDeviceOutput* output = new Kav::OpenALDeviceOutput();
+	output->SetDeviceWatch(&device);
+	ASSERT_TRUE(mixer.Init(44100, 8, std::unique_ptr<Kav::MMixerOutput>(output)));
 	if (Mixer::kDeviceOutput != mixer.GetOutput())
 	{
 		mixer.Quit();

@@ -1,4 +1,5 @@
 #include "Kav_Mixer.h"
+#include "Kav_OpenALLoopbackOutput.h"
 
 #include "AudioFixture.h"
 #include "Kav_File.h"
@@ -33,7 +34,7 @@ class MixerTest : public testing::Test
 			char name[] = "/tmp/orvane-mixer-XXXXXX";
 			ASSERT_NE(nullptr, Kav_MakeTempDirectory(name));
 			fDir = name;
-			ASSERT_TRUE(fMixer.Init(44100, 32, Mixer::kLoopbackOutput));
+			ASSERT_TRUE(fMixer.Init(44100, 32, std::unique_ptr<Kav::MMixerOutput>(new Kav::OpenALLoopbackOutput())));
 			fMixer.SetPlaybackFinishedCallback(&MixerTest::OnFinished, this);
 		}
 

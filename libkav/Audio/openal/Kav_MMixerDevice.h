@@ -4,10 +4,10 @@
 namespace Kav
 {
 
-// What the mixer asks about its playback device while it plays on it: whether
-// it is still there and, after it went, whether a default device can be
-// opened again. The mixer's own answers come from OpenAL; a test gives one
-// whose device goes away and comes back.
+// What the device output asks about its playback device while it plays on it:
+// whether it is still there and, after it went, whether a default device can
+// be opened again. Its own answers come from OpenAL; a test gives one whose
+// device goes away and comes back.
 class MMixerDevice
 {
 	public:
