@@ -23,9 +23,7 @@ local kEndSlack = 0.0005
 
 lib._transitionTable = {}
 lib._enterFrameTweens = lib._transitionTable
--- Beside each live tween, at the same index: its frame record while it runs
--- plain (see plainRecord), else `idle`.
-lib._frameRecords = {}
+lib._sequenceTable = {}
 lib._sequenceTable = {}
 lib._prevSuspendTime = 0
 lib._hasEventListener = false
@@ -56,32 +54,47 @@ function lib._initTween(tween, params)
 	util.startTween(tween, params, reserved, numberKeys, true)
 end
 
--- A running tween with no pause, cancel, delay or loop to look after gets a
--- frame record: one small array holding all the frame step reads, so that a
--- frame walks a few contiguous slots per tween instead of its hash fields:
--- { target, start time, duration, easing, key, start, change, ... }.
--- Every change that clears _plain sets its duration to -1, which no elapsed
--- time fits, so the tween goes the full step from then on; `idle` stands for
--- the tweens that have none.
-local idle = { false, 0, -1, false }
+-- Beside the live list, at the same index, the frame step reads of each
+-- running tween with no pause, cancel, delay or loop to look after: one flat
+-- array per field, walked in order by the frame step instead of each tween's
+-- own table. The first two properties sit inline (most tweens move one or
+-- two); any others stay in the tween's steps, walked from the third triple.
+-- A tween the fast step must not take has a duration of -1, which no elapsed
+-- time fits, so it goes the full step; every change that clears _plain sets
+-- it.
+local slotTarget, slotStart, slotDuration, slotEase = {}, {}, {}, {}
+local slotKey1, slotFrom1, slotChange1 = {}, {}, {}
+local slotKey2, slotFrom2, slotChange2 = {}, {}, {}
+local slotMore = {}
 
-local function plainRecord(tween)
-	local record = { tween._target, tween._timeStart, tween._duration, tween._transition }
-	local steps = tween._steps
-	for i = 1, #steps do
-		record[4 + i] = steps[i]
+local linear = easing.linear
+
+-- Fills slot i from its tween: the fast step's reads, or the -1 that sends it
+-- to the full step.
+local function fillSlot(i, tween)
+	tween._slot = i
+	if not tween._plain then
+		slotTarget[i], slotStart[i], slotDuration[i], slotEase[i] = false, 0, -1, false
+		slotKey1[i], slotFrom1[i], slotChange1[i] = false, 0, 0
+		slotKey2[i], slotFrom2[i], slotChange2[i] = false, 0, 0
+		slotMore[i] = false
+		return
 	end
-	tween._plain = true
-	tween._record = record
-	return record
+	local ease = tween._transition
+	local steps = tween._steps
+	slotTarget[i], slotStart[i], slotDuration[i] = tween._target, tween._timeStart, tween._duration
+	-- false: easing.linear, done inline
+	slotEase[i] = ease ~= linear and ease
+	slotKey1[i], slotFrom1[i], slotChange1[i] = steps[1] or false, steps[2] or 0, steps[3] or 0
+	slotKey2[i], slotFrom2[i], slotChange2[i] = steps[4] or false, steps[5] or 0, steps[6] or 0
+	slotMore[i] = #steps > 6 and steps
 end
 
 local function clearPlain(tween)
 	tween._plain = nil
-	local record = tween._record
-	if record then
-		record[3] = -1
-		tween._record = nil
+	local i = tween._slot
+	if i and lib._transitionTable[i] == tween then
+		slotDuration[i] = -1
 	end
 end
 
@@ -89,7 +102,7 @@ function lib._addTween(tween)
 	local list = lib._transitionTable
 	local n = #list + 1
 	list[n] = tween
-	lib._frameRecords[n] = tween._record or idle
+	fillSlot(n, tween)
 	tween._instantiatedByTransLib = true
 	if not lib._hasEventListener then
 		lib._hasEventListener = true
@@ -127,7 +140,7 @@ function lib.to(target, params)
 		lib._initTween(tween, params)
 		-- Running with no pause, cancel, delay or loop to look after: the
 		-- frame step's fast path. Every change of those clears it.
-		plainRecord(tween)
+		tween._plain = true
 	end
 	lib._addTween(tween)
 	return tween
@@ -442,8 +455,6 @@ end
 ------------------------------------------------------------------------------
 -- The frame step
 
-local linear = easing.linear
-
 local function setValues(target, values)
 	for key, value in pairs(values) do
 		target[key] = value
@@ -483,7 +494,7 @@ local function step(tween, now)
 		lib._initTween(tween, delayParams)
 		tween._delayParams = nil
 		if not (tween._paused or tween._resume or tween._isLoop) then
-			plainRecord(tween)
+			tween._plain = true
 		end
 	end
 
@@ -533,44 +544,90 @@ local function step(tween, now)
 	return false
 end
 
+-- Drops the tweens in done from the list and their slots, keeping the
+-- order of the rest (the later of two tweens on one property wins, and
+-- callbacks run in the order the tweens were made).
+local function removeDone(list, done)
+	local n = 0
+	for j = 1, #list do
+		local tween = list[j]
+		if done[tween] then
+			tween._slot = nil
+		else
+			n = n + 1
+			if n ~= j then
+				list[n] = tween
+				tween._slot = n
+				slotTarget[n], slotStart[n], slotDuration[n], slotEase[n] = slotTarget[j], slotStart[j], slotDuration[j], slotEase[j]
+				slotKey1[n], slotFrom1[n], slotChange1[n] = slotKey1[j], slotFrom1[j], slotChange1[j]
+				slotKey2[n], slotFrom2[n], slotChange2[n] = slotKey2[j], slotFrom2[j], slotChange2[j]
+				slotMore[n] = slotMore[j]
+			end
+		end
+	end
+	for j = #list, n + 1, -1 do
+		list[j] = nil
+		slotTarget[j], slotStart[j], slotDuration[j], slotEase[j] = nil, nil, nil, nil
+		slotKey1[j], slotFrom1[j], slotChange1[j] = nil, nil, nil
+		slotKey2[j], slotFrom2[j], slotChange2[j] = nil, nil, nil
+		slotMore[j] = nil
+	end
+end
+
 function lib.enterFrame(event)
 	local now = event.time
 	local list = lib._transitionTable
-	local records = lib._frameRecords
 	lib._enterFrameTweens = list
+	local targets, starts, durations, eases = slotTarget, slotStart, slotDuration, slotEase
+	local keys1, froms1, changes1 = slotKey1, slotFrom1, slotChange1
+	local keys2, froms2, changes2 = slotKey2, slotFrom2, slotChange2
 	local done
 	local i, n = 1, #list
 	-- Tweens added by callbacks land at the end of the list and are stepped in
 	-- the same frame, so a chained tween does not wait a frame.
 	while i <= n do
-		local record = records[i]
-		local elapsed, d = now - record[2], record[3]
+		local elapsed, d = now - starts[i], durations[i]
 		if elapsed < d - kEndSlack and elapsed >= 0 then
 			-- A running plain tween, by far the most common.
-			local target, ease = record[1], record[4]
-			if ease == linear then
+			local target, ease, key = targets[i], eases[i], keys1[i]
+			if not ease then
 				-- easing.linear inline
-				for k = 5, #record, 3 do
-					target[record[k]] = record[k + 2] * elapsed / d + record[k + 1]
+				if key then
+					target[key] = changes1[i] * elapsed / d + froms1[i]
+					key = keys2[i]
+					if key then
+						target[key] = changes2[i] * elapsed / d + froms2[i]
+						local more = slotMore[i]
+						if more then
+							for k = 7, #more, 3 do
+								target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+							end
+						end
+					end
 				end
-			else
-				for k = 5, #record, 3 do
-					target[record[k]] = ease(elapsed, d, record[k + 1], record[k + 2])
+			elseif key then
+				target[key] = ease(elapsed, d, froms1[i], changes1[i])
+				key = keys2[i]
+				if key then
+					target[key] = ease(elapsed, d, froms2[i], changes2[i])
+					local more = slotMore[i]
+					if more then
+						for k = 7, #more, 3 do
+							target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
+						end
+					end
 				end
 			end
-		elseif step(list[i], now) then
-			local tween = list[i]
-			done = done or {}
-			done[tween] = true
 		else
-			-- A repeat moves the start time; a delayed tween may have just
-			-- started plain.
 			local tween = list[i]
-			record = tween._record
-			if record then
-				record[2] = tween._timeStart
+			if step(tween, now) then
+				done = done or {}
+				done[tween] = true
+			else
+				-- A repeat moves the start time; a delayed tween may have just
+				-- started plain.
+				fillSlot(i, tween)
 			end
-			records[i] = record or idle
 		end
 		i = i + 1
 		if i > n then
@@ -578,16 +635,7 @@ function lib.enterFrame(event)
 		end
 	end
 	if done then
-		local n = 0
-		for j = 1, #list do
-			local tween = list[j]
-			local record = records[j]
-			list[j], records[j] = nil, nil
-			if not done[tween] then
-				n = n + 1
-				list[n], records[n] = tween, record
-			end
-		end
+		removeDone(list, done)
 	end
 	if #list == 0 and lib._hasEventListener then
 		lib._hasEventListener = false
@@ -607,9 +655,7 @@ Runtime:addEventListener("system", function(event)
 		for i = 1, #list do
 			local tween = list[i]
 			tween._timeStart = tween._timeStart + suspended
-			if tween._record then
-				tween._record[2] = tween._timeStart
-			end
+			slotStart[i] = tween._timeStart
 		end
 	end
 end)

@@ -1,11 +1,13 @@
 -- Table view benchmark: a list of 10,000 rows (a text each) flicked for 5 s
 -- of virtual time, or the same frames with an empty scene.
 --
---   ORVANE_BENCH_MODE=table|empty|idle orvane --frames 160 --touch ... bench/tableview
+--   ORVANE_BENCH_MODE=table|empty|idle|texts orvane --frames 160 --touch ... bench/tableview
 --
 -- "empty" is a scene of one screen-sized white rectangle nudged every frame,
 -- so that every frame is drawn as with the list; "idle" has nothing at all,
--- and the host then skips drawing the unchanged frames.
+-- and the host then skips drawing the unchanged frames. "texts" makes 200
+-- new row texts each frame in place of the last frame's, for profiling what
+-- a text costs from its making to its upload.
 -- The touches (bench/run-tableview.sh passes them) flick the list up three
 -- times and down once. Prints the median wall ms per frame after a warm-up of
 -- 10 frames; the rows are inserted before the first frame and not counted.
@@ -34,6 +36,19 @@ if MODE == "empty" then
 	local background = display.newRect(display.contentCenterX, display.contentCenterY, display.contentWidth, display.contentHeight)
 	Runtime:addEventListener("enterFrame", function(event)
 		background.x = display.contentCenterX + event.frame % 2
+	end)
+end
+
+if MODE == "texts" then
+	local group, made = nil, 0
+	Runtime:addEventListener("enterFrame", function()
+		if group then group:removeSelf() end
+		group = display.newGroup()
+		for i = 1, 200 do
+			made = made + 1
+			local text = display.newText(group, "Row " .. made, 12, 12 + (i % 40) * 12, native.systemFont, 16)
+			text:setFillColor(0)
+		end
 	end)
 end
 

@@ -159,14 +159,15 @@ end
 -- The category above the visible top stays pinned at the top of the list.
 local function updateCategory(tableView, top)
 	local view = tableView._view
-	local current
-	for i = #view._categories, 1, -1 do
-		local row = view._categories[i]
-		if row.y < top then
-			current = row
-			break
-		end
+	-- The last category above top: categories are in row order, so a binary
+	-- search keeps the frame's cost flat in the number of rows.
+	local categories = view._categories
+	local low, high = 1, #categories
+	while low <= high do
+		local middle = math.floor((low + high) / 2)
+		if categories[middle].y < top then low = middle + 1 else high = middle - 1 end
 	end
+	local current = categories[high]
 	if current == view._currentCategory then return end
 	if view._categoryGroup then
 		view._categoryGroup:removeSelf()

@@ -1,4 +1,5 @@
 #include "Kav_LinuxFont.h"
+#include "Kav_LinuxTextBitmap.h"
 
 #include "Kav_Log.h"
 #include "Kav_String.h"
@@ -276,6 +277,8 @@ void
 ReleaseFontCaches()
 {
 	WaitForFontThreads();
+	// Layouts hold fonts of the caches.
+	LinuxTextBitmap::ReleaseKeptLayouts();
 	if (AreFontCachesShared()) { return; }
 	// The default map holds the fonts, font sets and fontconfig patterns it
 	// matched; without it Cairo's and fontconfig's caches can be emptied.

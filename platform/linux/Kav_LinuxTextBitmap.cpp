@@ -5,6 +5,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <mutex>
+
 #include <limits.h>
 #include <math.h>
 #include <stdlib.h>
@@ -19,16 +21,30 @@ namespace
 // Until the host reports the renderer's limit: what any GLES2 device offers.
 int sMaxTextureSize = 4096;
 
-// A Pango layout drawing into a Cairo A8 surface. Measuring and rendering use
-// the same options, so the text fits the box it was measured for.
-class TextLayout
+// The first of the bitmaps keeping a layout, and the lock of their links.
+LinuxTextBitmap* sKeptFirst = nullptr;
+std::mutex sKeptMutex;
+
+} // namespace
+
+// A Pango layout set up for a Cairo A8 surface. Measuring and rendering use
+// the same options, so the text fits the box it was measured for; the
+// bitmap keeps the layout it measured with until it renders, so that a text
+// is laid out once.
+class LinuxTextBitmap::Layout
 {
 	public:
-		TextLayout(const std::string& text, const PangoFontDescription* font, int surfaceWidth, int surfaceHeight)
-		:	fSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, surfaceWidth, surfaceHeight)),
-			fContext(cairo_create(fSurface)),
-			fLayout(pango_cairo_create_layout(fContext))
+		Layout(const std::string& text, const PangoFontDescription* font)
+		:	fLayout(nullptr)
 		{
+			// The layout's context takes the surface's options; it keeps no
+			// reference to the surface or the Cairo context.
+			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+			cairo_t* context = cairo_create(surface);
+			fLayout = pango_cairo_create_layout(context);
+			cairo_destroy(context);
+			cairo_surface_destroy(surface);
+
 			cairo_font_options_t* options = cairo_font_options_create();
 			cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
 			// Unhinted advances: a line measures the same at every position.
@@ -41,18 +57,17 @@ class TextLayout
 			pango_layout_set_text(fLayout, text.c_str(), (int)text.size());
 		}
 
-		~TextLayout()
+		~Layout()
 		{
 			g_object_unref(fLayout);
-			cairo_destroy(fContext);
-			cairo_surface_destroy(fSurface);
 		}
 
-		TextLayout(const TextLayout&) = delete;
-		TextLayout& operator=(const TextLayout&) = delete;
+		Layout(const Layout&) = delete;
+		Layout& operator=(const Layout&) = delete;
 
 	public:
-		// A width of 0 or less: no wrapping.
+		// A width of 0 or less: no wrapping. Pango lays the text out again
+		// only when the width or the alignment changes.
 		void WrapInside(int width)
 		{
 			if (width <= 0) { return; }
@@ -83,21 +98,40 @@ class TextLayout
 			return (double)pango_layout_get_baseline(fLayout) / PANGO_SCALE;
 		}
 
-		// White coverage into the surface; false when Cairo failed.
-		bool Draw()
+		// White coverage into bits (zeroed, rows of width bytes). Cairo draws
+		// straight into them when its rows are that long (A8 rows are whole
+		// multiples of 4 bytes, as the bitmap's sides are), else into its
+		// own surface, copied after.
+		void Draw(uint8_t* bits, uint32_t width, uint32_t height) const
 		{
-			cairo_set_source_rgba(fContext, 1.0, 1.0, 1.0, 1.0);
-			cairo_move_to(fContext, 0.0, 0.0);
-			pango_cairo_show_layout(fContext, fLayout);
-			cairo_surface_flush(fSurface);
-			return cairo_status(fContext) == CAIRO_STATUS_SUCCESS;
+			bool isDirect = cairo_format_stride_for_width(CAIRO_FORMAT_A8, (int)width) == (int)width;
+			cairo_surface_t* surface = isDirect
+				? cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_A8, (int)width, (int)height, (int)width)
+				: cairo_image_surface_create(CAIRO_FORMAT_A8, (int)width, (int)height);
+			cairo_t* context = cairo_create(surface);
+			cairo_set_source_rgba(context, 1.0, 1.0, 1.0, 1.0);
+			cairo_move_to(context, 0.0, 0.0);
+			pango_cairo_show_layout(context, fLayout);
+			cairo_surface_flush(surface);
+			if (cairo_status(context) != CAIRO_STATUS_SUCCESS)
+			{
+				// Nothing drawn rather than a part.
+				if (isDirect) { memset(bits, 0, (size_t)width * height); }
+			}
+			else if (!isDirect)
+			{
+				CopyRows(surface, bits, width, height);
+			}
+			cairo_destroy(context);
+			cairo_surface_destroy(surface);
 		}
 
+	private:
 		// Copies the surface's rows, tightly packed, into bits.
-		void CopyRows(uint8_t* bits, uint32_t width, uint32_t height) const
+		static void CopyRows(cairo_surface_t* surface, uint8_t* bits, uint32_t width, uint32_t height)
 		{
-			const uint8_t* row = cairo_image_surface_get_data(fSurface);
-			int stride = cairo_image_surface_get_stride(fSurface);
+			const uint8_t* row = cairo_image_surface_get_data(surface);
+			int stride = cairo_image_surface_get_stride(surface);
 			for (uint32_t y = 0; y < height; y++, row += stride)
 			{
 				memcpy(bits + (size_t)y * width, row, width);
@@ -105,10 +139,11 @@ class TextLayout
 		}
 
 	private:
-		cairo_surface_t* fSurface;
-		cairo_t* fContext;
 		PangoLayout* fLayout;
 };
+
+namespace
+{
 
 // Pango takes only valid UTF-8.
 std::string
@@ -139,7 +174,7 @@ MaxLaidOutCharacters(const PangoFontDescription* font)
 // The text cut after at most maxCharacters characters; ratio is how many
 // times longer the whole text is (1 when it fits).
 std::string
-BoundedText(const std::string& text, size_t maxCharacters, double& ratio)
+BoundedText(std::string text, size_t maxCharacters, double& ratio)
 {
 	ratio = 1.0;
 	if (text.size() <= maxCharacters) { return text; }
@@ -148,7 +183,8 @@ BoundedText(const std::string& text, size_t maxCharacters, double& ratio)
 
 	const char* end = g_utf8_offset_to_pointer(text.c_str(), (glong)maxCharacters);
 	ratio = (double)length / (double)maxCharacters;
-	return std::string(text.c_str(), end);
+	text.resize((size_t)(end - text.c_str()));
+	return text;
 }
 
 // The next multiple of 4 above the integer part, unless it is one already.
@@ -201,7 +237,9 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fIsMultiline(width > 0),
 	fAlignment(AlignmentForName(alignment)),
 	fBaselineOffset(0.0f),
-	fBits(nullptr)
+	fBits(nullptr),
+	fKeptPrevious(nullptr),
+	fKeptNext(nullptr)
 {
 	double cutRatio = 1.0;
 	fText = BoundedText(ValidText(text), MaxLaidOutCharacters(fFont), cutRatio);
@@ -212,7 +250,9 @@ LinuxTextBitmap::LinuxTextBitmap(
 	}
 
 	// Lines break inside the given width, else only at the texture's limit.
-	TextLayout layout(fText, fFont, 1, 1);
+	Layout* kept = new Layout(fText, fFont);
+	KeepLayout(kept);
+	Layout& layout = *kept;
 	if (fIsMultiline)
 	{
 		layout.WrapInside(width > 0 ? width : maxTextureSize);
@@ -241,6 +281,7 @@ LinuxTextBitmap::LinuxTextBitmap(
 
 LinuxTextBitmap::~LinuxTextBitmap()
 {
+	DropLayout();
 	FreeBits();
 	pango_font_description_free(fFont);
 }
@@ -264,19 +305,60 @@ LinuxTextBitmap::FreeBits()
 }
 
 void
-LinuxTextBitmap::Render(uint8_t* bits) const
+LinuxTextBitmap::ReleaseKeptLayouts()
 {
-	TextLayout layout(fText, fFont, (int)fWidth, (int)fHeight);
+	std::lock_guard<std::mutex> lock(sKeptMutex);
+	while (LinuxTextBitmap* bitmap = sKeptFirst)
+	{
+		sKeptFirst = bitmap->fKeptNext;
+		bitmap->fKeptPrevious = bitmap->fKeptNext = nullptr;
+		bitmap->fLayout.reset();
+	}
+}
+
+void
+LinuxTextBitmap::KeepLayout(Layout* layout)
+{
+	fLayout.reset(layout);
+	fLayoutThread = std::this_thread::get_id();
+	std::lock_guard<std::mutex> lock(sKeptMutex);
+	fKeptNext = sKeptFirst;
+	if (sKeptFirst) { sKeptFirst->fKeptPrevious = this; }
+	sKeptFirst = this;
+}
+
+void
+LinuxTextBitmap::DropLayout()
+{
+	std::lock_guard<std::mutex> lock(sKeptMutex);
+	if (!fLayout) { return; }
+	if (fKeptPrevious) { fKeptPrevious->fKeptNext = fKeptNext; }
+	else { sKeptFirst = fKeptNext; }
+	if (fKeptNext) { fKeptNext->fKeptPrevious = fKeptPrevious; }
+	fKeptPrevious = fKeptNext = nullptr;
+	fLayout.reset();
+}
+
+void
+LinuxTextBitmap::Render(uint8_t* bits)
+{
+	// Pango's font maps are per thread: a layout made on another thread is
+	// left for that thread to free, and a fresh one made here.
+	std::unique_ptr<Layout> fresh;
+	Layout* layout = fLayout.get();
+	if (!layout || fLayoutThread != std::this_thread::get_id())
+	{
+		fresh.reset(new Layout(fText, fFont));
+		layout = fresh.get();
+	}
 	if (fIsMultiline)
 	{
 		// Lines are aligned inside the whole bitmap.
-		layout.WrapInside((int)fWidth);
-		layout.SetAlignment(fAlignment);
+		layout->WrapInside((int)fWidth);
+		layout->SetAlignment(fAlignment);
 	}
-	if (layout.Draw())
-	{
-		layout.CopyRows(bits, fWidth, fHeight);
-	}
+	layout->Draw(bits, fWidth, fHeight);
+	if (!fresh) { DropLayout(); }
 }
 
 } // namespace Kav

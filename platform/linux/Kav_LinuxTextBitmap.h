@@ -3,7 +3,9 @@
 
 #include "Kav_PlatformBitmap.h"
 
+#include <memory>
 #include <string>
+#include <thread>
 
 typedef struct _PangoFontDescription PangoFontDescription;
 
@@ -32,6 +34,10 @@ class LinuxTextBitmap : public PlatformBitmap
 		static void SetMaxTextureSize(int size);
 		static int GetMaxTextureSize();
 
+		// Frees the layouts kept for bitmaps not rendered yet (they render
+		// with fresh ones): the font caches can then be emptied at exit.
+		static void ReleaseKeptLayouts();
+
 	public:
 		// Text wraps inside a width above 0 and breaks at "\n"; a side of 0 or
 		// less takes the text's natural size. Sides are rounded up to multiples
@@ -53,7 +59,11 @@ class LinuxTextBitmap : public PlatformBitmap
 		float GetBaselineOffset() const { return fBaselineOffset; }
 
 	private:
-		void Render(uint8_t* bits) const;
+		class Layout;
+
+		void KeepLayout(Layout* layout);
+		void DropLayout();
+		void Render(uint8_t* bits);
 
 	private:
 		std::string fText;
@@ -64,6 +74,12 @@ class LinuxTextBitmap : public PlatformBitmap
 		Alignment fAlignment;
 		float fBaselineOffset;
 		uint8_t* fBits;
+		// The layout measured at construction, kept for the first render.
+		std::unique_ptr<Layout> fLayout;
+		std::thread::id fLayoutThread;
+		// The bitmaps keeping a layout, linked for ReleaseKeptLayouts.
+		LinuxTextBitmap* fKeptPrevious;
+		LinuxTextBitmap* fKeptNext;
 };
 
 } // namespace Kav

@@ -3,6 +3,10 @@
 #include "Kav_LinuxTextBitmap.h"
 
 #include <stdlib.h>
+#include <string.h>
+
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -174,6 +178,45 @@ TEST_F(TextTest, FreedPixelsAreRenderedAgain)
 
 	EXPECT_GT(first.count, 0);
 	EXPECT_EQ(first.count, second.count);
+}
+
+// The first render draws the layout kept from measuring; later ones, ones on
+// another thread and ones after the kept layouts are released lay the text
+// out afresh. All must give the same bytes, wrapped and aligned ones too.
+TEST_F(TextTest, KeptAndFreshLayoutsGiveTheSameBytes)
+{
+	struct Case { const char* text; int width, height; const char* alignment; };
+	const Case cases[] = {
+		{ "Row 42", 0, 0, nullptr },
+		{ kSentence, 101, 0, "center" },
+		{ "one\ntwo three", 0, 0, "right" },
+		{ kSentence, 77, 30, "left" },
+	};
+	auto font = SystemFont(18.0f);
+	auto bytes = [](Kav::PlatformBitmap& bitmap)
+	{
+		const uint8_t* bits = static_cast<const uint8_t*>(bitmap.GetBits(nullptr));
+		std::vector<uint8_t> copy(bits, bits + (size_t)bitmap.Width() * bitmap.Height());
+		bitmap.FreeBits();
+		return copy;
+	};
+	for (const Case& c : cases)
+	{
+		auto bitmap = Render(c.text, font.get(), c.width, c.height, c.alignment);
+		std::vector<uint8_t> kept = bytes(*bitmap);
+		std::vector<uint8_t> fresh = bytes(*bitmap);
+		EXPECT_EQ(kept, fresh) << c.text;
+		EXPECT_GT(Ink::Of(*bitmap).count, 0) << c.text;
+
+		auto elsewhere = Render(c.text, font.get(), c.width, c.height, c.alignment);
+		std::vector<uint8_t> onThread;
+		std::thread([&] { onThread = bytes(*elsewhere); }).join();
+		EXPECT_EQ(kept, onThread) << c.text;
+
+		auto released = Render(c.text, font.get(), c.width, c.height, c.alignment);
+		Kav::LinuxTextBitmap::ReleaseKeptLayouts();
+		EXPECT_EQ(kept, bytes(*released)) << c.text;
+	}
 }
 
 } // namespace
