@@ -133,8 +133,9 @@ class DisplayObject : public MLuaProxyOwner
 		virtual const LuaProxyVTable& ProxyVTable() const;
 		virtual GroupObject* AsGroupObject();
 		virtual const GroupObject* AsGroupObject() const;
-		virtual void WillDraw(Renderer& renderer) const;
-		virtual void DidDraw(Renderer& renderer) const;
+		// Push and pop the mask around the drawing; nothing without a mask.
+		void WillDraw(Renderer& renderer) const;
+		void DidDraw(Renderer& renderer) const;
 		virtual void SetSelfBounds(float width, float height);
 		virtual bool ShouldOffsetWithAnchor() const;
 		virtual void SetV1Compatibility(bool isV1);

@@ -11,6 +11,25 @@
 namespace Kav
 {
 
+// The per-frame passes walk thousands of children that each live in their own
+// allocations and are long out of the cache by the next pass: asking for a
+// child a few places ahead hides most of the wait for its memory.
+static const int kPrefetchAhead = 6;
+static const int kPrefetchBytes = 512;
+
+static inline void
+PrefetchChild(const PtrArray<DisplayObject>& children, int index)
+{
+	if (index < children.Length())
+	{
+		const char* object = reinterpret_cast<const char*>(children[index]);
+		for (int offset = 0; offset < kPrefetchBytes; offset += 64)
+		{
+			__builtin_prefetch(object + offset);
+		}
+	}
+}
+
 GroupObject::GroupObject(Kav_Allocator* allocator, StageObject* stage)
 :	DisplayObject(),
 	fStage(stage),
@@ -55,6 +74,7 @@ GroupObject::UpdateTransform(const Matrix& parentContentMatrix)
 	const Matrix& contentMatrix = GetContentMatrix();
 	for (int i = 0, count = NumChildren(); i < count; i++)
 	{
+		PrefetchChild(fChildren, i + kPrefetchAhead);
 		DisplayObject& child = ChildAt(i);
 		child.UpdateAlphaCumulative(GetAlphaCumulative());
 		if (updated)
@@ -82,6 +102,7 @@ GroupObject::Prepare(const Display& display)
 	uint16_t inherited = GetDirtyFlags() & (kGeometryFlag | kColorFlag);
 	for (int i = 0, count = NumChildren(); i < count; i++)
 	{
+		PrefetchChild(fChildren, i + kPrefetchAhead);
 		DisplayObject& child = ChildAt(i);
 		if (child.IsCulled())
 		{
@@ -105,14 +126,23 @@ GroupObject::Draw(Renderer& renderer) const
 	}
 	for (int i = 0, count = NumChildren(); i < count; i++)
 	{
+		PrefetchChild(fChildren, i + kPrefetchAhead);
 		const DisplayObject& child = ChildAt(i);
 		if (child.IsCulled())
 		{
 			continue;
 		}
-		child.WillDraw(renderer);
+		// Most children have no mask: no calls to push and pop none.
+		bool isMasked = child.GetMask() != nullptr;
+		if (isMasked)
+		{
+			child.WillDraw(renderer);
+		}
 		child.Draw(renderer);
-		child.DidDraw(renderer);
+		if (isMasked)
+		{
+			child.DidDraw(renderer);
+		}
 	}
 }
 

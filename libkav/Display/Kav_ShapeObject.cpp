@@ -14,13 +14,20 @@
 namespace Kav
 {
 
+static bool
+IsOfType(const Paint* paint, Paint::Type type)
+{
+	return paint && const_cast<Paint*>(paint)->AsPaint(type);
+}
+
 ShapeObject::ShapeObject(ShapePath* path)
 :	DisplayObject(),
 	fFillData(),
 	fStrokeData(),
 	fPath(path),
 	fFillShader(nullptr),
-	fStrokeShader(nullptr)
+	fStrokeShader(nullptr),
+	fHasSheetFill(IsOfType(path->GetFill(), Paint::kImageSheet))
 {
 	fPath->SetObserver(this);
 	SetName("ShapeObject");
@@ -35,6 +42,9 @@ ShapeObject::~ShapeObject()
 bool
 ShapeObject::UpdateTransform(const Matrix& parentContentMatrix)
 {
+	// The path lives apart from the object: ask for it while the matrix is
+	// built, the bounds and the next passes read it.
+	__builtin_prefetch(fPath);
 	bool updated = DisplayObject::UpdateTransform(parentContentMatrix);
 	if (updated)
 	{
@@ -127,6 +137,11 @@ ShapeObject::GetSelfBounds(Rect& out) const
 void
 ShapeObject::DidUpdateTransform(Matrix& contentMatrix)
 {
+	// Other fills never move: their path and paint stay out of the cache.
+	if (! fHasSheetFill)
+	{
+		return;
+	}
 	Paint* fill = GetFill();
 	Paint* sheetPaint = fill ? fill->AsPaint(Paint::kImageSheet) : nullptr;
 	if (! sheetPaint)
@@ -194,12 +209,6 @@ ShapeObject::QueueRelease(CPUResource* resource)
 
 // ----------------------------------------------------------------------------
 
-static bool
-IsOfType(const Paint* paint, Paint::Type type)
-{
-	return paint && const_cast<Paint*>(paint)->AsPaint(type);
-}
-
 uint16_t
 ShapeObject::FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const
 {
@@ -223,7 +232,8 @@ ShapeObject::SetFill(Paint* paint)
 	{
 		flags |= kGeometryFlag;
 	}
-	if (IsOfType(paint, Paint::kImageSheet) || IsOfType(old, Paint::kImageSheet))
+	fHasSheetFill = IsOfType(paint, Paint::kImageSheet);
+	if (fHasSheetFill || IsOfType(old, Paint::kImageSheet))
 	{
 		flags |= kGeometryFlag;
 		fPath->SetPathFlags(ClosedPath::kFillTexCoordGeneration);
