@@ -41,12 +41,15 @@ class DisplayObject : public MLuaProxyOwner
 			kColorFlag = 0x004,
 			kTransformFlag = 0x008,
 			kProgramFlag = 0x010,
+			// Never raised: Prepare clears it with the other render flags.
+			kSpareRenderFlag = 0x020,
 			kMaskUniformFlag = 0x040,
 			kStageBoundsFlag = 0x080,
 			kContainerSizeFlag = 0x100,
 
-			kDefaultDirtyFlags = 0x001f,
-			kRenderDirtyMask = 0x017f
+			kDefaultDirtyFlags = kGeometryFlag | kPaintFlag | kColorFlag | kTransformFlag | kProgramFlag,
+			// All but the stage bounds, which hit tests and culling rebuild.
+			kRenderDirtyMask = kDefaultDirtyFlags | kSpareRenderFlag | kMaskUniformFlag | kContainerSizeFlag
 		};
 
 		enum PropertyFlag

@@ -14,6 +14,13 @@
 namespace Kav
 {
 
+static_assert(kObserverGeometryFlag == DisplayObject::kGeometryFlag
+	&& kObserverPaintFlag == DisplayObject::kPaintFlag
+	&& kObserverColorFlag == DisplayObject::kColorFlag
+	&& kObserverTransformFlag == DisplayObject::kTransformFlag
+	&& kObserverProgramFlag == DisplayObject::kProgramFlag,
+	"paints raise the object's own dirty flags");
+
 static bool
 IsOfType(const Paint* paint, Paint::Type type)
 {
@@ -81,7 +88,7 @@ ShapeObject::Prepare(const Display& display)
 		fPath->UpdateColor(fFillData, GetAlphaCumulative());
 		SetValid(kColorFlag);
 	}
-	SetValid(0x020);
+	SetValid(kSpareRenderFlag);
 	fPath->SetStrokeData(nullptr);
 
 	ShaderFactory* factory = display.GetShaderFactory();
