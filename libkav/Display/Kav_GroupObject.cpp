@@ -11,25 +11,6 @@
 namespace Kav
 {
 
-// The per-frame passes walk thousands of children that each live in their own
-// allocations and are long out of the cache by the next pass: asking for a
-// child a few places ahead hides most of the wait for its memory.
-static const int kPrefetchAhead = 6;
-static const int kPrefetchBytes = 512;
-
-static inline void
-PrefetchChild(const PtrArray<DisplayObject>& children, int index)
-{
-	if (index < children.Length())
-	{
-		const char* object = reinterpret_cast<const char*>(children[index]);
-		for (int offset = 0; offset < kPrefetchBytes; offset += 64)
-		{
-			__builtin_prefetch(object + offset);
-		}
-	}
-}
-
 GroupObject::GroupObject(Kav_Allocator* allocator, StageObject* stage)
 :	DisplayObject(),
 	fStage(stage),
@@ -74,7 +55,6 @@ GroupObject::UpdateTransform(const Matrix& parentContentMatrix)
 	const Matrix& contentMatrix = GetContentMatrix();
 	for (int i = 0, count = NumChildren(); i < count; i++)
 	{
-		PrefetchChild(fChildren, i + kPrefetchAhead);
 		DisplayObject& child = ChildAt(i);
 		child.UpdateAlphaCumulative(GetAlphaCumulative());
 		if (updated)
@@ -102,7 +82,6 @@ GroupObject::Prepare(const Display& display)
 	uint16_t inherited = GetDirtyFlags() & (kGeometryFlag | kColorFlag);
 	for (int i = 0, count = NumChildren(); i < count; i++)
 	{
-		PrefetchChild(fChildren, i + kPrefetchAhead);
 		DisplayObject& child = ChildAt(i);
 		if (child.IsCulled())
 		{
@@ -126,7 +105,6 @@ GroupObject::Draw(Renderer& renderer) const
 	}
 	for (int i = 0, count = NumChildren(); i < count; i++)
 	{
-		PrefetchChild(fChildren, i + kPrefetchAhead);
 		const DisplayObject& child = ChildAt(i);
 		if (child.IsCulled())
 		{

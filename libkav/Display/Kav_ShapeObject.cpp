@@ -49,9 +49,6 @@ ShapeObject::~ShapeObject()
 bool
 ShapeObject::UpdateTransform(const Matrix& parentContentMatrix)
 {
-	// The path lives apart from the object: ask for it while the matrix is
-	// built, the bounds and the next passes read it.
-	__builtin_prefetch(fPath);
 	bool updated = DisplayObject::UpdateTransform(parentContentMatrix);
 	if (updated)
 	{
