@@ -138,11 +138,8 @@ LuaProxy*
 LuaProxy::GetProxyByUpvalues(lua_State* L, int index)
 {
 	// Called as a plain C function (without the upvalues), it looks them up.
-	if (lua_type(L, lua_upvalueindex(1)) != LUA_TSTRING || ! lua_istable(L, lua_upvalueindex(2)))
-	{
-		return GetProxy(L, index);
-	}
-	if (! lua_istable(L, index))
+	// PushLookupUpvalues pushes both together: the metatable stands for both.
+	if (! lua_istable(L, lua_upvalueindex(2)) || ! lua_istable(L, index))
 	{
 		return GetProxy(L, index);
 	}

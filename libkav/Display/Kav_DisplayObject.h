@@ -41,12 +41,15 @@ class DisplayObject : public MLuaProxyOwner
 			kColorFlag = 0x004,
 			kTransformFlag = 0x008,
 			kProgramFlag = 0x010,
+			// Never raised: Prepare clears it with the other render flags.
+			kSpareRenderFlag = 0x020,
 			kMaskUniformFlag = 0x040,
 			kStageBoundsFlag = 0x080,
 			kContainerSizeFlag = 0x100,
 
-			kDefaultDirtyFlags = 0x001f,
-			kRenderDirtyMask = 0x017f
+			kDefaultDirtyFlags = kGeometryFlag | kPaintFlag | kColorFlag | kTransformFlag | kProgramFlag,
+			// All but the stage bounds, which hit tests and culling rebuild.
+			kRenderDirtyMask = kDefaultDirtyFlags | kSpareRenderFlag | kMaskUniformFlag | kContainerSizeFlag
 		};
 
 		enum PropertyFlag
@@ -133,8 +136,9 @@ class DisplayObject : public MLuaProxyOwner
 		virtual const LuaProxyVTable& ProxyVTable() const;
 		virtual GroupObject* AsGroupObject();
 		virtual const GroupObject* AsGroupObject() const;
-		virtual void WillDraw(Renderer& renderer) const;
-		virtual void DidDraw(Renderer& renderer) const;
+		// Push and pop the mask around the drawing; nothing without a mask.
+		void WillDraw(Renderer& renderer) const;
+		void DidDraw(Renderer& renderer) const;
 		virtual void SetSelfBounds(float width, float height);
 		virtual bool ShouldOffsetWithAnchor() const;
 		virtual void SetV1Compatibility(bool isV1);

@@ -605,7 +605,7 @@ EmitterObject::Prepare(const Display& display)
 	{
 		fShader->Prepare(fRenderData, 0, 0, ShaderResource::kDefaultMode);
 	}
-	SetValid(kGeometryFlag | kPaintFlag | kColorFlag | kProgramFlag | 0x020);
+	SetValid(kGeometryFlag | kPaintFlag | kColorFlag | kProgramFlag | kSpareRenderFlag);
 }
 
 void

@@ -110,9 +110,17 @@ GroupObject::Draw(Renderer& renderer) const
 		{
 			continue;
 		}
-		child.WillDraw(renderer);
+		// Most children have no mask: no calls to push and pop none.
+		bool isMasked = child.GetMask() != nullptr;
+		if (isMasked)
+		{
+			child.WillDraw(renderer);
+		}
 		child.Draw(renderer);
-		child.DidDraw(renderer);
+		if (isMasked)
+		{
+			child.DidDraw(renderer);
+		}
 	}
 }
 

@@ -68,14 +68,14 @@ ImageSheetPaint::SetFrame(int index)
 	Invalidate(kTextureTransformFlag);
 
 	// The object places a trimmed frame by moving its transform: a change
-	// into or out of a trimmed frame must rebuild it (0x08, the observer's
-	// transform flag), whoever changed the frame.
+	// into or out of a trimmed frame must rebuild it, whoever changed the
+	// frame.
 	const ImageFrame* after = GetImageFrame();
 	bool wasTrimmed = before && before->IsTrimmed();
 	bool isTrimmed = after && after->IsTrimmed();
 	if ((wasTrimmed || isTrimmed) && GetObserver())
 	{
-		GetObserver()->Invalidate(0x08);
+		GetObserver()->Invalidate(kObserverTransformFlag);
 	}
 }
 

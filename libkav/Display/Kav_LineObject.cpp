@@ -72,7 +72,7 @@ LineObject::Prepare(const Display& display)
 		fPath->UpdateColor(fRenderData, GetAlphaCumulative());
 		SetValid(kColorFlag);
 	}
-	SetValid(0x020);
+	SetValid(kSpareRenderFlag);
 	ShaderFactory* factory = display.GetShaderFactory();
 	if (IsDirty(kProgramFlag) && factory)
 	{

@@ -8,14 +8,24 @@ namespace Kav
 
 class CPUResource;
 
+// The display object's dirty flags that paints, paths and effects raise
+// (DisplayObject::DirtyFlag has the same values).
+enum PaintObserverFlag
+{
+	kObserverGeometryFlag = 0x001,
+	kObserverPaintFlag = 0x002,
+	kObserverColorFlag = 0x004,
+	kObserverTransformFlag = 0x008,
+	kObserverProgramFlag = 0x010
+};
+
 // What a paint and its effect need of the display object they fill: dirty
 // flags to rebuild its draw records and a release queue for renderer
 // resources that a frame in flight may still name.
 class MPaintObserver
 {
 	public:
-		// flags are the display object's dirty flags: 0x01 geometry, 0x02
-		// paint, 0x04 colour, 0x08 transform, 0x10 program.
+		// flags are PaintObserverFlag bits.
 		virtual void Invalidate(uint16_t flags) = 0;
 		virtual void QueueRelease(CPUResource* resource) = 0;
 

@@ -98,7 +98,7 @@ OpenPath::Update(RenderData& data, const Matrix& contentMatrix)
 		fStrokeCache.fVertices.Empty();
 		tesselator.GenerateStroke(fStrokeCache.fVertices);
 		fOpenFlags = (fOpenFlags & ~kVertices) | kPositions | (isTextured ? kTexCoordGeneration : 0);
-		GetObserver()->Invalidate(0x004);
+		GetObserver()->Invalidate(kObserverColorFlag);
 	}
 	if (isTextured && ((fOpenFlags & kTexCoordGeneration) || fStroke->IsDirty(Paint::kTextureTransformFlag)))
 	{

@@ -14,20 +14,6 @@
 namespace Kav
 {
 
-namespace
-{
-
-// The observer's dirty flags that paint changes raise.
-enum ObserverFlag
-{
-	kObserverGeometryFlag = 0x001,
-	kObserverPaintFlag = 0x002,
-	kObserverColorFlag = 0x004,
-	kObserverProgramFlag = 0x010
-};
-
-}
-
 Paint* Paint::NewColor(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, Color color)
 {
 	Paint* result = new Paint(texture);

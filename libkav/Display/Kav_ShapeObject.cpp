@@ -14,13 +14,27 @@
 namespace Kav
 {
 
+static_assert(kObserverGeometryFlag == DisplayObject::kGeometryFlag
+	&& kObserverPaintFlag == DisplayObject::kPaintFlag
+	&& kObserverColorFlag == DisplayObject::kColorFlag
+	&& kObserverTransformFlag == DisplayObject::kTransformFlag
+	&& kObserverProgramFlag == DisplayObject::kProgramFlag,
+	"paints raise the object's own dirty flags");
+
+static bool
+IsOfType(const Paint* paint, Paint::Type type)
+{
+	return paint && const_cast<Paint*>(paint)->AsPaint(type);
+}
+
 ShapeObject::ShapeObject(ShapePath* path)
 :	DisplayObject(),
 	fFillData(),
 	fStrokeData(),
 	fPath(path),
 	fFillShader(nullptr),
-	fStrokeShader(nullptr)
+	fStrokeShader(nullptr),
+	fHasSheetFill(IsOfType(path->GetFill(), Paint::kImageSheet))
 {
 	fPath->SetObserver(this);
 	SetName("ShapeObject");
@@ -71,7 +85,7 @@ ShapeObject::Prepare(const Display& display)
 		fPath->UpdateColor(fFillData, GetAlphaCumulative());
 		SetValid(kColorFlag);
 	}
-	SetValid(0x020);
+	SetValid(kSpareRenderFlag);
 	fPath->SetStrokeData(nullptr);
 
 	ShaderFactory* factory = display.GetShaderFactory();
@@ -127,6 +141,11 @@ ShapeObject::GetSelfBounds(Rect& out) const
 void
 ShapeObject::DidUpdateTransform(Matrix& contentMatrix)
 {
+	// Other fills never move: their path and paint stay out of the cache.
+	if (! fHasSheetFill)
+	{
+		return;
+	}
 	Paint* fill = GetFill();
 	Paint* sheetPaint = fill ? fill->AsPaint(Paint::kImageSheet) : nullptr;
 	if (! sheetPaint)
@@ -194,12 +213,6 @@ ShapeObject::QueueRelease(CPUResource* resource)
 
 // ----------------------------------------------------------------------------
 
-static bool
-IsOfType(const Paint* paint, Paint::Type type)
-{
-	return paint && const_cast<Paint*>(paint)->AsPaint(type);
-}
-
 uint16_t
 ShapeObject::FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const
 {
@@ -223,7 +236,8 @@ ShapeObject::SetFill(Paint* paint)
 	{
 		flags |= kGeometryFlag;
 	}
-	if (IsOfType(paint, Paint::kImageSheet) || IsOfType(old, Paint::kImageSheet))
+	fHasSheetFill = IsOfType(paint, Paint::kImageSheet);
+	if (fHasSheetFill || IsOfType(old, Paint::kImageSheet))
 	{
 		flags |= kGeometryFlag;
 		fPath->SetPathFlags(ClosedPath::kFillTexCoordGeneration);

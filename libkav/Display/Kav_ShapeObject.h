@@ -74,6 +74,8 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 		ShapePath* fPath;
 		Shader* fFillShader;
 		Shader* fStrokeShader;
+		// The fill is an image sheet's frame, which may be trimmed.
+		bool fHasSheetFill;
 };
 
 } // namespace Kav

@@ -348,7 +348,7 @@ ParticleSystemObject::Prepare(const Display& display)
 	{
 		fShader->Prepare(fRenderData, 0, 0, ShaderResource::kDefaultMode);
 	}
-	SetValid(kGeometryFlag | kPaintFlag | kColorFlag | kProgramFlag | 0x020);
+	SetValid(kGeometryFlag | kPaintFlag | kColorFlag | kProgramFlag | kSpareRenderFlag);
 }
 
 void
