@@ -43,43 +43,30 @@
 namespace Kav
 {
 
-static const int kVerticesPerParticle = 6;
 static const double kDegreesToRadians = 3.141592653589793 / 180.0;
 // The smallest circle a group or a destruction region is made of.
 static const float kMinCircleRadius = 0.0625f;
 
 ParticleSystemObject::ParticleSystemObject()
-:	fNeedsGeometryUpdate(false),
+:	ParticleDisplayObject(false),
 	fPixelsPerMetre(1.0f),
 	fMetresPerPixel(1.0f),
 	fImageRadiusX(1.0f),
 	fImageRadiusY(1.0f),
 	fPhysicsWorld(nullptr),
 	fWorldSerial(0),
-	fSolver(nullptr),
-	fTexture(),
-	fIsPremultiplied(false),
-	fRenderData(),
-	fShader(nullptr),
-	fDisplay(nullptr)
+	fSolver(nullptr)
 {
 	SetName("ParticleSystemObject");
 }
 
 ParticleSystemObject::~ParticleSystemObject()
 {
-	if (fDisplay)
-	{
-		fDisplay->GetScene().RemoveParticipant(this);
-	}
 	ParticleSolver* solver = GetSolver();
 	if (solver)
 	{
 		fPhysicsWorld->DestroyParticleSystem(solver);
 	}
-	Geometry* geometry = fRenderData.fGeometry;
-	fRenderData.fGeometry = nullptr;
-	QueueRelease(geometry);
 }
 
 ParticleSolver*
@@ -243,35 +230,22 @@ ParticleSystemObject::Initialize(lua_State* L, Display& display)
 		SetImageRadius(def.radius * fPixelsPerMetre);
 	}
 
-	fTexture = display.GetTextureFactory().FindOrLoad(filename.c_str(), directory, 0, false);
-	if (filename.empty() || fTexture.IsNull() || ! fTexture->GetTexture())
+	bool found = FindTexture(display, filename.c_str(), directory, 0);
+	if (filename.empty() || ! found)
 	{
 		fTexture = SharedPtr<TextureResource>();
 		luaL_error(L, "CAN'T find texture name: %s", filename.c_str());
 		return;
 	}
-	PlatformBitmap* bitmap = fTexture->GetBitmap();
-	fIsPremultiplied = bitmap && bitmap->IsProperty(PlatformBitmap::kPremultiplied);
 
 	fPhysicsWorld = world;
 	fWorldSerial = world->GetWorldSerial();
 	fSolver = world->CreateParticleSystem(def);
 
-	fRenderData.fGeometry = new Geometry(display.GetAllocator(), Geometry::kTriangles, 0, 0, false);
-	fRenderData.fGeometry->SetVerticesUsed(0);
-	fRenderData.fFillTexture0 = fTexture->GetTexture();
-	ShaderFactory* factory = display.GetShaderFactory();
-	fShader = factory ? factory->GetDefaultShader() : nullptr;
-	ShaderData* data = fShader ? fShader->GetData() : nullptr;
-	if (data)
-	{
-		fRenderData.fUserUniform0 = data->GetUniform(0);
-		fRenderData.fUserUniform1 = data->GetUniform(1);
-		fRenderData.fUserUniform2 = data->GetUniform(2);
-		fRenderData.fUserUniform3 = data->GetUniform(3);
-	}
-	fDisplay = &display;
-	display.GetScene().AddParticipant(this);
+	Geometry* geometry = new Geometry(display.GetAllocator(), Geometry::kTriangles, 0, 0, false);
+	geometry->SetVerticesUsed(0);
+	UseDefaultShader(display, geometry);
+	Attach(display);
 }
 
 // ----------------------------------------------------------------------------
@@ -287,10 +261,6 @@ ParticleSystemObject::UpdateVertices()
 	}
 	int count = solver ? solver->GetCount() : 0;
 	unsigned int needed = (unsigned int)count * kVerticesPerParticle;
-	static const float kTexCoords[kVerticesPerParticle][2] =
-	{
-		{ 0, 1 }, { 1, 0 }, { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 0 }
-	};
 	static const float kCorners[kVerticesPerParticle][2] =
 	{
 		{ -1, 1 }, { 1, -1 }, { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 }
@@ -299,13 +269,7 @@ ParticleSystemObject::UpdateVertices()
 	{
 		unsigned int old = geometry->GetVerticesAllocated();
 		geometry->Resize(std::max(needed, 2 * old), true);
-		Geometry::Vertex* vertices = geometry->GetVertexData();
-		for (unsigned int i = old; i < geometry->GetVerticesAllocated(); i++)
-		{
-			vertices[i].Zero();
-			vertices[i].u = kTexCoords[i % kVerticesPerParticle][0];
-			vertices[i].v = kTexCoords[i % kVerticesPerParticle][1];
-		}
+		ResetVertices(geometry->GetVertexData(), old, geometry->GetVerticesAllocated());
 	}
 	geometry->SetVerticesUsed(needed);
 	Geometry::Vertex* out = geometry->GetVertexData();
@@ -332,66 +296,15 @@ ParticleSystemObject::UpdateVertices()
 }
 
 void
-ParticleSystemObject::Prepare(const Display& display)
+ParticleSystemObject::UpdateParticles(const Display& display)
 {
-	if (! ShouldUpdate())
-	{
-		return;
-	}
-	if (fNeedsGeometryUpdate)
-	{
-		fNeedsGeometryUpdate = false;
-		UpdateVertices();
-	}
-	DisplayObject::Prepare(display);
-	if (fShader)
-	{
-		fShader->Prepare(fRenderData, 0, 0, ShaderResource::kDefaultMode);
-	}
-	SetValid(kGeometryFlag | kPaintFlag | kColorFlag | kProgramFlag | 0x020);
-}
-
-void
-ParticleSystemObject::Draw(Renderer& renderer) const
-{
-	if (! ShouldDraw() || ! fShader || ! fRenderData.fGeometry || fRenderData.fGeometry->GetVerticesUsed() == 0)
-	{
-		return;
-	}
-	fShader->Draw(renderer, fRenderData);
-}
-
-void
-ParticleSystemObject::GetSelfBounds(Rect& out) const
-{
-	out.xMin = -0.5f;
-	out.yMin = -0.5f;
-	out.xMax = 0.5f;
-	out.yMax = 0.5f;
-}
-
-bool
-ParticleSystemObject::HitTest(float x, float y)
-{
-	return false;
-}
-
-bool
-ParticleSystemObject::CanCull() const
-{
-	return false;
+	UpdateVertices();
 }
 
 const LuaProxyVTable&
 ParticleSystemObject::ProxyVTable() const
 {
 	return LuaParticleSystemObjectProxyVTable::Instance();
-}
-
-void
-ParticleSystemObject::UpdateFrame()
-{
-	fNeedsGeometryUpdate = true;
 }
 
 // ----------------------------------------------------------------------------
@@ -1057,12 +970,6 @@ LuaParticleSystemObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner&
 		default: break;
 	}
 	return true;
-}
-
-const LuaProxyVTable&
-LuaParticleSystemObjectProxyVTable::Parent() const
-{
-	return LuaDisplayObjectProxyVTable::Instance();
 }
 
 } // namespace Kav
