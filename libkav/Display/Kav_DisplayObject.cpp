@@ -7,6 +7,7 @@
 #include "Kav_GroupObject.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_Paint.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Scene.h"
 #include "Kav_ServiceEvent.h"
@@ -979,6 +980,16 @@ DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 	const StageObject* stage = GetStage();
 	Kav_Allocator* allocator = stage ? stage->GetScene().GetDisplay().GetAllocator() : nullptr;
 	return fMask->HitTest(allocator, column, row);
+}
+
+void
+DisplayObject::SetPaintColor(Paint* paint, uint32_t color)
+{
+	if (paint)
+	{
+		paint->SetColor(color);
+		Invalidate(kGeometryFlag | kColorFlag);
+	}
 }
 
 void

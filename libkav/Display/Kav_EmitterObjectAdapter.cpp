@@ -45,12 +45,7 @@ NumberIn(DictionaryNode& params, const char* key)
 static int32_t
 IntegerIn(DictionaryNode& params, const char* key)
 {
-	double value = trunc(NumberIn(params, key));
-	if (! (value >= -2147483648.0 && value <= 2147483647.0))
-	{
-		return 0;
-	}
-	return (int32_t)value;
+	return Lua::ToInt(NumberIn(params, key), 0);
 }
 
 static bool
