@@ -346,6 +346,21 @@ int Lua::Normalize(lua_State* L, int index)
 	return index;
 }
 
+int Lua::ToInt(lua_Number value, int outOfRange)
+{
+	// The open bounds take in every number that truncates into the range.
+	if (! (value > -2147483649.0 && value < 2147483648.0))
+	{
+		return outOfRange;
+	}
+	return (int)value;
+}
+
+int Lua::ToClampedInt(lua_Number value)
+{
+	return ToInt(value, value > 0 ? 2147483647 : (value < 0 ? -2147483647 - 1 : 0));
+}
+
 void Lua::InitializeContext(lua_State* L, void* context, const char* metatableName)
 {
 	if (!context)

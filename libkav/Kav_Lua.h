@@ -37,6 +37,11 @@ class Lua
 		static void SetCriticalSection(lua_State* L, MCriticalSection* criticalSection);
 
 		static int Normalize(lua_State* L, int index);
+		// A Lua number as an int, truncated toward zero; NaN and numbers whose
+		// integer part is beyond the int range give outOfRange.
+		static int ToInt(lua_Number value, int outOfRange);
+		// ToInt clamped to the int range; NaN gives 0.
+		static int ToClampedInt(lua_Number value);
 
 		static void InitializeContext(lua_State* L, void* context, const char* metatableName);
 		static void* GetContext(lua_State* L);

@@ -32,25 +32,7 @@ static const int kFileNotFound = LUA_ERRFILE;
 static int
 ToInteger(lua_State* L, int index)
 {
-	if (! lua_isnumber(L, index))
-	{
-		return 0;
-	}
-
-	lua_Number value = lua_tonumber(L, index);
-	if (value != value)
-	{
-		return 0;
-	}
-	if (value >= 2147483647.0)
-	{
-		return 2147483647;
-	}
-	if (value <= -2147483648.0)
-	{
-		return -2147483647 - 1;
-	}
-	return (int)value;
+	return lua_isnumber(L, index) ? Lua::ToClampedInt(lua_tonumber(L, index)) : 0;
 }
 
 // ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Kav_AudioCompletionListener.h"
 #include "Kav_Log.h"
+#include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibAL.h"
 #include "Kav_LuaLibSystem.h"
@@ -29,16 +30,6 @@ Player()
 	return PlatformOpenALPlayer::SharedInstance();
 }
 
-// A Lua number as an int: truncated, clamped, 0 for NaN.
-int
-ToInt(lua_Number value)
-{
-	if (!(value == value)) { return 0; }
-	if (value >= 2147483647.0) { return 2147483647; }
-	if (value <= -2147483648.0) { return -2147483647 - 1; }
-	return (int)value;
-}
-
 int
 PushCount(lua_State* L, int count)
 {
@@ -55,13 +46,13 @@ ReadChannelOptions(lua_State* L, int index, PlatformOpenALPlayer& player)
 	lua_getfield(L, index, "channel");
 	if (lua_isnumber(L, -1))
 	{
-		channel = ToInt(lua_tonumber(L, -1) - 1);
+		channel = Lua::ToClampedInt(lua_tonumber(L, -1) - 1);
 	}
 	lua_pop(L, 1);
 	lua_getfield(L, index, "source");
 	if (lua_isnumber(L, -1))
 	{
-		channel = player.GetChannelFromSource((unsigned)ToInt(lua_tonumber(L, -1)));
+		channel = player.GetChannelFromSource((unsigned)Lua::ToClampedInt(lua_tonumber(L, -1)));
 	}
 	lua_pop(L, 1);
 	return channel;
@@ -71,7 +62,7 @@ int
 ReadInt(lua_State* L, int index, const char* field, int fallback)
 {
 	lua_getfield(L, index, field);
-	int value = lua_isnumber(L, -1) ? ToInt(lua_tonumber(L, -1)) : fallback;
+	int value = lua_isnumber(L, -1) ? Lua::ToClampedInt(lua_tonumber(L, -1)) : fallback;
 	lua_pop(L, 1);
 	return value;
 }
@@ -84,7 +75,7 @@ ReadChannelArgument(lua_State* L, int index, PlatformOpenALPlayer& player)
 	{
 		return ReadChannelOptions(L, index, player);
 	}
-	return ToInt(lua_tonumber(L, index) - 1);
+	return Lua::ToClampedInt(lua_tonumber(L, index) - 1);
 }
 
 // The sound of a handle that names a loaded sound; raises the handle error
@@ -160,7 +151,7 @@ ReadStopChannel(lua_State* L, int index, PlatformOpenALPlayer& player, const Sto
 		}
 		case LUA_TNUMBER:
 		{
-			int channel = ToInt(lua_tonumber(L, index));
+			int channel = Lua::ToClampedInt(lua_tonumber(L, index));
 			if (channel > 0) { return channel - 1; }
 			OrvaneLuaWarning(L, "%s", messages.nonPositive);
 			return kStopNothing;
@@ -229,7 +220,7 @@ IsChannel(lua_State* L, int (PlatformOpenALPlayer::*query)(int))
 {
 	PlatformOpenALPlayer* player = Player();
 	if (!player) { return 0; }
-	int channel = ToInt((lua_Number)luaL_checkinteger(L, 1));
+	int channel = Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1));
 	lua_pushboolean(L, channel > 0 && (player->*query)(channel - 1) > 0);
 	return 1;
 }
@@ -414,7 +405,7 @@ LuaLibAudio::stopWithDelay(lua_State* L)
 {
 	PlatformOpenALPlayer* player = Player();
 	if (!player) { return 0; }
-	int ms = ToInt((lua_Number)luaL_checkinteger(L, 1));
+	int ms = Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1));
 	int channel = 2 == lua_gettop(L) ? ReadStopChannel(L, 2, *player, kStopWithDelay) : -1;
 	if (kStopNothing == channel || kStopRefused == channel)
 	{
@@ -486,7 +477,7 @@ LuaLibAudio::seek(lua_State* L)
 				lua_pop(L, 1);
 				break;
 			case LUA_TNUMBER:
-				channel = ToInt(lua_tonumber(L, 2) - 1);
+				channel = Lua::ToClampedInt(lua_tonumber(L, 2) - 1);
 				break;
 			case LUA_TLIGHTUSERDATA:
 				lua_pushboolean(L, player->SeekData(CheckHandle(L, 2, *player, "audio.seek"), ms));
@@ -517,7 +508,7 @@ LuaLibAudio::rewind(lua_State* L)
 				handleIndex = LUA_TLIGHTUSERDATA == lua_type(L, -1) ? lua_gettop(L) : 0;
 				break;
 			case LUA_TNUMBER:
-				channel = ToInt(lua_tonumber(L, 1) - 1);
+				channel = Lua::ToClampedInt(lua_tonumber(L, 1) - 1);
 				break;
 			case LUA_TLIGHTUSERDATA:
 				handleIndex = 1;
@@ -564,7 +555,7 @@ LuaLibAudio::reserveChannels(lua_State* L)
 		OrvaneLuaWarning(L, "audio.reserveChannels() called with no valid audio player");
 		return 0;
 	}
-	int n = lua_isnoneornil(L, 1) ? -1 : ToInt((lua_Number)luaL_checkinteger(L, 1));
+	int n = lua_isnoneornil(L, 1) ? -1 : Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1));
 	return PushCount(L, player->ReserveChannels(n));
 }
 
@@ -573,7 +564,7 @@ LuaLibAudio::findFreeChannel(lua_State* L)
 {
 	PlatformOpenALPlayer* player = Player();
 	if (!player) { return 0; }
-	int start = lua_isnoneornil(L, 1) ? -1 : ToInt((lua_Number)luaL_checkinteger(L, 1) - 1);
+	int start = lua_isnoneornil(L, 1) ? -1 : Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1) - 1);
 	int channel = player->FindFreeChannel(start);
 	lua_pushinteger(L, channel >= 0 ? channel + 1 : 0);
 	lua_pushinteger(L, channel >= 0 ? player->GetSourceFromChannel(channel) : 0);
@@ -585,7 +576,7 @@ LuaLibAudio::getSourceFromChannel(lua_State* L)
 {
 	PlatformOpenALPlayer* player = Player();
 	if (!player) { return 0; }
-	int channel = lua_isnoneornil(L, 1) ? -1 : ToInt(lua_tonumber(L, 1) - 1);
+	int channel = lua_isnoneornil(L, 1) ? -1 : Lua::ToClampedInt(lua_tonumber(L, 1) - 1);
 	lua_pushinteger(L, player->GetSourceFromChannel(channel));
 	return 1;
 }

@@ -187,6 +187,7 @@ class Display
 	private:
 		void ReadContentTable(lua_State* L, int index, ProgramHeader& header);
 		void ReadImageSuffixTable(lua_State* L, int index);
+		void ReleaseImageSuffixTable();
 
 	private:
 		Runtime& fOwner;
@@ -201,7 +202,9 @@ class Display
 		Scene* fScene;
 		DisplayViewport* fViewport;
 		PlatformSurface* fSurface;
+		// A Lua registry reference; kNoImageSuffixTable until the content table names suffixes.
 		int fImageSuffixTable;
+		static const int kNoImageSuffixTable = -2;
 		uint8_t fDrawMode;
 		bool fMultisample;
 		bool fIsCollecting;

@@ -5,10 +5,9 @@
 #include "Kav_Display.h"
 #include "Kav_DisplayObjectExtensions.h"
 #include "Kav_GroupObject.h"
-#include "Kav_LuaContext.h"
-#include "Kav_Lua.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_Paint.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Scene.h"
 #include "Kav_ServiceEvent.h"
@@ -18,9 +17,6 @@
 #include "Kav_CPUResource.h"
 #include "Kav_Renderer.h"
 #include "Kav_Uniform.h"
-
-#include "lua.h"
-#include "lauxlib.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -143,28 +139,6 @@ void
 DisplayObject::GetSelfBoundsForAnchor(Rect& out) const
 {
 	GetSelfBounds(out);
-}
-
-void
-DisplayObject::FinalizeSelf(lua_State* L)
-{
-	if (! fProxy)
-	{
-		return;
-	}
-	if (HasListener(kFinalizeListener))
-	{
-		FinalizeEvent event;
-		CallDispatchEvent(L, event, 1);
-		lua_pop(L, 1);
-	}
-	// A listener may have done anything meanwhile; look at the proxy again.
-	LuaProxy* proxy = fProxy;
-	if (proxy)
-	{
-		proxy->Invalidate(L);
-		proxy->ReleaseTableRef(L);
-	}
 }
 
 bool
@@ -882,56 +856,6 @@ DisplayObject::CopyTransform(const Transform& source)
 	Invalidate(kTransformFlag);
 }
 
-// ----------------------------------------------------------------------------
-
-int
-DisplayObject::CallDispatchEvent(lua_State* L, const MEvent& event, int nresults) const
-{
-	if (! fProxy)
-	{
-		return 0;
-	}
-	fProxy->PushTable(L);
-	lua_getfield(L, -1, "dispatchEvent");
-	lua_insert(L, -2);
-	event.Push(L);
-	fProxy->PushTable(L);
-	lua_setfield(L, -2, "target");
-	return LuaContext::DoCall(L, 2, nresults);
-}
-
-bool
-DisplayObject::DispatchEvent(lua_State* L, const MEvent& event) const
-{
-	if (! fProxy)
-	{
-		return false;
-	}
-	int status = CallDispatchEvent(L, event, 1);
-	bool handled = status != 0 || lua_toboolean(L, -1);
-	lua_pop(L, 1);
-	return handled;
-}
-
-void
-DisplayObject::AddEventListener(lua_State* L, int index, const char* eventName) const
-{
-	index = Lua::Normalize(L, index);
-	if (! fProxy || ! Lua::IsListener(L, index, eventName))
-	{
-		return;
-	}
-	fProxy->PushTable(L);
-	lua_getfield(L, -1, "addEventListener");
-	lua_insert(L, -2);
-	lua_pushstring(L, eventName);
-	lua_pushvalue(L, index);
-	if (LuaContext::DoCall(L, 3, 0) != 0)
-	{
-		lua_pop(L, 1);
-	}
-}
-
 void
 DisplayObject::QueueRelease(CPUResource* resource) const
 {
@@ -1056,6 +980,16 @@ DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 	const StageObject* stage = GetStage();
 	Kav_Allocator* allocator = stage ? stage->GetScene().GetDisplay().GetAllocator() : nullptr;
 	return fMask->HitTest(allocator, column, row);
+}
+
+void
+DisplayObject::SetPaintColor(Paint* paint, uint32_t color)
+{
+	if (paint)
+	{
+		paint->SetColor(color);
+		Invalidate(kGeometryFlag | kColorFlag);
+	}
 }
 
 void

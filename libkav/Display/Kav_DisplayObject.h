@@ -23,6 +23,7 @@ class GroupObject;
 class LuaProxy;
 class LuaProxyVTable;
 class MEvent;
+class Paint;
 class Renderer;
 class StageObject;
 class Uniform;
@@ -266,6 +267,9 @@ class DisplayObject : public MLuaProxyOwner
 		bool IsStageBoundsValid() const;
 		// Self bounds clipped by the mask when hit tests are masked.
 		void GetMaskedSelfBounds(Rect& out) const;
+		// The fill or stroke colour of shapes and lines: recolours the paint
+		// there is; without one there is nothing to recolour.
+		void SetPaintColor(Paint* paint, uint32_t color);
 
 		Transform& GetTransformForWrite() { return fTransform; }
 

@@ -1,14 +1,8 @@
 #ifndef Kav_EmitterObject_H
 #define Kav_EmitterObject_H
 
-#include "Kav_DisplayObject.h"
-#include "Kav_LuaProxyVTable.h"
-#include "Kav_MFrameParticipant.h"
-#include "Kav_SharedPtr.h"
+#include "Kav_ParticleDisplayObject.h"
 #include "Kav_Vertex2.h"
-
-#include "Kav_Geometry.h"
-#include "Kav_RenderData.h"
 
 #include <stdint.h>
 #include <string>
@@ -18,14 +12,12 @@ namespace Kav
 {
 
 class DictionaryNode;
-class Shader;
-class TextureResource;
 
 // A display object that spawns, moves and draws textured particles from a
 // parameter table in the usual exported emitter format. All live particles
 // are one triangle list over one texture; the particle array and its
 // geometry are allocated once at their final size.
-class EmitterObject : public DisplayObject, public MFrameParticipant
+class EmitterObject : public ParticleDisplayObject
 {
 	public:
 		enum State
@@ -79,6 +71,8 @@ class EmitterObject : public DisplayObject, public MFrameParticipant
 
 		// Lua names of the parameters, indexed by Parameter.
 		static const char* const kParameterNames[kNumParameters];
+		// A lifespan of 0 would divide the emission rate by zero.
+		static constexpr float kMinParticleLifespan = 0.05f;
 
 	public:
 		EmitterObject();
@@ -121,15 +115,10 @@ class EmitterObject : public DisplayObject, public MFrameParticipant
 		GroupObject* GetAbsoluteGroup() const;
 
 	public:
-		virtual void Prepare(const Display& display) override;
-		virtual void Draw(Renderer& renderer) const override;
-		virtual void GetSelfBounds(Rect& out) const override;
-		virtual bool HitTest(float x, float y) override;
-		virtual bool CanCull() const override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
 
-		// MFrameParticipant
-		virtual void UpdateFrame() override;
+	protected:
+		virtual void UpdateParticles(const Display& display) override;
 
 	private:
 		enum Placement
@@ -139,18 +128,15 @@ class EmitterObject : public DisplayObject, public MFrameParticipant
 			kInGroup
 		};
 
-		void Update(const Display& display);
 		void Emit(const Matrix& emissionMatrix);
 		void Step(Particle& particle, float dt) const;
 		void WriteVertices(const Particle& particle, Geometry::Vertex* out) const;
 		bool IsAncestor(const GroupObject* group) const;
 		void ComputeEmissionMatrix(Matrix& out) const;
 		void SetUsedVertexCount();
-		bool LoadTexture(lua_State* L, Display& display);
 		void BuildRenderData(Display& display);
 
 	private:
-		bool fUpdatePending;
 		Placement fPlacement;
 		// Compared by address only: it may be gone once it stops being an ancestor.
 		GroupObject* fAbsoluteGroup;
@@ -166,15 +152,10 @@ class EmitterObject : public DisplayObject, public MFrameParticipant
 		std::vector<Particle> fParticles;
 		int32_t fParticleCount;
 		State fState;
-		bool fIsPremultiplied;
-		SharedPtr<TextureResource> fTexture;
-		RenderData fRenderData;
-		Shader* fShader;
-		Display* fDisplay;
 };
 
 // The emitter's parameters and its start, stop and pause methods.
-class LuaEmitterObjectProxyVTable : public LuaDisplayObjectProxyVTable
+class LuaEmitterObjectProxyVTable : public LuaParticleDisplayObjectProxyVTable
 {
 	public:
 		static const LuaEmitterObjectProxyVTable& Instance();
@@ -182,10 +163,6 @@ class LuaEmitterObjectProxyVTable : public LuaDisplayObjectProxyVTable
 	public:
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override;
 		virtual bool SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const override;
-		virtual const LuaProxyVTable& Parent() const override;
-		// The emitter's parameters are looked up before the display object's keys.
-		virtual int HotValueForKey(lua_State*, const MLuaProxyOwner&, const char*) const override { return 0; }
-		virtual bool SetHotValueForKey(lua_State*, MLuaProxyOwner&, const char*, int) const override { return false; }
 
 	protected:
 		LuaEmitterObjectProxyVTable() {}

@@ -176,12 +176,7 @@ LineObject::GetStroke() const
 void
 LineObject::SetStrokeColor(uint32_t color)
 {
-	Paint* stroke = fPath->GetStroke();
-	if (stroke)
-	{
-		stroke->SetColor(color);
-		DisplayObject::Invalidate(kGeometryFlag | kColorFlag);
-	}
+	SetPaintColor(fPath->GetStroke(), color);
 }
 
 void

@@ -390,107 +390,133 @@ LuaLibDisplay::AddToParentAndPush(lua_State* L, Display& display, DisplayObject*
 	return object->GetProxy()->PushTable(L);
 }
 
-int
-LuaLibDisplay::newRect(lua_State* L)
+namespace
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
-	float x = (float)luaL_checknumber(L, i);
-	float y = (float)luaL_checknumber(L, i + 1);
-	float width = (float)luaL_checknumber(L, i + 2);
-	float height = (float)luaL_checknumber(L, i + 3);
 
-	RectObject* rect = RectObject::NewRect(display.GetAllocator(), width, height);
-	if (! AddToParentAndPush(L, display, rect, parent))
+// The start every display.new* shares: its display, the parent group when
+// argument 1 is one, and the index of the first argument after it.
+struct NewArguments
+{
+	explicit NewArguments(lua_State* state)
+	:	L(state),
+		display(UpvalueDisplay(state)),
+		i(1),
+		parent(LuaLibDisplay::GetParent(state, i))
+	{
+	}
+
+	// The number at i + offset, or the usual argument error.
+	float CheckNumber(int offset) const { return (float)luaL_checknumber(L, i + offset); }
+	// The legacy mode places rectangles by their top-left corner.
+	bool IsV1() const { return display.GetDefaults().IsV1Compatibility(); }
+
+	lua_State* L;
+	Display& display;
+	int i;
+	GroupObject* parent;
+};
+
+// The end every display.new* shares: the object added to its parent (the
+// stage without one), its proxy pushed, then moved to (x, y). False, with
+// nothing pushed and the object deleted, when the parent refused it.
+bool
+AddAndMove(const NewArguments& args, DisplayObject* object, float x, float y)
+{
+	if (! LuaLibDisplay::AddToParentAndPush(args.L, args.display, object, args.parent))
+	{
+		return false;
+	}
+	object->Translate(x, y);
+	return true;
+}
+
+// AddAndMove with the default fill; 1 when the shape was pushed, else 0.
+int
+AddFilled(const NewArguments& args, ShapeObject* shape, float x, float y)
+{
+	if (! AddAndMove(args, shape, x, y))
 	{
 		return 0;
 	}
-	if (display.GetDefaults().IsV1Compatibility())
+	shape->SetFill(LuaLibDisplay::NewColorPaint(args.display, args.display.GetDefaults().GetFillColor()));
+	return 1;
+}
+
+// The legacy mode's x, y is the top-left corner; the object's is its centre.
+void
+CentreIfV1(const NewArguments& args, float& x, float& y, float width, float height)
+{
+	if (args.IsV1())
 	{
 		x += 0.5f * width;
 		y += 0.5f * height;
 	}
-	rect->Translate(x, y);
-	rect->SetFill(NewColorPaint(display, display.GetDefaults().GetFillColor()));
-	return 1;
 }
 
-// Adds a shape over path at (x, y) with the default fill; the shape is pushed.
-static ShapeObject*
-AddFilledShape(lua_State* L, Display& display, ShapePath* path, GroupObject* parent, float x, float y)
+} // namespace
+
+int
+LuaLibDisplay::newRect(lua_State* L)
 {
-	ShapeObject* shape = new ShapeObject(path);
-	if (! LuaLibDisplay::AddToParentAndPush(L, display, shape, parent))
-	{
-		return nullptr;
-	}
-	shape->Translate(x, y);
-	shape->SetFill(LuaLibDisplay::NewColorPaint(display, display.GetDefaults().GetFillColor()));
-	return shape;
+	NewArguments args(L);
+	float x = args.CheckNumber(0);
+	float y = args.CheckNumber(1);
+	float width = args.CheckNumber(2);
+	float height = args.CheckNumber(3);
+	CentreIfV1(args, x, y, width, height);
+	return AddFilled(args, RectObject::NewRect(args.display.GetAllocator(), width, height), x, y);
 }
 
 int
 LuaLibDisplay::newCircle(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
-	float x = (float)luaL_checknumber(L, i);
-	float y = (float)luaL_checknumber(L, i + 1);
-	float radius = (float)luaL_checknumber(L, i + 2);
-	ShapePath* path = ShapePath::NewCircle(display.GetAllocator(), radius);
-	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+	NewArguments args(L);
+	float x = args.CheckNumber(0);
+	float y = args.CheckNumber(1);
+	float radius = args.CheckNumber(2);
+	return AddFilled(args, new ShapeObject(ShapePath::NewCircle(args.display.GetAllocator(), radius)), x, y);
 }
 
 int
 LuaLibDisplay::newRoundedRect(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
-	float x = (float)luaL_checknumber(L, i);
-	float y = (float)luaL_checknumber(L, i + 1);
-	float width = (float)luaL_checknumber(L, i + 2);
-	float height = (float)luaL_checknumber(L, i + 3);
-	float radius = (float)luaL_checknumber(L, i + 4);
-	if (display.GetDefaults().IsV1Compatibility())
-	{
-		x += 0.5f * width;
-		y += 0.5f * height;
-	}
-	ShapePath* path = ShapePath::NewRoundedRect(display.GetAllocator(), width, height, radius);
-	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+	NewArguments args(L);
+	float x = args.CheckNumber(0);
+	float y = args.CheckNumber(1);
+	float width = args.CheckNumber(2);
+	float height = args.CheckNumber(3);
+	float radius = args.CheckNumber(4);
+	CentreIfV1(args, x, y, width, height);
+	ShapePath* path = ShapePath::NewRoundedRect(args.display.GetAllocator(), width, height, radius);
+	return AddFilled(args, new ShapeObject(path), x, y);
 }
 
 int
 LuaLibDisplay::newPolygon(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
-	float x = (float)luaL_checknumber(L, i);
-	float y = (float)luaL_checknumber(L, i + 1);
-	ShapePath* path = ShapePath::NewPolygon(display.GetAllocator());
+	NewArguments args(L);
+	int i = args.i;
+	float x = args.CheckNumber(0);
+	float y = args.CheckNumber(1);
+	ShapePath* path = ShapePath::NewPolygon(args.display.GetAllocator());
 	TesselatorPolygon& polygon = static_cast<TesselatorPolygon&>(path->GetTesselator());
 	if (! ShapeAdapterPolygon::InitializeContour(L, i + 2, polygon))
 	{
 		delete path;
 		return luaL_argerror(L, i + 2, "ERROR: display.newPolygon() expected an array of vertices");
 	}
-	if (display.GetDefaults().IsV1Compatibility())
+	if (args.IsV1())
 	{
 		OrvaneLuaWarning(L, "display.newPolygon() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
 	}
-	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+	return AddFilled(args, new ShapeObject(path), x, y);
 }
 
 int
 LuaLibDisplay::newLine(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
+	NewArguments args(L);
+	int i = args.i;
 	int n = lua_gettop(L) - i + 1;
 	if (n & 1)
 	{
@@ -507,20 +533,19 @@ LuaLibDisplay::newLine(lua_State* L)
 	}
 	float x1 = (float)lua_tonumber(L, i);
 	float y1 = (float)lua_tonumber(L, i + 1);
-	OpenPath* path = new OpenPath(display.GetAllocator());
+	OpenPath* path = new OpenPath(args.display.GetAllocator());
 	path->Append(0.0f, 0.0f);
 	for (int k = i + 2; k < i + n; k += 2)
 	{
 		path->Append((float)lua_tonumber(L, k) - x1, (float)lua_tonumber(L, k + 1) - y1);
 	}
 	LineObject* line = new LineObject(path);
-	if (! AddToParentAndPush(L, display, line, parent))
+	if (! AddAndMove(args, line, x1, y1))
 	{
 		return 0;
 	}
-	line->Translate(x1, y1);
 	line->SetStrokeWidth(1.0f);
-	line->SetStroke(NewColorPaint(display, display.GetDefaults().GetLineColor()));
+	line->SetStroke(NewColorPaint(args.display, args.display.GetDefaults().GetLineColor()));
 	return 1;
 }
 
@@ -670,9 +695,10 @@ LuaLibDisplay::newEmbossedText(lua_State* L)
 int
 LuaLibDisplay::newMesh(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
+	NewArguments args(L);
+	Display& display = args.display;
+	int i = args.i;
+	GroupObject*& parent = args.parent;
 	float x = 0.0f;
 	float y = 0.0f;
 	if (lua_type(L, i) == LUA_TNUMBER && lua_type(L, i + 1) == LUA_TNUMBER)
@@ -714,20 +740,18 @@ LuaLibDisplay::newMesh(lua_State* L)
 	{
 		OrvaneLuaWarning(L, "display.newMesh() is only supported in graphics 2.0");
 	}
-	return AddFilledShape(L, display, path, parent, x, y) ? 1 : 0;
+	return AddFilled(args, new ShapeObject(path), x, y);
 }
 
 int
 LuaLibDisplay::_newContainer(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
-	float width = (float)luaL_checknumber(L, i);
-	float height = (float)luaL_checknumber(L, i + 1);
-	ContainerObject* container = new ContainerObject(display.GetAllocator(), nullptr, width, height);
-	container->Initialize(display);
-	return AddToParentAndPush(L, display, container, parent);
+	NewArguments args(L);
+	float width = args.CheckNumber(0);
+	float height = args.CheckNumber(1);
+	ContainerObject* container = new ContainerObject(args.display.GetAllocator(), nullptr, width, height);
+	container->Initialize(args.display);
+	return AddToParentAndPush(L, args.display, container, args.parent);
 }
 
 int
@@ -752,9 +776,10 @@ OriginalParent(const DisplayObject& object)
 static int
 newSprite(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = LuaLibDisplay::GetParent(L, i);
+	NewArguments args(L);
+	Display& display = args.display;
+	int i = args.i;
+	GroupObject* parent = args.parent;
 	ImageSheet::Ref sheet = ImageSheet::CheckUserdata(L, i);
 	if (sheet.IsNull() || sheet->GetNumFrames() <= 0)
 	{
@@ -831,12 +856,12 @@ LuaLibDisplay::newGroup(lua_State* L)
 int
 LuaLibDisplay::newSnapshot(lua_State* L)
 {
-	Display& display = UpvalueDisplay(L);
-	int i = 1;
-	GroupObject* parent = GetParent(L, i);
-	float width = (float)luaL_checknumber(L, i);
-	float height = (float)luaL_checknumber(L, i + 1);
-	if (display.GetDefaults().IsV1Compatibility())
+	NewArguments args(L);
+	Display& display = args.display;
+	GroupObject* parent = args.parent;
+	float width = args.CheckNumber(0);
+	float height = args.CheckNumber(1);
+	if (args.IsV1())
 	{
 		OrvaneLuaWarning(L, "display.newSnapshot() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
 	}

@@ -1,9 +1,9 @@
 #ifndef Kav_LuaLibDisplay_H
 #define Kav_LuaLibDisplay_H
 
-#include "lua.h"
-
 #include <stdint.h>
+
+struct lua_State;
 
 namespace Kav
 {
@@ -36,7 +36,7 @@ class LuaLibDisplay
 		// stack; 0..255 channels in byte range, else 0..1. NaN counts as 0.
 		static uint32_t ToColor(lua_State* L, int index, bool isByteColorRange);
 		// The low 8 bits of the integer part; anything not finite counts as 0.
-		static uint8_t ToByte(lua_Number value);
+		static uint8_t ToByte(double value);
 		// Up to four numbers of a Lua array; an empty array leaves color alone.
 		static void ArrayToColor(lua_State* L, int index, uint32_t& color, bool isByteColorRange);
 		// Pushes four numbers; returns 4.

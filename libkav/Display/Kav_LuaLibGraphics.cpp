@@ -318,8 +318,7 @@ NumberField(lua_State* L, int table, const char* key, float missing)
 static int
 IntegerField(lua_State* L, int table, const char* key, int missing)
 {
-	double value = NumberField(L, table, key, (float)missing);
-	return value >= -2147483648.0 && value <= 2147483647.0 ? (int)value : missing;
+	return Lua::ToInt(NumberField(L, table, key, (float)missing), missing);
 }
 
 // Content units to whole pixels, as snapshots size theirs; at least 1.

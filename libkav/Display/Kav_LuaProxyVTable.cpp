@@ -1180,49 +1180,45 @@ IsByteColorRange(const DisplayObject& object)
 
 // A table argument is a paint description (a gradient from
 // graphics.newGradient).
+// The fill or stroke colour of a shape or a line from arguments 2 on: the
+// paint there is takes the colour, else a new colour paint comes.
+template <class Object, typename ColorArg>
 static int
-setFillColor(lua_State* L)
+SetPaintColor(lua_State* L, Object* object, Paint* (Object::*get)() const,
+	void (Object::*setColor)(ColorArg), void (Object::*setPaint)(Paint*))
 {
-	ShapeObject* shape = SelfShape(L);
-	if (! shape)
+	if (! object)
 	{
 		return 0;
 	}
-	if (lua_istable(L, 2))
+	uint32_t color = LuaLibDisplay::ToColor(L, 2, IsByteColorRange(*object));
+	if ((object->*get)())
 	{
-		shape->SetFill(LuaLibDisplay::ToPaint(L, LuaLibDisplay::DisplayFor(L), 2));
-		return 0;
-	}
-	uint32_t color = LuaLibDisplay::ToColor(L, 2, IsByteColorRange(*shape));
-	if (shape->GetFill())
-	{
-		shape->SetFillColor(color);
+		(object->*setColor)(color);
 	}
 	else
 	{
-		shape->SetFill(LuaLibDisplay::NewColorPaint(LuaLibDisplay::DisplayFor(L), color));
+		(object->*setPaint)(LuaLibDisplay::NewColorPaint(LuaLibDisplay::DisplayFor(L), color));
 	}
 	return 0;
 }
 
 static int
-setStrokeColor(lua_State* L)
+setFillColor(lua_State* L)
 {
 	ShapeObject* shape = SelfShape(L);
-	if (! shape)
+	if (shape && lua_istable(L, 2))
 	{
+		shape->SetFill(LuaLibDisplay::ToPaint(L, LuaLibDisplay::DisplayFor(L), 2));
 		return 0;
 	}
-	uint32_t color = LuaLibDisplay::ToColor(L, 2, IsByteColorRange(*shape));
-	if (shape->GetStroke())
-	{
-		shape->SetStrokeColor(color);
-	}
-	else
-	{
-		shape->SetStroke(LuaLibDisplay::NewColorPaint(LuaLibDisplay::DisplayFor(L), color));
-	}
-	return 0;
+	return SetPaintColor(L, shape, &ShapeObject::GetFill, &ShapeObject::SetFillColor, &ShapeObject::SetFill);
+}
+
+static int
+setStrokeColor(lua_State* L)
+{
+	return SetPaintColor(L, SelfShape(L), &ShapeObject::GetStroke, &ShapeObject::SetStrokeColor, &ShapeObject::SetStroke);
 }
 
 // Without the paint a vertex colour would tint nothing: a white one comes first.
@@ -1446,21 +1442,7 @@ SelfLine(lua_State* L)
 static int
 lineSetStrokeColor(lua_State* L)
 {
-	LineObject* line = SelfLine(L);
-	if (! line)
-	{
-		return 0;
-	}
-	uint32_t color = LuaLibDisplay::ToColor(L, 2, IsByteColorRange(*line));
-	if (line->GetStroke())
-	{
-		line->SetStrokeColor(color);
-	}
-	else
-	{
-		line->SetStroke(LuaLibDisplay::NewColorPaint(LuaLibDisplay::DisplayFor(L), color));
-	}
-	return 0;
+	return SetPaintColor(L, SelfLine(L), &LineObject::GetStroke, &LineObject::SetStrokeColor, &LineObject::SetStroke);
 }
 
 static int

@@ -3,37 +3,11 @@
 #include "Kav_Display.h"
 #include "Kav_LuaResource.h"
 #include "Kav_PlatformDisplayObject.h"
+#include "Kav_PlatformWebPopupAdapter.h"
 #include "Kav_ServiceEvent.h"
-
-#include "lua.h"
 
 namespace Kav
 {
-
-namespace
-{
-
-// Dispatches the event with one result; its truth when the listener ran, else
-// the fallback.
-bool AskListener(const LuaResource& listener, const UrlRequestEvent& event, bool fallback)
-{
-	lua_State* L = listener.GetLuaState();
-	if (!L)
-	{
-		return fallback;
-	}
-	int top = lua_gettop(L);
-	int status = listener.DispatchEventWithResults(event, 1);
-	bool answer = fallback;
-	if (lua_gettop(L) > top && 0 == status)
-	{
-		answer = lua_toboolean(L, -1) != 0;
-	}
-	lua_settop(L, top);
-	return answer;
-}
-
-} // namespace
 
 PlatformWebPopup::PlatformWebPopup()
 :	fCallback(nullptr),
@@ -85,7 +59,7 @@ PlatformWebPopup::ShouldLoadUrl(const char* url)
 		return true;
 	}
 	fInCallback = true;
-	bool answer = AskListener(*fCallback, UrlRequestEvent(url, UrlRequestEvent::kUnknown), true);
+	bool answer = PlatformWebPopupAdapter::AskListener(*fCallback, UrlRequestEvent(url, UrlRequestEvent::kUnknown), true);
 	fInCallback = false;
 	return answer;
 }
@@ -99,7 +73,7 @@ PlatformWebPopup::DidFailLoadUrl(const char* url, const char* errorMessage, int 
 	}
 	// Its listener may not reopen or close the pop-up either.
 	fInCallback = true;
-	bool answer = AskListener(*fCallback, UrlRequestEvent(url, errorMessage, errorCode), false);
+	bool answer = PlatformWebPopupAdapter::AskListener(*fCallback, UrlRequestEvent(url, errorMessage, errorCode), false);
 	fInCallback = false;
 	return answer;
 }

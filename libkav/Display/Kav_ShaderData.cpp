@@ -1,14 +1,11 @@
 #include "Kav_ShaderData.h"
 
-#include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPaintObserver.h"
 #include "Kav_Paint.h"
 #include "Kav_Shader.h"
 #include "Kav_ShaderDataAdapter.h"
 #include "Kav_ShaderResource.h"
-
-#include "lua.h"
 
 #include <string.h>
 
@@ -119,81 +116,6 @@ void ShaderData::SetVertexValue(int index, float value)
 	{
 		paint->Invalidate(Paint::kUserDataFlag);
 	}
-}
-
-int ShaderData::PushUniform(lua_State* L, int index) const
-{
-	const Uniform* uniform = GetUniform(index);
-	if (!uniform)
-	{
-		return 0;
-	}
-	const float* values = uniform->GetData();
-	uint32_t count = uniform->GetNumValues();
-	if (count == 1)
-	{
-		lua_pushnumber(L, values[0]);
-		return 1;
-	}
-	lua_createtable(L, (int)count, 0);
-	for (uint32_t i = 0; i < count; ++i)
-	{
-		lua_pushnumber(L, values[i]);
-		lua_rawseti(L, -2, (int)i + 1);
-	}
-	return 1;
-}
-
-void ShaderData::SetUniform(lua_State* L, int valueIndex, int index)
-{
-	Uniform* uniform = GetUniform(index);
-	if (!uniform)
-	{
-		return;
-	}
-	float* values = uniform->GetData();
-	uint32_t count = uniform->GetNumValues();
-	if (count == 1)
-	{
-		values[0] = (float)lua_tonumber(L, valueIndex);
-	}
-	else if (lua_istable(L, valueIndex))
-	{
-		for (uint32_t i = 0; i < count; ++i)
-		{
-			lua_rawgeti(L, valueIndex, (int)i + 1);
-			values[i] = (float)lua_tonumber(L, -1);
-			lua_pop(L, 1);
-		}
-	}
-	else
-	{
-		float value = (float)lua_tonumber(L, valueIndex);
-		for (uint32_t i = 0; i < count; ++i)
-		{
-			values[i] = value;
-		}
-	}
-	uniform->Invalidate();
-	Paint* paint = GetPaint();
-	MPaintObserver* observer = paint ? paint->GetObserver() : NULL;
-	if (observer)
-	{
-		// Nothing of the object changes but the picture.
-		observer->Invalidate(0);
-	}
-}
-
-void ShaderData::PushProxy(lua_State* L)
-{
-	if (!fProxy)
-	{
-		LuaContext* context = LuaContext::GetContext(L);
-		fProxyState = context ? context->L() : L;
-		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(&ShaderDataAdapter::Constant());
-	}
-	fProxy->Push(L);
 }
 
 void ShaderData::ReleaseUniforms(MPaintObserver* observer)

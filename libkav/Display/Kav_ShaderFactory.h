@@ -73,6 +73,11 @@ class ShaderFactory : public MShaderReleaseQueue
 		void SetCompilerVerbose(bool value) { fCompilerVerbose = value; }
 
 	private:
+		// The private state with the prototypes' metatable, and its end.
+		static lua_State* NewState();
+		static void DeleteState(lua_State* L);
+		static bool IsEffectCategory(ShaderName::Category category);
+
 		void Initialize();
 		bool LoadKernelSources(const char* chunkName, std::string& vertex, std::string& fragment);
 		void RegisterBuiltinLoaders();

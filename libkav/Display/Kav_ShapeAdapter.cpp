@@ -120,4 +120,22 @@ void ShapeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 	}
 }
 
+void
+ShapePath::PushProxy(lua_State* L)
+{
+	if (! fAdapter)
+	{
+		lua_pushnil(L);
+		return;
+	}
+	if (! fProxy)
+	{
+		LuaContext* context = LuaContext::GetContext(L);
+		fProxyState = context ? context->L() : L;
+		fProxy = LuaUserdataProxy::New(L, this);
+		fProxy->SetAdapter(fAdapter);
+	}
+	fProxy->Push(L);
+}
+
 } // namespace Kav

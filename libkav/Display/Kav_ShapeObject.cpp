@@ -270,23 +270,13 @@ ShapeObject::GetStroke() const
 void
 ShapeObject::SetFillColor(Color color)
 {
-	Paint* fill = fPath->GetFill();
-	if (fill)
-	{
-		fill->SetColor(color);
-		DisplayObject::Invalidate(kGeometryFlag | kColorFlag);
-	}
+	SetPaintColor(fPath->GetFill(), color);
 }
 
 void
 ShapeObject::SetStrokeColor(Color color)
 {
-	Paint* stroke = fPath->GetStroke();
-	if (stroke)
-	{
-		stroke->SetColor(color);
-		DisplayObject::Invalidate(kGeometryFlag | kColorFlag);
-	}
+	SetPaintColor(fPath->GetStroke(), color);
 }
 
 void

@@ -2,7 +2,6 @@
 
 #include "Kav_BitmapPaint.h"
 #include "Kav_DisplayObject.h"
-#include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPaintObserver.h"
 #include "Kav_Paint.h"
@@ -23,8 +22,6 @@
 #include "Kav_Geometry.h"
 #include "Kav_RenderData.h"
 #include "Kav_Renderer.h"
-
-#include "lua.h"
 
 namespace Kav
 {
@@ -237,24 +234,6 @@ ShapePath::UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force)
 	out.Empty();
 	fTesselator->GenerateFillTexture(out, transform);
 	paint.UpdateTextureCoordinates(out);
-}
-
-void
-ShapePath::PushProxy(lua_State* L)
-{
-	if (! fAdapter)
-	{
-		lua_pushnil(L);
-		return;
-	}
-	if (! fProxy)
-	{
-		LuaContext* context = LuaContext::GetContext(L);
-		fProxyState = context ? context->L() : L;
-		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(fAdapter);
-	}
-	fProxy->Push(L);
 }
 
 void

@@ -438,3 +438,28 @@ TEST(LuaArguments, PathForFileArgsReadsTheDirectoryConstant)
 	EXPECT_EQ(2, Kav_LuaPathForFileArgs(state.L, platform, 1, path));
 	EXPECT_EQ(0, platform.fLastDirectory);
 }
+
+// Every reader of integers shares these edges: truncation toward zero, and
+// the number whose integer part just leaves the int range.
+TEST(LuaToInt, TruncatesAndGivesTheFallbackOutsideTheRange)
+{
+	const double kNaN = 0.0 / 0.0;
+	struct { double value; int fallback; int expected; int clamped; } kCases[] =
+	{
+		{ 2.9, -1, 2, 2 },
+		{ -2.9, -1, -2, -2 },
+		{ 2147483647.0, -1, 2147483647, 2147483647 },
+		{ 2147483647.5, -1, 2147483647, 2147483647 },
+		{ 2147483648.0, -1, -1, 2147483647 },
+		{ -2147483648.5, -1, -2147483647 - 1, -2147483647 - 1 },
+		{ -2147483649.0, 7, 7, -2147483647 - 1 },
+		{ 1e300, 7, 7, 2147483647 },
+		{ -1e300, 7, 7, -2147483647 - 1 },
+		{ kNaN, 7, 7, 0 },
+	};
+	for (const auto& c : kCases)
+	{
+		EXPECT_EQ(c.expected, Lua::ToInt(c.value, c.fallback)) << c.value;
+		EXPECT_EQ(c.clamped, Lua::ToClampedInt(c.value)) << c.value;
+	}
+}
