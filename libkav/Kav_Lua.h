@@ -73,7 +73,13 @@ class Lua
 		static int VCall(lua_State* L, const char* format, va_list arguments, const char* methodName);
 		static lua_CFunction GetErrorHandler(lua_CFunction defaultHandler);
 		static void SetErrorHandler(lua_CFunction handler);
+		// The reporter behind DefaultErrorHandler; the Lua context registers
+		// its own, so that this layer need not know it.
+		static void SetDefaultErrorHandler(lua_CFunction handler);
 		static int DefaultErrorHandler(lua_State* L);
+		// "Runtime error" (2), "Syntax error" (3), "Out of Memory error" (4),
+		// "Generic error" otherwise.
+		static const char* GetErrorName(int status);
 
 	public:
 		// Modules and loaders.

@@ -10,9 +10,11 @@
 namespace Kav
 {
 
+class LuaContext;
+class MCriticalSection;
+class MLuaContextOwner;
 class MPlatform;
 class Runtime;
-class LuaContext;
 
 // The user data of the state's allocation function: through it any code
 // holding a lua_State* finds the runtime, the platform and the context.
@@ -22,6 +24,9 @@ struct LuaStateRecord
 	MPlatform* fPlatform;
 	Runtime* fRuntime;
 	LuaContext* fContext;
+	MLuaContextOwner* fOwner;
+	// Guards against an error handler reporting its own errors.
+	bool fIsHandlingError;
 };
 
 // Owns the engine's one Lua state, prepares it for an application, runs chunks
@@ -29,8 +34,10 @@ struct LuaStateRecord
 class LuaContext
 {
 	public:
-		// Null when no state could be made.
-		static LuaContext* New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime);
+		// Null when no state could be made. The runtime is only handed on to
+		// the libraries (GetRuntime); the owner decides how errors are reported.
+		static LuaContext* New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime,
+			MLuaContextOwner* owner = nullptr, MCriticalSection* criticalSection = nullptr);
 		static void Delete(LuaContext* context);
 
 	public:
@@ -67,7 +74,10 @@ class LuaContext
 		static void RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues);
 
 	public:
-		void Initialize(MPlatform& platform, Runtime* runtime);
+		// Opens the base libraries, then the owner's (none without an owner)
+		// and runs the built-in init chunk.
+		void Initialize(MPlatform& platform, MLuaContextOwner* owner);
+		bool IsHandlingError() const;
 		void DisableParser();
 
 		int DoBuffer(lua_CFunction loader, lua_CFunction pusher);
@@ -87,10 +97,7 @@ class LuaContext
 
 		static void SetPackagePaths(lua_State* L, MPlatform& platform);
 		static void OpenBaseLibraries(lua_State* L);
-		static void OpenEngineLibraries(lua_State* L, Runtime& runtime);
 		static void RunInit(lua_State* L);
-		// Runtime._stage: the proxy of the display's current stage.
-		static void SetRuntimeStage(lua_State* L, Runtime& runtime);
 
 	private:
 		lua_State* fL;

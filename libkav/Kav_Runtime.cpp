@@ -6,7 +6,16 @@
 #include "Kav_Event.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaLibAudio.h"
+#include "Kav_LuaLibDisplay.h"
+#include "Kav_LuaLibGraphics.h"
+#include "Kav_LuaLibMedia.h"
+#include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaProxy.h"
+#include "Kav_LuaProxyConstant.h"
 #include "Kav_LuaStackGuard.h"
+#include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MRuntimeDelegate.h"
 #include "Kav_PhysicsWorld.h"
@@ -14,11 +23,13 @@
 #include "Kav_PlatformTimer.h"
 #include "Kav_RuntimeGuard.h"
 #include "Kav_Scheduler.h"
+#include "Kav_StageObject.h"
 #include "Kav_Task.h"
 #include "Kav_Time.h"
 
 #include "lua.h"
 #include "lauxlib.h"
+#include "../include/OrvaneNative.h"
 
 namespace Kav
 {
@@ -85,13 +96,12 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fBackgroundMask(0),
 	fFrameCount(0),
 	fLaunchArgsRef(LUA_NOREF),
-	fDelegate(nullptr),
-	fIsHandlingError(false)
+	fDelegate(nullptr)
 {
 	fCachedResources = new CachedResource(this, nullptr);
 	fCachedResources->Retain();
 	fDisplay = new Display(*this);
-	fLuaContext = LuaContext::New(fAllocator, platform, this);
+	fLuaContext = LuaContext::New(fAllocator, platform, this, this, this);
 	fTimer = platform.CreateTimer(frameCallback ? *frameCallback : static_cast<MCallback&>(*this));
 	fScheduler = new Scheduler(*this);
 	fPhysicsWorld = new PhysicsWorld(fAllocator);
@@ -186,7 +196,7 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 			return kLoadNoArchive;
 		}
 		fArchive = new Archive(fAllocator, archivePath.GetString());
-		Lua::InsertPackageLoader(L, &Archive::LuaLoader, 1, nullptr);
+		Lua::InsertPackageLoader(L, &Archive::LuaLoader, 1, fArchive);
 	}
 
 	if (LoadConfig(L))
@@ -564,6 +574,82 @@ void
 Runtime::WillDispatchFrameEvent(const Display& display)
 {
 	fPhysicsWorld->StepWorld(GetElapsedMS());
+}
+
+void
+Runtime::DrawDebugLayer(Renderer& renderer)
+{
+	fPhysicsWorld->DebugDraw(renderer);
+}
+
+// ----------------------------------------------------------------------------
+// The Lua context's owner
+
+void
+Runtime::OpenLibraries(lua_State* L)
+{
+	int top = lua_gettop(L);
+	LuaProxy::Initialize(L);
+	LuaProxyConstant::Initialize(L);
+	LuaUserdataProxy::Initialize(L);
+	OrvaneLibraryInitialize(L);
+	LuaLibSystem::Open(L);
+	lua_settop(L, top);
+	LuaLibDisplay::Initialize(L, *fDisplay);
+	lua_settop(L, top);
+	LuaLibGraphics::Initialize(L, *fDisplay);
+	lua_settop(L, top);
+	LuaLibNative::Open(L);
+	lua_settop(L, top);
+	LuaLibMedia::Open(L);
+	lua_settop(L, top);
+	LuaLibAudio::Open(L);
+	lua_settop(L, top);
+}
+
+void
+Runtime::DidOpenLibraries(lua_State* L)
+{
+	if (fDelegate)
+	{
+		fDelegate->DidInitLuaLibraries(*this);
+	}
+}
+
+// Runtime._stage: the proxy of the display's current stage.
+void
+Runtime::DidRunInit(lua_State* L)
+{
+	int top = lua_gettop(L);
+	lua_getglobal(L, "Runtime");
+	if (lua_istable(L, -1))
+	{
+		LuaLibDisplay::PushProxy(L, *fDisplay->GetStage());
+		lua_setfield(L, -2, "_stage");
+	}
+	lua_settop(L, top);
+}
+
+MLuaContextOwner::ErrorAlerts
+Runtime::GetErrorAlerts() const
+{
+	if (! IsProperty(kShowRuntimeErrorsGiven))
+	{
+		return kAlertsUnset;
+	}
+	return IsProperty(kShowRuntimeErrors) ? kAlertsShown : kAlertsHidden;
+}
+
+bool
+Runtime::ExitsOnError() const
+{
+	return IsProperty(kExitOnError);
+}
+
+bool
+Runtime::IsHandlingError() const
+{
+	return fLuaContext && fLuaContext->IsHandlingError();
 }
 
 void

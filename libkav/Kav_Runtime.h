@@ -6,6 +6,8 @@
 #include "Kav_MCallback.h"
 #include "Kav_MCriticalSection.h"
 #include "Kav_MDisplayDelegate.h"
+#include "Kav_MEventSink.h"
+#include "Kav_MLuaContextOwner.h"
 #include "Kav_String.h"
 
 #include <stdint.h>
@@ -25,6 +27,7 @@ class MRuntimeDelegate;
 class PhysicsWorld;
 class PlatformOpenALPlayer;
 class PlatformTimer;
+class Renderer;
 class Scheduler;
 
 // The engine instance the platform layer creates once per view. It owns the
@@ -37,7 +40,9 @@ class Scheduler;
 class Runtime : public MCallback,
 				public MCachedResourceLibrary,
 				public MCriticalSection,
-				public MDisplayDelegate
+				public MDisplayDelegate,
+				public MEventSink,
+				public MLuaContextOwner
 {
 	public:
 		enum Property
@@ -114,8 +119,17 @@ class Runtime : public MCallback,
 		virtual void Begin() const override;
 		virtual void End() const override;
 
-		// MDisplayDelegate: steps the physics world before enterFrame.
+		// MDisplayDelegate: steps the physics world before enterFrame and
+		// draws it in the debug draw modes.
 		virtual void WillDispatchFrameEvent(const Display& display) override;
+		virtual void DrawDebugLayer(Renderer& renderer) override;
+
+		// MLuaContextOwner: the engine's libraries and the error rules.
+		virtual void OpenLibraries(lua_State* L) override;
+		virtual void DidOpenLibraries(lua_State* L) override;
+		virtual void DidRunInit(lua_State* L) override;
+		virtual ErrorAlerts GetErrorAlerts() const override;
+		virtual bool ExitsOnError() const override;
 
 	public:
 		void SetDelegate(MRuntimeDelegate* delegate) { fDelegate = delegate; }
@@ -134,8 +148,8 @@ class Runtime : public MCallback,
 
 		void BeginRunLoop();
 
-		// The event bracket used by every producer of events.
-		void DispatchEvent(const MEvent& event);
+		// MEventSink: the event bracket used by every producer of events.
+		virtual void DispatchEvent(const MEvent& event) override;
 		// Only while launched: a system event of that type (SystemEvent::Type).
 		void DispatchSystemEvent(int type);
 		void DispatchInternalSystemEvent(int type);
@@ -193,8 +207,7 @@ class Runtime : public MCallback,
 		const char* GetLaunchReport() const { return fLaunchReport.GetString(); }
 
 		// The Lua context's error handler guards against reporting recursively.
-		bool IsHandlingError() const { return fIsHandlingError; }
-		void SetHandlingError(bool value) { fIsHandlingError = value; }
+		bool IsHandlingError() const;
 
 	private:
 		bool LoadConfig(lua_State* L);
@@ -226,7 +239,6 @@ class Runtime : public MCallback,
 		uint32_t fFrameCount;
 		int fLaunchArgsRef;
 		MRuntimeDelegate* fDelegate;
-		bool fIsHandlingError;
 };
 
 } // namespace Kav

@@ -3,7 +3,7 @@
 #include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
-#include "Kav_PhysicsContactListener.h"
+#include "Kav_LuaLibPhysicsContact.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
@@ -81,7 +81,8 @@ LuaLibPhysics::NeedUnlockedWorld(lua_State* L, const char* name)
 int
 LuaLibPhysics::start(lua_State* L)
 {
-	GetPhysicsWorld(L).StartWorld(*LuaContext::GetRuntime(L), lua_toboolean(L, 1) != 0);
+	Runtime& runtime = *LuaContext::GetRuntime(L);
+	GetPhysicsWorld(L).StartWorld(runtime, runtime.GetDisplay(), lua_toboolean(L, 1) != 0);
 	return 0;
 }
 
@@ -471,7 +472,7 @@ LuaLibPhysics::Open(lua_State* L)
 		{ "getTimeScale", getTimeScale },
 		{ NULL, NULL }
 	};
-	PhysicsContactListener::Initialize(L);
+	LuaLibPhysicsContact::Initialize(L);
 	InitializeJoints(L);
 	luaL_register(L, "physics", kFunctions);
 

@@ -5,25 +5,20 @@
 
 #include <box2d/b2_world_callbacks.h>
 
-struct lua_State;
-
 namespace Kav
 {
 
+class MEventSink;
 class PhysicsWorld;
-class Runtime;
 
 // Turns the engine's contact reports into "collision", "preCollision" and
-// "postCollision" events, dispatched at once inside the step, and only for
-// the event names somebody listens to. Each event carries a fresh
-// "physics.contact" userdata that goes inert when the dispatch ends.
+// "postCollision" events, sent at once inside the step to the sink it was
+// given, and only for the event names somebody listens to. Each event lends
+// its contact to Lua until the dispatch ends.
 class PhysicsContactListener : public b2ContactListener
 {
 	public:
-		static const char kContactMetatable[];
-
-	public:
-		PhysicsContactListener(Runtime& runtime, PhysicsWorld& world);
+		PhysicsContactListener(MEventSink& sink, PhysicsWorld& world);
 
 	public:
 		virtual void BeginContact(b2Contact* contact) override;
@@ -35,16 +30,12 @@ class PhysicsContactListener : public b2ContactListener
 		// system's display object.
 		void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began);
 
-	public:
-		// The "physics.contact" metatable.
-		static void Initialize(lua_State* L);
-
 	private:
 		enum Kind { kBegan, kEnded, kPre, kPost };
 		void Report(b2Contact* contact, Kind kind, const b2ContactImpulse* impulse);
 
 	private:
-		Runtime& fRuntime;
+		MEventSink& fSink;
 		PhysicsWorld& fWorld;
 };
 

@@ -4,7 +4,6 @@
 #include "Kav_LuaUserdataWrapper.h"
 #include "Kav_PhysicsContactListener.h"
 #include "Kav_PhysicsDebugDraw.h"
-#include "Kav_Runtime.h"
 
 #include <box2d/box2d.h>
 
@@ -109,7 +108,7 @@ PhysicsWorld::IsLocked() const
 }
 
 void
-PhysicsWorld::StartWorld(Runtime& runtime, bool noSleep)
+PhysicsWorld::StartWorld(MEventSink& sink, Display& display, bool noSleep)
 {
 	if (fWorld)
 	{
@@ -127,9 +126,9 @@ PhysicsWorld::StartWorld(Runtime& runtime, bool noSleep)
 	fDestructionListener = new DestructionListener(*this);
 	fWorld->SetDestructionListener(fDestructionListener);
 	fWorld->SetAllowSleeping(! noSleep);
-	fContactListener = new PhysicsContactListener(runtime, *this);
+	fContactListener = new PhysicsContactListener(sink, *this);
 	fWorld->SetContactListener(fContactListener);
-	fDebugDraw = new PhysicsDebugDraw(runtime.GetDisplay());
+	fDebugDraw = new PhysicsDebugDraw(display);
 	// Shapes, joints, pairs and centres of mass.
 	fDebugDraw->AppendFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_pairBit | b2Draw::e_centerOfMassBit | 0x20);
 	fWorld->SetDebugDraw(fDebugDraw);

@@ -18,10 +18,11 @@ class b2World;
 namespace Kav
 {
 
+class Display;
+class MEventSink;
 class PhysicsContactListener;
 class PhysicsDebugDraw;
 class Renderer;
-class Runtime;
 
 // The runtime's physics world: owns the engine's b2World between
 // physics.start() and physics.stop(), steps it once per frame and moves the
@@ -64,9 +65,9 @@ class PhysicsWorld
 		PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
 	public:
-		// Creates the world reporting contacts to the runtime, or resumes a
-		// paused one.
-		void StartWorld(Runtime& runtime, bool noSleep);
+		// Creates the world reporting contacts to the sink and drawing its
+		// debug view over the display, or resumes a paused one.
+		void StartWorld(MEventSink& sink, Display& display, bool noSleep);
 		void PauseWorld();
 		// Releases every body from its display object and deletes the world.
 		void StopWorld();

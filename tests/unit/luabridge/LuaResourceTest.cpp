@@ -112,7 +112,7 @@ TEST(LuaResourceBracket, CallsTheListenerInsideTheRuntimeBracket)
 {
 	Kav::TestPlatform platform;
 	Kav::Runtime runtime(platform);
-	LuaContext* context = LuaContext::New(platform.GetAllocator(), platform, &runtime);
+	LuaContext* context = LuaContext::New(platform.GetAllocator(), platform, &runtime, &runtime, &runtime);
 	lua_State* L = context->L();
 	luaL_openlibs(L);
 	lua_pushcfunction(L, [](lua_State* L) -> int {

@@ -1,0 +1,23 @@
+#ifndef Kav_MEventSink_H
+#define Kav_MEventSink_H
+
+namespace Kav
+{
+
+class MEvent;
+
+// Where a subsystem sends the events it produces. The runtime implements it
+// and hands it down, so that producers below the runtime never include it.
+class MEventSink
+{
+	public:
+		// Delivers the event to its Lua listeners now, inside the runtime's bracket.
+		virtual void DispatchEvent(const MEvent& event) = 0;
+
+	protected:
+		~MEventSink() {}
+};
+
+} // namespace Kav
+
+#endif
