@@ -336,6 +336,14 @@ void Lua::SetCriticalSection(lua_State* L, MCriticalSection* criticalSection)
 	lua_setfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
 }
 
+MCriticalSection* Lua::GetCriticalSection(lua_State* L)
+{
+	lua_getfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
+	MCriticalSection* section = static_cast<MCriticalSection*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return section;
+}
+
 int Lua::Normalize(lua_State* L, int index)
 {
 	// Pseudo-indices (registry, environment, globals, upvalues) stay as they are.

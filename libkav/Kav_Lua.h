@@ -35,6 +35,8 @@ class Lua
 		static void SetOrvaneThread(lua_State* L);
 		static lua_State* GetOrvaneThread(lua_State* L);
 		static void SetCriticalSection(lua_State* L, MCriticalSection* criticalSection);
+		// The bracket set above; null when none was set.
+		static MCriticalSection* GetCriticalSection(lua_State* L);
 
 		static int Normalize(lua_State* L, int index);
 

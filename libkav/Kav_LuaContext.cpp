@@ -136,6 +136,7 @@ LuaContext* LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runti
 	record->fContext = NULL;
 	record->fOwner = owner;
 	record->fIsHandlingError = false;
+	record->fEventSink = NULL;
 
 	lua_State* L = lua_newstate(&Allocate, record);
 	if (!L)
@@ -208,6 +209,21 @@ bool LuaContext::IsHandlingError() const
 {
 	LuaStateRecord* record = GetRecord(fL);
 	return record && record->fIsHandlingError;
+}
+
+void LuaContext::SetEventSink(MEventSink* sink)
+{
+	LuaStateRecord* record = GetRecord(fL);
+	if (record)
+	{
+		record->fEventSink = sink;
+	}
+}
+
+MEventSink* LuaContext::GetEventSink(lua_State* L)
+{
+	LuaStateRecord* record = GetRecord(L);
+	return record ? record->fEventSink : NULL;
 }
 
 bool LuaContext::HasRuntime(lua_State* L)

@@ -12,6 +12,7 @@ namespace Kav
 
 class LuaContext;
 class MCriticalSection;
+class MEventSink;
 class MLuaContextOwner;
 class MPlatform;
 class Runtime;
@@ -25,6 +26,7 @@ struct LuaStateRecord
 	Runtime* fRuntime;
 	LuaContext* fContext;
 	MLuaContextOwner* fOwner;
+	MEventSink* fEventSink;
 	// Guards against an error handler reporting its own errors.
 	bool fIsHandlingError;
 };
@@ -47,6 +49,8 @@ class LuaContext
 		static Runtime* GetRuntime(lua_State* L);
 		static LuaContext* GetContext(lua_State* L);
 		static bool HasRuntime(lua_State* L);
+		// Where asynchronous producers post their events; null without one.
+		static MEventSink* GetEventSink(lua_State* L);
 
 	public:
 		// Protected call with OnError as the message handler. On failure the
@@ -78,6 +82,7 @@ class LuaContext
 		// and runs the built-in init chunk.
 		void Initialize(MPlatform& platform, MLuaContextOwner* owner);
 		bool IsHandlingError() const;
+		void SetEventSink(MEventSink* sink);
 		void DisableParser();
 
 		int DoBuffer(lua_CFunction loader, lua_CFunction pusher);

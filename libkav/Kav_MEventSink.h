@@ -5,6 +5,7 @@ namespace Kav
 {
 
 class MEvent;
+class Task;
 
 // Where a subsystem sends the events it produces. The runtime implements it
 // and hands it down, so that producers below the runtime never include it.
@@ -13,6 +14,9 @@ class MEventSink
 	public:
 		// Delivers the event to its Lua listeners now, inside the runtime's bracket.
 		virtual void DispatchEvent(const MEvent& event) = 0;
+		// Takes ownership: the task runs on the main thread at the next
+		// frame boundary.
+		virtual void PostTask(Task* task) = 0;
 
 	protected:
 		~MEventSink() {}

@@ -18,7 +18,7 @@
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MRuntimeDelegate.h"
-#include "Kav_PhysicsWorld.h"
+#include "Kav_MFrameHook.h"
 #include "Kav_PlatformOpenALPlayer.h"
 #include "Kav_PlatformTimer.h"
 #include "Kav_RuntimeGuard.h"
@@ -64,6 +64,26 @@ ToInteger(lua_State* L, int index)
 	return (int)value;
 }
 
+namespace
+{
+
+// Runs the main chunk; the first task a runtime gets.
+class LoadMainTask : public Task
+{
+	public:
+		explicit LoadMainTask(Runtime& runtime) : fRuntime(runtime) {}
+
+		virtual void operator()(Scheduler& sender) override
+		{
+			fRuntime.LoadMain();
+		}
+
+	private:
+		Runtime& fRuntime;
+};
+
+} // namespace
+
 // ----------------------------------------------------------------------------
 
 Runtime::LoadParameters::LoadParameters()
@@ -87,7 +107,7 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fTimer(nullptr),
 	fScheduler(nullptr),
 	fArchive(nullptr),
-	fPhysicsWorld(nullptr),
+	fRunLoopBegun(false),
 	fAudioPlayer(nullptr),
 	fFPS(30),
 	fSuspendState(kNotStarted),
@@ -103,8 +123,11 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fDisplay = new Display(*this);
 	fLuaContext = LuaContext::New(fAllocator, platform, this, this, this);
 	fTimer = platform.CreateTimer(frameCallback ? *frameCallback : static_cast<MCallback&>(*this));
-	fScheduler = new Scheduler(*this);
-	fPhysicsWorld = new PhysicsWorld(fAllocator);
+	fScheduler = new Scheduler(*this, fAllocator);
+	if (fLuaContext)
+	{
+		fLuaContext->SetEventSink(this);
+	}
 
 	if (! fLuaContext || ! fTimer)
 	{
@@ -122,7 +145,7 @@ Runtime::~Runtime()
 
 	if (fAudioPlayer)
 	{
-		fAudioPlayer->RuntimeWillTerminate(*this);
+		fAudioPlayer->RuntimeWillTerminate(GetL());
 		PlatformOpenALPlayer::ReleaseInstance();
 		fAudioPlayer = nullptr;
 	}
@@ -145,14 +168,19 @@ Runtime::~Runtime()
 	fLuaContext = nullptr;
 	SetProperty(kIsMainLoaded, false);
 
-	fPhysicsWorld->DetachContactListener();
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->WillDeleteDisplay();
+	}
 
 	delete fDisplay;
 	fDisplay = nullptr;
 
-	fPhysicsWorld->StopWorld();
-	delete fPhysicsWorld;
-	fPhysicsWorld = nullptr;
+	while (! fFrameHooks.empty())
+	{
+		delete fFrameHooks.back();
+		fFrameHooks.pop_back();
+	}
 
 	fCachedResources->Release();
 	fCachedResources = nullptr;
@@ -240,7 +268,7 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 			fAudioPlayer = PlatformOpenALPlayer::RetainInstance();
 		}
 
-		fScheduler->Append(new LoadMainTask());
+		fScheduler->Append(new LoadMainTask(*this));
 	}
 
 	SetProperty(kIsLaunched, true);
@@ -465,7 +493,11 @@ Runtime::ReleaseLaunchArgs()
 void
 Runtime::BeginRunLoop()
 {
-	fPhysicsWorld->SetFrameInterval(1.0f / fFPS);
+	fRunLoopBegun = true;
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->SetFrameRate(fFPS);
+	}
 	fDisplay->SetDelegate(this);
 	fDisplay->Start();
 
@@ -534,6 +566,23 @@ Runtime::DispatchEvent(const MEvent& event)
 }
 
 void
+Runtime::PostTask(Task* task)
+{
+	fScheduler->Append(task);
+}
+
+void
+Runtime::AddFrameHook(MFrameHook* hook)
+{
+	fFrameHooks.push_back(hook);
+	// A hook that comes after the start learns the frame rate at once.
+	if (fRunLoopBegun)
+	{
+		hook->SetFrameRate(fFPS);
+	}
+}
+
+void
 Runtime::DispatchSystemEvent(int type)
 {
 	if (! IsProperty(kIsLaunched))
@@ -573,13 +622,20 @@ Runtime::End() const
 void
 Runtime::WillDispatchFrameEvent(const Display& display)
 {
-	fPhysicsWorld->StepWorld(GetElapsedMS());
+	double elapsedMS = GetElapsedMS();
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->WillDispatchFrameEvent(elapsedMS);
+	}
 }
 
 void
 Runtime::DrawDebugLayer(Renderer& renderer)
 {
-	fPhysicsWorld->DebugDraw(renderer);
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->DrawDebugLayer(renderer);
+	}
 }
 
 // ----------------------------------------------------------------------------

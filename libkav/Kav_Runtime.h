@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 struct lua_State;
 
 namespace Kav
@@ -22,17 +24,19 @@ class CachedResource;
 class Display;
 class LuaContext;
 class MEvent;
+class MFrameHook;
 class MPlatform;
 class MRuntimeDelegate;
-class PhysicsWorld;
 class PlatformOpenALPlayer;
 class PlatformTimer;
 class Renderer;
 class Scheduler;
+class Task;
 
 // The engine instance the platform layer creates once per view. It owns the
 // display, the Lua context, the frame timer, the scheduler, the resource
-// archive and the physics world, and holds the audio player while it lives.
+// archive and the frame hooks of the subsystems (the physics world), and
+// holds the audio player while it lives.
 //
 // The platform drives it in this order: construct, set the delegate and the
 // property bits, LoadApplication, fill the launch arguments, BeginRunLoop,
@@ -150,6 +154,10 @@ class Runtime : public MCallback,
 
 		// MEventSink: the event bracket used by every producer of events.
 		virtual void DispatchEvent(const MEvent& event) override;
+		virtual void PostTask(Task* task) override;
+
+		// Takes ownership: the hook runs with every frame until the runtime goes.
+		void AddFrameHook(MFrameHook* hook);
 		// Only while launched: a system event of that type (SystemEvent::Type).
 		void DispatchSystemEvent(int type);
 		void DispatchInternalSystemEvent(int type);
@@ -195,7 +203,6 @@ class Runtime : public MCallback,
 		lua_State* GetL() const;
 		Scheduler& GetScheduler() const { return *fScheduler; }
 		Archive* GetArchive() const { return fArchive; }
-		PhysicsWorld& GetPhysicsWorld() const { return *fPhysicsWorld; }
 		PlatformTimer* GetTimer() const { return fTimer; }
 		PlatformOpenALPlayer* GetAudioPlayer() const { return fAudioPlayer; }
 		int GetFPS() const { return fFPS; }
@@ -229,7 +236,8 @@ class Runtime : public MCallback,
 		PlatformTimer* fTimer;
 		Scheduler* fScheduler;
 		Archive* fArchive;
-		PhysicsWorld* fPhysicsWorld;
+		std::vector<MFrameHook*> fFrameHooks;
+		bool fRunLoopBegun;
 		PlatformOpenALPlayer* fAudioPlayer;
 		uint8_t fFPS;
 		int8_t fSuspendState;

@@ -3,7 +3,6 @@
 #include "Kav_AudioCompletionListener.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_PlatformAudioSessionManager.h"
-#include "Kav_Runtime.h"
 #include "Kav_TableMap.h"
 #include "Kav_Log.h"
 #include "Kav_Time.h"
@@ -232,9 +231,8 @@ PlatformOpenALPlayer::InitializeMixer()
 }
 
 void
-PlatformOpenALPlayer::RuntimeWillTerminate(Runtime& runtime)
+PlatformOpenALPlayer::RuntimeWillTerminate(lua_State* L)
 {
-	lua_State* L = runtime.GetL();
 	if (!fInitialized || !L)
 	{
 		return;

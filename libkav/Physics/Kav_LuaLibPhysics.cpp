@@ -20,6 +20,9 @@
 namespace Kav
 {
 
+// The registry key of the state's physics world.
+static const char kWorldKey[] = "_orvane.physicsWorld";
+
 namespace
 {
 
@@ -48,10 +51,30 @@ IsBoolean(lua_State* L, int index)
 
 } // namespace
 
+PhysicsWorld*
+LuaLibPhysics::FindPhysicsWorld(lua_State* L)
+{
+	lua_getfield(L, LUA_REGISTRYINDEX, kWorldKey);
+	PhysicsWorld* world = static_cast<PhysicsWorld*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return world;
+}
+
 PhysicsWorld&
 LuaLibPhysics::GetPhysicsWorld(lua_State* L)
 {
-	return LuaContext::GetRuntime(L)->GetPhysicsWorld();
+	PhysicsWorld* world = FindPhysicsWorld(L);
+	if (world)
+	{
+		return *world;
+	}
+	// Made on first use and owned by the runtime, which steps it as a frame hook.
+	Runtime& runtime = *LuaContext::GetRuntime(L);
+	world = new PhysicsWorld(runtime.GetAllocator());
+	runtime.AddFrameHook(world);
+	lua_pushlightuserdata(L, world);
+	lua_setfield(L, LUA_REGISTRYINDEX, kWorldKey);
+	return *world;
 }
 
 PhysicsWorld*
