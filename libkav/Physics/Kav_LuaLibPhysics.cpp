@@ -4,6 +4,7 @@
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibPhysicsContact.h"
+#include "Kav_PhysicsContactListener.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_Runtime.h"
 #include "Kav_String.h"
@@ -105,7 +106,10 @@ int
 LuaLibPhysics::start(lua_State* L)
 {
 	Runtime& runtime = *LuaContext::GetRuntime(L);
-	GetPhysicsWorld(L).StartWorld(runtime, runtime.GetDisplay(), lua_toboolean(L, 1) != 0);
+	PhysicsWorld& world = GetPhysicsWorld(L);
+	// Contacts become events sent through the runtime.
+	MPhysicsContactListener* listener = world.GetWorld() ? nullptr : new PhysicsContactListener(runtime, world);
+	world.StartWorld(listener, runtime.GetDisplay(), lua_toboolean(L, 1) != 0);
 	return 0;
 }
 

@@ -1,9 +1,7 @@
 #ifndef Kav_PhysicsContactListener_H
 #define Kav_PhysicsContactListener_H
 
-#include "Kav_ParticleSolver.h"
-
-#include <box2d/b2_world_callbacks.h>
+#include "Kav_MPhysicsContactListener.h"
 
 namespace Kav
 {
@@ -15,7 +13,7 @@ class PhysicsWorld;
 // "postCollision" events, sent at once inside the step to the sink it was
 // given, and only for the event names somebody listens to. Each event lends
 // its contact to Lua until the dispatch ends.
-class PhysicsContactListener : public b2ContactListener
+class PhysicsContactListener : public MPhysicsContactListener
 {
 	public:
 		PhysicsContactListener(MEventSink& sink, PhysicsWorld& world);
@@ -28,7 +26,7 @@ class PhysicsContactListener : public b2ContactListener
 
 		// A "particleCollision" event; the particle's user data is its
 		// system's display object.
-		void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began);
+		virtual void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began) override;
 
 	private:
 		enum Kind { kBegan, kEnded, kPre, kPost };

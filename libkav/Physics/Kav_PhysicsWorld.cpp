@@ -2,7 +2,7 @@
 
 #include "Kav_DisplayObject.h"
 #include "Kav_LuaUserdataWrapper.h"
-#include "Kav_PhysicsContactListener.h"
+#include "Kav_MPhysicsContactListener.h"
 #include "Kav_PhysicsDebugDraw.h"
 
 #include <box2d/box2d.h>
@@ -108,10 +108,11 @@ PhysicsWorld::IsLocked() const
 }
 
 void
-PhysicsWorld::StartWorld(MEventSink& sink, Display& display, bool noSleep)
+PhysicsWorld::StartWorld(MPhysicsContactListener* listener, Display& display, bool noSleep)
 {
 	if (fWorld)
 	{
+		delete listener;
 		fFlags |= kRunning;
 		return;
 	}
@@ -126,7 +127,7 @@ PhysicsWorld::StartWorld(MEventSink& sink, Display& display, bool noSleep)
 	fDestructionListener = new DestructionListener(*this);
 	fWorld->SetDestructionListener(fDestructionListener);
 	fWorld->SetAllowSleeping(! noSleep);
-	fContactListener = new PhysicsContactListener(sink, *this);
+	fContactListener = listener;
 	fWorld->SetContactListener(fContactListener);
 	fDebugDraw = new PhysicsDebugDraw(display);
 	// Shapes, joints, pairs and centres of mass.

@@ -20,8 +20,7 @@ namespace Kav
 {
 
 class Display;
-class MEventSink;
-class PhysicsContactListener;
+class MPhysicsContactListener;
 class PhysicsDebugDraw;
 class Renderer;
 
@@ -67,9 +66,10 @@ class PhysicsWorld : public MFrameHook
 		PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
 	public:
-		// Creates the world reporting contacts to the sink and drawing its
-		// debug view over the display, or resumes a paused one.
-		void StartWorld(MEventSink& sink, Display& display, bool noSleep);
+		// Creates the world reporting contacts to the listener and drawing
+		// its debug view over the display, or resumes a paused one. Takes
+		// ownership of the listener, which a paused world does not need.
+		void StartWorld(MPhysicsContactListener* listener, Display& display, bool noSleep);
 		void PauseWorld();
 		// Releases every body from its display object and deletes the world.
 		void StopWorld();
@@ -181,7 +181,7 @@ class PhysicsWorld : public MFrameHook
 	private:
 		Kav_Allocator* fAllocator;
 		b2DestructionListener* fDestructionListener;
-		PhysicsContactListener* fContactListener;
+		MPhysicsContactListener* fContactListener;
 		PhysicsDebugDraw* fDebugDraw;
 		uint32_t fFlags;
 		b2World* fWorld;
