@@ -1,6 +1,7 @@
 #include "Kav_Runtime.h"
 
 #include "Kav_Archive.h"
+#include "Kav_AudioPlayerHook.h"
 #include "Kav_CachedResource.h"
 #include "Kav_Display.h"
 #include "Kav_Event.h"
@@ -19,7 +20,6 @@
 #include "Kav_MPlatform.h"
 #include "Kav_MRuntimeDelegate.h"
 #include "Kav_MFrameHook.h"
-#include "Kav_PlatformOpenALPlayer.h"
 #include "Kav_PlatformTimer.h"
 #include "Kav_RuntimeGuard.h"
 #include "Kav_Scheduler.h"
@@ -108,7 +108,7 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fScheduler(nullptr),
 	fArchive(nullptr),
 	fRunLoopBegun(false),
-	fAudioPlayer(nullptr),
+	fAudioHook(nullptr),
 	fFPS(30),
 	fSuspendState(kNotStarted),
 	fSuspendCount(0),
@@ -143,11 +143,9 @@ Runtime::~Runtime()
 	}
 	DispatchSystemEvent(SystemEvent::kOnAppExit);
 
-	if (fAudioPlayer)
+	for (MFrameHook* hook : fFrameHooks)
 	{
-		fAudioPlayer->RuntimeWillTerminate(GetL());
-		PlatformOpenALPlayer::ReleaseInstance();
-		fAudioPlayer = nullptr;
+		hook->WillEnd(GetL());
 	}
 
 	delete fArchive;
@@ -265,7 +263,8 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 
 		if (! (parameters.flags & kDisableAudio))
 		{
-			fAudioPlayer = PlatformOpenALPlayer::RetainInstance();
+			fAudioHook = new AudioPlayerHook();
+			AddFrameHook(fAudioHook);
 		}
 
 		fScheduler->Append(new LoadMainTask(*this));
@@ -354,12 +353,13 @@ Runtime::ReadContentConfig(lua_State* L)
 	lua_pop(L, 1);
 
 	lua_getfield(L, -1, "audioPlayFrequency");
-	PlatformOpenALPlayer::SetFrequency(ToInteger(L, -1));
+	int frequency = ToInteger(L, -1);
 	lua_pop(L, 1);
 
 	lua_getfield(L, -1, "maxSources");
-	PlatformOpenALPlayer::SetMaxSources(ToInteger(L, -1));
+	int maxSources = ToInteger(L, -1);
 	lua_pop(L, 1);
+	AudioPlayerHook::Configure(frequency, maxSources);
 }
 
 // The built-in init chunk's sendLaunchAnalytics; a string result is the launch report.
@@ -531,10 +531,10 @@ void
 Runtime::RunFrame()
 {
 	int before = fSuspendState;
-	// Finished sounds are queued first, so their events go out in this pass.
-	if (fAudioPlayer)
+	// Hooks first (finished sounds are queued), so their events go out in this pass.
+	for (MFrameHook* hook : fFrameHooks)
 	{
-		fAudioPlayer->Pump();
+		hook->WillRunFrame();
 	}
 	fScheduler->Run();
 	bool suspendedByTask = before < kSuspended && fSuspendState >= kSuspended;
@@ -761,11 +761,17 @@ void
 Runtime::SuspendCore()
 {
 	SuspendTimer();
-	if (fAudioPlayer)
-	{
-		fAudioPlayer->Suspend();
-	}
+	SuspendHooks(false);
 	fPlatform->Suspend();
+}
+
+void
+Runtime::SuspendHooks(bool keepAudio)
+{
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->Suspend(keepAudio);
+	}
 }
 
 void
@@ -788,10 +794,7 @@ Runtime::Suspend(bool sendApplicationEvents)
 	if (0 != fBackgroundMask)
 	{
 		// The platform keeps its background activity, and audio plays on when asked to.
-		if (! (fBackgroundMask & kBackgroundAudio) && fAudioPlayer)
-		{
-			fAudioPlayer->Suspend();
-		}
+		SuspendHooks((fBackgroundMask & kBackgroundAudio) != 0);
 		SuspendTimer();
 	}
 	else
@@ -821,16 +824,9 @@ Runtime::ResumeCore()
 		}
 	}
 
-	if (fAudioPlayer)
+	for (MFrameHook* hook : fFrameHooks)
 	{
-		if (fAudioPlayer->IsSuspended())
-		{
-			fAudioPlayer->Resume();
-		}
-		else if (fAudioPlayer->IsInInterruption())
-		{
-			fAudioPlayer->EndInterruption();
-		}
+		hook->Resume();
 	}
 	fPlatform->Resume();
 
@@ -941,6 +937,12 @@ Runtime::PushResourceTable() const
 		CachedResource::PushTable(L, this);
 	}
 	return L;
+}
+
+PlatformOpenALPlayer*
+Runtime::GetAudioPlayer() const
+{
+	return fAudioHook ? fAudioHook->GetPlayer() : nullptr;
 }
 
 lua_State*

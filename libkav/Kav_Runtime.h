@@ -20,6 +20,7 @@ namespace Kav
 {
 
 class Archive;
+class AudioPlayerHook;
 class CachedResource;
 class Display;
 class LuaContext;
@@ -204,7 +205,8 @@ class Runtime : public MCallback,
 		Scheduler& GetScheduler() const { return *fScheduler; }
 		Archive* GetArchive() const { return fArchive; }
 		PlatformTimer* GetTimer() const { return fTimer; }
-		PlatformOpenALPlayer* GetAudioPlayer() const { return fAudioPlayer; }
+		// Null when the application was loaded without audio.
+		PlatformOpenALPlayer* GetAudioPlayer() const;
 		int GetFPS() const { return fFPS; }
 		// The frame interval BeginRunLoop gives the timer: 33 or 16 ms.
 		uint32_t GetFrameInterval() const { return 1000 / fFPS; }
@@ -222,6 +224,7 @@ class Runtime : public MCallback,
 		void ReadLaunchReport(lua_State* L);
 		void RunMain(lua_State* L);
 		void RunFrame();
+		void SuspendHooks(bool keepAudio);
 
 	private:
 		String fLaunchReport;
@@ -238,7 +241,7 @@ class Runtime : public MCallback,
 		Archive* fArchive;
 		std::vector<MFrameHook*> fFrameHooks;
 		bool fRunLoopBegun;
-		PlatformOpenALPlayer* fAudioPlayer;
+		AudioPlayerHook* fAudioHook;
 		uint8_t fFPS;
 		int8_t fSuspendState;
 		int fSuspendCount;
