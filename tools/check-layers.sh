@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks two layering rules of the source tree and exits non-zero when one breaks:
-#  1. no include circle inside libkav/: neither between its folders nor between
-#     its files (a header and its source count as one unit);
+#  1. no include circle inside libkav/: neither between its folders (a file's
+#     includes count for its folder; the files at the root of libkav/ are not a
+#     folder of their own) nor between its files (headers including each other);
 #  2. only renderer/gl/, libkav/Audio/openal/ and platform/ include the GL, EGL,
 #     SDL and OpenAL headers.
 # Includes are read from `#include "..."` lines and matched to the tree's files
@@ -19,8 +20,9 @@ root = sys.argv[1]
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".mm")
 SKIP = {"build", "third_party", ".git"}
 
-# Files that still include a backend header outside the backend folders while
-# they are being moved there; each line goes when its file is mended.
+# Files that still include a backend header outside the backend folders: the
+# change that moves their backend calls into those folders is under way, and
+# each line goes when its file is mended. No other exceptions.
 BACKEND_ALLOWED = {
     "libkav/Audio/Kav_LuaLibAL.cpp",
     "libkav/Audio/Kav_Mixer.cpp",
