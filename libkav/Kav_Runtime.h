@@ -179,7 +179,7 @@ class Runtime : public MCallback,
 
 		// Time since construction with suspended time left out.
 		uint64_t GetElapsedTime() const;
-		double GetElapsedMS() const;
+		virtual double GetElapsedMS() const final;
 
 		// Full collection, on a memory warning.
 		void Collect() const;
@@ -199,7 +199,7 @@ class Runtime : public MCallback,
 
 	public:
 		MPlatform& GetPlatform() const { return *fPlatform; }
-		Display& GetDisplay() const { return *fDisplay; }
+		virtual Display& GetDisplay() const final { return *fDisplay; }
 		LuaContext* GetLuaContext() const { return fLuaContext; }
 		lua_State* GetL() const;
 		Scheduler& GetScheduler() const { return *fScheduler; }
@@ -212,7 +212,7 @@ class Runtime : public MCallback,
 		uint32_t GetFrameInterval() const { return 1000 / fFPS; }
 		int GetSuspendState() const { return fSuspendState; }
 		bool IsSuspended() const { return fSuspendState == kSuspended; }
-		uint32_t GetFrameCount() const { return fFrameCount; }
+		virtual uint32_t GetFrameCount() const final { return fFrameCount; }
 		const char* GetLaunchReport() const { return fLaunchReport.GetString(); }
 
 		// The Lua context's error handler guards against reporting recursively.

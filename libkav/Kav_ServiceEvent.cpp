@@ -460,7 +460,7 @@ NetworkStatusEvent::Push(lua_State* L) const
 }
 
 int
-NetworkStatusEvent::Dispatch(lua_State* L, Runtime& runtime) const
+NetworkStatusEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	int top = lua_gettop(L);
 	lua_getglobal(L, "network");

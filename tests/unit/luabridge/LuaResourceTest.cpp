@@ -24,7 +24,7 @@ class NamedEvent : public Kav::MEvent
 			Kav::Lua::NewEvent(L, fName);
 			return 1;
 		}
-		virtual int Dispatch(lua_State* L, Kav::Runtime& runtime) const override { return 0; }
+		virtual int Dispatch(lua_State* L, Kav::MEventSink& sink) const override { return 0; }
 
 	private:
 		const char* fName;
