@@ -4,7 +4,6 @@
 #include "Kav_ArchiveWriter.h"
 #include "Kav_File.h"
 #include "Kav_LuaContext.h"
-#include "Kav_Runtime.h"
 #include "Kav_String.h"
 
 #include "lauxlib.h"
@@ -322,8 +321,8 @@ int
 Archive::LuaLoader(lua_State* L)
 {
 	const char* module = luaL_checkstring(L, 1);
-	const Runtime* runtime = LuaContext::GetRuntime(L);
-	const Archive* archive = runtime ? runtime->GetArchive() : nullptr;
+	// The archive rides on the loader as its upvalue.
+	const Archive* archive = static_cast<const Archive*>(lua_touserdata(L, lua_upvalueindex(1)));
 	if (! archive)
 	{
 		// Nothing to search: require adds the module name itself to its message.

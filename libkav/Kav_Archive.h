@@ -37,7 +37,8 @@ class Archive
 		// Runs the resource with the narg values on top of the stack as its arguments.
 		int DoResource(lua_State* L, const char* name, int narg) const;
 
-		// The package searcher: module "a.b" is the resource "a.b.lu" of the runtime's archive.
+		// The package searcher: module "a.b" is the resource "a.b.lu" of the
+		// archive that is the loader's upvalue (none: nothing to search).
 		static int LuaLoader(lua_State* L);
 
 		// The searcher's work on this archive: pushes the chunk or the message

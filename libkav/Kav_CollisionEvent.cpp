@@ -68,13 +68,13 @@ BaseCollisionEvent::Offer(lua_State* L, const MEventObject* receiver, const MEve
 }
 
 int
-BaseCollisionEvent::Dispatch(lua_State* L, Runtime& runtime) const
+BaseCollisionEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	if (Offer(L, fObject1, fObject2) || Offer(L, fObject2, fObject1))
 	{
 		return true;
 	}
-	return BaseEvent::Dispatch(L, runtime);
+	return BaseEvent::Dispatch(L, sink);
 }
 
 CollisionEvent::CollisionEvent(
@@ -174,7 +174,7 @@ ParticleCollisionEvent::Push(lua_State* L) const
 }
 
 int
-ParticleCollisionEvent::Dispatch(lua_State* L, Runtime& runtime) const
+ParticleCollisionEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	if (fObject && fObject->DispatchEvent(L, *this))
 	{
@@ -184,7 +184,7 @@ ParticleCollisionEvent::Dispatch(lua_State* L, Runtime& runtime) const
 	{
 		return true;
 	}
-	return BaseEvent::Dispatch(L, runtime);
+	return BaseEvent::Dispatch(L, sink);
 }
 
 ParticleCollisionBeganEvent::ParticleCollisionBeganEvent(

@@ -23,7 +23,7 @@ class BaseCollisionEvent : public BaseEvent
 		virtual int Push(lua_State* L) const;
 		// True when one of the two objects handled it; otherwise the status of
 		// the dispatch to Runtime.
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	public:
 		// The physics.contact userdata; borrowed, may be null.
@@ -102,7 +102,7 @@ class ParticleCollisionEvent : public BaseEvent
 	public:
 		virtual const char* Name() const;
 		virtual int Push(lua_State* L) const;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	protected:
 		virtual const char* Phase() const = 0;

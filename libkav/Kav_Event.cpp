@@ -5,7 +5,7 @@
 #include "Kav_EventSources.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 
 #include <string>
 
@@ -24,7 +24,7 @@ BaseEvent::Push(lua_State* L) const
 }
 
 int
-BaseEvent::Dispatch(lua_State* L, Runtime& runtime) const
+BaseEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	int top = lua_gettop(L);
 	int status = LuaContext::DoCall(L, PushRuntimeCall(L), 0);
@@ -91,21 +91,21 @@ int
 FrameEvent::Push(lua_State* L) const
 {
 	BaseEvent::Push(L);
-	if (fRuntime)
+	if (fSink)
 	{
-		SetNumber(L, "frame", fRuntime->GetFrameCount());
-		SetNumber(L, "time", fRuntime->GetElapsedMS());
+		SetNumber(L, "frame", fSink->GetFrameCount());
+		SetNumber(L, "time", fSink->GetElapsedMS());
 	}
 	return 1;
 }
 
 int
-FrameEvent::Dispatch(lua_State* L, Runtime& runtime) const
+FrameEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
-	const Runtime* outer = fRuntime;
-	fRuntime = &runtime;
-	int status = BaseEvent::Dispatch(L, runtime);
-	fRuntime = outer;
+	const MEventSink* outer = fSink;
+	fSink = &sink;
+	int status = BaseEvent::Dispatch(L, sink);
+	fSink = outer;
 	return status;
 }
 
@@ -493,7 +493,7 @@ KeyEvent::Push(lua_State* L) const
 }
 
 int
-KeyEvent::Dispatch(lua_State* L, Runtime& runtime) const
+KeyEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	fHandled = DispatchForAnswer(L);
 	return fHandled;
@@ -522,7 +522,7 @@ CharacterEvent::Push(lua_State* L) const
 }
 
 int
-CharacterEvent::Dispatch(lua_State* L, Runtime& runtime) const
+CharacterEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	fHandled = DispatchForAnswer(L);
 	return fHandled;

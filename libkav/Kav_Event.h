@@ -18,7 +18,7 @@ class BaseEvent : public MEvent
 {
 	public:
 		virtual int Push(lua_State* L) const;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	protected:
 		// Pushes Runtime.dispatchEvent, Runtime and the event; returns the
@@ -54,15 +54,15 @@ class ErrorEvent : public BaseEvent
 class FrameEvent : public BaseEvent
 {
 	public:
-		FrameEvent() : fRuntime(NULL) {}
+		FrameEvent() : fSink(NULL) {}
 
 	public:
 		// frame and time come from the runtime of the dispatch in progress.
 		virtual int Push(lua_State* L) const;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	private:
-		mutable const Runtime* fRuntime;
+		mutable const MEventSink* fSink;
 };
 
 class EnterFrameEvent : public FrameEvent
@@ -304,7 +304,7 @@ class KeyEvent : public BaseEvent
 	public:
 		virtual const char* Name() const;
 		virtual int Push(lua_State* L) const;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	public:
 		bool IsHandled() const { return fHandled; }
@@ -330,7 +330,7 @@ class CharacterEvent : public BaseEvent
 	public:
 		virtual const char* Name() const;
 		virtual int Push(lua_State* L) const;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	public:
 		bool IsHandled() const { return fHandled; }

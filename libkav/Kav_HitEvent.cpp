@@ -100,16 +100,16 @@ HitEvent::ConvertPoint(const Display& display) const
 }
 
 int
-HitEvent::Dispatch(lua_State* L, Runtime& runtime) const
+HitEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
-	ConvertPoint(runtime.GetDisplay());
-	return DispatchConverted(L, runtime) ? 1 : 0;
+	ConvertPoint(sink.GetDisplay());
+	return DispatchConverted(L, sink) ? 1 : 0;
 }
 
 bool
-HitEvent::DispatchConverted(lua_State* L, Runtime& runtime) const
+HitEvent::DispatchConverted(lua_State* L, MEventSink& sink) const
 {
-	Display& display = runtime.GetDisplay();
+	Display& display = sink.GetDisplay();
 	DispatchScope scope(display);
 	StageObject* stage = display.GetStage();
 	if (! stage)
@@ -121,7 +121,7 @@ HitEvent::DispatchConverted(lua_State* L, Runtime& runtime) const
 	DisplayObject* focus = stage->GetFocusObject();
 	if (focus)
 	{
-		handled = DispatchFocus(L, runtime, *focus);
+		handled = DispatchFocus(L, sink, *focus);
 	}
 	else
 	{
@@ -134,7 +134,7 @@ HitEvent::DispatchConverted(lua_State* L, Runtime& runtime) const
 
 	if (! handled)
 	{
-		BaseEvent::Dispatch(L, runtime);
+		BaseEvent::Dispatch(L, sink);
 	}
 	return handled;
 }
@@ -249,10 +249,10 @@ HitEvent::DispatchHitResult(lua_State* L, const HitTestObject& node) const
 }
 
 bool
-HitEvent::DispatchFocus(lua_State* L, Runtime& runtime, DisplayObject& focus) const
+HitEvent::DispatchFocus(lua_State* L, MEventSink& sink, DisplayObject& focus) const
 {
-	ConvertPoint(runtime.GetDisplay());
-	DispatchScope scope(runtime.GetDisplay());
+	ConvertPoint(sink.GetDisplay());
+	DispatchScope scope(sink.GetDisplay());
 
 	// Marked, the chain survives removal by a listener until the walk is
 	// over. Marks that an enclosing dispatch set are left to it.

@@ -25,7 +25,7 @@ class HitEvent : public BaseEvent
 		virtual const char* Name() const override;
 		virtual int Push(lua_State* L) const override;
 		// True (1) when some receiver handled the event.
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const override;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const override;
 		// The listener bit an object must carry to be offered the event as a
 		// hit leaf or focus-chain member.
 		virtual int GetListenerMask() const;
@@ -35,7 +35,7 @@ class HitEvent : public BaseEvent
 		void HitTest(const Display& display, HitTestObject& node, const Matrix& parentMatrix) const;
 		bool DispatchHitResult(lua_State* L, const HitTestObject& node) const;
 		// Offers the event to focus and its ancestors that listen for it.
-		bool DispatchFocus(lua_State* L, Runtime& runtime, DisplayObject& focus) const;
+		bool DispatchFocus(lua_State* L, MEventSink& sink, DisplayObject& focus) const;
 
 		float X() const { return fX; }
 		float Y() const { return fY; }
@@ -67,7 +67,7 @@ class HitEvent : public BaseEvent
 	protected:
 		void ConvertPoint(const Display& display) const;
 		// Hit test, then the Runtime fall-back, with the point already converted.
-		bool DispatchConverted(lua_State* L, Runtime& runtime) const;
+		bool DispatchConverted(lua_State* L, MEventSink& sink) const;
 
 	private:
 		void HitTestChild(const Display& display, HitTestObject& node, DisplayObject& child, const Matrix& matrix) const;

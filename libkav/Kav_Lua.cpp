@@ -1,7 +1,6 @@
 #include "Kav_Lua.h"
 
 #include "Kav_Log.h"
-#include "Kav_LuaContext.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_MCriticalSection.h"
 #include "Kav_MPlatform.h"
@@ -25,6 +24,7 @@ const char kCriticalSectionKey[] = "_orvane.criticalSection.Kav_Lua";
 const char kContextKey[] = "OrvaneGlobalContext";
 
 lua_CFunction sErrorHandler = NULL;
+lua_CFunction sDefaultErrorHandler = NULL;
 
 // Logs a failure that the message handler did not see (anything but a runtime
 // error) and removes the error value.
@@ -33,7 +33,7 @@ void ReportAndPopError(lua_State* L, int status)
 	if (!lua_isnil(L, -1) && status != LUA_ERRRUN)
 	{
 		const char* message = lua_tostring(L, -1);
-		Kav_Log("ERROR: %s\n%s\n", LuaContext::GetErrorName(status), message ? message : "(error object is not a string)");
+		Kav_Log("ERROR: %s\n%s\n", Lua::GetErrorName(status), message ? message : "(error object is not a string)");
 	}
 	lua_pop(L, 1);
 }
@@ -334,6 +334,14 @@ void Lua::SetCriticalSection(lua_State* L, MCriticalSection* criticalSection)
 {
 	lua_pushlightuserdata(L, criticalSection);
 	lua_setfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
+}
+
+MCriticalSection* Lua::GetCriticalSection(lua_State* L)
+{
+	lua_getfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
+	MCriticalSection* section = static_cast<MCriticalSection*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return section;
 }
 
 int Lua::Normalize(lua_State* L, int index)
@@ -712,9 +720,30 @@ void Lua::SetErrorHandler(lua_CFunction handler)
 	sErrorHandler = handler;
 }
 
+void Lua::SetDefaultErrorHandler(lua_CFunction handler)
+{
+	sDefaultErrorHandler = handler;
+}
+
 int Lua::DefaultErrorHandler(lua_State* L)
 {
-	return LuaContext::OnError(L);
+	// Without a registered reporter the message goes back unchanged.
+	return sDefaultErrorHandler ? sDefaultErrorHandler(L) : 1;
+}
+
+const char* Lua::GetErrorName(int status)
+{
+	switch (status)
+	{
+		case LUA_ERRRUN:
+			return "Runtime error";
+		case LUA_ERRSYNTAX:
+			return "Syntax error";
+		case LUA_ERRMEM:
+			return "Out of Memory error";
+		default:
+			return "Generic error";
+	}
 }
 
 // ----------------------------------------------------------------------------

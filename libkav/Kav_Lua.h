@@ -35,6 +35,8 @@ class Lua
 		static void SetOrvaneThread(lua_State* L);
 		static lua_State* GetOrvaneThread(lua_State* L);
 		static void SetCriticalSection(lua_State* L, MCriticalSection* criticalSection);
+		// The bracket set above; null when none was set.
+		static MCriticalSection* GetCriticalSection(lua_State* L);
 
 		static int Normalize(lua_State* L, int index);
 		// A Lua number as an int, truncated toward zero; NaN and numbers whose
@@ -78,7 +80,13 @@ class Lua
 		static int VCall(lua_State* L, const char* format, va_list arguments, const char* methodName);
 		static lua_CFunction GetErrorHandler(lua_CFunction defaultHandler);
 		static void SetErrorHandler(lua_CFunction handler);
+		// The reporter behind DefaultErrorHandler; the Lua context registers
+		// its own, so that this layer need not know it.
+		static void SetDefaultErrorHandler(lua_CFunction handler);
 		static int DefaultErrorHandler(lua_State* L);
+		// "Runtime error" (2), "Syntax error" (3), "Out of Memory error" (4),
+		// "Generic error" otherwise.
+		static const char* GetErrorName(int status);
 
 	public:
 		// Modules and loaders.

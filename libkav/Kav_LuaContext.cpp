@@ -1,23 +1,11 @@
 #include "Kav_LuaContext.h"
 
-#include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
-#include "Kav_LuaLibDisplay.h"
-#include "Kav_LuaLibGraphics.h"
-#include "Kav_LuaLibAudio.h"
-#include "Kav_LuaLibMedia.h"
-#include "Kav_LuaLibNative.h"
-#include "Kav_LuaLibSystem.h"
 #include "Kav_LuaPreloads.h"
-#include "Kav_LuaProxy.h"
-#include "Kav_LuaProxyConstant.h"
-#include "Kav_LuaUserdataProxy.h"
+#include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
-#include "Kav_MRuntimeDelegate.h"
-#include "Kav_Runtime.h"
-#include "Kav_StageObject.h"
 #include "Kav_String.h"
 
 #include "lualib.h"
@@ -74,15 +62,15 @@ class CollectorPause
 		lua_State* fL;
 };
 
-// The runtime's guard against an error handler reporting its own errors.
+// The guard against an error handler reporting its own errors.
 class HandlingErrorScope
 {
 	public:
-		HandlingErrorScope(Runtime& runtime) : fRuntime(runtime) { fRuntime.SetHandlingError(true); }
-		~HandlingErrorScope() { fRuntime.SetHandlingError(false); }
+		HandlingErrorScope(LuaStateRecord& record) : fRecord(record) { fRecord.fIsHandlingError = true; }
+		~HandlingErrorScope() { fRecord.fIsHandlingError = false; }
 
 	private:
-		Runtime& fRuntime;
+		LuaStateRecord& fRecord;
 };
 
 int ParserNotLoaded(lua_State* L)
@@ -109,11 +97,12 @@ bool IsLineKnown(lua_State* L)
 	return lua_getstack(L, 1, &ar) && lua_getinfo(L, "l", &ar) && 0 != ar.currentline;
 }
 
-bool ShouldShowError(lua_State* L, const Runtime& runtime, const char* errorName)
+bool ShouldShowError(lua_State* L, const MLuaContextOwner* owner, const char* errorName)
 {
-	if (runtime.IsProperty(Runtime::kShowRuntimeErrorsGiven))
+	MLuaContextOwner::ErrorAlerts alerts = owner ? owner->GetErrorAlerts() : MLuaContextOwner::kAlertsUnset;
+	if (MLuaContextOwner::kAlertsUnset != alerts)
 	{
-		return runtime.IsProperty(Runtime::kShowRuntimeErrors);
+		return MLuaContextOwner::kAlertsShown == alerts;
 	}
 	return IsLineKnown(L) || 0 == strcmp(errorName, "Syntax error");
 }
@@ -130,17 +119,24 @@ void ExitOnError(lua_State* L)
 	exit(EXIT_FAILURE);
 }
 
+// Lua's calls report their errors through the context wherever it is linked in.
+const bool kErrorHandlerRegistered = (Lua::SetDefaultErrorHandler(&LuaContext::OnError), true);
+
 } // namespace
 
 // ----------------------------------------------------------------------------
 
-LuaContext* LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime)
+LuaContext* LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime, MLuaContextOwner* owner,
+	MCriticalSection* criticalSection)
 {
 	LuaStateRecord* record = new LuaStateRecord;
 	record->fAllocator = allocator;
 	record->fPlatform = &platform;
 	record->fRuntime = runtime;
 	record->fContext = NULL;
+	record->fOwner = owner;
+	record->fIsHandlingError = false;
+	record->fEventSink = NULL;
 
 	lua_State* L = lua_newstate(&Allocate, record);
 	if (!L)
@@ -151,7 +147,7 @@ LuaContext* LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runti
 	Lua::SetOrvaneThread(L);
 	LuaContext* result = new LuaContext(L);
 	record->fContext = result;
-	Lua::SetCriticalSection(L, runtime);
+	Lua::SetCriticalSection(L, criticalSection);
 	return result;
 }
 
@@ -207,6 +203,27 @@ LuaContext* LuaContext::GetContext(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fContext : NULL;
+}
+
+bool LuaContext::IsHandlingError() const
+{
+	LuaStateRecord* record = GetRecord(fL);
+	return record && record->fIsHandlingError;
+}
+
+void LuaContext::SetEventSink(MEventSink* sink)
+{
+	LuaStateRecord* record = GetRecord(fL);
+	if (record)
+	{
+		record->fEventSink = sink;
+	}
+}
+
+MEventSink* LuaContext::GetEventSink(lua_State* L)
+{
+	LuaStateRecord* record = GetRecord(L);
+	return record ? record->fEventSink : NULL;
 }
 
 bool LuaContext::HasRuntime(lua_State* L)
@@ -273,17 +290,7 @@ int LuaContext::DoFileOnState(lua_State* L, const char* path, int narg, bool cle
 
 const char* LuaContext::GetErrorName(int status)
 {
-	switch (status)
-	{
-		case LUA_ERRRUN:
-			return "Runtime error";
-		case LUA_ERRSYNTAX:
-			return "Syntax error";
-		case LUA_ERRMEM:
-			return "Out of Memory error";
-		default:
-			return "Generic error";
-	}
+	return Lua::GetErrorName(status);
 }
 
 int LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
@@ -320,20 +327,20 @@ int LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEv
 	OrvaneLog("ERROR: %s\n%s%s\n", errorName, message, traceback);
 
 	// Without a runtime nobody listens for unhandledError or shows alerts.
-	Runtime* runtime = GetRuntime(L);
-	if (!runtime)
+	LuaStateRecord* record = GetRecord(L);
+	if (!record || !record->fRuntime)
 	{
 		return 1;
 	}
-	if (runtime->IsHandlingError())
+	if (record->fIsHandlingError)
 	{
 		OrvaneLog("ERROR: Preventing recursive custom error handler call! Errors in error handle will not be handled by itself.\n\n");
 		return 1;
 	}
 
-	HandlingErrorScope handling(*runtime);
+	HandlingErrorScope handling(*record);
 	bool isUnhandled = dispatchEvent ? DispatchUnhandledError(L, message, traceback) : true;
-	if (strstr(message, "\nJava Stack Trace:") || (isUnhandled && ShouldShowError(L, *runtime, errorName)))
+	if (strstr(message, "\nJava Stack Trace:") || (isUnhandled && ShouldShowError(L, record->fOwner, errorName)))
 	{
 		lua_CFunction customHandler = Lua::GetErrorHandler(NULL);
 		if (customHandler)
@@ -344,10 +351,10 @@ int LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEv
 		}
 		else
 		{
-			runtime->GetPlatform().RuntimeErrorNotification(errorName, message, traceback);
+			record->fPlatform->RuntimeErrorNotification(errorName, message, traceback);
 		}
 	}
-	if (runtime->IsProperty(Runtime::kExitOnError))
+	if (record->fOwner && record->fOwner->ExitsOnError())
 	{
 		ExitOnError(L);
 	}
@@ -432,7 +439,7 @@ void LuaContext::RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int 
 
 // ----------------------------------------------------------------------------
 
-void LuaContext::Initialize(MPlatform& platform, Runtime* runtime)
+void LuaContext::Initialize(MPlatform& platform, MLuaContextOwner* owner)
 {
 	lua_State* L = fL;
 	lua_atpanic(L, &OnPanic);
@@ -441,35 +448,19 @@ void LuaContext::Initialize(MPlatform& platform, Runtime* runtime)
 	{
 		CollectorPause pause(L);
 		OpenBaseLibraries(L);
-		if (runtime)
+		if (owner)
 		{
-			OpenEngineLibraries(L, *runtime);
+			owner->OpenLibraries(L);
 		}
 	}
-	if (!runtime)
+	if (!owner)
 	{
 		return;
 	}
 
-	MRuntimeDelegate* delegate = runtime->GetDelegate();
-	if (delegate)
-	{
-		delegate->DidInitLuaLibraries(*runtime);
-	}
+	owner->DidOpenLibraries(L);
 	RunInit(L);
-	SetRuntimeStage(L, *runtime);
-}
-
-void LuaContext::SetRuntimeStage(lua_State* L, Runtime& runtime)
-{
-	int top = lua_gettop(L);
-	lua_getglobal(L, "Runtime");
-	if (lua_istable(L, -1))
-	{
-		LuaLibDisplay::PushProxy(L, *runtime.GetDisplay().GetStage());
-		lua_setfield(L, -2, "_stage");
-	}
-	lua_settop(L, top);
+	owner->DidRunInit(L);
 }
 
 void LuaContext::SetPackagePaths(lua_State* L, MPlatform& platform)
@@ -504,27 +495,6 @@ void LuaContext::OpenBaseLibraries(lua_State* L)
 	Kav_LuaOpenBaseLib(L);
 	lua_settop(L, top);
 	Lua::RegisterModuleLoaders(L, LuaPreloads::GetList(), 0);
-}
-
-void LuaContext::OpenEngineLibraries(lua_State* L, Runtime& runtime)
-{
-	int top = lua_gettop(L);
-	LuaProxy::Initialize(L);
-	LuaProxyConstant::Initialize(L);
-	LuaUserdataProxy::Initialize(L);
-	OrvaneLibraryInitialize(L);
-	LuaLibSystem::Open(L);
-	lua_settop(L, top);
-	LuaLibDisplay::Initialize(L, runtime.GetDisplay());
-	lua_settop(L, top);
-	LuaLibGraphics::Initialize(L, runtime.GetDisplay());
-	lua_settop(L, top);
-	LuaLibNative::Open(L);
-	lua_settop(L, top);
-	LuaLibMedia::Open(L);
-	lua_settop(L, top);
-	LuaLibAudio::Open(L);
-	lua_settop(L, top);
 }
 
 void LuaContext::RunInit(lua_State* L)

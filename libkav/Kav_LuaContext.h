@@ -10,9 +10,12 @@
 namespace Kav
 {
 
+class LuaContext;
+class MCriticalSection;
+class MEventSink;
+class MLuaContextOwner;
 class MPlatform;
 class Runtime;
-class LuaContext;
 
 // The user data of the state's allocation function: through it any code
 // holding a lua_State* finds the runtime, the platform and the context.
@@ -22,6 +25,10 @@ struct LuaStateRecord
 	MPlatform* fPlatform;
 	Runtime* fRuntime;
 	LuaContext* fContext;
+	MLuaContextOwner* fOwner;
+	MEventSink* fEventSink;
+	// Guards against an error handler reporting its own errors.
+	bool fIsHandlingError;
 };
 
 // Owns the engine's one Lua state, prepares it for an application, runs chunks
@@ -29,8 +36,10 @@ struct LuaStateRecord
 class LuaContext
 {
 	public:
-		// Null when no state could be made.
-		static LuaContext* New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime);
+		// Null when no state could be made. The runtime is only handed on to
+		// the libraries (GetRuntime); the owner decides how errors are reported.
+		static LuaContext* New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime,
+			MLuaContextOwner* owner = nullptr, MCriticalSection* criticalSection = nullptr);
 		static void Delete(LuaContext* context);
 
 	public:
@@ -40,6 +49,8 @@ class LuaContext
 		static Runtime* GetRuntime(lua_State* L);
 		static LuaContext* GetContext(lua_State* L);
 		static bool HasRuntime(lua_State* L);
+		// Where asynchronous producers post their events; null without one.
+		static MEventSink* GetEventSink(lua_State* L);
 
 	public:
 		// Protected call with OnError as the message handler. On failure the
@@ -67,7 +78,11 @@ class LuaContext
 		static void RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues);
 
 	public:
-		void Initialize(MPlatform& platform, Runtime* runtime);
+		// Opens the base libraries, then the owner's (none without an owner)
+		// and runs the built-in init chunk.
+		void Initialize(MPlatform& platform, MLuaContextOwner* owner);
+		bool IsHandlingError() const;
+		void SetEventSink(MEventSink* sink);
 		void DisableParser();
 
 		int DoBuffer(lua_CFunction loader, lua_CFunction pusher);
@@ -87,10 +102,7 @@ class LuaContext
 
 		static void SetPackagePaths(lua_State* L, MPlatform& platform);
 		static void OpenBaseLibraries(lua_State* L);
-		static void OpenEngineLibraries(lua_State* L, Runtime& runtime);
 		static void RunInit(lua_State* L);
-		// Runtime._stage: the proxy of the display's current stage.
-		static void SetRuntimeStage(lua_State* L, Runtime& runtime);
 
 	private:
 		lua_State* fL;

@@ -11,6 +11,7 @@
 #include "Kav_MLuaProxyOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
+#include "Kav_LuaLibPhysics.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_PlatformInputDevice.h"
 #include "Kav_PlatformInputDeviceManager.h"
@@ -86,10 +87,9 @@ SwitchEventSource(lua_State* L, bool on)
 	uint32_t bit = PhysicsListenerBit(type);
 	if (bit)
 	{
-		Runtime* runtime = LuaContext::GetRuntime(L);
-		if (runtime)
+		if (LuaContext::GetRuntime(L))
 		{
-			runtime->GetPhysicsWorld().SetListenerFlag(bit, on);
+			LuaLibPhysics::GetPhysicsWorld(L).SetListenerFlag(bit, on);
 		}
 		return;
 	}

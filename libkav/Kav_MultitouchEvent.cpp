@@ -1,7 +1,7 @@
 #include "Kav_MultitouchEvent.h"
 
 #include "Kav_Display.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 #include "Kav_StageObject.h"
 #include "Kav_TouchEvent.h"
 
@@ -21,7 +21,7 @@ MultitouchEvent::Name() const
 }
 
 int
-MultitouchEvent::Dispatch(lua_State* L, Runtime& runtime) const
+MultitouchEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	if (fCount <= 0)
 	{
@@ -34,14 +34,14 @@ MultitouchEvent::Dispatch(lua_State* L, Runtime& runtime) const
 	{
 		const TouchEvent& touch = fTouches[i];
 		// Looked up per entry: a listener may have moved the stage or a focus.
-		StageObject* stage = runtime.GetDisplay().GetStage();
+		StageObject* stage = sink.GetDisplay().GetStage();
 		DisplayObject* focus = stage ? stage->GetFocus(touch.GetId()) : nullptr;
 		if (! focus)
 		{
-			handled = touch.Dispatch(L, runtime) != 0 || handled;
+			handled = touch.Dispatch(L, sink) != 0 || handled;
 			continue;
 		}
-		handled = touch.DispatchFocused(L, runtime, *stage, *focus) || handled;
+		handled = touch.DispatchFocused(L, sink, *stage, *focus) || handled;
 		if (isLast)
 		{
 			stage->SetFocus(focus, nullptr);

@@ -19,7 +19,7 @@ class MultitouchEvent : public BaseEvent
 
 	public:
 		virtual const char* Name() const override;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const override;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const override;
 
 	private:
 		const TouchEvent* fTouches;

@@ -2,8 +2,7 @@
 
 #include "Kav_LuaContext.h"
 #include "Kav_MEvent.h"
-#include "Kav_Runtime.h"
-#include "Kav_Scheduler.h"
+#include "Kav_MEventSink.h"
 #include "Kav_Task.h"
 
 #include "lua.h"
@@ -122,13 +121,13 @@ PlatformNotifier::ScheduleDispatch(MEvent* event)
 	}
 
 	lua_State* L = GetLuaState();
-	Runtime* runtime = L ? LuaContext::GetRuntime(L) : NULL;
-	if (!HasListener() || !runtime)
+	MEventSink* sink = L ? LuaContext::GetEventSink(L) : NULL;
+	if (!HasListener() || !sink)
 	{
 		delete event;
 		return;
 	}
-	runtime->GetScheduler().Append(new NotifierDispatchTask(*this, event));
+	sink->PostTask(new NotifierDispatchTask(*this, event));
 }
 
 } // namespace Kav

@@ -29,9 +29,9 @@ RelativeTouchEvent::Push(lua_State* L) const
 }
 
 int
-RelativeTouchEvent::Dispatch(lua_State* L, Runtime& runtime) const
+RelativeTouchEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
-	return BaseEvent::Dispatch(L, runtime);
+	return BaseEvent::Dispatch(L, sink);
 }
 
 } // namespace Kav

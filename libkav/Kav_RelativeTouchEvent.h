@@ -17,7 +17,7 @@ class RelativeTouchEvent : public TouchEvent
 	public:
 		virtual const char* Name() const override;
 		virtual int Push(lua_State* L) const override;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const override;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const override;
 
 	private:
 		int fTapCount;

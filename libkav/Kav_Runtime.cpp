@@ -1,24 +1,35 @@
 #include "Kav_Runtime.h"
 
 #include "Kav_Archive.h"
+#include "Kav_AudioPlayerHook.h"
 #include "Kav_CachedResource.h"
 #include "Kav_Display.h"
 #include "Kav_Event.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaLibAudio.h"
+#include "Kav_LuaLibDisplay.h"
+#include "Kav_LuaLibGraphics.h"
+#include "Kav_LuaLibMedia.h"
+#include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaProxy.h"
+#include "Kav_LuaProxyConstant.h"
 #include "Kav_LuaStackGuard.h"
+#include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MRuntimeDelegate.h"
-#include "Kav_PhysicsWorld.h"
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MFrameHook.h"
 #include "Kav_PlatformTimer.h"
 #include "Kav_RuntimeGuard.h"
 #include "Kav_Scheduler.h"
+#include "Kav_StageObject.h"
 #include "Kav_Task.h"
 #include "Kav_Time.h"
 
 #include "lua.h"
 #include "lauxlib.h"
+#include "../include/OrvaneNative.h"
 
 namespace Kav
 {
@@ -34,6 +45,26 @@ ToInteger(lua_State* L, int index)
 {
 	return lua_isnumber(L, index) ? Lua::ToClampedInt(lua_tonumber(L, index)) : 0;
 }
+
+namespace
+{
+
+// Runs the main chunk; the first task a runtime gets.
+class LoadMainTask : public Task
+{
+	public:
+		explicit LoadMainTask(Runtime& runtime) : fRuntime(runtime) {}
+
+		virtual void operator()(Scheduler& sender) override
+		{
+			fRuntime.LoadMain();
+		}
+
+	private:
+		Runtime& fRuntime;
+};
+
+} // namespace
 
 // ----------------------------------------------------------------------------
 
@@ -58,8 +89,8 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fTimer(nullptr),
 	fScheduler(nullptr),
 	fArchive(nullptr),
-	fPhysicsWorld(nullptr),
-	fAudioPlayer(nullptr),
+	fRunLoopBegun(false),
+	fAudioHook(nullptr),
 	fFPS(30),
 	fSuspendState(kNotStarted),
 	fSuspendCount(0),
@@ -67,16 +98,18 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 	fBackgroundMask(0),
 	fFrameCount(0),
 	fLaunchArgsRef(LUA_NOREF),
-	fDelegate(nullptr),
-	fIsHandlingError(false)
+	fDelegate(nullptr)
 {
 	fCachedResources = new CachedResource(this, nullptr);
 	fCachedResources->Retain();
 	fDisplay = new Display(*this);
-	fLuaContext = LuaContext::New(fAllocator, platform, this);
+	fLuaContext = LuaContext::New(fAllocator, platform, this, this, this);
 	fTimer = platform.CreateTimer(frameCallback ? *frameCallback : static_cast<MCallback&>(*this));
-	fScheduler = new Scheduler(*this);
-	fPhysicsWorld = new PhysicsWorld(fAllocator);
+	fScheduler = new Scheduler(*this, fAllocator);
+	if (fLuaContext)
+	{
+		fLuaContext->SetEventSink(this);
+	}
 
 	if (! fLuaContext || ! fTimer)
 	{
@@ -92,11 +125,9 @@ Runtime::~Runtime()
 	}
 	DispatchSystemEvent(SystemEvent::kOnAppExit);
 
-	if (fAudioPlayer)
+	for (MFrameHook* hook : fFrameHooks)
 	{
-		fAudioPlayer->RuntimeWillTerminate(*this);
-		PlatformOpenALPlayer::ReleaseInstance();
-		fAudioPlayer = nullptr;
+		hook->WillEnd(GetL());
 	}
 
 	delete fArchive;
@@ -117,14 +148,19 @@ Runtime::~Runtime()
 	fLuaContext = nullptr;
 	SetProperty(kIsMainLoaded, false);
 
-	fPhysicsWorld->DetachContactListener();
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->WillDeleteDisplay();
+	}
 
 	delete fDisplay;
 	fDisplay = nullptr;
 
-	fPhysicsWorld->StopWorld();
-	delete fPhysicsWorld;
-	fPhysicsWorld = nullptr;
+	while (! fFrameHooks.empty())
+	{
+		delete fFrameHooks.back();
+		fFrameHooks.pop_back();
+	}
 
 	fCachedResources->Release();
 	fCachedResources = nullptr;
@@ -168,7 +204,7 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 			return kLoadNoArchive;
 		}
 		fArchive = new Archive(fAllocator, archivePath.GetString());
-		Lua::InsertPackageLoader(L, &Archive::LuaLoader, 1, nullptr);
+		Lua::InsertPackageLoader(L, &Archive::LuaLoader, 1, fArchive);
 	}
 
 	if (LoadConfig(L))
@@ -209,10 +245,11 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 
 		if (! (parameters.flags & kDisableAudio))
 		{
-			fAudioPlayer = PlatformOpenALPlayer::RetainInstance();
+			fAudioHook = new AudioPlayerHook();
+			AddFrameHook(fAudioHook);
 		}
 
-		fScheduler->Append(new LoadMainTask());
+		fScheduler->Append(new LoadMainTask(*this));
 	}
 
 	SetProperty(kIsLaunched, true);
@@ -298,12 +335,13 @@ Runtime::ReadContentConfig(lua_State* L)
 	lua_pop(L, 1);
 
 	lua_getfield(L, -1, "audioPlayFrequency");
-	PlatformOpenALPlayer::SetFrequency(ToInteger(L, -1));
+	int frequency = ToInteger(L, -1);
 	lua_pop(L, 1);
 
 	lua_getfield(L, -1, "maxSources");
-	PlatformOpenALPlayer::SetMaxSources(ToInteger(L, -1));
+	int maxSources = ToInteger(L, -1);
 	lua_pop(L, 1);
+	AudioPlayerHook::Configure(frequency, maxSources);
 }
 
 // The built-in init chunk's sendLaunchAnalytics; a string result is the launch report.
@@ -437,7 +475,11 @@ Runtime::ReleaseLaunchArgs()
 void
 Runtime::BeginRunLoop()
 {
-	fPhysicsWorld->SetFrameInterval(1.0f / fFPS);
+	fRunLoopBegun = true;
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->SetFrameRate(fFPS);
+	}
 	fDisplay->SetDelegate(this);
 	fDisplay->Start();
 
@@ -471,10 +513,10 @@ void
 Runtime::RunFrame()
 {
 	int before = fSuspendState;
-	// Finished sounds are queued first, so their events go out in this pass.
-	if (fAudioPlayer)
+	// Hooks first (finished sounds are queued), so their events go out in this pass.
+	for (MFrameHook* hook : fFrameHooks)
 	{
-		fAudioPlayer->Pump();
+		hook->WillRunFrame();
 	}
 	fScheduler->Run();
 	bool suspendedByTask = before < kSuspended && fSuspendState >= kSuspended;
@@ -503,6 +545,23 @@ Runtime::DispatchEvent(const MEvent& event)
 
 	RuntimeGuard guard(*this);
 	event.Dispatch(L, *this);
+}
+
+void
+Runtime::PostTask(Task* task)
+{
+	fScheduler->Append(task);
+}
+
+void
+Runtime::AddFrameHook(MFrameHook* hook)
+{
+	fFrameHooks.push_back(hook);
+	// A hook that comes after the start learns the frame rate at once.
+	if (fRunLoopBegun)
+	{
+		hook->SetFrameRate(fFPS);
+	}
 }
 
 void
@@ -545,7 +604,90 @@ Runtime::End() const
 void
 Runtime::WillDispatchFrameEvent(const Display& display)
 {
-	fPhysicsWorld->StepWorld(GetElapsedMS());
+	double elapsedMS = GetElapsedMS();
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->WillDispatchFrameEvent(elapsedMS);
+	}
+}
+
+void
+Runtime::DrawDebugLayer(Renderer& renderer)
+{
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->DrawDebugLayer(renderer);
+	}
+}
+
+// ----------------------------------------------------------------------------
+// The Lua context's owner
+
+void
+Runtime::OpenLibraries(lua_State* L)
+{
+	int top = lua_gettop(L);
+	LuaProxy::Initialize(L);
+	LuaProxyConstant::Initialize(L);
+	LuaUserdataProxy::Initialize(L);
+	OrvaneLibraryInitialize(L);
+	LuaLibSystem::Open(L);
+	lua_settop(L, top);
+	LuaLibDisplay::Initialize(L, *fDisplay);
+	lua_settop(L, top);
+	LuaLibGraphics::Initialize(L, *fDisplay);
+	lua_settop(L, top);
+	LuaLibNative::Open(L);
+	lua_settop(L, top);
+	LuaLibMedia::Open(L);
+	lua_settop(L, top);
+	LuaLibAudio::Open(L);
+	lua_settop(L, top);
+}
+
+void
+Runtime::DidOpenLibraries(lua_State* L)
+{
+	if (fDelegate)
+	{
+		fDelegate->DidInitLuaLibraries(*this);
+	}
+}
+
+// Runtime._stage: the proxy of the display's current stage.
+void
+Runtime::DidRunInit(lua_State* L)
+{
+	int top = lua_gettop(L);
+	lua_getglobal(L, "Runtime");
+	if (lua_istable(L, -1))
+	{
+		LuaLibDisplay::PushProxy(L, *fDisplay->GetStage());
+		lua_setfield(L, -2, "_stage");
+	}
+	lua_settop(L, top);
+}
+
+MLuaContextOwner::ErrorAlerts
+Runtime::GetErrorAlerts() const
+{
+	if (! IsProperty(kShowRuntimeErrorsGiven))
+	{
+		return kAlertsUnset;
+	}
+	return IsProperty(kShowRuntimeErrors) ? kAlertsShown : kAlertsHidden;
+}
+
+bool
+Runtime::ExitsOnError() const
+{
+	return IsProperty(kExitOnError);
+}
+
+bool
+Runtime::IsHandlingError() const
+{
+	return fLuaContext && fLuaContext->IsHandlingError();
 }
 
 void
@@ -601,11 +743,17 @@ void
 Runtime::SuspendCore()
 {
 	SuspendTimer();
-	if (fAudioPlayer)
-	{
-		fAudioPlayer->Suspend();
-	}
+	SuspendHooks(false);
 	fPlatform->Suspend();
+}
+
+void
+Runtime::SuspendHooks(bool keepAudio)
+{
+	for (MFrameHook* hook : fFrameHooks)
+	{
+		hook->Suspend(keepAudio);
+	}
 }
 
 void
@@ -628,10 +776,7 @@ Runtime::Suspend(bool sendApplicationEvents)
 	if (0 != fBackgroundMask)
 	{
 		// The platform keeps its background activity, and audio plays on when asked to.
-		if (! (fBackgroundMask & kBackgroundAudio) && fAudioPlayer)
-		{
-			fAudioPlayer->Suspend();
-		}
+		SuspendHooks((fBackgroundMask & kBackgroundAudio) != 0);
 		SuspendTimer();
 	}
 	else
@@ -661,16 +806,9 @@ Runtime::ResumeCore()
 		}
 	}
 
-	if (fAudioPlayer)
+	for (MFrameHook* hook : fFrameHooks)
 	{
-		if (fAudioPlayer->IsSuspended())
-		{
-			fAudioPlayer->Resume();
-		}
-		else if (fAudioPlayer->IsInInterruption())
-		{
-			fAudioPlayer->EndInterruption();
-		}
+		hook->Resume();
 	}
 	fPlatform->Resume();
 
@@ -781,6 +919,12 @@ Runtime::PushResourceTable() const
 		CachedResource::PushTable(L, this);
 	}
 	return L;
+}
+
+PlatformOpenALPlayer*
+Runtime::GetAudioPlayer() const
+{
+	return fAudioHook ? fAudioHook->GetPlayer() : nullptr;
 }
 
 lua_State*

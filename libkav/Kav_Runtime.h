@@ -6,9 +6,13 @@
 #include "Kav_MCallback.h"
 #include "Kav_MCriticalSection.h"
 #include "Kav_MDisplayDelegate.h"
+#include "Kav_MEventSink.h"
+#include "Kav_MLuaContextOwner.h"
 #include "Kav_String.h"
 
 #include <stdint.h>
+
+#include <vector>
 
 struct lua_State;
 
@@ -16,20 +20,24 @@ namespace Kav
 {
 
 class Archive;
+class AudioPlayerHook;
 class CachedResource;
 class Display;
 class LuaContext;
 class MEvent;
+class MFrameHook;
 class MPlatform;
 class MRuntimeDelegate;
-class PhysicsWorld;
 class PlatformOpenALPlayer;
 class PlatformTimer;
+class Renderer;
 class Scheduler;
+class Task;
 
 // The engine instance the platform layer creates once per view. It owns the
 // display, the Lua context, the frame timer, the scheduler, the resource
-// archive and the physics world, and holds the audio player while it lives.
+// archive and the frame hooks of the subsystems (the physics world), and
+// holds the audio player while it lives.
 //
 // The platform drives it in this order: construct, set the delegate and the
 // property bits, LoadApplication, fill the launch arguments, BeginRunLoop,
@@ -37,7 +45,9 @@ class Scheduler;
 class Runtime : public MCallback,
 				public MCachedResourceLibrary,
 				public MCriticalSection,
-				public MDisplayDelegate
+				public MDisplayDelegate,
+				public MEventSink,
+				public MLuaContextOwner
 {
 	public:
 		enum Property
@@ -114,8 +124,17 @@ class Runtime : public MCallback,
 		virtual void Begin() const override;
 		virtual void End() const override;
 
-		// MDisplayDelegate: steps the physics world before enterFrame.
+		// MDisplayDelegate: steps the physics world before enterFrame and
+		// draws it in the debug draw modes.
 		virtual void WillDispatchFrameEvent(const Display& display) override;
+		virtual void DrawDebugLayer(Renderer& renderer) override;
+
+		// MLuaContextOwner: the engine's libraries and the error rules.
+		virtual void OpenLibraries(lua_State* L) override;
+		virtual void DidOpenLibraries(lua_State* L) override;
+		virtual void DidRunInit(lua_State* L) override;
+		virtual ErrorAlerts GetErrorAlerts() const override;
+		virtual bool ExitsOnError() const override;
 
 	public:
 		void SetDelegate(MRuntimeDelegate* delegate) { fDelegate = delegate; }
@@ -134,8 +153,12 @@ class Runtime : public MCallback,
 
 		void BeginRunLoop();
 
-		// The event bracket used by every producer of events.
-		void DispatchEvent(const MEvent& event);
+		// MEventSink: the event bracket used by every producer of events.
+		virtual void DispatchEvent(const MEvent& event) override;
+		virtual void PostTask(Task* task) override;
+
+		// Takes ownership: the hook runs with every frame until the runtime goes.
+		void AddFrameHook(MFrameHook* hook);
 		// Only while launched: a system event of that type (SystemEvent::Type).
 		void DispatchSystemEvent(int type);
 		void DispatchInternalSystemEvent(int type);
@@ -156,7 +179,7 @@ class Runtime : public MCallback,
 
 		// Time since construction with suspended time left out.
 		uint64_t GetElapsedTime() const;
-		double GetElapsedMS() const;
+		virtual double GetElapsedMS() const final;
 
 		// Full collection, on a memory warning.
 		void Collect() const;
@@ -176,25 +199,24 @@ class Runtime : public MCallback,
 
 	public:
 		MPlatform& GetPlatform() const { return *fPlatform; }
-		Display& GetDisplay() const { return *fDisplay; }
+		virtual Display& GetDisplay() const final { return *fDisplay; }
 		LuaContext* GetLuaContext() const { return fLuaContext; }
 		lua_State* GetL() const;
 		Scheduler& GetScheduler() const { return *fScheduler; }
 		Archive* GetArchive() const { return fArchive; }
-		PhysicsWorld& GetPhysicsWorld() const { return *fPhysicsWorld; }
 		PlatformTimer* GetTimer() const { return fTimer; }
-		PlatformOpenALPlayer* GetAudioPlayer() const { return fAudioPlayer; }
+		// Null when the application was loaded without audio.
+		PlatformOpenALPlayer* GetAudioPlayer() const;
 		int GetFPS() const { return fFPS; }
 		// The frame interval BeginRunLoop gives the timer: 33 or 16 ms.
 		uint32_t GetFrameInterval() const { return 1000 / fFPS; }
 		int GetSuspendState() const { return fSuspendState; }
 		bool IsSuspended() const { return fSuspendState == kSuspended; }
-		uint32_t GetFrameCount() const { return fFrameCount; }
+		virtual uint32_t GetFrameCount() const final { return fFrameCount; }
 		const char* GetLaunchReport() const { return fLaunchReport.GetString(); }
 
 		// The Lua context's error handler guards against reporting recursively.
-		bool IsHandlingError() const { return fIsHandlingError; }
-		void SetHandlingError(bool value) { fIsHandlingError = value; }
+		bool IsHandlingError() const;
 
 	private:
 		bool LoadConfig(lua_State* L);
@@ -202,6 +224,7 @@ class Runtime : public MCallback,
 		void ReadLaunchReport(lua_State* L);
 		void RunMain(lua_State* L);
 		void RunFrame();
+		void SuspendHooks(bool keepAudio);
 
 	private:
 		String fLaunchReport;
@@ -216,8 +239,9 @@ class Runtime : public MCallback,
 		PlatformTimer* fTimer;
 		Scheduler* fScheduler;
 		Archive* fArchive;
-		PhysicsWorld* fPhysicsWorld;
-		PlatformOpenALPlayer* fAudioPlayer;
+		std::vector<MFrameHook*> fFrameHooks;
+		bool fRunLoopBegun;
+		AudioPlayerHook* fAudioHook;
 		uint8_t fFPS;
 		int8_t fSuspendState;
 		int fSuspendCount;
@@ -226,7 +250,6 @@ class Runtime : public MCallback,
 		uint32_t fFrameCount;
 		int fLaunchArgsRef;
 		MRuntimeDelegate* fDelegate;
-		bool fIsHandlingError;
 };
 
 } // namespace Kav

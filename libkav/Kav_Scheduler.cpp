@@ -1,14 +1,13 @@
 #include "Kav_Scheduler.h"
 
-#include "Kav_Runtime.h"
 #include "Kav_Task.h"
 
 namespace Kav
 {
 
-Scheduler::Scheduler(Runtime& owner)
+Scheduler::Scheduler(Runtime& owner, Kav_Allocator* allocator)
 :	fOwner(owner),
-	fTasks(owner.GetAllocator()),
+	fTasks(allocator),
 	fExecuting(false),
 	fNext(0),
 	fRunning(NULL),

@@ -15,7 +15,8 @@ class Task;
 class Scheduler
 {
 	public:
-		Scheduler(Runtime& owner);
+		// The owner is only handed on to the tasks (GetOwner).
+		Scheduler(Runtime& owner, Kav_Allocator* allocator);
 		~Scheduler();
 
 		Scheduler(const Scheduler&) = delete;

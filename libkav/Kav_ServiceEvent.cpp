@@ -7,7 +7,7 @@
 #include "Kav_LuaResource.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformNotifier.h"
-#include "Kav_Runtime.h"
+#include "Kav_MCriticalSection.h"
 
 namespace Kav
 {
@@ -321,16 +321,17 @@ NetworkRequestEvent::DispatchEvent(const LuaResource& listener) const
 		return;
 	}
 
-	Runtime* runtime = LuaContext::GetRuntime(L);
-	if (runtime)
+	// The runtime's bracket, which its Lua state carries.
+	MCriticalSection* bracket = Lua::GetCriticalSection(L);
+	if (bracket)
 	{
-		runtime->GetPlatform().BeginRuntime(*runtime);
+		bracket->Begin();
 	}
 	LuaContext::DoCall(L, nargs, 0);
 	lua_settop(L, top);
-	if (runtime)
+	if (bracket)
 	{
-		runtime->GetPlatform().EndRuntime(*runtime);
+		bracket->End();
 	}
 }
 
@@ -459,7 +460,7 @@ NetworkStatusEvent::Push(lua_State* L) const
 }
 
 int
-NetworkStatusEvent::Dispatch(lua_State* L, Runtime& runtime) const
+NetworkStatusEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
 	int top = lua_gettop(L);
 	lua_getglobal(L, "network");

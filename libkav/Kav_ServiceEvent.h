@@ -306,7 +306,7 @@ class NetworkStatusEvent : public BaseEvent
 	public:
 		virtual const char* Name() const;
 		virtual int Push(lua_State* L) const;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const;
 
 	private:
 		const MEventReachability& fReachability;

@@ -2,17 +2,9 @@
 
 #include "Kav_MEvent.h"
 #include "Kav_PlatformNotifier.h"
-#include "Kav_Runtime.h"
-#include "Kav_Scheduler.h"
 
 namespace Kav
 {
-
-void
-LoadMainTask::operator()(Scheduler& sender)
-{
-	sender.GetOwner().LoadMain();
-}
 
 NotifierDispatchTask::NotifierDispatchTask(PlatformNotifier& notifier, MEvent* event)
 :	fNotifier(&notifier),

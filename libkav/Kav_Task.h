@@ -32,13 +32,6 @@ class Task
 		bool fKeep;
 };
 
-// Runs the owner runtime's main chunk; the first task a runtime gets.
-class LoadMainTask : public Task
-{
-	public:
-		virtual void operator()(Scheduler& sender);
-};
-
 // Delivers one native completion to a notifier's listener at the next pass.
 // The notifier is not owned and may be gone by then: its validity handle says
 // so, and the event is then deleted without a call.

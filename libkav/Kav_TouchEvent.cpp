@@ -2,7 +2,7 @@
 
 #include "Kav_DisplayObject.h"
 #include "Kav_EventFields.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 
 #include "lua.h"
 
@@ -62,10 +62,10 @@ TouchEvent::ConvertStart(const Display& display) const
 }
 
 int
-TouchEvent::Dispatch(lua_State* L, Runtime& runtime) const
+TouchEvent::Dispatch(lua_State* L, MEventSink& sink) const
 {
-	ConvertStart(runtime.GetDisplay());
-	return HitEvent::Dispatch(L, runtime);
+	ConvertStart(sink.GetDisplay());
+	return HitEvent::Dispatch(L, sink);
 }
 
 int
@@ -75,10 +75,10 @@ TouchEvent::GetListenerMask() const
 }
 
 bool
-TouchEvent::DispatchFocused(lua_State* L, Runtime& runtime, StageObject& stage, DisplayObject& focus) const
+TouchEvent::DispatchFocused(lua_State* L, MEventSink& sink, StageObject& stage, DisplayObject& focus) const
 {
-	ConvertStart(runtime.GetDisplay());
-	return DispatchFocus(L, runtime, focus);
+	ConvertStart(sink.GetDisplay());
+	return DispatchFocus(L, sink, focus);
 }
 
 } // namespace Kav

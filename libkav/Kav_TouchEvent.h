@@ -36,10 +36,10 @@ class TouchEvent : public HitEvent
 
 	public:
 		virtual int Push(lua_State* L) const override;
-		virtual int Dispatch(lua_State* L, Runtime& runtime) const override;
+		virtual int Dispatch(lua_State* L, MEventSink& sink) const override;
 		virtual int GetListenerMask() const override;
 		// Offers the event to focus and its ancestors only.
-		virtual bool DispatchFocused(lua_State* L, Runtime& runtime, StageObject& stage, DisplayObject& focus) const;
+		virtual bool DispatchFocused(lua_State* L, MEventSink& sink, StageObject& stage, DisplayObject& focus) const;
 
 	public:
 		int GetPhase() const { return fPhase; }

@@ -5,7 +5,6 @@
 #include "Kav_OpenALLoopbackOutput.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_PlatformAudioSessionManager.h"
-#include "Kav_Runtime.h"
 #include "Kav_TableMap.h"
 #include "Kav_Log.h"
 #include "Kav_Time.h"
@@ -245,9 +244,8 @@ PlatformOpenALPlayer::InitializeMixer()
 }
 
 void
-PlatformOpenALPlayer::RuntimeWillTerminate(Runtime& runtime)
+PlatformOpenALPlayer::RuntimeWillTerminate(lua_State* L)
 {
-	lua_State* L = runtime.GetL();
 	if (!fInitialized || !L)
 	{
 		return;

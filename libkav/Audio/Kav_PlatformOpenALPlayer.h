@@ -10,12 +10,12 @@
 #include <vector>
 
 struct Kav_TableMap;
+struct lua_State;
 
 namespace Kav
 {
 
 class AudioCompletionListener;
-class Runtime;
 
 // The engine's one sound and music player over the Mixer: a process-wide
 // singleton whose life the runtimes control, a lazy start of the mixer on the
@@ -49,9 +49,9 @@ class PlatformOpenALPlayer
 	public:
 		virtual ~PlatformOpenALPlayer();
 
-		// Stops the channels whose listeners belong to the runtime's Lua state,
-		// without events, and drops their undelivered events.
-		void RuntimeWillTerminate(Runtime& runtime);
+		// Stops the channels whose listeners belong to the ending runtime's Lua
+		// state, without events, and drops their undelivered events.
+		void RuntimeWillTerminate(lua_State* L);
 		// Once per frame on the main thread, before the scheduler's pass.
 		void Pump();
 

@@ -3,9 +3,8 @@
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_MFrameParticipant.h"
-#include "Kav_PhysicsWorld.h"
 #include "Kav_PlatformSurface.h"
-#include "Kav_Runtime.h"
+#include "Kav_MDisplayDelegate.h"
 #include "Kav_StageObject.h"
 #include "Kav_TextureFactory.h"
 
@@ -75,7 +74,11 @@ Scene::DrawStage(Renderer& renderer, StageObject& stage, bool isMain) const
 	}
 	if (mode == Display::kHybridDrawMode || mode == Display::kDebugDrawMode)
 	{
-		fDisplay.GetRuntime().GetPhysicsWorld().DebugDraw(renderer);
+		MDisplayDelegate* delegate = fDisplay.GetDelegate();
+		if (delegate)
+		{
+			delegate->DrawDebugLayer(renderer);
+		}
 	}
 	stage.DidDraw(renderer);
 }

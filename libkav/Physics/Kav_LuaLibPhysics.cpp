@@ -3,6 +3,7 @@
 #include "Kav_Display.h"
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaLibPhysicsContact.h"
 #include "Kav_PhysicsContactListener.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_Runtime.h"
@@ -19,6 +20,9 @@
 
 namespace Kav
 {
+
+// The registry key of the state's physics world.
+static const char kWorldKey[] = "_orvane.physicsWorld";
 
 namespace
 {
@@ -48,10 +52,30 @@ IsBoolean(lua_State* L, int index)
 
 } // namespace
 
+PhysicsWorld*
+LuaLibPhysics::FindPhysicsWorld(lua_State* L)
+{
+	lua_getfield(L, LUA_REGISTRYINDEX, kWorldKey);
+	PhysicsWorld* world = static_cast<PhysicsWorld*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return world;
+}
+
 PhysicsWorld&
 LuaLibPhysics::GetPhysicsWorld(lua_State* L)
 {
-	return LuaContext::GetRuntime(L)->GetPhysicsWorld();
+	PhysicsWorld* world = FindPhysicsWorld(L);
+	if (world)
+	{
+		return *world;
+	}
+	// Made on first use and owned by the runtime, which steps it as a frame hook.
+	Runtime& runtime = *LuaContext::GetRuntime(L);
+	world = new PhysicsWorld(runtime.GetAllocator());
+	runtime.AddFrameHook(world);
+	lua_pushlightuserdata(L, world);
+	lua_setfield(L, LUA_REGISTRYINDEX, kWorldKey);
+	return *world;
 }
 
 PhysicsWorld*
@@ -81,7 +105,11 @@ LuaLibPhysics::NeedUnlockedWorld(lua_State* L, const char* name)
 int
 LuaLibPhysics::start(lua_State* L)
 {
-	GetPhysicsWorld(L).StartWorld(*LuaContext::GetRuntime(L), lua_toboolean(L, 1) != 0);
+	Runtime& runtime = *LuaContext::GetRuntime(L);
+	PhysicsWorld& world = GetPhysicsWorld(L);
+	// Contacts become events sent through the runtime.
+	MPhysicsContactListener* listener = world.GetWorld() ? nullptr : new PhysicsContactListener(runtime, world);
+	world.StartWorld(listener, runtime.GetDisplay(), lua_toboolean(L, 1) != 0);
 	return 0;
 }
 
@@ -471,7 +499,7 @@ LuaLibPhysics::Open(lua_State* L)
 		{ "getTimeScale", getTimeScale },
 		{ NULL, NULL }
 	};
-	PhysicsContactListener::Initialize(L);
+	LuaLibPhysicsContact::Initialize(L);
 	InitializeJoints(L);
 	luaL_register(L, "physics", kFunctions);
 

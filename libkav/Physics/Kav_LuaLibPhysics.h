@@ -27,7 +27,10 @@ class LuaLibPhysics
 		static PhysicsWorld* NeedWorld(lua_State* L, const char* name);
 		// NeedWorld, and also null with the locked message inside a step.
 		static PhysicsWorld* NeedUnlockedWorld(lua_State* L, const char* name);
+		// The runtime's world, made on first use.
 		static PhysicsWorld& GetPhysicsWorld(lua_State* L);
+		// Null while nothing has used the world.
+		static PhysicsWorld* FindPhysicsWorld(lua_State* L);
 
 		// The material keys of the fixture table at index into def.
 		static void ReadFixtureDef(lua_State* L, b2FixtureDef& def, int index);

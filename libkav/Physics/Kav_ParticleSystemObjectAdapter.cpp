@@ -6,13 +6,13 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_LuaLibPhysics.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_ParticleSolver.h"
 #include "Kav_PhysicsPolygon.h"
 #include "Kav_PhysicsWorld.h"
-#include "Kav_Runtime.h"
 #include "Kav_String.h"
 #include "Kav_TextureResource.h"
 
@@ -155,8 +155,7 @@ ParticleSystemObject::ReadDrawingKeys(lua_State* L)
 void
 ParticleSystemObject::Initialize(lua_State* L, Display& display)
 {
-	Runtime* runtime = LuaContext::GetRuntime(L);
-	PhysicsWorld* world = runtime ? &runtime->GetPhysicsWorld() : nullptr;
+	PhysicsWorld* world = LuaLibPhysics::FindPhysicsWorld(L);
 	if (! world || ! world->GetWorld())
 	{
 		luaL_error(L, "No physics world present.");

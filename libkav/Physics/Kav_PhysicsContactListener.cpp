@@ -3,25 +3,17 @@
 #include "Kav_CollisionEvent.h"
 #include "Kav_DisplayObject.h"
 #include "Kav_EventSources.h"
-#include "Kav_Lua.h"
-#include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
-#include "Kav_LuaUserdataWrapper.h"
+#include "Kav_LuaLibPhysicsContact.h"
+#include "Kav_MEventSink.h"
 #include "Kav_PhysicsWorld.h"
-#include "Kav_Runtime.h"
-
-#include "lua.h"
-#include "lauxlib.h"
 
 #include <box2d/box2d.h>
 
 #include <memory>
-#include <string.h>
 
 namespace Kav
 {
-
-const char PhysicsContactListener::kContactMetatable[] = "physics.contact";
 
 namespace
 {
@@ -46,109 +38,6 @@ class EventObject : public MEventObject
 		DisplayObject& fObject;
 };
 
-class ContactValue : public MEventValue
-{
-	public:
-		explicit ContactValue(const LuaUserdataWrapper& wrapper) : fWrapper(wrapper) {}
-
-		virtual void PushValue(lua_State* L) const override
-		{
-			if (! fWrapper.Push())
-			{
-				lua_pushnil(L);
-			}
-		}
-
-	private:
-		const LuaUserdataWrapper& fWrapper;
-};
-
-LuaUserdataWrapper*
-ToWrapper(lua_State* L)
-{
-	return static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, 1, PhysicsContactListener::kContactMetatable));
-}
-
-b2Contact*
-ToContact(lua_State* L)
-{
-	LuaUserdataWrapper* wrapper = ToWrapper(L);
-	return wrapper ? static_cast<b2Contact*>(wrapper->GetObject()) : nullptr;
-}
-
-int
-ContactIndex(lua_State* L)
-{
-	b2Contact* contact = ToContact(L);
-	const char* key = luaL_checkstring(L, 2);
-	if (! contact)
-	{
-		return 0;
-	}
-	if (0 == strcmp(key, "isTouching"))
-	{
-		lua_pushboolean(L, contact->IsTouching());
-	}
-	else if (0 == strcmp(key, "isEnabled"))
-	{
-		lua_pushboolean(L, contact->IsEnabled());
-	}
-	else if (0 == strcmp(key, "friction"))
-	{
-		lua_pushnumber(L, contact->GetFriction());
-	}
-	else if (0 == strcmp(key, "bounce"))
-	{
-		lua_pushnumber(L, contact->GetRestitution());
-	}
-	else if (0 == strcmp(key, "tangentSpeed"))
-	{
-		lua_pushnumber(L, contact->GetTangentSpeed());
-	}
-	else
-	{
-		return 0;
-	}
-	return 1;
-}
-
-int
-ContactNewIndex(lua_State* L)
-{
-	b2Contact* contact = ToContact(L);
-	const char* key = luaL_checkstring(L, 2);
-	if (! contact)
-	{
-		return 0;
-	}
-	lua_Number value = lua_tonumber(L, 3);
-	bool finite = isfinite(value);
-	if (0 == strcmp(key, "isEnabled"))
-	{
-		contact->SetEnabled(lua_toboolean(L, 3) != 0);
-	}
-	else if (0 == strcmp(key, "friction") && finite)
-	{
-		contact->SetFriction((float)value);
-	}
-	else if (0 == strcmp(key, "bounce") && finite)
-	{
-		contact->SetRestitution((float)value);
-	}
-	else if (0 == strcmp(key, "tangentSpeed") && finite)
-	{
-		contact->SetTangentSpeed((float)value);
-	}
-	return 0;
-}
-
-int
-ContactGC(lua_State* L)
-{
-	delete ToWrapper(L);
-	return 0;
-}
-
 DisplayObject*
 ObjectOf(const b2Fixture& fixture)
 {
@@ -162,23 +51,10 @@ ObjectOf(const b2Fixture& fixture)
 
 } // namespace
 
-PhysicsContactListener::PhysicsContactListener(Runtime& runtime, PhysicsWorld& world)
-:	fRuntime(runtime),
+PhysicsContactListener::PhysicsContactListener(MEventSink& sink, PhysicsWorld& world)
+:	fSink(sink),
 	fWorld(world)
 {
-}
-
-void
-PhysicsContactListener::Initialize(lua_State* L)
-{
-	static const luaL_Reg kFunctions[] =
-	{
-		{ "__index", ContactIndex },
-		{ "__newindex", ContactNewIndex },
-		{ "__gc", ContactGC },
-		{ NULL, NULL }
-	};
-	Lua::InitializeMetatable(L, kContactMetatable, kFunctions);
 }
 
 void
@@ -224,8 +100,7 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 	const b2Fixture& fixtureB = *contact->GetFixtureB();
 	DisplayObject* object1 = ObjectOf(fixtureA);
 	DisplayObject* object2 = ObjectOf(fixtureB);
-	lua_State* L = fRuntime.GetL();
-	if (! L || ! object1 || ! object2 || ! object1->GetStage() || ! object2->GetStage())
+	if (! object1 || ! object2 || ! object1->GetStage() || ! object2->GetStage())
 	{
 		return;
 	}
@@ -262,12 +137,7 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 	int element1 = PhysicsWorld::GetElement(fixtureA);
 	int element2 = PhysicsWorld::GetElement(fixtureB);
 
-	// The registry holds the userdata for the whole dispatch: the weak
-	// table alone would let Lua collect it between two offers.
-	LuaUserdataWrapper* wrapper = new LuaUserdataWrapper(fRuntime.GetLuaContext()->GetHandle(), contact, kContactMetatable);
-	wrapper->Push();
-	int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-	ContactValue contactValue(*wrapper);
+	LuaLibPhysicsContact::Loan contactValue(contact);
 
 	switch (kind)
 	{
@@ -276,14 +146,14 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 		{
 			CollisionEvent event(&eventObject1, &eventObject2, x, y, element1, element2, kind == kBegan ? "began" : "ended");
 			event.SetContact(&contactValue);
-			fRuntime.DispatchEvent(event);
+			fSink.DispatchEvent(event);
 			break;
 		}
 		case kPre:
 		{
 			PreCollisionEvent event(&eventObject1, &eventObject2, x, y, element1, element2);
 			event.SetContact(&contactValue);
-			fRuntime.DispatchEvent(event);
+			fSink.DispatchEvent(event);
 			break;
 		}
 		case kPost:
@@ -296,21 +166,18 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 			}
 			PostCollisionEvent event(&eventObject1, &eventObject2, x, y, element1, element2, force, friction);
 			event.SetContact(&contactValue);
-			fRuntime.DispatchEvent(event);
+			fSink.DispatchEvent(event);
 			break;
 		}
 	}
-	wrapper->SetObject(nullptr);
-	luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
 void
 PhysicsContactListener::ReportParticle(const ParticleSolver::FixtureContact& contact, bool began)
 {
-	lua_State* L = fRuntime.GetL();
 	DisplayObject* object = ObjectOf(*contact.fixture);
 	DisplayObject* system = static_cast<DisplayObject*>(contact.userData);
-	if (! L || (object && ! object->GetStage()) || (system && ! system->GetStage()))
+	if ((object && ! object->GetStage()) || (system && ! system->GetStage()))
 	{
 		return;
 	}
@@ -324,12 +191,12 @@ PhysicsContactListener::ReportParticle(const ParticleSolver::FixtureContact& con
 	{
 		ParticleCollisionBeganEvent event(bodyObject.get(), element, systemObject.get(), x, y,
 			contact.normal.x, contact.normal.y, contact.color);
-		fRuntime.DispatchEvent(event);
+		fSink.DispatchEvent(event);
 	}
 	else
 	{
 		ParticleCollisionEndedEvent event(bodyObject.get(), element, systemObject.get(), x, y, contact.color);
-		fRuntime.DispatchEvent(event);
+		fSink.DispatchEvent(event);
 	}
 }
 

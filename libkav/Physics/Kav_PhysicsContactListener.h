@@ -1,29 +1,22 @@
 #ifndef Kav_PhysicsContactListener_H
 #define Kav_PhysicsContactListener_H
 
-#include "Kav_ParticleSolver.h"
-
-#include <box2d/b2_world_callbacks.h>
-
-struct lua_State;
+#include "Kav_MPhysicsContactListener.h"
 
 namespace Kav
 {
 
+class MEventSink;
 class PhysicsWorld;
-class Runtime;
 
 // Turns the engine's contact reports into "collision", "preCollision" and
-// "postCollision" events, dispatched at once inside the step, and only for
-// the event names somebody listens to. Each event carries a fresh
-// "physics.contact" userdata that goes inert when the dispatch ends.
-class PhysicsContactListener : public b2ContactListener
+// "postCollision" events, sent at once inside the step to the sink it was
+// given, and only for the event names somebody listens to. Each event lends
+// its contact to Lua until the dispatch ends.
+class PhysicsContactListener : public MPhysicsContactListener
 {
 	public:
-		static const char kContactMetatable[];
-
-	public:
-		PhysicsContactListener(Runtime& runtime, PhysicsWorld& world);
+		PhysicsContactListener(MEventSink& sink, PhysicsWorld& world);
 
 	public:
 		virtual void BeginContact(b2Contact* contact) override;
@@ -33,18 +26,14 @@ class PhysicsContactListener : public b2ContactListener
 
 		// A "particleCollision" event; the particle's user data is its
 		// system's display object.
-		void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began);
-
-	public:
-		// The "physics.contact" metatable.
-		static void Initialize(lua_State* L);
+		virtual void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began) override;
 
 	private:
 		enum Kind { kBegan, kEnded, kPre, kPost };
 		void Report(b2Contact* contact, Kind kind, const b2ContactImpulse* impulse);
 
 	private:
-		Runtime& fRuntime;
+		MEventSink& fSink;
 		PhysicsWorld& fWorld;
 };
 

@@ -2,9 +2,8 @@
 
 #include "Kav_DisplayObject.h"
 #include "Kav_LuaUserdataWrapper.h"
-#include "Kav_PhysicsContactListener.h"
+#include "Kav_MPhysicsContactListener.h"
 #include "Kav_PhysicsDebugDraw.h"
-#include "Kav_Runtime.h"
 
 #include <box2d/box2d.h>
 
@@ -109,10 +108,11 @@ PhysicsWorld::IsLocked() const
 }
 
 void
-PhysicsWorld::StartWorld(Runtime& runtime, bool noSleep)
+PhysicsWorld::StartWorld(MPhysicsContactListener* listener, Display& display, bool noSleep)
 {
 	if (fWorld)
 	{
+		delete listener;
 		fFlags |= kRunning;
 		return;
 	}
@@ -127,9 +127,9 @@ PhysicsWorld::StartWorld(Runtime& runtime, bool noSleep)
 	fDestructionListener = new DestructionListener(*this);
 	fWorld->SetDestructionListener(fDestructionListener);
 	fWorld->SetAllowSleeping(! noSleep);
-	fContactListener = new PhysicsContactListener(runtime, *this);
+	fContactListener = listener;
 	fWorld->SetContactListener(fContactListener);
-	fDebugDraw = new PhysicsDebugDraw(runtime.GetDisplay());
+	fDebugDraw = new PhysicsDebugDraw(display);
 	// Shapes, joints, pairs and centres of mass.
 	fDebugDraw->AppendFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_pairBit | b2Draw::e_centerOfMassBit | 0x20);
 	fWorld->SetDebugDraw(fDebugDraw);

@@ -2,6 +2,7 @@
 #define Kav_PhysicsWorld_H
 
 #include "Kav_Allocator.h"
+#include "Kav_MFrameHook.h"
 #include "Kav_ParticleSolver.h"
 
 #include <stdint.h>
@@ -18,16 +19,17 @@ class b2World;
 namespace Kav
 {
 
-class PhysicsContactListener;
+class Display;
+class MPhysicsContactListener;
 class PhysicsDebugDraw;
 class Renderer;
-class Runtime;
 
 // The runtime's physics world: owns the engine's b2World between
-// physics.start() and physics.stop(), steps it once per frame and moves the
-// display objects that carry bodies. Lua works in content pixels and degrees,
-// the engine in metres and radians; metres = pixels / pixels-per-metre.
-class PhysicsWorld
+// physics.start() and physics.stop(), steps it once per frame (a frame hook
+// of the runtime) and moves the display objects that carry bodies. Lua works
+// in content pixels and degrees, the engine in metres and radians;
+// metres = pixels / pixels-per-metre.
+class PhysicsWorld : public MFrameHook
 {
 	public:
 		enum
@@ -58,15 +60,16 @@ class PhysicsWorld
 
 	public:
 		PhysicsWorld(Kav_Allocator* allocator);
-		~PhysicsWorld();
+		virtual ~PhysicsWorld();
 
 		PhysicsWorld(const PhysicsWorld&) = delete;
 		PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
 	public:
-		// Creates the world reporting contacts to the runtime, or resumes a
-		// paused one.
-		void StartWorld(Runtime& runtime, bool noSleep);
+		// Creates the world reporting contacts to the listener and drawing
+		// its debug view over the display, or resumes a paused one. Takes
+		// ownership of the listener, which a paused world does not need.
+		void StartWorld(MPhysicsContactListener* listener, Display& display, bool noSleep);
 		void PauseWorld();
 		// Releases every body from its display object and deletes the world.
 		void StopWorld();
@@ -83,6 +86,14 @@ class PhysicsWorld
 		bool IsRunning() const { return (fFlags & kRunning) != 0; }
 
 		void StepWorld(double elapsedMilliseconds);
+
+		// MFrameHook: the step before enterFrame, the debug layer, and the
+		// contact listener let go before the display goes.
+		virtual void SetFrameRate(int fps) override { SetFrameInterval(1.0f / fps); }
+		virtual void WillDispatchFrameEvent(double elapsedMS) override { StepWorld(elapsedMS); }
+		virtual void DrawDebugLayer(Renderer& renderer) override { DebugDraw(renderer); }
+		virtual void WillDeleteDisplay() override { DetachContactListener(); }
+
 		// Ends collision reporting and debug drawing: the runtime's display
 		// is about to go.
 		void DetachContactListener();
@@ -170,7 +181,7 @@ class PhysicsWorld
 	private:
 		Kav_Allocator* fAllocator;
 		b2DestructionListener* fDestructionListener;
-		PhysicsContactListener* fContactListener;
+		MPhysicsContactListener* fContactListener;
 		PhysicsDebugDraw* fDebugDraw;
 		uint32_t fFlags;
 		b2World* fWorld;

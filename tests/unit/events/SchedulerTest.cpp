@@ -46,7 +46,7 @@ class SchedulerTest : public RuntimeFixture
 		void SetUp() override
 		{
 			RuntimeFixture::SetUp();
-			fScheduler.reset(new Kav::Scheduler(*fRuntime));
+			fScheduler.reset(new Kav::Scheduler(*fRuntime, fRuntime->GetAllocator()));
 		}
 
 		void TearDown() override

@@ -233,7 +233,7 @@ class RuntimeContextFixture : public testing::Test
 
 		void SetUp() override
 		{
-			fContext = LuaContext::New(fPlatform.GetAllocator(), fPlatform, &fRuntime);
+			fContext = LuaContext::New(fPlatform.GetAllocator(), fPlatform, &fRuntime, &fRuntime, &fRuntime);
 			L = fContext->L();
 			fContext->Initialize(fPlatform, nullptr);
 			ASSERT_EQ(0, luaL_dostring(L,

@@ -24,7 +24,7 @@ class NamedEvent : public Kav::MEvent
 			Kav::Lua::NewEvent(L, fName);
 			return 1;
 		}
-		virtual int Dispatch(lua_State* L, Kav::Runtime& runtime) const override { return 0; }
+		virtual int Dispatch(lua_State* L, Kav::MEventSink& sink) const override { return 0; }
 
 	private:
 		const char* fName;
@@ -112,7 +112,7 @@ TEST(LuaResourceBracket, CallsTheListenerInsideTheRuntimeBracket)
 {
 	Kav::TestPlatform platform;
 	Kav::Runtime runtime(platform);
-	LuaContext* context = LuaContext::New(platform.GetAllocator(), platform, &runtime);
+	LuaContext* context = LuaContext::New(platform.GetAllocator(), platform, &runtime, &runtime, &runtime);
 	lua_State* L = context->L();
 	luaL_openlibs(L);
 	lua_pushcfunction(L, [](lua_State* L) -> int {

@@ -2,6 +2,7 @@
 
 #include "Kav_Archive.h"
 #include "Kav_LinuxTimer.h"
+#include "Kav_LuaLibPhysics.h"
 #include "Kav_PhysicsWorld.h"
 #include "Kav_Scheduler.h"
 
@@ -44,7 +45,7 @@ TEST_F(RuntimeLoadTest, FrameRateIsSixtyOnlyWhenTheConfigSaysSixty)
 		EXPECT_EQ(c.fps, fRuntime->GetFPS());
 		EXPECT_EQ(interval, fRuntime->GetFrameInterval());
 		EXPECT_EQ(interval, fPlatform->GetFrameTimer()->GetInterval());
-		EXPECT_FLOAT_EQ(1.0f / c.fps, fRuntime->GetPhysicsWorld().GetFrameInterval());
+		EXPECT_FLOAT_EQ(1.0f / c.fps, Kav::LuaLibPhysics::GetPhysicsWorld(fRuntime->GetL()).GetFrameInterval());
 		fRuntime.reset();
 	}
 }

@@ -1,6 +1,7 @@
 #include "RuntimeTestSupport.h"
 
 #include "Kav_LuaLibSystem.h"
+#include "Kav_LuaLibPhysics.h"
 #include "Kav_PhysicsWorld.h"
 
 using namespace RuntimeTest;
@@ -20,7 +21,7 @@ class SystemLibraryTest : public RuntimeFixture
 			ASSERT_EQ(Kav::Runtime::kLoadSuccess, Load());
 		}
 
-		uint32_t PhysicsFlags() const { return fRuntime->GetPhysicsWorld().GetFlags(); }
+		uint32_t PhysicsFlags() const { return Kav::LuaLibPhysics::GetPhysicsWorld(fRuntime->GetL()).GetFlags(); }
 };
 
 TEST_F(SystemLibraryTest, CollisionSourcesSwitchThePhysicsListenerBits)
