@@ -118,6 +118,8 @@ class Renderer
 		const Statistics& GetFrameStatistics() const { return fStatistics; }
 		unsigned int GetMaximumRenderDataCount() const { return fMaximumRenderDataCount; }
 		void SetMaximumRenderDataCount(unsigned int count) { fMaximumRenderDataCount = count; }
+		float GetContentScaleX() const { return fContentScaleX; }
+		float GetContentScaleY() const { return fContentScaleY; }
 		void TallyTimeDependency(bool timeDependent);
 		int GetTimeDependencyCount() const { return fTimeDependencyCount; }
 
