@@ -176,10 +176,15 @@ void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	}
 	DrawPass(renderer, geometry);
 	fTexture->TouchContent();
-	// The target's GPU object exists from its first pass on.
-	if (!fResultKey.empty())
+	// The first pass gave the target its GPU object: what it drew from is
+	// known from now on.
+	if (CanKeepResult(renderer))
 	{
 		BuildResultKey(renderer, geometry, fResultKey);
+	}
+	else
+	{
+		fResultKey.clear();
 	}
 }
 
