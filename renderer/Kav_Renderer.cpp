@@ -223,133 +223,174 @@ unsigned int Renderer::BatchVertexCount(const Geometry& geometry, bool wireframe
 	}
 }
 
+// Records one draw: the state that differs from the last record, then its
+// geometry, joined to the batch where it can be.
 void Renderer::Insert(const RenderData* data)
+{
+	unsigned int vertexCount = 0;
+	if (!AcceptRecord(data, vertexCount))
+	{
+		return;
+	}
+	StateChanges changes;
+	FindStateChanges(*data, changes);
+	fVertexExtra = 0;
+	if (IsBatched(*data->fGeometry))
+	{
+		AppendToBatch(*data->fGeometry, vertexCount, changes.fAny);
+	}
+	else
+	{
+		BindOwnGeometry(*data->fGeometry);
+	}
+	fRenderDataCount++;
+	ApplyBlendChanges(*data, changes);
+	ApplyFillTextureChanges(*data, changes);
+	ApplyProgramChange(*data, changes);
+	ApplyMaskChanges(*data, changes);
+	ApplyUserUniformChanges(*data, changes);
+}
+
+bool Renderer::IsBatched(const Geometry& geometry) const
+{
+	return !geometry.GetStoredOnGPU() || fWireframeEnabled;
+}
+
+// A record without geometry or program, with too few vertices, or beyond
+// the debug cap on records draws nothing; the cap counts every other one.
+bool Renderer::AcceptRecord(const RenderData* data, unsigned int& vertexCount)
 {
 	if (!data || !data->fGeometry || !data->fProgram)
 	{
-		return;
+		return false;
 	}
-	Geometry* geometry = data->fGeometry;
-	bool wireframe = fWireframeEnabled;
-	bool batched = !geometry->GetStoredOnGPU() || wireframe;
-	unsigned int vertexCount = batched ? BatchVertexCount(*geometry, wireframe) : geometry->GetVerticesUsed();
+	const Geometry& geometry = *data->fGeometry;
+	vertexCount = IsBatched(geometry) ? BatchVertexCount(geometry, fWireframeEnabled) : geometry.GetVerticesUsed();
 	if (vertexCount == 0)
 	{
-		return;
+		return false;
 	}
-
 	uint32_t insertedBefore = fInsertionCount++;
-	if (insertedBefore > fMaximumRenderDataCount)
-	{
-		return;
-	}
+	return insertedBefore <= fMaximumRenderDataCount;
+}
 
+void Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) const
+{
 	// The record's own mask counts only while fewer than three are active:
 	// a fourth would select the wireframe version and overwrite the
 	// total-time slot.
 	unsigned int maskCount = GetCurrentMaskCount();
-	bool ownMask = data->fMaskTexture && maskCount < kMaxMaskCount;
-	unsigned int drawMaskCount = ownMask ? maskCount + 1 : maskCount;
+	bool ownMask = data.fMaskTexture && maskCount < kMaxMaskCount;
+	changes.fDrawMaskCount = ownMask ? maskCount + 1 : maskCount;
 
-	bool fillTexture0Changed = Changed(data->fFillTexture0, fPrevious.fFillTexture0);
-	bool fillTexture1Changed = Changed(data->fFillTexture1, fPrevious.fFillTexture1);
-	bool maskTextureChanged = ownMask && (Changed(data->fMaskTexture, fPrevious.fMaskTexture) || fPreviousMaskUnit != drawMaskCount + 1);
-	bool maskUniformChanged = ownMask && data->fMaskUniform && (Changed(data->fMaskUniform, fPrevious.fMaskUniform) || fPreviousMaskSlot != drawMaskCount);
-	bool programChanged = data->fProgram != fPrevious.fProgram || drawMaskCount != fCurrentProgramMaskCount;
-	bool blendModeChanged = data->fBlendMode != fPrevious.fBlendMode;
-	bool blendEquationChanged = data->fBlendEquation != fPrevious.fBlendEquation;
-	Uniform* const userUniforms[4] = { data->fUserUniform0, data->fUserUniform1, data->fUserUniform2, data->fUserUniform3 };
-	Uniform** const previousUserUniforms[4] = { &fPrevious.fUserUniform0, &fPrevious.fUserUniform1, &fPrevious.fUserUniform2, &fPrevious.fUserUniform3 };
-	bool userUniformChanged[4];
-	bool anyUserUniformChanged = false;
+	changes.fFillTexture[0] = Changed(data.fFillTexture0, fPrevious.fFillTexture0);
+	changes.fFillTexture[1] = Changed(data.fFillTexture1, fPrevious.fFillTexture1);
+	changes.fMaskTexture = ownMask && (Changed(data.fMaskTexture, fPrevious.fMaskTexture) || fPreviousMaskUnit != changes.fDrawMaskCount + 1);
+	changes.fMaskUniform = ownMask && data.fMaskUniform && (Changed(data.fMaskUniform, fPrevious.fMaskUniform) || fPreviousMaskSlot != changes.fDrawMaskCount);
+	changes.fProgram = data.fProgram != fPrevious.fProgram || changes.fDrawMaskCount != fCurrentProgramMaskCount;
+	changes.fBlendMode = data.fBlendMode != fPrevious.fBlendMode;
+	changes.fBlendEquation = data.fBlendEquation != fPrevious.fBlendEquation;
+	const Uniform* const userUniforms[4] = { data.fUserUniform0, data.fUserUniform1, data.fUserUniform2, data.fUserUniform3 };
+	const Uniform* const previousUserUniforms[4] = { fPrevious.fUserUniform0, fPrevious.fUserUniform1, fPrevious.fUserUniform2, fPrevious.fUserUniform3 };
+	bool anyUserUniform = false;
 	for (int i = 0; i < 4; i++)
 	{
-		userUniformChanged[i] = Changed(userUniforms[i], *previousUserUniforms[i]);
-		anyUserUniformChanged = anyUserUniformChanged || userUniformChanged[i];
+		changes.fUserUniform[i] = Changed(userUniforms[i], previousUserUniforms[i]);
+		anyUserUniform = anyUserUniform || changes.fUserUniform[i];
 	}
-	bool stateChanged = fillTexture0Changed || fillTexture1Changed || maskTextureChanged || maskUniformChanged
-		|| programChanged || blendModeChanged || blendEquationChanged || anyUserUniformChanged;
-	fVertexExtra = 0;
+	changes.fAny = changes.fFillTexture[0] || changes.fFillTexture[1] || changes.fMaskTexture || changes.fMaskUniform
+		|| changes.fProgram || changes.fBlendMode || changes.fBlendEquation || anyUserUniform;
+}
 
+// Copies the vertices into the batch: a strip with unchanged state joins the
+// running draw when the batch geometry has room, anything else starts a
+// new draw (and a new batch geometry when it must).
+void Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged)
+{
+	bool wireframe = fWireframeEnabled;
 	bool previousStoredOnGPU = fPrevious.fGeometry && fPrevious.fGeometry->GetStoredOnGPU();
-	if (batched)
+	bool canJoin = geometry.GetPrimitiveType() == Geometry::kTriangleStrip
+		&& fGeometryMode == Geometry::kTriangleStrip
+		&& !stateChanged
+		&& !previousStoredOnGPU;
+	bool hasRoom = fCurrentGeometry
+		&& fCurrentGeometry->GetVerticesAllocated() - fCurrentGeometry->GetVerticesUsed() >= vertexCount;
+	if (!(fCurrentGeometry && canJoin && hasRoom))
 	{
-		bool canJoin = geometry->GetPrimitiveType() == Geometry::kTriangleStrip
-			&& fGeometryMode == Geometry::kTriangleStrip
-			&& !stateChanged
-			&& !previousStoredOnGPU;
-		bool hasRoom = fCurrentGeometry
-			&& fCurrentGeometry->GetVerticesAllocated() - fCurrentGeometry->GetVerticesUsed() >= vertexCount;
-		if (!(fCurrentGeometry && canJoin && hasRoom))
-		{
-			UpdateBatch(false, hasRoom, previousStoredOnGPU, vertexCount);
-		}
-
-		fPrevious.fGeometry = geometry;
-		fBatchedVertexCount += vertexCount;
-		CopyVertexData(geometry, fCurrentVertex, wireframe);
-		fCurrentVertex += vertexCount;
-		fVertexCount += vertexCount;
-		fCurrentGeometry->SetVerticesUsed(fCurrentGeometry->GetVerticesUsed() + vertexCount);
-		fGeometryMode = geometry->GetPrimitiveType();
-		if (wireframe)
-		{
-			fGeometryMode = fGeometryMode == Geometry::kLineLoop ? Geometry::kLineLoop : Geometry::kLines;
-			if (geometry->GetStoredOnGPU() && !geometry->GetGPUResource())
-			{
-				QueueCreate(geometry);
-			}
-		}
-	}
-	else
-	{
-		FlushBatch();
-		if (geometry != fPrevious.fGeometry || fBatchRebound)
-		{
-			if (!geometry->GetGPUResource())
-			{
-				QueueCreate(geometry);
-			}
-			fBackCommandBuffer->BindGeometry(geometry);
-			fStatistics.fGeometryBindCount++;
-			fPrevious.fGeometry = geometry;
-		}
-		fCachedVertexOffset = fVertexOffset;
-		fCachedVertexCount = fVertexCount;
-		fVertexOffset = 0;
-		fVertexCount = geometry->GetVerticesUsed();
-		fIndexCount = geometry->GetIndicesUsed();
-		fGeometryMode = geometry->GetPrimitiveType();
+		UpdateBatch(false, hasRoom, previousStoredOnGPU, vertexCount);
 	}
 
-	fRenderDataCount++;
-
-	if (blendModeChanged)
+	fPrevious.fGeometry = &geometry;
+	fBatchedVertexCount += vertexCount;
+	CopyVertexData(&geometry, fCurrentVertex, wireframe);
+	fCurrentVertex += vertexCount;
+	fVertexCount += vertexCount;
+	fCurrentGeometry->SetVerticesUsed(fCurrentGeometry->GetVerticesUsed() + vertexCount);
+	fGeometryMode = geometry.GetPrimitiveType();
+	if (wireframe)
 	{
-		fBackCommandBuffer->SetBlendFunction(data->fBlendMode);
-		fPrevious.fBlendMode = data->fBlendMode;
+		fGeometryMode = fGeometryMode == Geometry::kLineLoop ? Geometry::kLineLoop : Geometry::kLines;
+		if (geometry.GetStoredOnGPU() && !geometry.GetGPUResource())
+		{
+			QueueCreate(&geometry);
+		}
 	}
+}
 
-	if (blendEquationChanged)
+// Geometry kept on the GPU draws from its own buffers: the batch so far is
+// drawn first, and the batch position kept for the records after it.
+void Renderer::BindOwnGeometry(Geometry& geometry)
+{
+	FlushBatch();
+	if (&geometry != fPrevious.fGeometry || fBatchRebound)
 	{
-		if (fPrevious.fBlendEquation == RenderTypes::kDisabledEquation)
+		if (!geometry.GetGPUResource())
 		{
-			fBackCommandBuffer->SetBlendEnabled(true);
+			QueueCreate(&geometry);
 		}
-		else if (data->fBlendEquation == RenderTypes::kDisabledEquation)
-		{
-			fBackCommandBuffer->SetBlendEnabled(false);
-		}
-		fBackCommandBuffer->SetBlendEquation(data->fBlendEquation);
-		fPrevious.fBlendEquation = data->fBlendEquation;
+		fBackCommandBuffer->BindGeometry(&geometry);
+		fStatistics.fGeometryBindCount++;
+		fPrevious.fGeometry = &geometry;
 	}
+	fCachedVertexOffset = fVertexOffset;
+	fCachedVertexCount = fVertexCount;
+	fVertexOffset = 0;
+	fVertexCount = geometry.GetVerticesUsed();
+	fIndexCount = geometry.GetIndicesUsed();
+	fGeometryMode = geometry.GetPrimitiveType();
+}
 
-	Texture* fillTextures[2] = { data->fFillTexture0, data->fFillTexture1 };
-	bool fillTexturesChanged[2] = { fillTexture0Changed, fillTexture1Changed };
+void Renderer::ApplyBlendChanges(const RenderData& data, const StateChanges& changes)
+{
+	if (changes.fBlendMode)
+	{
+		fBackCommandBuffer->SetBlendFunction(data.fBlendMode);
+		fPrevious.fBlendMode = data.fBlendMode;
+	}
+	if (!changes.fBlendEquation)
+	{
+		return;
+	}
+	if (fPrevious.fBlendEquation == RenderTypes::kDisabledEquation)
+	{
+		fBackCommandBuffer->SetBlendEnabled(true);
+	}
+	else if (data.fBlendEquation == RenderTypes::kDisabledEquation)
+	{
+		fBackCommandBuffer->SetBlendEnabled(false);
+	}
+	fBackCommandBuffer->SetBlendEquation(data.fBlendEquation);
+	fPrevious.fBlendEquation = data.fBlendEquation;
+}
+
+// Each bound fill texture also sets the texel size the kernels read.
+void Renderer::ApplyFillTextureChanges(const RenderData& data, const StateChanges& changes)
+{
+	Texture* fillTextures[2] = { data.fFillTexture0, data.fFillTexture1 };
 	Texture** previousFillTextures[2] = { &fPrevious.fFillTexture0, &fPrevious.fFillTexture1 };
 	for (unsigned int unit = 0; unit < 2; unit++)
 	{
-		if (!fillTexturesChanged[unit])
+		if (!changes.fFillTexture[unit])
 		{
 			continue;
 		}
@@ -369,37 +410,49 @@ void Renderer::Insert(const RenderData* data)
 		fTexelSize->SetValue(texelX, texelY, scaledX, scaledY);
 		BindUniform(fTexelSize, CommandBuffer::kTexelSize);
 	}
+}
 
-	if (programChanged)
+void Renderer::ApplyProgramChange(const RenderData& data, const StateChanges& changes)
+{
+	if (!changes.fProgram)
 	{
-		Program* program = data->fProgram;
-		if (!program->GetGPUResource())
-		{
-			QueueCreate(program);
-		}
-		Program::_Version version = wireframe ? Program::kWireframe : Program::_Version(drawMaskCount);
-		fBackCommandBuffer->BindProgram(program, version);
-		fPrevious.fProgram = program;
-		fStatistics.fProgramBindCount++;
-		fCurrentProgramMaskCount = drawMaskCount;
+		return;
 	}
+	Program* program = data.fProgram;
+	if (!program->GetGPUResource())
+	{
+		QueueCreate(program);
+	}
+	Program::_Version version = fWireframeEnabled ? Program::kWireframe : Program::_Version(changes.fDrawMaskCount);
+	fBackCommandBuffer->BindProgram(program, version);
+	fPrevious.fProgram = program;
+	fStatistics.fProgramBindCount++;
+	fCurrentProgramMaskCount = changes.fDrawMaskCount;
+}
 
-	if (maskTextureChanged)
+void Renderer::ApplyMaskChanges(const RenderData& data, const StateChanges& changes)
+{
+	if (changes.fMaskTexture)
 	{
-		BindTexture(data->fMaskTexture, drawMaskCount + 1);
-		fPrevious.fMaskTexture = data->fMaskTexture;
-		fPreviousMaskUnit = drawMaskCount + 1;
+		BindTexture(data.fMaskTexture, changes.fDrawMaskCount + 1);
+		fPrevious.fMaskTexture = data.fMaskTexture;
+		fPreviousMaskUnit = changes.fDrawMaskCount + 1;
 	}
-	if (maskUniformChanged)
+	if (changes.fMaskUniform)
 	{
-		BindUniform(data->fMaskUniform, drawMaskCount);
-		fPrevious.fMaskUniform = data->fMaskUniform;
-		fPreviousMaskSlot = drawMaskCount;
+		BindUniform(data.fMaskUniform, changes.fDrawMaskCount);
+		fPrevious.fMaskUniform = data.fMaskUniform;
+		fPreviousMaskSlot = changes.fDrawMaskCount;
 	}
+}
 
+void Renderer::ApplyUserUniformChanges(const RenderData& data, const StateChanges& changes)
+{
+	Uniform* const userUniforms[4] = { data.fUserUniform0, data.fUserUniform1, data.fUserUniform2, data.fUserUniform3 };
+	Uniform** const previousUserUniforms[4] = { &fPrevious.fUserUniform0, &fPrevious.fUserUniform1, &fPrevious.fUserUniform2, &fPrevious.fUserUniform3 };
 	for (int i = 0; i < 4; i++)
 	{
-		if (userUniformChanged[i])
+		if (changes.fUserUniform[i])
 		{
 			BindUniform(userUniforms[i], CommandBuffer::kUserData0 + i);
 			*previousUserUniforms[i] = userUniforms[i];

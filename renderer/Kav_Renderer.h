@@ -118,6 +118,8 @@ class Renderer
 		const Statistics& GetFrameStatistics() const { return fStatistics; }
 		unsigned int GetMaximumRenderDataCount() const { return fMaximumRenderDataCount; }
 		void SetMaximumRenderDataCount(unsigned int count) { fMaximumRenderDataCount = count; }
+		float GetContentScaleX() const { return fContentScaleX; }
+		float GetContentScaleY() const { return fContentScaleY; }
 		void TallyTimeDependency(bool timeDependent);
 		int GetTimeDependencyCount() const { return fTimeDependencyCount; }
 
@@ -141,6 +143,34 @@ class Renderer
 
 		// The vertices a record takes in the batch; 0 when it has too few to draw.
 		unsigned int BatchVertexCount(const Geometry& geometry, bool wireframe) const;
+
+	private:
+		// What a record changes against the state last recorded.
+		struct StateChanges
+		{
+			bool fFillTexture[2];
+			bool fMaskTexture;
+			bool fMaskUniform;
+			bool fProgram;
+			bool fBlendMode;
+			bool fBlendEquation;
+			bool fUserUniform[4];
+			bool fAny;
+			// The mask count that selects the record's program version.
+			unsigned int fDrawMaskCount;
+		};
+
+		bool IsBatched(const Geometry& geometry) const;
+		// False for a record that draws nothing; else its vertex count.
+		bool AcceptRecord(const RenderData* data, unsigned int& vertexCount);
+		void FindStateChanges(const RenderData& data, StateChanges& changes) const;
+		void AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged);
+		void BindOwnGeometry(Geometry& geometry);
+		void ApplyBlendChanges(const RenderData& data, const StateChanges& changes);
+		void ApplyFillTextureChanges(const RenderData& data, const StateChanges& changes);
+		void ApplyProgramChange(const RenderData& data, const StateChanges& changes);
+		void ApplyMaskChanges(const RenderData& data, const StateChanges& changes);
+		void ApplyUserUniformChanges(const RenderData& data, const StateChanges& changes);
 
 	protected:
 		CommandBuffer* fFrontCommandBuffer;

@@ -1,14 +1,42 @@
 #include "Kav_Texture.h"
 
+#include <atomic>
 #include <stddef.h>
 
 namespace Kav
 {
 
+namespace
+{
+
+// Textures are made on the game's thread and the replay's: the stamps
+// come from one counter.
+std::atomic<uint64_t> sNextContentStamp(1);
+
+} // namespace
+
 Texture::Texture(Kav_Allocator* allocator)
 :	CPUResource(allocator),
-	fContentScaled(false)
+	fContentScaled(false),
+	fContentTracked(true),
+	fContentStamp(sNextContentStamp++)
 {
+}
+
+void Texture::Invalidate()
+{
+	TouchContent();
+	CPUResource::Invalidate();
+}
+
+uint64_t Texture::GetContentStamp() const
+{
+	return fContentTracked && GetType() == kTexture ? fContentStamp : 0;
+}
+
+void Texture::TouchContent()
+{
+	fContentStamp = sNextContentStamp++;
 }
 
 CPUResource::_ResourceType Texture::GetType() const

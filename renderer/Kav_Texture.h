@@ -58,8 +58,18 @@ class Texture : public CPUResource
 		virtual void SetFilter(_Filter filter);
 		virtual void SetWrapX(_Wrap wrap);
 		virtual void SetWrapY(_Wrap wrap);
+		// New pixels: a fresh content stamp, then the upload.
+		virtual void Invalidate();
 
 	public:
+		// Unique to these pixels: a new texture, Invalidate and TouchContent
+		// each take a fresh stamp, so an equal stamp means the same pixels.
+		// 0 for a texture written where this class cannot see it (render
+		// targets, video) unless its owner tracks its renders.
+		uint64_t GetContentStamp() const;
+		void TouchContent();
+		void SetContentTracked(bool value) { fContentTracked = value; }
+
 		// Set when the pixels are meant at screen resolution: the renderer
 		// divides the texel size by the content scale.
 		bool IsContentScaled() const { return fContentScaled; }
@@ -69,6 +79,8 @@ class Texture : public CPUResource
 
 	private:
 		bool fContentScaled;
+		bool fContentTracked;
+		uint64_t fContentStamp;
 };
 
 } // namespace Kav

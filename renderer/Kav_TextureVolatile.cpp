@@ -12,6 +12,9 @@ TextureVolatile::TextureVolatile(Kav_Allocator* allocator, uint32_t width, uint3
 	fWrapX(wrapX),
 	fWrapY(wrapY)
 {
+	// Drawn into on the GPU: only an owner that stamps its renders knows
+	// when the pixels change.
+	SetContentTracked(false);
 }
 
 uint32_t TextureVolatile::GetWidth() const

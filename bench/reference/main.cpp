@@ -3,7 +3,7 @@
 // bouncing inside 480x320, same seed, same motion) in one draw call a frame,
 // the vertex buffer rebuilt on the CPU and uploaded every frame.
 //
-//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L]
+//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L] [--blur]
 //
 // N defaults to ORVANE_BENCH_N, else 5000; FRAMES to 200. Each frame ends as
 // the engine's headless surface does: submitted (glFlush), then the previous
@@ -19,6 +19,11 @@
 // 44-byte vertex, 4 a quad, drawn as 16-bit indexed triangles from client
 // memory) and "small" (a 20-byte vertex: position, texture coordinates and
 // colour, joined strip, client memory). The default is the plain reference.
+// --blur draws the scene of bench/effects.sh's "blur" case the raw way: each
+// frame every ball's horizontal Gaussian pass into a tile of one offscreen
+// atlas (one draw), the vertical pass from it into a second atlas (one
+// draw), then the balls composited onto the screen from that (one draw),
+// with filter.blurGaussian's defaults (2 samples each side, sigma 128).
 // Frame time is wall time between the starts of frame 11 and of the last;
 // the main thread's CPU time over the same frames is printed beside it.
 
@@ -66,6 +71,11 @@ struct SmallVertex
 };
 
 enum Layout { kReference, kEngine, kEngineVBO, kEngineSub, kIndexed, kSmall };
+
+// Tiles of the blur atlases: a ball with a clear gutter, so a pass never
+// samples a neighbour.
+const int kTile = kSize + 8;
+const int kTileColumns = 16;
 
 struct Ball
 {
@@ -429,6 +439,184 @@ DrawLayout(Layout layout, const std::vector<Ball>& balls, GLuint buffer)
 	}
 }
 
+// One Gaussian pass of filter.blurHorizontal/Vertical at their defaults,
+// along u_Step (one texel across or down).
+GLuint
+LinkBlurProgram()
+{
+	const char* vertexSource =
+		"attribute vec2 a_Position;\n"
+		"attribute vec2 a_TexCoord;\n"
+		"uniform vec2 u_Scale;\n"
+		"varying vec2 v_TexCoord;\n"
+		"void main() {\n"
+		"  v_TexCoord = a_TexCoord;\n"
+		"  gl_Position = vec4(a_Position * u_Scale - vec2(1.0, 1.0), 0.0, 1.0);\n"
+		"}\n";
+	const char* fragmentSource =
+		"precision mediump float;\n"
+		"uniform sampler2D u_Texture;\n"
+		"uniform vec2 u_Step;\n"
+		"varying vec2 v_TexCoord;\n"
+		"void main() {\n"
+		"  float sigma = 128.0;\n"
+		"  vec3 g;\n"
+		"  g.x = 1.0 / (sqrt(2.0 * 3.14159265) * sigma);\n"
+		"  g.y = exp(-0.5 / (sigma * sigma));\n"
+		"  g.z = g.y * g.y;\n"
+		"  vec4 sum = texture2D(u_Texture, v_TexCoord) * g.x;\n"
+		"  float weight = g.x;\n"
+		"  g.xy *= g.yz;\n"
+		"  for (int i = 1; i <= 2; i++) {\n"
+		"    vec2 offset = float(i) * u_Step;\n"
+		"    sum += (texture2D(u_Texture, v_TexCoord - offset) + texture2D(u_Texture, v_TexCoord + offset)) * g.x;\n"
+		"    weight += 2.0 * g.x;\n"
+		"    g.xy *= g.yz;\n"
+		"  }\n"
+		"  gl_FragColor = sum / weight;\n"
+		"}\n";
+	GLuint program = glCreateProgram();
+	glAttachShader(program, CompileShader(GL_VERTEX_SHADER, vertexSource));
+	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
+	glBindAttribLocation(program, 0, "a_Position");
+	glBindAttribLocation(program, 1, "a_TexCoord");
+	glLinkProgram(program);
+	return program;
+}
+
+// An offscreen RGBA target and the frame buffer drawing into it.
+struct Target
+{
+	GLuint texture;
+	GLuint frameBuffer;
+	int width, height;
+};
+
+Target
+MakeTarget(int width, int height)
+{
+	Target target = { 0, 0, width, height };
+	glGenTextures(1, &target.texture);
+	glBindTexture(GL_TEXTURE_2D, target.texture);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glGenFramebuffers(1, &target.frameBuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, target.frameBuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	return target;
+}
+
+// Two triangles from (x0, y0) to (x1, y1) sampling (u0, v0) to (u1, v1).
+void
+WriteRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Vertex* out)
+{
+	out[0] = { x0, y0, u0, v0 };
+	out[1] = { x0, y1, u0, v1 };
+	out[2] = { x1, y0, u1, v0 };
+	out[3] = { x1, y0, u1, v0 };
+	out[4] = { x0, y1, u0, v1 };
+	out[5] = { x1, y1, u1, v1 };
+}
+
+// The ball's area in tile i of an atlas, in pixels of the atlas.
+void
+TileRect(int i, float& x0, float& y0)
+{
+	x0 = (float)((i % kTileColumns) * kTile + (kTile - kSize) / 2);
+	y0 = (float)((i / kTileColumns) * kTile + (kTile - kSize) / 2);
+}
+
+// The blur's state: both passes' program and atlases, and the vertices of
+// the tile quads, which do not move.
+struct Blur
+{
+	GLuint pass;
+	GLuint composite;
+	Target across;
+	Target down;
+	std::vector<Vertex> first;
+	std::vector<Vertex> second;
+};
+
+Blur
+MakeBlur(GLuint composite, int n)
+{
+	Blur blur;
+	blur.pass = LinkBlurProgram();
+	blur.composite = composite;
+	int width = kTileColumns * kTile;
+	int height = ((n + kTileColumns - 1) / kTileColumns) * kTile;
+	blur.across = MakeTarget(width, height);
+	blur.down = MakeTarget(width, height);
+	blur.first.resize(n * 6);
+	blur.second.resize(n * 6);
+	for (int i = 0; i < n; i++)
+	{
+		float x0, y0;
+		TileRect(i, x0, y0);
+		WriteRect(x0, y0, x0 + kSize, y0 + kSize, 0.0f, 0.0f, 1.0f, 1.0f, &blur.first[i * 6]);
+		WriteRect(x0, y0, x0 + kSize, y0 + kSize, x0 / width, y0 / height, (x0 + kSize) / width, (y0 + kSize) / height, &blur.second[i * 6]);
+	}
+	glUseProgram(blur.pass);
+	glUniform1i(glGetUniformLocation(blur.pass, "u_Texture"), 0);
+	glUniform2f(glGetUniformLocation(blur.pass, "u_Scale"), 2.0f / width, 2.0f / height);
+	glUseProgram(composite);
+	return blur;
+}
+
+// One pass of every ball into the target, from the bound texture.
+void
+DrawPass(const Blur& blur, const Target& target, const std::vector<Vertex>& quads, float stepX, float stepY)
+{
+	glBindFramebuffer(GL_FRAMEBUFFER, target.frameBuffer);
+	glViewport(0, 0, target.width, target.height);
+	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	glClear(GL_COLOR_BUFFER_BIT);
+	glUniform2f(glGetUniformLocation(blur.pass, "u_Step"), stepX, stepY);
+	glBufferData(GL_ARRAY_BUFFER, quads.size() * sizeof(Vertex), quads.data(), GL_STREAM_DRAW);
+	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)quads.size());
+}
+
+// Both passes into the atlases, then the balls from the second onto the
+// screen (the vertices hold each ball's quad sampling its tile).
+void
+DrawBlurFrame(const Blur& blur, GLuint ball, std::vector<Vertex>& screen)
+{
+	glDisable(GL_BLEND);
+	glUseProgram(blur.pass);
+	glBindTexture(GL_TEXTURE_2D, ball);
+	DrawPass(blur, blur.across, blur.first, 1.0f / kSize, 0.0f);
+	glBindTexture(GL_TEXTURE_2D, blur.across.texture);
+	DrawPass(blur, blur.down, blur.second, 0.0f, 1.0f / blur.across.height);
+
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glViewport(0, 0, kWidth, kHeight);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT);
+	glEnable(GL_BLEND);
+	glUseProgram(blur.composite);
+	glBindTexture(GL_TEXTURE_2D, blur.down.texture);
+	glBufferData(GL_ARRAY_BUFFER, screen.size() * sizeof(Vertex), screen.data(), GL_STREAM_DRAW);
+	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)screen.size());
+}
+
+// The ball's screen quad sampling its tile of the second atlas.
+void
+WriteBlurQuad(const Blur& blur, int i, const Ball& ball, Vertex* out)
+{
+	float x0, y0;
+	TileRect(i, x0, y0);
+	float w = (float)blur.down.width, h = (float)blur.down.height;
+	float left = (float)(ball.x - kHalf);
+	float top = (float)(ball.y - kHalf);
+	// Atlas rows run up from its first, which the screen shows at the top.
+	WriteRect(left, top, left + kSize, top + kSize, x0 / w, y0 / h, (x0 + kSize) / w, (y0 + kSize) / h, out);
+}
+
 double
 ThreadCPUMilliseconds()
 {
@@ -495,6 +683,7 @@ int
 main(int argc, char** argv)
 {
 	bool finish = false;
+	bool blurred = false;
 	Layout layout = kReference;
 	const char* ppm = nullptr;
 	std::vector<const char*> numbers;
@@ -503,6 +692,7 @@ main(int argc, char** argv)
 		if (strcmp(argv[i], "--finish") == 0) { finish = true; }
 		else if (strcmp(argv[i], "--ppm") == 0 && i + 1 < argc) { ppm = argv[++i]; }
 		else if (strcmp(argv[i], "--layout") == 0 && i + 1 < argc) { layout = ParseLayout(argv[++i]); }
+		else if (strcmp(argv[i], "--blur") == 0) { blurred = true; }
 		else { numbers.push_back(argv[i]); }
 	}
 	int n = ParseCount(numbers.size() > 0 ? numbers[0] : getenv("ORVANE_BENCH_N"), 5000);
@@ -523,7 +713,7 @@ main(int argc, char** argv)
 	glUniform2f(glGetUniformLocation(program, "u_Scale"), 2.0f / kWidth, -2.0f / kHeight);
 	glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
 	glActiveTexture(GL_TEXTURE0);
-	MakeBallTexture();
+	GLuint ballTexture = MakeBallTexture();
 	glViewport(0, 0, kWidth, kHeight);
 	glEnable(GL_BLEND);
 	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -546,6 +736,12 @@ main(int argc, char** argv)
 
 	std::vector<Ball> balls = MakeBalls(n);
 	std::vector<Vertex> vertices(balls.size() * 6);
+	Blur blur;
+	if (blurred)
+	{
+		layout = kReference;
+		blur = MakeBlur(program, n);
+	}
 
 	using Clock = std::chrono::steady_clock;
 	Clock::time_point start;
@@ -568,16 +764,22 @@ main(int argc, char** argv)
 		{
 			Bounce(balls[i].x, balls[i].vx, kWidth);
 			Bounce(balls[i].y, balls[i].vy, kHeight);
-			if (layout == kReference) { WriteQuad(balls[i], &vertices[i * 6]); }
+			if (blurred) { WriteBlurQuad(blur, (int)i, balls[i], &vertices[i * 6]); }
+			else if (layout == kReference) { WriteQuad(balls[i], &vertices[i * 6]); }
 		}
-		glClear(GL_COLOR_BUFFER_BIT);
-		if (layout == kReference)
+		if (blurred)
 		{
+			DrawBlurFrame(blur, ballTexture, vertices);
+		}
+		else if (layout == kReference)
+		{
+			glClear(GL_COLOR_BUFFER_BIT);
 			glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
 			glDrawArrays(GL_TRIANGLES, 0, (GLsizei)vertices.size());
 		}
 		else
 		{
+			glClear(GL_COLOR_BUFFER_BIT);
 			DrawLayout(layout, balls, buffer);
 		}
 		if (finish) { glFinish(); }
@@ -598,7 +800,7 @@ main(int argc, char** argv)
 	}
 	int measured = frames - kWarmup - 1;
 	double ms = std::chrono::duration<double, std::milli>(last - start).count() / measured;
-	printf("bench reference N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f\n",
-		n, kWidth, kHeight, measured, ms, (lastCPU - startCPU) / measured);
+	printf("bench reference%s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f\n",
+		blurred ? "+blur" : "", n, kWidth, kHeight, measured, ms, (lastCPU - startCPU) / measured);
 	return 0;
 }

@@ -10,8 +10,10 @@
 #include "Kav_RenderMath.h"
 #include "Kav_Renderer.h"
 #include "Kav_TextureVolatile.h"
+#include "Kav_Uniform.h"
 
 #include <stdio.h>
+#include <string.h>
 
 namespace Kav
 {
@@ -49,7 +51,9 @@ Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resour
 	fTexture(NULL),
 	fRoot(NULL),
 	fRenderData(NULL),
-	fOffscreenPrepared(false)
+	fOffscreenPrepared(false),
+	fResultKey(),
+	fKeyScratch()
 {
 	if (data)
 	{
@@ -150,9 +154,15 @@ void Shader::CreateOffscreenTarget(const TextureInfo& info)
 		return;
 	}
 	fTexture = new TextureVolatile(fAllocator, info.fWidth, info.fHeight, info.fFormat, info.fFilter, info.fWrap, info.fWrap);
+	// Only this node draws into it, and it stamps every pass.
+	fTexture->SetContentTracked(true);
 	fFrameBuffer = new FrameBufferObject(fAllocator, fTexture);
 }
 
+// A target whose inputs, parameters and program did not change since its
+// last pass keeps that pass's pixels: the pass, and the two target switches
+// around it, are skipped. Each pass gives the target a new content stamp,
+// so the nodes that read it see the change.
 void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 {
 	fOffscreenPrepared = false;
@@ -160,7 +170,26 @@ void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	{
 		return;
 	}
+	if (KeepsLastResult(renderer, geometry))
+	{
+		return;
+	}
+	DrawPass(renderer, geometry);
+	fTexture->TouchContent();
+	// The first pass gave the target its GPU object: what it drew from is
+	// known from now on.
+	if (CanKeepResult(renderer))
+	{
+		BuildResultKey(renderer, geometry, fResultKey);
+	}
+	else
+	{
+		fResultKey.clear();
+	}
+}
 
+void Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
+{
 	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
 	float previousView[16];
 	float previousProjection[16];
@@ -205,6 +234,108 @@ void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	renderer.SetViewport(x, y, width, height);
 	renderer.SetFrustum(previousView, previousProjection);
 	renderer.SetFrameBufferObject(previousFrameBuffer);
+}
+
+bool Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const
+{
+	if (!CanKeepResult(renderer))
+	{
+		fResultKey.clear();
+		return false;
+	}
+	BuildResultKey(renderer, geometry, fKeyScratch);
+	bool same = fKeyScratch == fResultKey;
+	fResultKey.swap(fKeyScratch);
+	return same;
+}
+
+// Time-driven kernels draw something new every frame; an input whose
+// pixels change out of sight (a canvas, a snapshot, video) has no stamp; a
+// target without its GPU object lost its pixels; a debug cap on draws may
+// have dropped the pass.
+bool Shader::CanKeepResult(const Renderer& renderer) const
+{
+	if (fResource.IsNull() || fResource->IsTimeDependent() || fResource->ReadsTime())
+	{
+		return false;
+	}
+	if (!fTexture->GetGPUResource() || renderer.GetMaximumRenderDataCount() != 0xFFFFFFFF)
+	{
+		return false;
+	}
+	const Texture* inputs[2] = { fRenderData->fFillTexture0, fRenderData->fFillTexture1 };
+	for (int i = 0; i < 2; ++i)
+	{
+		if (inputs[i] && inputs[i]->GetContentStamp() == 0)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+namespace
+{
+
+uint64_t Bits(float value)
+{
+	uint32_t bits;
+	memcpy(&bits, &value, sizeof(bits));
+	return bits;
+}
+
+uint64_t Bits(const void* pointer)
+{
+	return (uint64_t)(uintptr_t)pointer;
+}
+
+} // namespace
+
+// Everything the pass reads besides the renderer's fixed offscreen state.
+void Shader::BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const
+{
+	key.clear();
+	key.push_back(Bits(fRenderData->fProgram));
+	key.push_back(Bits(fTexture->GetGPUResource()));
+	key.push_back(renderer.GetWireframeEnabled() ? 1 : 0);
+	key.push_back(Bits(renderer.GetContentScaleX()));
+	key.push_back(Bits(renderer.GetContentScaleY()));
+	const Texture* inputs[2] = { fRenderData->fFillTexture0, fRenderData->fFillTexture1 };
+	for (int i = 0; i < 2; ++i)
+	{
+		const Texture* input = inputs[i];
+		key.push_back(input ? input->GetContentStamp() : 0);
+		key.push_back(input ? ((uint64_t)input->GetFilter() << 32 | (uint64_t)input->GetWrapX() << 16 | (uint64_t)input->GetWrapY()) : 0);
+		key.push_back(input && input->IsContentScaled() ? 1 : 0);
+	}
+	const Geometry::Vertex* vertices = geometry.GetVertexData();
+	unsigned int count = geometry.GetVerticesUsed();
+	key.push_back(count);
+	for (unsigned int i = 0; vertices && i < count; ++i)
+	{
+		key.push_back(Bits(vertices[i].x) << 32 | Bits(vertices[i].y));
+		key.push_back(Bits(vertices[i].u) << 32 | Bits(vertices[i].v));
+	}
+	if (UsesUniforms())
+	{
+		for (int i = 0; i < 4; ++i)
+		{
+			const Uniform* uniform = fData ? fData->GetUniform(i) : NULL;
+			key.push_back(Bits(uniform));
+			for (uint32_t k = 0, n = uniform ? uniform->GetNumValues() : 0; k < n; ++k)
+			{
+				key.push_back(Bits(uniform->GetData()[k]));
+			}
+		}
+	}
+	else if (fData)
+	{
+		const float* values = fData->GetVertexData();
+		for (int i = 0; i < 4; ++i)
+		{
+			key.push_back(Bits(values[i]));
+		}
+	}
 }
 
 int Shader::PushProxy(lua_State* L)

@@ -8,7 +8,9 @@
 
 #include "Kav_Texture.h"
 
+#include <stdint.h>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -102,6 +104,16 @@ class Shader
 		const char* GetResourceName() const;
 
 	private:
+		// The offscreen pass itself: into the target, then back to the
+		// renderer's previous target and view.
+		void DrawPass(Renderer& renderer, Geometry& geometry) const;
+		// True when the target still holds what this frame's pass would
+		// draw; remembers what the pass draws from either way.
+		bool KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const;
+		bool CanKeepResult(const Renderer& renderer) const;
+		void BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const;
+
+	private:
 		SharedPtr<ShaderResource> fResource;
 		Kav_Allocator* fAllocator;
 		ShaderData* fData;
@@ -112,6 +124,10 @@ class Shader
 		Shader* fRoot;
 		RenderData* fRenderData;
 		mutable bool fOffscreenPrepared;
+		// What the target's pixels were last drawn from (empty: nothing
+		// reusable), and the buffer this frame's key is built in.
+		mutable std::vector<uint64_t> fResultKey;
+		mutable std::vector<uint64_t> fKeyScratch;
 };
 
 } // namespace Kav

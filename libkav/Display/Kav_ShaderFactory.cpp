@@ -140,6 +140,8 @@ SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category 
 		kernelFragment = fDefaultKernelFragment.c_str();
 	}
 	SharedPtr<ShaderResource> resource(new ShaderResource(category, name, this));
+	resource->NoteKernel(kernelVertex);
+	resource->NoteKernel(kernelFragment);
 	resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kDefaultMode));
 	resource->SetProgram(ShaderResource::kTexCoordZMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kTexCoordZMode));
 	return resource;

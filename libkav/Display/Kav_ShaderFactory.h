@@ -93,6 +93,12 @@ class ShaderFactory : public MShaderReleaseQueue
 		void ReadParameters(int definitionIndex, ShaderResource& resource, ShaderData& data);
 		void ReadTimeTransform(int definitionIndex, ShaderResource& resource);
 		Shader* NewGraph(const char* effectName, int definitionIndex, int stubs);
+		struct GraphBuild;
+		Shader* NewNodeShader(const ShaderName& name, int stubs);
+		void NewGraphNode(GraphBuild& build, const std::string& name, bool isChild, int depth);
+		Shader* NewGraphRoot(GraphBuild& build, const std::string& output);
+		void ConnectGraph(GraphBuild& build, ShaderComposite& root, const std::string& output);
+		void ConnectNode(GraphBuild& build, ShaderComposite& root, ShaderComposite& node, const std::string& key);
 		void FailGraph(const char* format, const char* effectName, const char* detail);
 		void BuildStubs(int definitionIndex);
 

@@ -502,8 +502,9 @@ void ShaderFactory::ReadTimeTransform(int definitionIndex, ShaderResource& resou
 namespace
 {
 
-// The nodes made while a graph is assembled, by node name.
-typedef std::map<std::string, SharedPtr<Shader> > NodeTable;
+const char kUnknownNode[] = "ERROR: Could not create graph effect (%s): node (%s) is not defined.\n";
+const char kLoop[] = "ERROR: Could not create graph effect (%s): node (%s) takes its own output as input.\n";
+const char kNested[] = "ERROR: Could not create graph effect (%s): %s.\n";
 
 bool IsPaintInput(const std::string& name)
 {
@@ -512,21 +513,30 @@ bool IsPaintInput(const std::string& name)
 
 } // namespace
 
+// The nodes made while a graph is assembled, by node name.
+typedef std::map<std::string, SharedPtr<Shader> > NodeTable;
+
+// One graph definition while it is assembled: its node table on the Lua
+// stack, the nodes made so far by name, and those on the current path.
+struct ShaderFactory::GraphBuild
+{
+	const char* effectName;
+	int nodes;
+	int stubs;
+	NodeTable created;
+	std::set<std::string> visiting;
+};
+
 // Builds the tree of one graph definition. Node names that are neither an
 // input nor a node, nodes without an effect, and loops give no effect: the
 // paint then draws as it would without one.
 Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int stubs)
 {
-	static const char kUnknownNode[] = "ERROR: Could not create graph effect (%s): node (%s) is not defined.\n";
-	static const char kLoop[] = "ERROR: Could not create graph effect (%s): node (%s) takes its own output as input.\n";
-	static const char kNested[] = "ERROR: Could not create graph effect (%s): %s.\n";
-
 	if (fGraphsInProgress.count(effectName) || (int)fGraphsInProgress.size() >= kMaxGraphDepth)
 	{
 		FailGraph(kNested, effectName, "it contains itself");
 		return NULL;
 	}
-
 	lua_getfield(fL, definitionIndex, "graph");
 	int graph = lua_gettop(fL);
 	lua_getfield(fL, graph, "nodes");
@@ -541,144 +551,14 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 	}
 
 	fGraphsInProgress.insert(effectName);
-	NodeTable created;
-	std::set<std::string> visiting;
-
+	GraphBuild build = { effectName, nodes, stubs, NodeTable(), std::set<std::string>() };
 	// Depth first from the output; the output itself is made last, below.
-	struct Builder
-	{
-		ShaderFactory& factory;
-		lua_State* L;
-		int nodes;
-		int stubs;
-		const char* effectName;
-		NodeTable& created;
-		std::set<std::string>& visiting;
-
-		void Create(const std::string& name, bool isChild, int depth)
-		{
-			if (factory.fGraphFailed)
-			{
-				return;
-			}
-			if (depth > kMaxNodeDepth)
-			{
-				factory.FailGraph(kNested, effectName, "its nodes are chained too deeply");
-				return;
-			}
-			if (IsPaintInput(name))
-			{
-				SharedPtr<Shader> input(new ShaderInput(factory.fAllocator, 0, name));
-				ShaderProxy* proxy = new ShaderProxy(factory.fAllocator);
-				proxy->SetTarget(input);
-				created[name] = SharedPtr<Shader>(proxy);
-				return;
-			}
-			if (visiting.count(name))
-			{
-				factory.FailGraph(kLoop, effectName, name.c_str());
-				return;
-			}
-			lua_getfield(L, nodes, name.c_str());
-			int node = lua_gettop(L);
-			const char* effect = lua_istable(L, node) ? StringField(L, node, "effect") : NULL;
-			if (!effect)
-			{
-				lua_pop(L, 1);
-				factory.FailGraph(kUnknownNode, effectName, name.c_str());
-				return;
-			}
-			ShaderName shaderName(effect);
-			visiting.insert(name);
-			const char* inputs[] = { StringField(L, node, "input1"), StringField(L, node, "input2") };
-			std::string inputNames[2] = { inputs[0] ? inputs[0] : "", inputs[1] ? inputs[1] : "" };
-			lua_pop(L, 1);
-			for (int i = 0; i < 2; ++i)
-			{
-				if (inputs[i])
-				{
-					Create(inputNames[i], true, depth + 1);
-				}
-			}
-			visiting.erase(name);
-			if (isChild && !factory.fGraphFailed)
-			{
-				Shader* shader = factory.NewShader(shaderName.GetCategory(), shaderName.GetName(), stubs);
-				if (!shader && factory.fDefaultShader)
-				{
-					shader = factory.fDefaultShader->Clone(factory.fAllocator);
-				}
-				if (shader)
-				{
-					created[name] = SharedPtr<Shader>(shader);
-				}
-			}
-		}
-	};
-	Builder builder = { *this, fL, nodes, stubs, effectName, created, visiting };
-	builder.Create(output, false, 0);
-
-	Shader* root = NULL;
-	if (!fGraphFailed)
-	{
-		lua_getfield(fL, nodes, output.c_str());
-		const char* effect = lua_istable(fL, -1) ? StringField(fL, -1, "effect") : NULL;
-		ShaderName rootName(effect ? effect : "");
-		lua_pop(fL, 1);
-		root = NewShader(rootName.GetCategory(), rootName.GetName(), stubs);
-		if (!root && fDefaultShader)
-		{
-			root = fDefaultShader->Clone(fAllocator);
-		}
-	}
-
+	NewGraphNode(build, output, false, 0);
+	Shader* root = fGraphFailed ? NULL : NewGraphRoot(build, output);
 	ShaderComposite* composite = dynamic_cast<ShaderComposite*>(root);
-	if (composite && !created.empty() && !fGraphFailed)
+	if (composite && !build.created.empty() && !fGraphFailed)
 	{
-		std::vector<std::string> keys;
-		lua_pushnil(fL);
-		while (lua_next(fL, nodes))
-		{
-			if (lua_type(fL, -2) == LUA_TSTRING)
-			{
-				keys.push_back(std::string(lua_tostring(fL, -2), lua_objlen(fL, -2)));
-			}
-			lua_pop(fL, 1);
-		}
-		std::sort(keys.begin(), keys.end());
-		for (const std::string& key : keys)
-		{
-			NodeTable::iterator entry = created.find(key);
-			ShaderComposite* node = key == output ? composite
-				: (entry == created.end() ? NULL : dynamic_cast<ShaderComposite*>(entry->second.GetPointer()));
-			if (!node)
-			{
-				continue;
-			}
-			lua_getfield(fL, nodes, key.c_str());
-			const char* inputs[] = { StringField(fL, -1, "input1"), StringField(fL, -1, "input2") };
-			for (int i = 0; i < 2; ++i)
-			{
-				NodeTable::iterator input = inputs[i] ? created.find(inputs[i]) : created.end();
-				if (input == created.end())
-				{
-					continue;
-				}
-				node->SetInput(i, input->second);
-				composite->AddNode(input->first, input->second.GetPointer());
-			}
-			lua_pop(fL, 1);
-		}
-		composite->AddNode(output, composite);
-		// Every node reaches the root's paint, which releases what it holds.
-		for (NodeTable::iterator it = created.begin(); it != created.end(); ++it)
-		{
-			if (it->second.GetPointer() != root)
-			{
-				it->second->SetRoot(root);
-				composite->OwnNode(it->second);
-			}
-		}
+		ConnectGraph(build, *composite, output);
 	}
 	if (root)
 	{
@@ -687,6 +567,137 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 	fGraphsInProgress.erase(effectName);
 	lua_pop(fL, 2);
 	return root;
+}
+
+// A node's effect, or a copy of the default shader when it has none.
+Shader* ShaderFactory::NewNodeShader(const ShaderName& name, int stubs)
+{
+	Shader* shader = NewShader(name.GetCategory(), name.GetName(), stubs);
+	if (!shader && fDefaultShader)
+	{
+		shader = fDefaultShader->Clone(fAllocator);
+	}
+	return shader;
+}
+
+// Makes the node's inputs first, then the node itself unless it is the
+// output; a paint input becomes a proxy the root can re-point.
+void ShaderFactory::NewGraphNode(GraphBuild& build, const std::string& name, bool isChild, int depth)
+{
+	if (fGraphFailed)
+	{
+		return;
+	}
+	if (depth > kMaxNodeDepth)
+	{
+		FailGraph(kNested, build.effectName, "its nodes are chained too deeply");
+		return;
+	}
+	if (IsPaintInput(name))
+	{
+		SharedPtr<Shader> input(new ShaderInput(fAllocator, 0, name));
+		ShaderProxy* proxy = new ShaderProxy(fAllocator);
+		proxy->SetTarget(input);
+		build.created[name] = SharedPtr<Shader>(proxy);
+		return;
+	}
+	if (build.visiting.count(name))
+	{
+		FailGraph(kLoop, build.effectName, name.c_str());
+		return;
+	}
+	lua_getfield(fL, build.nodes, name.c_str());
+	int node = lua_gettop(fL);
+	const char* effect = lua_istable(fL, node) ? StringField(fL, node, "effect") : NULL;
+	if (!effect)
+	{
+		lua_pop(fL, 1);
+		FailGraph(kUnknownNode, build.effectName, name.c_str());
+		return;
+	}
+	ShaderName shaderName(effect);
+	build.visiting.insert(name);
+	const char* inputs[] = { StringField(fL, node, "input1"), StringField(fL, node, "input2") };
+	std::string inputNames[2] = { inputs[0] ? inputs[0] : "", inputs[1] ? inputs[1] : "" };
+	lua_pop(fL, 1);
+	for (int i = 0; i < 2; ++i)
+	{
+		if (inputs[i])
+		{
+			NewGraphNode(build, inputNames[i], true, depth + 1);
+		}
+	}
+	build.visiting.erase(name);
+	if (isChild && !fGraphFailed)
+	{
+		Shader* shader = NewNodeShader(shaderName, build.stubs);
+		if (shader)
+		{
+			build.created[name] = SharedPtr<Shader>(shader);
+		}
+	}
+}
+
+Shader* ShaderFactory::NewGraphRoot(GraphBuild& build, const std::string& output)
+{
+	lua_getfield(fL, build.nodes, output.c_str());
+	const char* effect = lua_istable(fL, -1) ? StringField(fL, -1, "effect") : NULL;
+	ShaderName rootName(effect ? effect : "");
+	lua_pop(fL, 1);
+	return NewNodeShader(rootName, build.stubs);
+}
+
+// Points every node at its inputs, in the order of the node names, and
+// hands the nodes to the root, whose paint releases what they hold.
+void ShaderFactory::ConnectGraph(GraphBuild& build, ShaderComposite& root, const std::string& output)
+{
+	std::vector<std::string> keys;
+	lua_pushnil(fL);
+	while (lua_next(fL, build.nodes))
+	{
+		if (lua_type(fL, -2) == LUA_TSTRING)
+		{
+			keys.push_back(std::string(lua_tostring(fL, -2), lua_objlen(fL, -2)));
+		}
+		lua_pop(fL, 1);
+	}
+	std::sort(keys.begin(), keys.end());
+	for (const std::string& key : keys)
+	{
+		NodeTable::iterator entry = build.created.find(key);
+		ShaderComposite* node = key == output ? &root
+			: (entry == build.created.end() ? NULL : dynamic_cast<ShaderComposite*>(entry->second.GetPointer()));
+		if (node)
+		{
+			ConnectNode(build, root, *node, key);
+		}
+	}
+	root.AddNode(output, &root);
+	for (NodeTable::iterator it = build.created.begin(); it != build.created.end(); ++it)
+	{
+		if (it->second.GetPointer() != &root)
+		{
+			it->second->SetRoot(&root);
+			root.OwnNode(it->second);
+		}
+	}
+}
+
+void ShaderFactory::ConnectNode(GraphBuild& build, ShaderComposite& root, ShaderComposite& node, const std::string& key)
+{
+	lua_getfield(fL, build.nodes, key.c_str());
+	const char* inputs[] = { StringField(fL, -1, "input1"), StringField(fL, -1, "input2") };
+	for (int i = 0; i < 2; ++i)
+	{
+		NodeTable::iterator input = inputs[i] ? build.created.find(inputs[i]) : build.created.end();
+		if (input == build.created.end())
+		{
+			continue;
+		}
+		node.SetInput(i, input->second);
+		root.AddNode(input->first, input->second.GetPointer());
+	}
+	lua_pop(fL, 1);
 }
 
 // Every node effect of a custom graph that is not built in gets a stub,

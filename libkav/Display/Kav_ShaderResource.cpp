@@ -5,6 +5,8 @@
 
 #include "Kav_Program.h"
 
+#include <string.h>
+
 namespace Kav
 {
 
@@ -14,6 +16,7 @@ ShaderResource::ShaderResource(ShaderName::Category category, const char* name, 
 	fDefaultData(NULL),
 	fUsesUniforms(false),
 	fTimeDependent(false),
+	fReadsTime(false),
 	fVertexData(),
 	fUniformData(),
 	fTimeTransform(NULL),
@@ -124,6 +127,16 @@ int ShaderResource::GetUniformDataType(const char* name, Uniform::_DataType& dat
 	}
 	dataType = it->second.fDataType;
 	return it->second.fIndex;
+}
+
+// Any spelling of the time uniforms counts: the shell's names and aliases
+// all end the same way.
+void ShaderResource::NoteKernel(const char* kernel)
+{
+	if (kernel && (strstr(kernel, "TotalTime") || strstr(kernel, "DeltaTime")))
+	{
+		fReadsTime = true;
+	}
 }
 
 void ShaderResource::SetDefaultData(ShaderData* data)

@@ -80,6 +80,10 @@ class ShaderResource
 
 		bool IsTimeDependent() const { return fTimeDependent; }
 		void SetTimeDependent(bool value) { fTimeDependent = value; }
+		// Set when a kernel names the frame's time, declared or not: its
+		// output may differ every frame.
+		bool ReadsTime() const { return fReadsTime; }
+		void NoteKernel(const char* kernel);
 
 		// Takes ownership; the programs apply it when drawn.
 		void SetTimeTransform(TimeTransform* transform);
@@ -102,6 +106,7 @@ class ShaderResource
 		ShaderData* fDefaultData;
 		bool fUsesUniforms;
 		bool fTimeDependent;
+		bool fReadsTime;
 		std::map<std::string, int> fVertexData;
 		std::map<std::string, UniformEntry> fUniformData;
 		TimeTransform* fTimeTransform;
