@@ -291,6 +291,83 @@ Is(const char* key, const char* name)
 	return 0 == strcmp(key, name);
 }
 
+int
+PivotValue(lua_State* L, const Joint& j, const char* key, float fps)
+{
+	auto& pivot = j.As<b2RevoluteJoint>();
+	if (Is(key, "isMotorEnabled")) return PushBoolean(L, pivot.IsMotorEnabled());
+	if (Is(key, "motorSpeed")) return PushNumber(L, pivot.GetMotorSpeed() * kToDegrees);
+	if (Is(key, "motorTorque")) return PushNumber(L, pivot.GetMotorTorque(fps));
+	if (Is(key, "maxMotorTorque")) return PushNumber(L, pivot.GetMaxMotorTorque());
+	if (Is(key, "referenceAngle")) return PushNumber(L, pivot.GetReferenceAngle() * kToDegrees);
+	if (Is(key, "jointAngle")) return PushNumber(L, pivot.GetJointAngle() * kToDegrees);
+	if (Is(key, "jointSpeed")) return PushNumber(L, pivot.GetJointSpeed() * kToDegrees);
+	if (Is(key, "isLimitEnabled")) return PushBoolean(L, pivot.IsLimitEnabled());
+	if (Is(key, "setRotationLimits")) return PushFunction(L, setRotationLimits);
+	if (Is(key, "getRotationLimits")) return PushFunction(L, getRotationLimits);
+	return 0;
+}
+
+int
+PistonValue(lua_State* L, const Joint& j, const char* key, float s, float fps)
+{
+	auto& piston = j.As<b2PrismaticJoint>();
+	if (Is(key, "isMotorEnabled")) return PushBoolean(L, piston.IsMotorEnabled());
+	if (Is(key, "motorSpeed")) return PushNumber(L, piston.GetMotorSpeed() * s);
+	if (Is(key, "motorForce")) return PushNumber(L, piston.GetMotorForce(fps));
+	if (Is(key, "maxMotorForce")) return PushNumber(L, piston.GetMaxMotorForce());
+	if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
+	if (Is(key, "referenceAngle")) return PushNumber(L, piston.GetReferenceAngle() * kToDegrees);
+	if (Is(key, "jointTranslation")) return PushNumber(L, piston.GetJointTranslation() * s);
+	if (Is(key, "jointSpeed")) return PushNumber(L, piston.GetJointSpeed() * s);
+	if (Is(key, "isLimitEnabled")) return PushBoolean(L, piston.IsLimitEnabled());
+	if (Is(key, "setLimits")) return PushFunction(L, setLimits);
+	if (Is(key, "getLimits")) return PushFunction(L, getLimits);
+	return 0;
+}
+
+int
+PulleyValue(lua_State* L, const Joint& j, const char* key, float s)
+{
+	auto& pulley = j.As<b2PulleyJoint>();
+	if (Is(key, "getGroundAnchorA")) return PushFunction(L, getGroundAnchorA);
+	if (Is(key, "getGroundAnchorB")) return PushFunction(L, getGroundAnchorB);
+	if (Is(key, "length1")) return PushNumber(L, pulley.GetLengthA() * s);
+	if (Is(key, "length2")) return PushNumber(L, pulley.GetLengthB() * s);
+	if (Is(key, "ratio")) return PushNumber(L, pulley.GetRatio());
+	return 0;
+}
+
+int
+WheelValue(lua_State* L, const Joint& j, const char* key, float s)
+{
+	const JointInfo& info = *j.fInfo;
+	auto& wheel = j.As<b2WheelJoint>();
+	if (Is(key, "isMotorEnabled")) return PushBoolean(L, wheel.IsMotorEnabled());
+	if (Is(key, "motorSpeed")) return PushNumber(L, wheel.GetMotorSpeed() * s);
+	if (Is(key, "motorTorque") || Is(key, "maxMotorTorque")) return PushNumber(L, wheel.GetMaxMotorTorque());
+	if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
+	if (Is(key, "jointTranslation")) return PushNumber(L, wheel.GetJointTranslation() * s);
+	if (Is(key, "jointSpeed")) return PushNumber(L, wheel.GetJointLinearSpeed() * s);
+	if (Is(key, "springFrequency")) return PushNumber(L, info.fFrequency);
+	if (Is(key, "springDampingRatio")) return PushNumber(L, info.fDampingRatio);
+	return 0;
+}
+
+int
+RopeValue(lua_State* L, const Joint& j, const char* key, float s)
+{
+	const JointInfo& info = *j.fInfo;
+	auto& rope = j.As<b2DistanceJoint>();
+	if (Is(key, "maxLength")) return PushNumber(L, rope.GetMaxLength() * s);
+	if (Is(key, "limitState"))
+	{
+		lua_pushstring(L, info.fIsTaut ? "upper" : "inactive");
+		return 1;
+	}
+	return 0;
+}
+
 // The keys of one joint type; 0 for a key the type does not have.
 int
 TypeValue(lua_State* L, const Joint& j, const char* key)
@@ -301,51 +378,16 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 	switch (j.Type())
 	{
 		case PhysicsWorld::kPivotJoint:
-		{
-			auto& pivot = j.As<b2RevoluteJoint>();
-			if (Is(key, "isMotorEnabled")) return PushBoolean(L, pivot.IsMotorEnabled());
-			if (Is(key, "motorSpeed")) return PushNumber(L, pivot.GetMotorSpeed() * kToDegrees);
-			if (Is(key, "motorTorque")) return PushNumber(L, pivot.GetMotorTorque(fps));
-			if (Is(key, "maxMotorTorque")) return PushNumber(L, pivot.GetMaxMotorTorque());
-			if (Is(key, "referenceAngle")) return PushNumber(L, pivot.GetReferenceAngle() * kToDegrees);
-			if (Is(key, "jointAngle")) return PushNumber(L, pivot.GetJointAngle() * kToDegrees);
-			if (Is(key, "jointSpeed")) return PushNumber(L, pivot.GetJointSpeed() * kToDegrees);
-			if (Is(key, "isLimitEnabled")) return PushBoolean(L, pivot.IsLimitEnabled());
-			if (Is(key, "setRotationLimits")) return PushFunction(L, setRotationLimits);
-			if (Is(key, "getRotationLimits")) return PushFunction(L, getRotationLimits);
-			return 0;
-		}
+			return PivotValue(L, j, key, fps);
 		case PhysicsWorld::kPistonJoint:
-		{
-			auto& piston = j.As<b2PrismaticJoint>();
-			if (Is(key, "isMotorEnabled")) return PushBoolean(L, piston.IsMotorEnabled());
-			if (Is(key, "motorSpeed")) return PushNumber(L, piston.GetMotorSpeed() * s);
-			if (Is(key, "motorForce")) return PushNumber(L, piston.GetMotorForce(fps));
-			if (Is(key, "maxMotorForce")) return PushNumber(L, piston.GetMaxMotorForce());
-			if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
-			if (Is(key, "referenceAngle")) return PushNumber(L, piston.GetReferenceAngle() * kToDegrees);
-			if (Is(key, "jointTranslation")) return PushNumber(L, piston.GetJointTranslation() * s);
-			if (Is(key, "jointSpeed")) return PushNumber(L, piston.GetJointSpeed() * s);
-			if (Is(key, "isLimitEnabled")) return PushBoolean(L, piston.IsLimitEnabled());
-			if (Is(key, "setLimits")) return PushFunction(L, setLimits);
-			if (Is(key, "getLimits")) return PushFunction(L, getLimits);
-			return 0;
-		}
+			return PistonValue(L, j, key, s, fps);
 		case PhysicsWorld::kDistanceJoint:
 			if (Is(key, "length")) return PushNumber(L, j.As<b2DistanceJoint>().GetLength() * s);
 			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
 			if (Is(key, "dampingRatio")) return PushNumber(L, info.fDampingRatio);
 			return 0;
 		case PhysicsWorld::kPulleyJoint:
-		{
-			auto& pulley = j.As<b2PulleyJoint>();
-			if (Is(key, "getGroundAnchorA")) return PushFunction(L, getGroundAnchorA);
-			if (Is(key, "getGroundAnchorB")) return PushFunction(L, getGroundAnchorB);
-			if (Is(key, "length1")) return PushNumber(L, pulley.GetLengthA() * s);
-			if (Is(key, "length2")) return PushNumber(L, pulley.GetLengthB() * s);
-			if (Is(key, "ratio")) return PushNumber(L, pulley.GetRatio());
-			return 0;
-		}
+			return PulleyValue(L, j, key, s);
 		case PhysicsWorld::kTouchJoint:
 			if (Is(key, "maxForce")) return PushNumber(L, j.As<b2MouseJoint>().GetMaxForce());
 			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
@@ -362,18 +404,7 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 			return 0;
 		}
 		case PhysicsWorld::kWheelJoint:
-		{
-			auto& wheel = j.As<b2WheelJoint>();
-			if (Is(key, "isMotorEnabled")) return PushBoolean(L, wheel.IsMotorEnabled());
-			if (Is(key, "motorSpeed")) return PushNumber(L, wheel.GetMotorSpeed() * s);
-			if (Is(key, "motorTorque") || Is(key, "maxMotorTorque")) return PushNumber(L, wheel.GetMaxMotorTorque());
-			if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
-			if (Is(key, "jointTranslation")) return PushNumber(L, wheel.GetJointTranslation() * s);
-			if (Is(key, "jointSpeed")) return PushNumber(L, wheel.GetJointLinearSpeed() * s);
-			if (Is(key, "springFrequency")) return PushNumber(L, info.fFrequency);
-			if (Is(key, "springDampingRatio")) return PushNumber(L, info.fDampingRatio);
-			return 0;
-		}
+			return WheelValue(L, j, key, s);
 		case PhysicsWorld::kWeldJoint:
 			if (Is(key, "referenceAngle")) return PushNumber(L, j.As<b2WeldJoint>().GetReferenceAngle() * kToDegrees);
 			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
@@ -384,16 +415,7 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 			if (Is(key, "maxTorque")) return PushNumber(L, j.As<b2FrictionJoint>().GetMaxTorque());
 			return 0;
 		case PhysicsWorld::kRopeJoint:
-		{
-			auto& rope = j.As<b2DistanceJoint>();
-			if (Is(key, "maxLength")) return PushNumber(L, rope.GetMaxLength() * s);
-			if (Is(key, "limitState"))
-			{
-				lua_pushstring(L, info.fIsTaut ? "upper" : "inactive");
-				return 1;
-			}
-			return 0;
-		}
+			return RopeValue(L, j, key, s);
 		default:
 			return 0;
 	}
