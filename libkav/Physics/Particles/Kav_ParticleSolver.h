@@ -307,6 +307,10 @@ class ParticleSolver
 		void ComputeDepths();
 		void SolveStaticPressure();
 		void ApplyPairForces(float dt);
+		// The parts of ApplyPairForces: where each tensile particle's surface
+		// faces, and the colour a mixing pair shares.
+		std::vector<b2Vec2> SurfaceTension() const;
+		void MixColors(const Pair& p);
 		void ApplySprings(float dt);
 		void SolveBarriers(float dt);
 		void FitRigidGroups(std::vector<b2Transform>& out) const;
