@@ -1294,9 +1294,15 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 		}
 	}
 
+	RemapLinks(CompactParticles(n), listener);
+}
+
+std::vector<int>
+ParticleSolver::CompactParticles(int n)
+{
 	std::vector<int> remap((size_t)n, -1);
 	int m = 0;
-	for (i = 0; i < n; i++)
+	for (int i = 0; i < n; i++)
 	{
 		if (fFlags[i] & kZombie)
 		{
@@ -1337,7 +1343,12 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 	fUserData.resize(m);
 	fLocal.resize(m);
 	fDepth.resize(m);
+	return remap;
+}
 
+void
+ParticleSolver::RemapLinks(const std::vector<int>& remap, MContactListener* listener)
+{
 	size_t k = 0;
 	for (const Spring& s : fSprings)
 	{
