@@ -326,8 +326,8 @@ class ParticleSolver
 		// Compacts the arrays over the zombies; ended contacts go to listener.
 		void RemoveDestroyed(MContactListener* listener);
 		// The parts of RemoveDestroyed: the survivors of the first n moved
-		// down over the dead (their new indices, -1 for the dead), then the springs and
-		// contacts renumbered, the dead ones' contacts ended.
+		// down over the dead (their new indices, -1 for the dead), then the
+		// springs and contacts renumbered, the dead ones' contacts ended.
 		std::vector<int> CompactParticles(int n);
 		void RemapLinks(const std::vector<int>& remap, MContactListener* listener);
 
