@@ -385,6 +385,67 @@ DisplayObjectExtensions::ValueForKey(lua_State* L, const MLuaProxyOwner& object,
 	}
 }
 
+namespace
+{
+
+void
+SetBodyActive(lua_State* L, PhysicsWorld& world, b2Body& body, bool flag)
+{
+	if (world.IsLocked())
+	{
+		OrvaneLuaError(L, "%s cannot be called when the world is locked and in the middle of number crunching, such as during a collision event",
+			"display object property isBodyActive cannot be set");
+		return;
+	}
+	body.SetEnabled(flag);
+}
+
+void
+SetFixedRotation(lua_State* L, b2Body& body, bool flag)
+{
+	if (! flag && ! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, body.GetType(), false))
+	{
+		OrvaneLuaError(L, kUnsoundMass, "display object property isFixedRotation");
+		return;
+	}
+	body.SetFixedRotation(flag);
+}
+
+void
+SetAngularVelocity(b2Body& body, lua_Number number)
+{
+	if (IsFinite(number) && body.GetType() != b2_staticBody)
+	{
+		float w = (float)(number * kDegreesToRadians);
+		if (w != 0.0f)
+		{
+			body.SetAwake(true);
+		}
+		body.SetAngularVelocity(w);
+	}
+}
+
+void
+SetBodyType(lua_State* L, PhysicsWorld& world, b2Body& body, int valueIndex)
+{
+	const char* name = lua_isstring(L, valueIndex) ? lua_tostring(L, valueIndex) : nullptr;
+	// The engine aborts on a type change inside a step.
+	if (! name || world.IsLocked())
+	{
+		return;
+	}
+	b2BodyType type = 0 == strcmp(name, "static") ? b2_staticBody
+		: 0 == strcmp(name, "kinematic") ? b2_kinematicBody : b2_dynamicBody;
+	if (! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, type, body.IsFixedRotation()))
+	{
+		OrvaneLuaError(L, kUnsoundMass, "display object property bodyType");
+		return;
+	}
+	body.SetType(type);
+}
+
+} // namespace
+
 bool
 DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
@@ -406,13 +467,7 @@ DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, co
 			body.SetAwake(flag);
 			break;
 		case kIsBodyActive:
-			if (fWorld->IsLocked())
-			{
-				OrvaneLuaError(L, "%s cannot be called when the world is locked and in the middle of number crunching, such as during a collision event",
-					"display object property isBodyActive cannot be set");
-				break;
-			}
-			body.SetEnabled(flag);
+			SetBodyActive(L, *fWorld, body, flag);
 			break;
 		case kIsBullet:
 			body.SetBullet(flag);
@@ -425,23 +480,10 @@ DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, co
 			}
 			break;
 		case kIsFixedRotation:
-			if (! flag && ! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, body.GetType(), false))
-			{
-				OrvaneLuaError(L, kUnsoundMass, "display object property isFixedRotation");
-				break;
-			}
-			body.SetFixedRotation(flag);
+			SetFixedRotation(L, body, flag);
 			break;
 		case kAngularVelocity:
-			if (IsFinite(number) && body.GetType() != b2_staticBody)
-			{
-				float w = (float)(number * kDegreesToRadians);
-				if (w != 0.0f)
-				{
-					body.SetAwake(true);
-				}
-				body.SetAngularVelocity(w);
-			}
+			SetAngularVelocity(body, number);
 			break;
 		case kLinearDamping:
 			if (IsFinite(number))
@@ -456,22 +498,8 @@ DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, co
 			}
 			break;
 		case kBodyType:
-		{
-			const char* name = lua_isstring(L, valueIndex) ? lua_tostring(L, valueIndex) : nullptr;
-			// The engine aborts on a type change inside a step.
-			if (name && ! fWorld->IsLocked())
-			{
-				b2BodyType type = 0 == strcmp(name, "static") ? b2_staticBody
-					: 0 == strcmp(name, "kinematic") ? b2_kinematicBody : b2_dynamicBody;
-				if (! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, type, body.IsFixedRotation()))
-				{
-					OrvaneLuaError(L, kUnsoundMass, "display object property bodyType");
-					break;
-				}
-				body.SetType(type);
-			}
+			SetBodyType(L, *fWorld, body, valueIndex);
 			break;
-		}
 		case kIsSensor:
 			for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
 			{

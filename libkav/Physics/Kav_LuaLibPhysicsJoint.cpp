@@ -291,6 +291,83 @@ Is(const char* key, const char* name)
 	return 0 == strcmp(key, name);
 }
 
+int
+PivotValue(lua_State* L, const Joint& j, const char* key, float fps)
+{
+	auto& pivot = j.As<b2RevoluteJoint>();
+	if (Is(key, "isMotorEnabled")) return PushBoolean(L, pivot.IsMotorEnabled());
+	if (Is(key, "motorSpeed")) return PushNumber(L, pivot.GetMotorSpeed() * kToDegrees);
+	if (Is(key, "motorTorque")) return PushNumber(L, pivot.GetMotorTorque(fps));
+	if (Is(key, "maxMotorTorque")) return PushNumber(L, pivot.GetMaxMotorTorque());
+	if (Is(key, "referenceAngle")) return PushNumber(L, pivot.GetReferenceAngle() * kToDegrees);
+	if (Is(key, "jointAngle")) return PushNumber(L, pivot.GetJointAngle() * kToDegrees);
+	if (Is(key, "jointSpeed")) return PushNumber(L, pivot.GetJointSpeed() * kToDegrees);
+	if (Is(key, "isLimitEnabled")) return PushBoolean(L, pivot.IsLimitEnabled());
+	if (Is(key, "setRotationLimits")) return PushFunction(L, setRotationLimits);
+	if (Is(key, "getRotationLimits")) return PushFunction(L, getRotationLimits);
+	return 0;
+}
+
+int
+PistonValue(lua_State* L, const Joint& j, const char* key, float s, float fps)
+{
+	auto& piston = j.As<b2PrismaticJoint>();
+	if (Is(key, "isMotorEnabled")) return PushBoolean(L, piston.IsMotorEnabled());
+	if (Is(key, "motorSpeed")) return PushNumber(L, piston.GetMotorSpeed() * s);
+	if (Is(key, "motorForce")) return PushNumber(L, piston.GetMotorForce(fps));
+	if (Is(key, "maxMotorForce")) return PushNumber(L, piston.GetMaxMotorForce());
+	if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
+	if (Is(key, "referenceAngle")) return PushNumber(L, piston.GetReferenceAngle() * kToDegrees);
+	if (Is(key, "jointTranslation")) return PushNumber(L, piston.GetJointTranslation() * s);
+	if (Is(key, "jointSpeed")) return PushNumber(L, piston.GetJointSpeed() * s);
+	if (Is(key, "isLimitEnabled")) return PushBoolean(L, piston.IsLimitEnabled());
+	if (Is(key, "setLimits")) return PushFunction(L, setLimits);
+	if (Is(key, "getLimits")) return PushFunction(L, getLimits);
+	return 0;
+}
+
+int
+PulleyValue(lua_State* L, const Joint& j, const char* key, float s)
+{
+	auto& pulley = j.As<b2PulleyJoint>();
+	if (Is(key, "getGroundAnchorA")) return PushFunction(L, getGroundAnchorA);
+	if (Is(key, "getGroundAnchorB")) return PushFunction(L, getGroundAnchorB);
+	if (Is(key, "length1")) return PushNumber(L, pulley.GetLengthA() * s);
+	if (Is(key, "length2")) return PushNumber(L, pulley.GetLengthB() * s);
+	if (Is(key, "ratio")) return PushNumber(L, pulley.GetRatio());
+	return 0;
+}
+
+int
+WheelValue(lua_State* L, const Joint& j, const char* key, float s)
+{
+	const JointInfo& info = *j.fInfo;
+	auto& wheel = j.As<b2WheelJoint>();
+	if (Is(key, "isMotorEnabled")) return PushBoolean(L, wheel.IsMotorEnabled());
+	if (Is(key, "motorSpeed")) return PushNumber(L, wheel.GetMotorSpeed() * s);
+	if (Is(key, "motorTorque") || Is(key, "maxMotorTorque")) return PushNumber(L, wheel.GetMaxMotorTorque());
+	if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
+	if (Is(key, "jointTranslation")) return PushNumber(L, wheel.GetJointTranslation() * s);
+	if (Is(key, "jointSpeed")) return PushNumber(L, wheel.GetJointLinearSpeed() * s);
+	if (Is(key, "springFrequency")) return PushNumber(L, info.fFrequency);
+	if (Is(key, "springDampingRatio")) return PushNumber(L, info.fDampingRatio);
+	return 0;
+}
+
+int
+RopeValue(lua_State* L, const Joint& j, const char* key, float s)
+{
+	const JointInfo& info = *j.fInfo;
+	auto& rope = j.As<b2DistanceJoint>();
+	if (Is(key, "maxLength")) return PushNumber(L, rope.GetMaxLength() * s);
+	if (Is(key, "limitState"))
+	{
+		lua_pushstring(L, info.fIsTaut ? "upper" : "inactive");
+		return 1;
+	}
+	return 0;
+}
+
 // The keys of one joint type; 0 for a key the type does not have.
 int
 TypeValue(lua_State* L, const Joint& j, const char* key)
@@ -301,51 +378,16 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 	switch (j.Type())
 	{
 		case PhysicsWorld::kPivotJoint:
-		{
-			auto& pivot = j.As<b2RevoluteJoint>();
-			if (Is(key, "isMotorEnabled")) return PushBoolean(L, pivot.IsMotorEnabled());
-			if (Is(key, "motorSpeed")) return PushNumber(L, pivot.GetMotorSpeed() * kToDegrees);
-			if (Is(key, "motorTorque")) return PushNumber(L, pivot.GetMotorTorque(fps));
-			if (Is(key, "maxMotorTorque")) return PushNumber(L, pivot.GetMaxMotorTorque());
-			if (Is(key, "referenceAngle")) return PushNumber(L, pivot.GetReferenceAngle() * kToDegrees);
-			if (Is(key, "jointAngle")) return PushNumber(L, pivot.GetJointAngle() * kToDegrees);
-			if (Is(key, "jointSpeed")) return PushNumber(L, pivot.GetJointSpeed() * kToDegrees);
-			if (Is(key, "isLimitEnabled")) return PushBoolean(L, pivot.IsLimitEnabled());
-			if (Is(key, "setRotationLimits")) return PushFunction(L, setRotationLimits);
-			if (Is(key, "getRotationLimits")) return PushFunction(L, getRotationLimits);
-			return 0;
-		}
+			return PivotValue(L, j, key, fps);
 		case PhysicsWorld::kPistonJoint:
-		{
-			auto& piston = j.As<b2PrismaticJoint>();
-			if (Is(key, "isMotorEnabled")) return PushBoolean(L, piston.IsMotorEnabled());
-			if (Is(key, "motorSpeed")) return PushNumber(L, piston.GetMotorSpeed() * s);
-			if (Is(key, "motorForce")) return PushNumber(L, piston.GetMotorForce(fps));
-			if (Is(key, "maxMotorForce")) return PushNumber(L, piston.GetMaxMotorForce());
-			if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
-			if (Is(key, "referenceAngle")) return PushNumber(L, piston.GetReferenceAngle() * kToDegrees);
-			if (Is(key, "jointTranslation")) return PushNumber(L, piston.GetJointTranslation() * s);
-			if (Is(key, "jointSpeed")) return PushNumber(L, piston.GetJointSpeed() * s);
-			if (Is(key, "isLimitEnabled")) return PushBoolean(L, piston.IsLimitEnabled());
-			if (Is(key, "setLimits")) return PushFunction(L, setLimits);
-			if (Is(key, "getLimits")) return PushFunction(L, getLimits);
-			return 0;
-		}
+			return PistonValue(L, j, key, s, fps);
 		case PhysicsWorld::kDistanceJoint:
 			if (Is(key, "length")) return PushNumber(L, j.As<b2DistanceJoint>().GetLength() * s);
 			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
 			if (Is(key, "dampingRatio")) return PushNumber(L, info.fDampingRatio);
 			return 0;
 		case PhysicsWorld::kPulleyJoint:
-		{
-			auto& pulley = j.As<b2PulleyJoint>();
-			if (Is(key, "getGroundAnchorA")) return PushFunction(L, getGroundAnchorA);
-			if (Is(key, "getGroundAnchorB")) return PushFunction(L, getGroundAnchorB);
-			if (Is(key, "length1")) return PushNumber(L, pulley.GetLengthA() * s);
-			if (Is(key, "length2")) return PushNumber(L, pulley.GetLengthB() * s);
-			if (Is(key, "ratio")) return PushNumber(L, pulley.GetRatio());
-			return 0;
-		}
+			return PulleyValue(L, j, key, s);
 		case PhysicsWorld::kTouchJoint:
 			if (Is(key, "maxForce")) return PushNumber(L, j.As<b2MouseJoint>().GetMaxForce());
 			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
@@ -362,18 +404,7 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 			return 0;
 		}
 		case PhysicsWorld::kWheelJoint:
-		{
-			auto& wheel = j.As<b2WheelJoint>();
-			if (Is(key, "isMotorEnabled")) return PushBoolean(L, wheel.IsMotorEnabled());
-			if (Is(key, "motorSpeed")) return PushNumber(L, wheel.GetMotorSpeed() * s);
-			if (Is(key, "motorTorque") || Is(key, "maxMotorTorque")) return PushNumber(L, wheel.GetMaxMotorTorque());
-			if (Is(key, "getLocalAxisA")) return PushFunction(L, getLocalAxisA);
-			if (Is(key, "jointTranslation")) return PushNumber(L, wheel.GetJointTranslation() * s);
-			if (Is(key, "jointSpeed")) return PushNumber(L, wheel.GetJointLinearSpeed() * s);
-			if (Is(key, "springFrequency")) return PushNumber(L, info.fFrequency);
-			if (Is(key, "springDampingRatio")) return PushNumber(L, info.fDampingRatio);
-			return 0;
-		}
+			return WheelValue(L, j, key, s);
 		case PhysicsWorld::kWeldJoint:
 			if (Is(key, "referenceAngle")) return PushNumber(L, j.As<b2WeldJoint>().GetReferenceAngle() * kToDegrees);
 			if (Is(key, "frequency")) return PushNumber(L, info.fFrequency);
@@ -384,16 +415,7 @@ TypeValue(lua_State* L, const Joint& j, const char* key)
 			if (Is(key, "maxTorque")) return PushNumber(L, j.As<b2FrictionJoint>().GetMaxTorque());
 			return 0;
 		case PhysicsWorld::kRopeJoint:
-		{
-			auto& rope = j.As<b2DistanceJoint>();
-			if (Is(key, "maxLength")) return PushNumber(L, rope.GetMaxLength() * s);
-			if (Is(key, "limitState"))
-			{
-				lua_pushstring(L, info.fIsTaut ? "upper" : "inactive");
-				return 1;
-			}
-			return 0;
-		}
+			return RopeValue(L, j, key, s);
 		default:
 			return 0;
 	}
@@ -613,6 +635,207 @@ LuaLibPhysics::InitializeJoints(lua_State* L)
 	Lua::InitializeMetatable(L, kJointMetatable, kFunctions);
 }
 
+namespace
+{
+
+// What a joint maker reads: the call's arguments, the two bodies (bodyB is
+// null for a touch joint) and the world's scale. A maker fills in info and
+// returns the new joint, or raises the error and returns null.
+struct JointArgs
+{
+	lua_State* L;
+	PhysicsWorld& world;
+	b2Body* bodyA;
+	b2Body* bodyB;
+	float s;
+	JointInfo& info;
+
+	b2Joint* Create(const b2JointDef& def, int type)
+	{
+		info.fType = type;
+		return world.GetWorld()->CreateJoint(&def);
+	}
+};
+
+b2Joint*
+NewPivot(JointArgs& a)
+{
+	b2RevoluteJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s));
+	return a.Create(def, PhysicsWorld::kPivotJoint);
+}
+
+b2Joint*
+NewPiston(JointArgs& a)
+{
+	b2Vec2 axis((float)lua_tonumber(a.L, 6), (float)lua_tonumber(a.L, 7));
+	if (axis.Length() >= FLT_EPSILON)
+	{
+		axis.Normalize();
+	}
+	b2PrismaticJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s), axis);
+	return a.Create(def, PhysicsWorld::kPistonJoint);
+}
+
+b2Joint*
+NewDistance(JointArgs& a)
+{
+	b2DistanceJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s), ReadPoint(a.L, 6, a.s));
+	return a.Create(def, PhysicsWorld::kDistanceJoint);
+}
+
+b2Joint*
+NewPulley(JointArgs& a)
+{
+	lua_State* L = a.L;
+	float ratio = lua_isnumber(L, 12) ? (float)lua_tonumber(L, 12) : 1.0f;
+	// The engine aborts on a ratio of 0.
+	if (! (ratio > b2_epsilon))
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires a pulley ratio greater than 0");
+		return nullptr;
+	}
+	b2PulleyJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(L, 4, a.s), ReadPoint(L, 6, a.s), ReadPoint(L, 8, a.s), ReadPoint(L, 10, a.s), ratio);
+	return a.Create(def, PhysicsWorld::kPulleyJoint);
+}
+
+b2Joint*
+NewTouch(JointArgs& a)
+{
+	b2MouseJointDef def;
+	def.bodyA = a.world.GetGroundBody();
+	def.bodyB = a.bodyA;
+	def.target = ReadPoint(a.L, 3, a.s);
+	def.maxForce = 1000.0f * a.bodyA->GetMass();
+	a.bodyA->SetAwake(true);
+	a.info = { PhysicsWorld::kTouchJoint, 5.0f, 0.7f };
+	return a.world.GetWorld()->CreateJoint(&def);
+}
+
+b2Joint*
+NewGear(JointArgs& a)
+{
+	b2Joint* joint1 = ToLiveJoint(a.L, 4);
+	b2Joint* joint2 = ToLiveJoint(a.L, 5);
+	auto isGearable = [](b2Joint* j) { return j && (j->GetType() == e_revoluteJoint || j->GetType() == e_prismaticJoint); };
+	if (! isGearable(joint1) || ! isGearable(joint2))
+	{
+		OrvaneLuaError(a.L, "physics.newJoint() requires two existing \"pivot\" or \"piston\" joints for a \"gear\"");
+		return nullptr;
+	}
+	b2GearJointDef def;
+	def.bodyA = a.bodyA;
+	def.bodyB = a.bodyB;
+	def.joint1 = joint1;
+	def.joint2 = joint2;
+	def.ratio = (float)lua_tonumber(a.L, 6);
+	return a.Create(def, PhysicsWorld::kGearJoint);
+}
+
+b2Joint*
+NewWheel(JointArgs& a)
+{
+	b2WheelJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s), ReadPoint(a.L, 6, a.s));
+	a.info = { PhysicsWorld::kWheelJoint, 2.0f, 0.7f };
+	return a.world.GetWorld()->CreateJoint(&def);
+}
+
+b2Joint*
+NewWeld(JointArgs& a)
+{
+	b2WeldJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s));
+	return a.Create(def, PhysicsWorld::kWeldJoint);
+}
+
+b2Joint*
+NewFriction(JointArgs& a)
+{
+	b2FrictionJointDef def;
+	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s));
+	return a.Create(def, PhysicsWorld::kFrictionJoint);
+}
+
+// A distance joint that only keeps the bodies from going further apart than
+// their origins are now.
+b2Joint*
+NewRope(JointArgs& a)
+{
+	b2DistanceJointDef def;
+	def.bodyA = a.bodyA;
+	def.bodyB = a.bodyB;
+	def.localAnchorA = ReadPoint(a.L, 4, a.s);
+	def.localAnchorB = ReadPoint(a.L, 6, a.s);
+	float length = b2Max((a.bodyB->GetPosition() - a.bodyA->GetPosition()).Length(), b2_linearSlop);
+	def.length = length;
+	def.minLength = 0.0f;
+	def.maxLength = length;
+	return a.Create(def, PhysicsWorld::kRopeJoint);
+}
+
+typedef b2Joint* (*JointMaker)(JointArgs&);
+
+JointMaker
+FindJointMaker(const char* type)
+{
+	static const struct { const char* fName; JointMaker fMaker; } kMakers[] =
+	{
+		{ "pivot", NewPivot },
+		{ "piston", NewPiston },
+		{ "distance", NewDistance },
+		{ "pulley", NewPulley },
+		{ "touch", NewTouch },
+		{ "gear", NewGear },
+		{ "wheel", NewWheel },
+		{ "weld", NewWeld },
+		{ "friction", NewFriction },
+		{ "rope", NewRope },
+	};
+	for (const auto& entry : kMakers)
+	{
+		if (Is(type, entry.fName))
+		{
+			return entry.fMaker;
+		}
+	}
+	return nullptr;
+}
+
+// The bodies of arguments 2 and 3 (a touch joint has one) and the numbers
+// after them, checked before anything is made; false after raising the error.
+bool
+ReadJointBodies(lua_State* L, bool isTouch, b2Body*& bodyA, b2Body*& bodyB)
+{
+	if (! isTouch && ! (bodyB = DisplayObjectExtensions::ToBody(L, 3)))
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 3);
+		return false;
+	}
+	bodyA = DisplayObjectExtensions::ToBody(L, 2);
+	if (! bodyA)
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 2);
+		return false;
+	}
+	if (! isTouch && bodyA == bodyB)
+	{
+		OrvaneLuaError(L, "physics.newJoint() object1 and object2 cannot be the same object");
+		return false;
+	}
+	if (! AreFinite(L, 3 + (isTouch ? 0 : 1), lua_gettop(L)))
+	{
+		OrvaneLuaError(L, "physics.newJoint() requires finite numbers");
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
 int
 LuaLibPhysics::newJoint(lua_State* L)
 {
@@ -622,144 +845,23 @@ LuaLibPhysics::newJoint(lua_State* L)
 		return 0;
 	}
 	const char* type = luaL_checkstring(L, 1);
-	bool isTouch = Is(type, "touch");
+	b2Body* bodyA = nullptr;
 	b2Body* bodyB = nullptr;
-	if (! isTouch && ! (bodyB = DisplayObjectExtensions::ToBody(L, 3)))
+	if (! ReadJointBodies(L, Is(type, "touch"), bodyA, bodyB))
 	{
-		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 3);
 		return 0;
 	}
-	b2Body* bodyA = DisplayObjectExtensions::ToBody(L, 2);
-	if (! bodyA)
-	{
-		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 2);
-		return 0;
-	}
-	if (! isTouch && bodyA == bodyB)
-	{
-		OrvaneLuaError(L, "physics.newJoint() object1 and object2 cannot be the same object");
-		return 0;
-	}
-	if (! AreFinite(L, 3 + (isTouch ? 0 : 1), lua_gettop(L)))
-	{
-		OrvaneLuaError(L, "physics.newJoint() requires finite numbers");
-		return 0;
-	}
-
-	float s = world->GetPixelsPerMetre();
-	JointInfo info = { 0, 0.0f, 0.0f, false };
-	b2Joint* joint = nullptr;
-	b2World& w = *world->GetWorld();
-	if (Is(type, "pivot"))
-	{
-		b2RevoluteJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s));
-		info.fType = PhysicsWorld::kPivotJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "piston"))
-	{
-		b2Vec2 axis((float)lua_tonumber(L, 6), (float)lua_tonumber(L, 7));
-		if (axis.Length() >= FLT_EPSILON)
-		{
-			axis.Normalize();
-		}
-		b2PrismaticJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), axis);
-		info.fType = PhysicsWorld::kPistonJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "distance"))
-	{
-		b2DistanceJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), ReadPoint(L, 6, s));
-		info.fType = PhysicsWorld::kDistanceJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "pulley"))
-	{
-		float ratio = lua_isnumber(L, 12) ? (float)lua_tonumber(L, 12) : 1.0f;
-		// The engine aborts on a ratio of 0.
-		if (! (ratio > b2_epsilon))
-		{
-			OrvaneLuaError(L, "physics.newJoint() requires a pulley ratio greater than 0");
-			return 0;
-		}
-		b2PulleyJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), ReadPoint(L, 6, s), ReadPoint(L, 8, s), ReadPoint(L, 10, s), ratio);
-		info.fType = PhysicsWorld::kPulleyJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (isTouch)
-	{
-		b2MouseJointDef def;
-		def.bodyA = world->GetGroundBody();
-		def.bodyB = bodyA;
-		def.target = ReadPoint(L, 3, s);
-		def.maxForce = 1000.0f * bodyA->GetMass();
-		bodyA->SetAwake(true);
-		info = { PhysicsWorld::kTouchJoint, 5.0f, 0.7f };
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "gear"))
-	{
-		b2Joint* joint1 = ToLiveJoint(L, 4);
-		b2Joint* joint2 = ToLiveJoint(L, 5);
-		auto isGearable = [](b2Joint* j) { return j && (j->GetType() == e_revoluteJoint || j->GetType() == e_prismaticJoint); };
-		if (! isGearable(joint1) || ! isGearable(joint2))
-		{
-			OrvaneLuaError(L, "physics.newJoint() requires two existing \"pivot\" or \"piston\" joints for a \"gear\"");
-			return 0;
-		}
-		b2GearJointDef def;
-		def.bodyA = bodyA;
-		def.bodyB = bodyB;
-		def.joint1 = joint1;
-		def.joint2 = joint2;
-		def.ratio = (float)lua_tonumber(L, 6);
-		info.fType = PhysicsWorld::kGearJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "wheel"))
-	{
-		b2WheelJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s), ReadPoint(L, 6, s));
-		info = { PhysicsWorld::kWheelJoint, 2.0f, 0.7f };
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "weld"))
-	{
-		b2WeldJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s));
-		info.fType = PhysicsWorld::kWeldJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "friction"))
-	{
-		b2FrictionJointDef def;
-		def.Initialize(bodyA, bodyB, ReadPoint(L, 4, s));
-		info.fType = PhysicsWorld::kFrictionJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else if (Is(type, "rope"))
-	{
-		// A distance joint that only keeps the bodies from going further apart
-		// than their origins are now.
-		b2DistanceJointDef def;
-		def.bodyA = bodyA;
-		def.bodyB = bodyB;
-		def.localAnchorA = ReadPoint(L, 4, s);
-		def.localAnchorB = ReadPoint(L, 6, s);
-		float length = b2Max((bodyB->GetPosition() - bodyA->GetPosition()).Length(), b2_linearSlop);
-		def.length = length;
-		def.minLength = 0.0f;
-		def.maxLength = length;
-		info.fType = PhysicsWorld::kRopeJoint;
-		joint = w.CreateJoint(&def);
-	}
-	else
+	JointMaker maker = FindJointMaker(type);
+	if (! maker)
 	{
 		OrvaneLuaError(L, "physics.newJoint() unknown joint type '%s'", type);
+		return 0;
+	}
+	JointInfo info = { 0, 0.0f, 0.0f, false };
+	JointArgs args = { L, *world, bodyA, bodyB, world->GetPixelsPerMetre(), info };
+	b2Joint* joint = maker(args);
+	if (! joint)
+	{
 		return 0;
 	}
 

@@ -147,6 +147,23 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 		return false;
 	}
 
+	SetTransport(options);
+	SetMethodAndBody(options);
+	SetHeaders(options);
+
+	if (!fSession.Add(this))
+	{
+		error = "The request could not be started.";
+		Release();
+		return false;
+	}
+	fIsActive = true;
+	return true;
+}
+
+void
+LinuxHttpTransfer::SetTransport(const HttpRequestOptions& options)
+{
 	CURL* easy = fEasy;
 	curl_easy_setopt(easy, CURLOPT_URL, options.url.c_str());
 	curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -173,7 +190,12 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
 	curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 	curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+}
 
+void
+LinuxHttpTransfer::SetMethodAndBody(const HttpRequestOptions& options)
+{
+	CURL* easy = fEasy;
 	const std::string& method = options.method.empty() ? std::string("GET") : options.method;
 	bool sendsBody = options.hasBody;
 	if (sendsBody && !options.bodyPath.empty())
@@ -211,7 +233,11 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	{
 		curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
 	}
+}
 
+void
+LinuxHttpTransfer::SetHeaders(const HttpRequestOptions& options)
+{
 	for (const auto& header : options.headers)
 	{
 		std::string line = header.first + ": " + header.second;
@@ -225,16 +251,7 @@ LinuxHttpTransfer::Start(const HttpRequestOptions& options, std::string& error)
 	{
 		fHeaderList = curl_slist_append(fHeaderList, "Content-Type:");
 	}
-	curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fHeaderList);
-
-	if (!fSession.Add(this))
-	{
-		error = "The request could not be started.";
-		Release();
-		return false;
-	}
-	fIsActive = true;
-	return true;
+	curl_easy_setopt(fEasy, CURLOPT_HTTPHEADER, fHeaderList);
 }
 
 // Nothing is sent: the transfer fails at the next pump, as a transport

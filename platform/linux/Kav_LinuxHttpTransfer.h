@@ -92,6 +92,11 @@ class LinuxHttpTransfer
 		void Deliver();
 		void DidComplete(int result);
 		void Refuse(const std::string& reason);
+		// The phases of Start: where and how the transfer goes, then the method
+		// with its body, then the headers.
+		void SetTransport(const HttpRequestOptions& options);
+		void SetMethodAndBody(const HttpRequestOptions& options);
+		void SetHeaders(const HttpRequestOptions& options);
 		bool IsShortBody() const;
 
 		void AddHeaderLine(const char* line, size_t length);

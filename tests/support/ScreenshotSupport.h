@@ -1,6 +1,7 @@
 #ifndef ScreenshotSupport_H
 #define ScreenshotSupport_H
 
+#include "HostRun.h"
 #include "Kav_File.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 // Games drawn through the real host: orvane runs a game headless and writes
@@ -90,16 +90,9 @@ class GameScreenshotTest : public ::testing::Test
 		void Run(const char* size, Screenshot& shot, int frames = 3)
 		{
 			std::string png = fRoot + "/shot.png";
-			std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane --frames " + std::to_string(frames) + " --size " + size
-				+ " --screenshot " + png + " " + fGame + " 2>&1";
-			FILE* pipe = popen(command.c_str(), "r");
-			ASSERT_NE(nullptr, pipe);
-			fOutput.clear();
-			char buffer[4096];
-			size_t count = 0;
-			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { fOutput.append(buffer, count); }
-			int status = pclose(pipe);
-			ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fOutput;
+			int status = RunOrvane("--frames " + std::to_string(frames) + " --size " + size
+				+ " --screenshot " + png + " " + fGame, fOutput);
+			ASSERT_EQ(0, status) << fOutput;
 			ASSERT_TRUE(shot.Read(png)) << fOutput;
 		}
 

@@ -616,17 +616,7 @@ ParticleSolver::ApplyPairForces(float dt)
 	std::vector<b2Vec2> tension;
 	if (tensile)
 	{
-		// Where each particle's surface faces: its lopsided neighbours.
-		tension.assign(fWeight.size(), b2Vec2(0.0f, 0.0f));
-		for (const Pair& p : fPairs)
-		{
-			if ((fFlags[p.a] | fFlags[p.b]) & kTensile)
-			{
-				b2Vec2 wn = ((1.0f - p.weight) * p.weight) * p.normal;
-				tension[p.a] -= wn;
-				tension[p.b] += wn;
-			}
-		}
+		tension = SurfaceTension();
 	}
 	bool staticPressure = (fAllFlags & kStaticPressure) != 0;
 	// Pressure pushes crowded particles apart; walls take no share.
@@ -709,16 +699,39 @@ ParticleSolver::ApplyPairForces(float dt)
 		// Colour mixing: both must take part; the colours move together.
 		if ((fa & fb) & kColorMixing)
 		{
-			float k = fDef.colorMixingStrength * 0.5f;
-			for (int c = 0; c < 4; c++)
-			{
-				uint8_t& ca = fColor[4 * p.a + c];
-				uint8_t& cb = fColor[4 * p.b + c];
-				int delta = (int)(k * (float)((int)cb - (int)ca));
-				ca = (uint8_t)((int)ca + delta);
-				cb = (uint8_t)((int)cb - delta);
-			}
+			MixColors(p);
 		}
+	}
+}
+
+// Where each particle's surface faces: its lopsided neighbours.
+std::vector<b2Vec2>
+ParticleSolver::SurfaceTension() const
+{
+	std::vector<b2Vec2> tension(fWeight.size(), b2Vec2(0.0f, 0.0f));
+	for (const Pair& p : fPairs)
+	{
+		if ((fFlags[p.a] | fFlags[p.b]) & kTensile)
+		{
+			b2Vec2 wn = ((1.0f - p.weight) * p.weight) * p.normal;
+			tension[p.a] -= wn;
+			tension[p.b] += wn;
+		}
+	}
+	return tension;
+}
+
+void
+ParticleSolver::MixColors(const Pair& p)
+{
+	float k = fDef.colorMixingStrength * 0.5f;
+	for (int c = 0; c < 4; c++)
+	{
+		uint8_t& ca = fColor[4 * p.a + c];
+		uint8_t& cb = fColor[4 * p.b + c];
+		int delta = (int)(k * (float)((int)cb - (int)ca));
+		ca = (uint8_t)((int)ca + delta);
+		cb = (uint8_t)((int)cb - delta);
 	}
 }
 
@@ -1281,9 +1294,15 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 		}
 	}
 
+	RemapLinks(CompactParticles(n), listener);
+}
+
+std::vector<int>
+ParticleSolver::CompactParticles(int n)
+{
 	std::vector<int> remap((size_t)n, -1);
 	int m = 0;
-	for (i = 0; i < n; i++)
+	for (int i = 0; i < n; i++)
 	{
 		if (fFlags[i] & kZombie)
 		{
@@ -1324,7 +1343,12 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 	fUserData.resize(m);
 	fLocal.resize(m);
 	fDepth.resize(m);
+	return remap;
+}
 
+void
+ParticleSolver::RemapLinks(const std::vector<int>& remap, MContactListener* listener)
+{
 	size_t k = 0;
 	for (const Spring& s : fSprings)
 	{

@@ -307,6 +307,10 @@ class ParticleSolver
 		void ComputeDepths();
 		void SolveStaticPressure();
 		void ApplyPairForces(float dt);
+		// The parts of ApplyPairForces: where each tensile particle's surface
+		// faces, and the colour a mixing pair shares.
+		std::vector<b2Vec2> SurfaceTension() const;
+		void MixColors(const Pair& p);
 		void ApplySprings(float dt);
 		void SolveBarriers(float dt);
 		void FitRigidGroups(std::vector<b2Transform>& out) const;
@@ -321,6 +325,11 @@ class ParticleSolver
 		void Age(float dt);
 		// Compacts the arrays over the zombies; ended contacts go to listener.
 		void RemoveDestroyed(MContactListener* listener);
+		// The parts of RemoveDestroyed: the survivors of the first n moved
+		// down over the dead (their new indices, -1 for the dead), then the
+		// springs and contacts renumbered, the dead ones' contacts ended.
+		std::vector<int> CompactParticles(int n);
+		void RemapLinks(const std::vector<int>& remap, MContactListener* listener);
 
 	private:
 		b2World& fWorld;

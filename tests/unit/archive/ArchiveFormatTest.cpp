@@ -1,11 +1,10 @@
 // The archive layout, the writer and the kob tool.
 
 #include "ArchiveTestSupport.h"
+#include "HostRun.h"
 
 #include "Kav_Archive.h"
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace
 {
@@ -20,20 +19,8 @@ struct CommandResult
 CommandResult
 RunKob(const std::string& arguments)
 {
-	std::string command = std::string(ORVANE_BUILD_DIR) + "/kob " + arguments + " 2>&1";
-	CommandResult result = { -1, "" };
-	FILE* pipe = popen(command.c_str(), "r");
-	if (! pipe)
-	{
-		return result;
-	}
-	char buffer[512];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0; )
-	{
-		result.fOutput.append(buffer, n);
-	}
-	int status = pclose(pipe);
-	result.fStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	CommandResult result;
+	result.fStatus = RunCommand(std::string(ORVANE_BUILD_DIR) + "/kob " + arguments + " 2>&1", result.fOutput);
 	return result;
 }
 

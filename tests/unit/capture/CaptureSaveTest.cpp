@@ -37,15 +37,9 @@ class CaptureSaveTest : public GameScreenshotTest
 		void RunGame(const char* size, Screenshot& shot)
 		{
 			std::string png = fRoot + "/shot.png";
-			std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane --frames 4 --size " + size
-				+ " --sandbox " + fSandbox + " --screenshot " + png + " " + fGame + " 2>&1";
-			FILE* pipe = popen(command.c_str(), "r");
-			ASSERT_NE(nullptr, pipe);
-			char buffer[4096];
-			size_t count = 0;
-			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { fOutput.append(buffer, count); }
-			int status = pclose(pipe);
-			ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fOutput;
+			int status = RunOrvane(std::string("--frames 4 --size ") + size + " --sandbox " + fSandbox
+				+ " --screenshot " + png + " " + fGame, fOutput);
+			ASSERT_EQ(0, status) << fOutput;
 			ASSERT_TRUE(shot.Read(png)) << fOutput;
 		}
 

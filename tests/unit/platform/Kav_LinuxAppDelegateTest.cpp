@@ -72,15 +72,7 @@ class AppDelegateHostTest : public GameScreenshotTest
 		// Runs orvane on the game with the arguments; its exit status.
 		int RunHost(const std::string& args)
 		{
-			std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane " + args + " " + fGame + " 2>&1";
-			FILE* pipe = popen(command.c_str(), "r");
-			if (!pipe) { return -1; }
-			fOutput.clear();
-			char buffer[4096];
-			size_t count = 0;
-			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { fOutput.append(buffer, count); }
-			int status = pclose(pipe);
-			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+			return RunOrvane(args + " " + fGame, fOutput);
 		}
 
 		// The lines of the output that begin with one of the prefixes, in order.

@@ -1,12 +1,12 @@
 #include "Kav_LinuxHost.h"
 
+#include "HostRun.h"
 #include "Kav_File.h"
 
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <string>
-#include <sys/wait.h>
 
 using Kav::LinuxHost;
 
@@ -60,16 +60,7 @@ class LinuxHostTest : public ::testing::Test
 		{
 			std::string command = environment + Quote(std::string(ORVANE_BUILD_DIR) + "/orvane");
 			for (const std::string& arg : args) { command += " " + Quote(arg); }
-			command += " 2>&1";
-
-			FILE* pipe = popen(command.c_str(), "r");
-			if (!pipe) { return -1; }
-			char buffer[4096];
-			size_t count = 0;
-			output.clear();
-			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { output.append(buffer, count); }
-			int status = pclose(pipe);
-			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+			return RunCommand(command + " 2>&1", output);
 		}
 
 		std::string fRoot;

@@ -1,3 +1,5 @@
+#include "HostRun.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,17 +30,7 @@ RunHost(const std::string& config, const std::string& main, int frames)
 	std::ofstream(directory + "/config.lua") << config;
 	std::ofstream(directory + "/main.lua") << main;
 
-	std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane --frames " + std::to_string(frames)
-		+ " '" + directory + "' 2>&1";
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe)
-	{
-		char buffer[512];
-		size_t count;
-		while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { run.output.append(buffer, count); }
-		int status = pclose(pipe);
-		run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	}
+	run.status = RunOrvane("--frames " + std::to_string(frames) + " '" + directory + "'", run.output);
 	std::string remove = "rm -rf '" + directory + "'";
 	EXPECT_EQ(0, system(remove.c_str()));
 	return run;

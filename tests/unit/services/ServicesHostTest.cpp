@@ -1,10 +1,9 @@
+#include "HostRun.h"
 #include "Kav_File.h"
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <string>
-#include <sys/wait.h>
 
 namespace
 {
@@ -14,23 +13,8 @@ namespace
 int
 RunScene(const char* scene, const std::string& sandbox, std::string& output)
 {
-	std::string command = std::string("'") + ORVANE_BUILD_DIR + "/orvane' --frames 1 --sandbox '"
-		+ sandbox + "' '" + ORVANE_SOURCE_DIR + "/tests/lua/services/" + scene + "' 2>&1";
-	FILE* pipe = popen(command.c_str(), "r");
-	if (!pipe) { return -1; }
-
-	char buffer[4096];
-	size_t count = 0;
-	output.clear();
-	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { output.append(buffer, count); }
-	int status = pclose(pipe);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool
-Contains(const std::string& text, const std::string& part)
-{
-	return text.find(part) != std::string::npos;
+	return RunOrvane("--frames 1 --sandbox '" + sandbox + "' '" + ORVANE_SOURCE_DIR + "/tests/lua/services/"
+		+ scene + "'", output);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "HostRun.h"
 #include "Kav_File.h"
 
 #include <gtest/gtest.h>
@@ -6,26 +7,10 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
 {
-
-// Runs build/orvane; its exit status, with its output in output.
-int
-RunHost(const std::string& arguments, std::string& output)
-{
-	std::string command = std::string(ORVANE_BUILD_DIR) + "/orvane " + arguments + " 2>&1";
-	FILE* pipe = popen(command.c_str(), "r");
-	if (!pipe) { return -1; }
-	char buffer[4096];
-	size_t count = 0;
-	output.clear();
-	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) { output.append(buffer, count); }
-	int status = pclose(pipe);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool
 ReadPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba)
@@ -88,7 +73,7 @@ TEST_F(Screenshot, EmptyGameIsOpaqueBlackAtTheSurfaceSize)
 {
 	WriteText(fGame + "/main.lua", "");
 	std::string output;
-	ASSERT_EQ(0, RunHost("--frames 2 --size 75x33 --screenshot " + fPNG + " " + fGame, output)) << output;
+	ASSERT_EQ(0, RunOrvane("--frames 2 --size 75x33 --screenshot " + fPNG + " " + fGame, output)) << output;
 
 	ASSERT_TRUE(ReadPNG(fPNG, fWidth, fHeight, fPixels)) << output;
 	EXPECT_EQ(75, fWidth);
@@ -124,7 +109,7 @@ TEST_F(Screenshot, LetterboxBarsInBothOrientations)
 	{
 		WriteText(fGame + "/Info.json", c.info);
 		std::string output;
-		ASSERT_EQ(0, RunHost(std::string("--frames 1 --size ") + c.size + " --screenshot " + fPNG + " " + fGame, output)) << output;
+		ASSERT_EQ(0, RunOrvane(std::string("--frames 1 --size ") + c.size + " --screenshot " + fPNG + " " + fGame, output)) << output;
 		ASSERT_TRUE(ReadPNG(fPNG, fWidth, fHeight, fPixels)) << output;
 		ASSERT_EQ(c.width, fWidth);
 		ASSERT_EQ(c.height, fHeight);

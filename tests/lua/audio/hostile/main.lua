@@ -1,9 +1,7 @@
 -- Every audio and al function called with junk: errors and warnings, never a
 -- crash, and the libraries still work afterwards.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local path = system.pathForFile("tone.wav", system.TemporaryDirectory)
 local file = io.open(path, "wb")
@@ -54,5 +52,4 @@ audio.reserveChannels(0)
 local channel, source = audio.play(live)
 check(channel >= 1 and source > 0, "playing still works")
 check(audio.totalChannels == 32, "the counters still work")
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,9 +1,7 @@
 -- The audio and al libraries over the player, headless: sounds written here
 -- as WAV files, played on a loopback output that follows the runtime's clock.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 -- A mono 16-bit WAV of a 440 Hz sine.
 local function writeWav(name, seconds)
@@ -154,6 +152,5 @@ Runtime:addEventListener("system", function(event)
 	check(events.long and events.long.completed == false, "a stopped channel's event has completed false")
 	check(events.replaced == nil, "the listener of a taken-over channel is never called")
 	check(events.taker and events.taker.completed == true, "the new listener is called")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- Suspending pauses what plays and resuming plays it again; a channel the
 -- game paused itself stays paused.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 -- One second of silence as a 16-bit mono WAV.
 local function writeWav(name)
@@ -31,7 +29,6 @@ Runtime:addEventListener("system", function(event)
 		-- The last frame starts at 1067 ms; the 100 ms suspended are not
 		-- played, so the one-second sound has not ended yet.
 		check(completions == 0 and audio.isChannelPlaying(once), "time suspended is not played")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,9 +1,7 @@
 -- display.colorSample: the listener is called before the call returns, with
 -- the colour drawn at a content point; off the screen the colour is 0, 0, 0, 0.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b) return math.abs(a - b) < 0.01 end
 local function isColor(e, r, g, b, a)
 	return e ~= nil and near(e.r, r) and near(e.g, g) and near(e.b, b) and near(e.a, a)
@@ -61,7 +59,6 @@ Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
 	if frame == 3 then
 		checkScene("after frames")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

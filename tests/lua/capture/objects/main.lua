@@ -1,9 +1,7 @@
 -- display.capture, captureBounds and captureScreen: the image objects they
 -- make, their sizes, their pixels, and the errors of captureBounds.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b) return math.abs(a - b) < 0.01 end
 local function colorAt(x, y)
 	local got
@@ -130,6 +128,5 @@ Runtime:addEventListener("enterFrame", function()
 	check(isColor(30, 440, 1, 1, 0), "the moved child was captured where it is")
 	check(isColor(290, 450, 1, 0, 0), "the bounds capture shows red")
 	check(isColor(200, 450, 0, 0, 0), "background elsewhere")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

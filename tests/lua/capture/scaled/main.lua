@@ -1,9 +1,7 @@
 -- Captures under content scaling: 2 screen pixels per content unit, and a
 -- letterbox that shows 44 units more above and below the content.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function size(object)
 	return object and (object.width .. "x" .. object.height .. " at scale " .. object.xScale .. "," .. object.yScale) or "nil"
 end
@@ -46,5 +44,4 @@ check(e and e.r == 0 and e.a == 1, "colorSample in the border is on the screen")
 e = colorAt(160, -50)
 check(e and e.a == 0, "colorSample above the screen")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

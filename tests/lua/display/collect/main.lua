@@ -2,10 +2,8 @@
 -- them. Finalize listeners may move, remove or collect other objects: each
 -- object is finalized once, only what was collected dies, and nothing under
 -- collection can be moved out or receive children.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local count = {}
 local function watch(object, name)
@@ -56,7 +54,6 @@ Runtime:addEventListener("enterFrame", function()
 		check(count.younger == 1 and count.older == 1, "both children finalized once")
 		check(older.x == nil and younger.x == nil and group.x == nil, "the whole group is gone")
 		check(late == nil, "no new object joins a group under collection")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,9 +1,7 @@
 -- graphicsCompatibility 1 (any non-zero value): top-left positions, byte
 -- colours and reference points.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(display.getDefault("graphicsCompatibility") == 1 and display.getDefault("isByteColorRange") == true, "V1 mode from any non-zero value")
 
@@ -23,5 +21,4 @@ check(r.contentBounds.xMin == 0 and r.x == 0, "x moves the reference point")
 r:setReferencePoint(nil)
 check(r.anchorX == 0.5 and r.contentBounds.xMin == 0, "reset to the centre keeps the object in place")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

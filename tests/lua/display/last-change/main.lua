@@ -1,9 +1,7 @@
 -- `_lastChange` follows the assignment that last ran: a repeated line keeps
 -- its text, another line or chunk replaces it.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local r
 local function at(line)
@@ -63,5 +61,4 @@ for name, o in pairs(kinds) do
 	check(text:sub(-#("/main.lua:" .. line .. ": ")) == "/main.lua:" .. line .. ": ", name .. " location: " .. text)
 end
 
-print(string.format("%d passed, %d failed", passed, failed))
-if failed > 0 then os.exit(1) end
+check.done()

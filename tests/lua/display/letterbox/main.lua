@@ -1,9 +1,7 @@
 -- Letterbox content of 320x480 on a 640x1136 screen: half a content unit per
 -- pixel, 44 units of border above and below.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(display.contentScaleX == 0.5 and display.contentScaleY == 0.5, "content scale")
 check(display.screenOriginX == 0 and display.screenOriginY == -44, "screen origin")
@@ -18,5 +16,4 @@ check(_createImageSuffixTable == nil, "the suffix helper is gone")
 local top, left, bottom, right = display.getSafeAreaInsets()
 check(top == 0 and left == 0 and bottom == 0 and right == 0, "getSafeAreaInsets")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

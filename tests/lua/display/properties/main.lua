@@ -1,9 +1,7 @@
 -- Display objects as Lua sees them: positions, bounds, property rules, group
 -- order, removal and finalization, proxies and the display library's defaults.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function raises(f, text)
 	local ok, message = pcall(f)
 	return not ok and tostring(message):find(text, 1, true) ~= nil
@@ -35,7 +33,7 @@ r.anchorX = 0.5
 
 -- Writes
 r.parent = nil
-check(r.parent == display.currentStage and r._lastChange:find("main.lua:37", 1, true), "parent is read-only; _lastChange names the line")
+check(r.parent == display.currentStage and r._lastChange:find("main.lua:35", 1, true), "parent is read-only; _lastChange names the line")
 r.foo = 5
 check(r.foo == 5 and rawget(r, "foo") == 5, "unknown keys are the table's own")
 r[1] = true
@@ -144,6 +142,5 @@ Runtime:addEventListener("enterFrame", function()
 	check(doomed.x == nil and getmetatable(doomed) == nil, "the next frame the object is gone")
 	doomed.x = 3
 	check(rawget(doomed, "x") == 3, "writes to a dead object are plain fields")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- The built-in composites over a composite paint: base = paint1, blend =
 -- paint2, output mix(base, result, alpha) x the colour scale.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local TOLERANCE = 2.5 / 255
 local function sample(x, y)
 	local got
@@ -83,5 +81,4 @@ check(e.ambientLightIntensity == 0, "ambientLightIntensity")
 probe.fill.effect = "composite.normalMapWith1DirLight"
 check(#probe.fill.effect.dirLightColor == 4, "dirLightColor is a vec4")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

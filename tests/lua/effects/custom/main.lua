@@ -1,10 +1,8 @@
 -- Custom effects: vertex and uniform parameters read back and drawn, the
 -- definition messages, undefine and listEffects, graph effects with their
 -- node views, composite paints, and kernels that fail to compile.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, tolerance) return a ~= nil and b ~= nil and math.abs(a - b) <= (tolerance or 0.02) end
 local function sample(x, y)
 	local got
@@ -180,5 +178,4 @@ for i, case in ipairs(clocks) do
 	isColor(290, 20 + 30 * i, case[4], 0, 0, "time transform " .. case[1])
 end
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,9 +1,7 @@
 -- The built-in filters: every one compiles and draws, the kernels compute
 -- what their tables give, and the graph filters show their node views.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local TOLERANCE = 2.5 / 255
 local function sample(x, y)
 	local got
@@ -105,5 +103,4 @@ probe.fill.effect = "filter.water"
 check(probe.fill.effect.step ~= nil and math.abs(probe.fill.effect.step.lowerThreshold - 0.25) < 1e-6, "water.step.lowerThreshold")
 check(probe.fill.effect.blur.vertical.sigma == 128, "water.blur.vertical.sigma")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,8 +1,6 @@
 -- The built-in generators: colour from texture coordinates alone.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local TOLERANCE = 2.5 / 255
 local function sample(x, y)
 	local got
@@ -80,5 +78,4 @@ check(#probe.fill.effect.periods == 4, "stripes.periods is a vec4")
 probe.fill.effect = "generator.marchingAnts"
 check(probe.fill.effect ~= nil, "marchingAnts made")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

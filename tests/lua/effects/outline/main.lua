@@ -1,8 +1,6 @@
 -- graphics.newOutline over image files and image-sheet frames.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function same(got, expected)
 	if got == nil or expected == nil then return got == expected end
 	if #got ~= #expected then return false end
@@ -47,5 +45,4 @@ expect(graphics.newOutline(1, listed, 2), nil, "frame outside the texture")
 local rgb = graphics.newOutline(1, "rgb.png")
 check(rgb == nil or same(rgb, { 1, 0, 10, 0, 10, 10, 0, 10, 0, 0 }), "image without alpha: nothing, or opaque: " .. show(rgb))
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

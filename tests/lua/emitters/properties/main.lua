@@ -1,8 +1,7 @@
 -- Emitter construction, its messages and its property table.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 local function near(a, b, what) check(type(a) == "number" and math.abs(a - b) < 1e-6 * math.max(1, math.abs(b)), what .. " (" .. tostring(a) .. ")") end
 
 local params = {
@@ -75,7 +74,6 @@ local frames = 0
 Runtime:addEventListener("enterFrame", function()
 	frames = frames + 1
 	if frames == 3 then
-		print(string.format("%d passed, %d failed", passed, failed))
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

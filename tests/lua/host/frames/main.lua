@@ -1,10 +1,9 @@
 -- --frames 5 in virtual time: frames 1 to 5 at 0, 33.333, 66.666, 100 and
 -- 133.333 ms (k - 1 frames of 1000/30 ms, in whole microseconds), then
 -- applicationExit.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local expected = { 0, 33.333, 66.666, 100, 133.333 }
 local seen = {}
@@ -20,6 +19,5 @@ Runtime:addEventListener("system", function(event)
 		check(s.time == expected[i], "frame " .. i .. " at " .. tostring(s.time) .. " ms")
 		check(s.timer == expected[i], "system.getTimer() in frame " .. i .. " is " .. tostring(s.timer))
 	end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,10 +1,9 @@
 -- --url with one of the game's schemes: main.lua sees it in its launch
 -- arguments, and the game hears it as "applicationOpen" once it runs; a URL
 -- fed while it runs comes the same way, whatever its scheme.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local launchArgs = ...
 check(type(launchArgs) == "table" and launchArgs.url == "mygame://level/3",
@@ -16,6 +15,5 @@ Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
 
 	check(table.concat(opened, " ") == "mygame://level/3 elsewhere://page?x=1", "opened: " .. table.concat(opened, " "))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -2,10 +2,9 @@
 -- the image fades, and resumes when the fade ends 2.5 s after launch. At 30
 -- fps in virtual time that is before frame 77, so frames 1 to 76 run no
 -- enterFrame and frames 77 to 100 do.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local events = {}
 local frames = 0
@@ -25,6 +24,5 @@ Runtime:addEventListener("system", function(event)
 		"system events: " .. table.concat(events, " "))
 	check(framesBeforeResume == 0, "no frame before the fade ended, got " .. framesBeforeResume)
 	check(frames == 24, "24 frames after the fade, got " .. frames)
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

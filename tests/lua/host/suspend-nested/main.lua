@@ -2,10 +2,9 @@
 -- before 20 (still suspended) and 30 (running again); the resume before 32
 -- finds nothing to resume. Slots 10 to 29 run no frame and the game hears
 -- one applicationSuspend and one applicationResume.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local timers = {}
 local events = {}
@@ -22,6 +21,5 @@ Runtime:addEventListener("system", function(event)
 	check(#timers == 15, "frames in slots 1-9 and 30-35 only, got " .. #timers)
 	check(timers[10] and math.abs(timers[10] - timers[9] - 1000 / 30) < 0.01,
 		"the clock moves one frame across the pause: " .. tostring(timers[9]) .. " -> " .. tostring(timers[10]))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,8 @@
 -- --suspend-at 5 --resume-at 6: no frame runs while suspended, the events come
 -- in order, and the clock moves by one frame interval across the pause.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local events = {}
 local timers = {}
@@ -21,6 +20,5 @@ Runtime:addEventListener("system", function(event)
 	-- One frame is 1000/30 ms, kept in whole microseconds.
 	check(math.abs(timers[5] - timers[4] - 33.333) < 1e-6, "clock across the pause moved " .. tostring((timers[5] or 0) - (timers[4] or 0)))
 	check(timers[7] == 200, "suspended time left out: last frame at " .. tostring(timers[7]))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

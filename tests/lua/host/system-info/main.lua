@@ -1,8 +1,7 @@
 -- What the Linux platform tells a game about itself and its sandbox.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 local function info(key, expected)
 	local value = system.getInfo(key)
 	check(value == expected, key .. " is " .. tostring(value) .. ", expected " .. tostring(expected))
@@ -23,5 +22,4 @@ check(system.pathForFile("absent.png") == nil, "a missing resource has no path")
 check(system.hasEventSource("key") == true, "keys are an event source")
 check(system.hasEventSource("accelerometer") == false, "no accelerometer")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,9 +1,8 @@
 -- Virtual game controllers from the feed: connection, buttons, sticks and
 -- triggers, unplugging and plugging back in, player numbers.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local frame = 1
 local log = {}
@@ -74,6 +73,5 @@ Runtime:addEventListener("system", function(event)
 	local devices = system.getInputDevices()
 	check(#devices == 5, "five connected")
 	check(devices[4].playerNumber == 4 and devices[5].playerNumber == nil, "players 1 to 4, then none")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,8 @@
 -- Keyboard keys: --key gives down, the character it types, up; the feed
 -- adds modifiers, lone phases and typed text; control characters are no text.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local log = {}
 Runtime:addEventListener("key", function(event)
@@ -24,6 +23,5 @@ Runtime:addEventListener("system", function(event)
 		"character été",
 	}
 	check(table.concat(log, ", ") == table.concat(expected, ", "), "events: " .. table.concat(log, ", "))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,10 +1,9 @@
 -- Sensor samples from the feed: the accelerometer filter and shakes, the
 -- gyroscope rate, locations with a distance filter, headings, and access
 -- denied switching location and heading off.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 local function near(a, b) return math.abs(a - b) < 1e-6 end
 
 for _, name in ipairs({ "accelerometer", "gyroscope", "location", "heading" }) do
@@ -52,6 +51,5 @@ Runtime:addEventListener("system", function(event)
 	local e = locations[3]
 	check(e and e.errorCode == 1 and e.errorMessage == "denied" and e.latitude == nil, "access denied error")
 	check(#headings == 1 and headings[1].geographic == 90 and headings[1].magnetic == 88, "one heading before the denial")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -2,10 +2,9 @@
 -- delay of 0.3 s the pending single tap is dropped when the second begins,
 -- and the double tap comes 0.3 s after it ended. A finger that moves away
 -- drags and does not tap.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local frame = 0
 local taps = {}
@@ -25,6 +24,5 @@ Runtime:addEventListener("system", function(event)
 	local expected = { "1 at 100,100 before 2", "2 at 100,100 before 4", "2 at 200,300 before 22", "1 at 50,50 before 36" }
 	check(table.concat(taps, ", ") == table.concat(expected, ", "), "taps: " .. table.concat(taps, ", "))
 	check(drags == 1, "one drag for the move")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

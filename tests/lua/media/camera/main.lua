@@ -1,9 +1,7 @@
 -- The camera fill with the test camera (--test-camera): its colour bars
 -- (white, yellow, cyan, green, magenta, red, blue, black) scroll with the clock.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local function sample(x, y)
 	local got
@@ -37,7 +35,6 @@ Runtime:addEventListener("enterFrame", function()
 		-- 10 frames (333 ms) later it has moved 13 frame pixels (10 points).
 		local moved = sample(80, 10)
 		check(near(moved, 1, 1, 0), "the pattern moves with the clock (" .. describe(moved) .. ")")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

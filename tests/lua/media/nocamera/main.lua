@@ -1,10 +1,8 @@
 -- Without a camera device (and without --test-camera) there is no camera:
 -- hasSource says so, the camera fill stays blank and the camera pickers
 -- show nothing.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local function sample(x, y)
 	local got
@@ -37,7 +35,6 @@ Runtime:addEventListener("enterFrame", function()
 		local later = sample(80, 10)
 		check(later and first and later.r == first.r and later.g == first.g, "and nothing moves (" .. describe(later) .. ")")
 		check(completions == 0, "the camera pickers showed nothing")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

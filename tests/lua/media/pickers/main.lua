@@ -1,9 +1,7 @@
 -- The photo and video pickers, answered by the feed (feed.json): a file
 -- relative to the working directory, or "cancel".
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 -- The picture the feed picks: a 20x10 red rect saved, copied to the working
 -- directory under the name the feed gives.
@@ -82,8 +80,7 @@ steps = {
 		check(available == true and exists == true, "hasSource gives two booleans")
 		check(media.PhotoLibrary ~= media.Camera and type(media.RemoteSource) == "userdata", "constants")
 		os.remove("media_pickers_pick.png")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end,
 }
 steps[1]()

@@ -1,9 +1,7 @@
 -- media.newRecording headless: no capture device, so the silent source
 -- records by the runtime's clock (30 fps) into a 16-bit big-endian mono AIFF.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local function u16(s, i) return s:byte(i) * 256 + s:byte(i + 1) end
 local function u32(s, i) return u16(s, i) * 65536 + u16(s, i + 2) end
@@ -68,7 +66,6 @@ Runtime:addEventListener("enterFrame", function()
 		recorder:stopRecording()
 		local a = readAiff(path)
 		check(a and a.rate == 8000 and math.abs(a.frames - 4000) <= 8000 / 30 + 1, "a restart records half a second at 8000")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

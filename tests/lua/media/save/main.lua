@@ -1,9 +1,7 @@
 -- media.save copies a picture into the photo library, the Pictures folder
 -- beside Documents in the sandbox, as IMG_0001.png, IMG_0002.png...
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function exists(path)
 	local file = io.open(path, "rb")
 	if file then file:close() end
@@ -33,5 +31,4 @@ check(exists(pictures .. "IMG_0001.png") and exists(pictures .. "IMG_0002.png"),
 local file = io.open(pictures .. "IMG_0001.png", "rb")
 check(file and file:read(4) == "\137PNG", "a PNG file")
 if file then file:close() end
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

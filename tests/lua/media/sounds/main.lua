@@ -1,10 +1,8 @@
 -- media's event sounds and the streamed sound, headless: WAV files written
 -- here, played on the loopback output that follows the runtime's clock
 -- (30 fps: a frame is 33 ms).
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local function writeWav(name, seconds)
 	local rate = 22050
@@ -85,7 +83,6 @@ Runtime:addEventListener("enterFrame", function()
 		check(audio.usedChannels == 0, "stopSound frees the channel")
 		-- Still playing when the game ends: released with the platform.
 		media.playEventSound("long.wav", tmp, function() end)
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,10 +1,8 @@
 -- native.newVideo and media.playVideo over a 2 s clip of 64x48 pictures
 -- written before the run (Documents/clip.mov): red for its first second,
 -- blue for its second, under a white band over the top sixth.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function sample(x, y)
 	local got
 	display.colorSample(x, y, function(event) got = event end)
@@ -138,7 +136,6 @@ Runtime:addEventListener("enterFrame", function()
 		for _, phase in ipairs(phases) do if phase == "ended" then ended = ended + 1 end end
 		check(ended == 1 and phases[1] == "ready", "one ready, one ended: " .. table.concat(phases, ","))
 		check(near(sample(160, 70), 0, 0, 1), "the paused video stays where it was sought")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,9 +1,7 @@
 -- Every effect of composer.effectList takes the screen from one scene to the
 -- other and leaves the incoming view at rest at 0, 0.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local composer = require("composer")
 
 local names = {}
@@ -49,6 +47,5 @@ end)
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
 	check(index > #names, "every effect ran")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

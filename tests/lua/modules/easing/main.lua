@@ -1,8 +1,6 @@
 -- The easing functions: ends, a few points inside, and the named special cases.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, tolerance) return type(a) == "number" and math.abs(a - b) < (tolerance or 1e-9) end
 
 local names = {}
@@ -65,5 +63,4 @@ for _, case in ipairs(cases) do
 	check(near(value, expected, 1e-7), name .. "(" .. table.concat(args, ", ") .. ") = " .. expected .. " (got " .. tostring(value) .. ")")
 end
 
-print(passed .. " passed, " .. failed .. " failed")
-os.exit(failed > 0 and 1 or 0)
+check.done({ exit = true })

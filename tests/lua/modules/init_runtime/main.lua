@@ -1,8 +1,6 @@
 -- What the init module gives a game inside the running engine.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(Runtime:getFrameID() == 1, "frame ID 1 before the first frame")
 check(print == orvanebaselib.print, "print is the engine's")
@@ -32,6 +30,5 @@ Runtime:addEventListener("system", function(event)
 	for i, d in ipairs(frameIDs) do
 		check(d == 1, "getFrameID is the next frame during frame " .. i)
 	end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

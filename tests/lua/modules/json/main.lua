@@ -1,8 +1,6 @@
 -- The json module: dkjson with the game-facing decode, encode, prettify and decodeFile.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function raises(f, ...)
 	local ok, message = pcall(f, ...)
 	return not ok and message or nil
@@ -69,5 +67,4 @@ file:close()
 value, position, message = json.decodeFile(path)
 check(value == nil and type(position) == "number" and position > 0 and type(message) == "string", "a bad file gives nil, the position and the message")
 
-print(passed .. " passed, " .. failed .. " failed")
-os.exit(failed > 0 and 1 or 0)
+check.done({ exit = true })

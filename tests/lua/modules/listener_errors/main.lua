@@ -1,10 +1,8 @@
 -- A listener's error is reported once and leaves timers and tweens working:
 -- no lost timers, no callback run again in every later frame.
 -- (No exitOnError here: the errors are meant to be handled.)
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local errors = {}
 Runtime:addEventListener("unhandledError", function(event)
@@ -37,6 +35,5 @@ Runtime:addEventListener("system", function(event)
 	check(follower.x == 10, "the tween after the failing one moved on")
 	check(#errors == 4, "four errors reported (" .. #errors .. ")")
 	check(#transition._transitionTable == 0 and #old._activeTweens == 0, "no tween left")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- timer at 30 fps in virtual time: frame k runs at (k - 1) * 1000/30 ms (in
 -- whole microseconds): 0, 33.333, 66.666, 100...
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local function capturePrints(f, ...)
 	local lines, savedPrint = {}, print
@@ -138,6 +136,5 @@ Runtime:addEventListener("system", function(event)
 	check(pausedFiredAt == 500, "paused for 300 ms: fires at 500 instead of 200 (" .. tostring(pausedFiredAt) .. ")")
 	for i = 1, 3 do check(threePaused[i].fired, "resumed timer " .. i .. " fired") end
 	check(#timer._runlist == 0 and not Runtime:hasEventListener("enterFrame", timer), "no timers, no enterFrame listener")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- transition at 30 fps in virtual time: frame k runs at (k - 1) * 1000/30 ms
 -- (in whole microseconds); samples are kept by frame.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, within) return type(a) == "number" and math.abs(a - b) < (within or 1e-9) end
 -- The time of frame k.
 local function T(k) return math.floor((k - 1) * 1000000 / 30) / 1000 end
@@ -202,6 +200,5 @@ Runtime:addEventListener("system", function(event)
 	-- runSequence in frame 4 (100 ms): x 100..200, y beside it, then x 200..300
 	check(sequenceSamples[7] == "10,10" and sequenceSamples[8] ~= "10,10" and sequenceSamples[10] == "20,10", "sequence order (" .. tostring(sequenceSamples[8]) .. ")")
 	check(#transition._transitionTable == 0 and not Runtime:hasEventListener("enterFrame", transition.enterFrame), "no tweens, no enterFrame listener")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,8 @@
 -- Native alerts (answered by the feed), text fields fed typed text, the
 -- activity indicator holding touches, fonts and argument checks.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local completions = {}
 local function listener(event)
@@ -136,7 +135,6 @@ Runtime:addEventListener("enterFrame", function()
 		native.setActivityIndicator(false)
 	elseif frame == 22 then
 		check(touches == 1, "touch after the indicator")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,9 +1,8 @@
 -- Text fields are drawn by the engine: a white framed box over the game,
 -- hidden with isVisible. A touch on a field focuses it and is not the game's.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local function sample(x, y)
 	local e
@@ -35,7 +34,6 @@ Runtime:addEventListener("enterFrame", function()
 	elseif frame == 4 then
 		check(touches == 2, "a touch elsewhere is the game's")
 		check(isColor(sample(70, 100), 1, 0, 0), "a hidden field is not drawn")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,14 +1,8 @@
 -- The stand-in map view: marker ids, properties, argument checks and
 -- geocoding from the game's geocoding.lua; answers arrive at the next frame.
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local map = native.newMapView(160, 240, 300, 300)
 check(map ~= nil and map.mapType == "standard", "a new map is standard")
@@ -88,6 +82,5 @@ Runtime:addEventListener("enterFrame", function()
 	e = answers.noAddress or {}
 	check(e.isError == true and e.errorMessage, "no nearby place gives the error form")
 	map:removeSelf()
-	print(passed .. " passed, " .. failed .. " failed")
-	os.exit(failed > 0 and 1 or 0)
+	check.done({ exit = true })
 end)

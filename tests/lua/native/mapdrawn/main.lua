@@ -2,10 +2,9 @@
 -- longitude lines and the markers as pins. Taps reach it through the host's
 -- touch input: a marker added with options raises mapMarker on its listener,
 -- anywhere else on the map (a bare marker too) raises mapLocation of type "ui".
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local function sample(x, y)
 	local e
@@ -86,7 +85,6 @@ Runtime:addEventListener("enterFrame", function()
 		-- Moved right by 20 and centred on 2, 2: the meridian 2 runs at x 180.
 		check(isColor(sample(180, 300), 0x80 / 255, 0xa0 / 255, 0x80 / 255), "the grid follows the object and the region")
 		map:removeSelf()
-		print(passed .. " passed, " .. failed .. " failed")
-		os.exit(failed > 0 and 1 or 0)
+		check.done({ exit = true })
 	end
 end)

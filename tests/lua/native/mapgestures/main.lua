@@ -2,10 +2,9 @@
 -- midpoint, each honouring its switch; the mapLocation of a later tap tells
 -- where the region went. A tapped marker with a title shows its callout
 -- until the map is tapped elsewhere. The user's location comes from the feed.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local function sample(x, y)
 	local e
@@ -83,7 +82,6 @@ Runtime:addEventListener("enterFrame", function()
 	elseif frame == 14 then
 		check(isColor(sample(150, 187), ground[1], ground[2], ground[3]), "a tap on the map closes the callout")
 		map:removeSelf()
-		print(passed .. " passed, " .. failed .. " failed")
-		os.exit(failed > 0 and 1 or 0)
+		check.done({ exit = true })
 	end
 end)

@@ -5,15 +5,9 @@ package.path = package.path .. ";" .. system.pathForFile("main.lua"):gsub("nativ
 local Server = require("server")
 local socket = require("socket")
 
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local server = Server.start({
 	["/page"] = function() return { status = 200, headers = { ["Content-Type"] = "text/html" }, body = "<p>served</p>" } end,
@@ -158,8 +152,7 @@ Runtime:addEventListener("enterFrame", function()
 		if not steps[index] then
 			view:removeSelf()
 			server.stop()
-			print(passed .. " passed, " .. failed .. " failed")
-			os.exit(failed > 0 and 1 or 0)
+			check.done({ exit = true })
 		end
 	end
 end)

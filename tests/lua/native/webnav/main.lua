@@ -6,15 +6,9 @@
 package.path = package.path .. ";" .. system.pathForFile("main.lua"):gsub("native/webnav/main.lua$", "network/requests/?.lua")
 local Server = require("server")
 
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local posts = {}
 local server = Server.start({
@@ -83,8 +77,7 @@ local steps = {
 		check(native.cancelWebPopup() == false, "no answer closed the pop-up")
 		view:removeSelf()
 		server.stop()
-		print(passed .. " passed, " .. failed .. " failed")
-		os.exit(failed > 0 and 1 or 0)
+		check.done({ exit = true })
 	end,
 }
 

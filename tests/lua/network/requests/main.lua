@@ -2,15 +2,9 @@
 -- by this scene. Requests go out together; the checks run when all ended.
 local Server = require("server")
 
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local png = "\137\80\78\71\13\10\26\10\0\0\0\13\73\72\68\82\0\0\0\4\0\0\0\4\8\6\0\0\0\169\241\158\126\0\0\0\18\73\68\65\84\120\156\99\248\207\192\240\31\25\51\144\46\0\0\60\64\31\225\224\129\119\180\0\0\0\0\73\69\78\68\174\66\96\130"
 local big = string.rep("0123456789abcdef", 32768)
@@ -307,8 +301,7 @@ local function runChecks()
 	local exitAt = system.getTimer()
 	Runtime:addEventListener("enterFrame", function()
 		if system.getTimer() - exitAt > 1500 then
-			print(passed .. " passed, " .. failed .. " failed")
-			os.exit(failed > 0 and 1 or 0)
+			check.done({ exit = true })
 		end
 	end)
 end

@@ -1,15 +1,9 @@
 -- network.setStatusListener: the loopback address reports at its first
 -- look-up; an address with no route reports once, 5 s after it is watched.
 -- Real-time frames: the look-ups run on threads, in real time.
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local loopback = {}
 local unrouted = {}
@@ -20,8 +14,7 @@ local function finish()
 	local e = unrouted[1] or {}
 	check(e.address == "255.255.255.255" and e.isReachable == false and e.isReachableViaWiFi == false, "an address with no route is not reachable")
 	check(e.elapsed and e.elapsed >= 5000 and e.elapsed < 6500, "the first report comes after 5 s: " .. tostring(e.elapsed))
-	print(passed .. " passed, " .. failed .. " failed")
-	os.exit(failed > 0 and 1 or 0)
+	check.done({ exit = true })
 end
 
 local function watchUnrouted()

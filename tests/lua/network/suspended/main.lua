@@ -1,14 +1,8 @@
 -- Requests go on while the app is suspended: a refused connection reports
 -- between applicationSuspend and applicationResume.
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local state = "running"
 local seenIn
@@ -23,7 +17,6 @@ Runtime:addEventListener("system", function(event)
 	elseif event.type == "applicationResume" then
 		state = "resumed"
 		check(seenIn == "suspended", "the event came while suspended (" .. tostring(seenIn) .. ")")
-		print(passed .. " passed, " .. failed .. " failed")
-		os.exit(failed > 0 and 1 or 0)
+		check.done({ exit = true })
 	end
 end)

@@ -1,9 +1,7 @@
 -- Bodies and fixtures: defaults, shapes and their refusals, body keys and
 -- methods, objects following their bodies, pausing, removal.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, e) return type(a) == "number" and math.abs(a - b) <= (e or 1e-4) end
 
 local physics = require "physics"
@@ -189,7 +187,6 @@ Runtime:addEventListener("enterFrame", function()
 		check(rider.y > pausedY, "start resumes")
 		check(physics.stop() == true and box.mass == nil and box.setLinearVelocity == nil, "stop takes the body keys")
 		check(physics.addBody(box) == false, "addBody after stop")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

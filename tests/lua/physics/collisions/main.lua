@@ -1,9 +1,7 @@
 -- Collision events: phases, order and stopping, fields, contacts going
 -- inert, disabling a contact, the locked world, chains reporting once.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local physics = require "physics"
 physics.start()
@@ -86,7 +84,6 @@ Runtime:addEventListener("enterFrame", function()
 		check(chainBegan == 1 and chainElements, "a chain reports one landing with its element")
 		check(type(postForce) == "number", "postCollision force")
 		check(savedContact ~= nil, "a contact was saved")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

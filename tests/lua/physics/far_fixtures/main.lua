@@ -1,10 +1,8 @@
 -- Small fixtures far from their body's origin: the engine cannot sum their
 -- mass (it would abort the process), so they are refused with a message;
 -- the same fixtures on bodies without rotational inertia stay allowed.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, e) return type(a) == "number" and math.abs(a - b) <= (e or 1e-4) end
 
 local physics = require "physics"
@@ -61,7 +59,6 @@ Runtime:addEventListener("enterFrame", function()
 	if frame == 3 then
 		local x = ground.x
 		check(x > 0, "the world steps on: the dynamic body moved to " .. tostring(x))
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

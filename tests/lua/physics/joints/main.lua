@@ -1,9 +1,7 @@
 -- Joints: creation errors, properties in the game's units, springs read
 -- back, refused input, joints of removed objects going inert.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, e) return type(a) == "number" and math.abs(a - b) <= (e or 1e-3) end
 
 local physics = require "physics"
@@ -126,7 +124,6 @@ Runtime:addEventListener("enterFrame", function()
 		local dead = physics.newJoint("gear", a, b, pivot, piston, 1)
 		check(dead == nil, "a gear over a dead joint is refused")
 		check(physics.stop() == true and pivot.isActive == nil and distance.length == nil, "stop makes every joint inert")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

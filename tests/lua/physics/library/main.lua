@@ -1,9 +1,7 @@
 -- The physics library without bodies: messages before a start, unit
 -- conversions, settings that survive or are reset by a start, refused input.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, e) return type(a) == "number" and math.abs(a - b) <= (e or 1e-6) end
 
 local physics = require "physics"
@@ -78,5 +76,4 @@ check(gx == 0, "a new world has the default gravity")
 check(physics.getMKS("timeToSleep") == 1, "MKS settings survive a stop")
 physics.stop()
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

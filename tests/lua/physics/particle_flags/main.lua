@@ -1,10 +1,8 @@
 -- Particle flags and group flags seen from Lua: which contacts become
 -- "particleCollision" events, rigid groups, barriers, and the particles
 -- drawn as images where they are.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local physics = require "physics"
 physics.start()
@@ -113,7 +111,6 @@ Runtime:addEventListener("enterFrame", function()
 		check(count > 0 and math.abs(width - rigidWidth) < 0.5 and bottom < 390, "the rigid group landed whole: " .. width .. " " .. bottom)
 		width = extent(water)
 		check(width > waterWidth + 10, "the water group spread: " .. width)
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,10 +1,8 @@
 -- Particle systems: defaults and errors, a water group landing on the
 -- ground with particleCollision events, destruction, queries, rays, and the
 -- object going inert after physics.stop().
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local physics = require "physics"
 
@@ -128,7 +126,6 @@ Runtime:addEventListener("enterFrame", function()
 	end
 	if frame == 320 then
 		display.remove(ps)
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,8 +1,6 @@
 -- Ray casts, reflections and region queries.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, e) return type(a) == "number" and math.abs(a - b) <= (e or 1e-3) end
 
 local physics = require "physics"
@@ -61,5 +59,4 @@ check(fromLeft and near(fromLeft[1].normal.x, -1) and fromRight and near(fromRig
 found = physics.queryRegion(190, 390, 210, 410)
 check(found and #found == 1, "a chain is listed once")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

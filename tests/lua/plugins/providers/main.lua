@@ -1,14 +1,8 @@
 -- The plugin loader, the preloads, the provider libraries and the review
 -- pop-up. The providers in OrvaneProvider/ stand for those a game supplies.
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 for _, name in ipairs({ "socket.http", "mime", "ltn12", "lfs", "socket", "socket.url" }) do
 	check(pcall(require, name), "require " .. name)
@@ -59,7 +53,4 @@ check(got and got.name == "reviewPopUp" and got.status == "ready", "init calls i
 check(pcall(review.init) and pcall(review.show), "init() and show() raise nothing")
 check(package.loaded["plugin.reviewPopUp"] == review, "the module table is package.loaded's")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then
-	os.exit(1)
-end
+check.done()

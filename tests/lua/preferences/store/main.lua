@@ -1,9 +1,7 @@
 -- Stored preferences as a game sees them. A first run (fresh sandbox) writes
 -- and checks them; a second run with the same sandbox finds them again.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local runs = system.getPreference("app", "runs", "number")
 if runs == nil then
@@ -59,5 +57,4 @@ else
 	check(system.setPreferences("app", { runs = runs + 1 }) == true, "the run count updates")
 end
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,6 +1,7 @@
 -- Every library function, object method and property under hostile input:
 -- each call must return or raise a Lua error, never bring the runtime down.
-local passed, failed = 0, 0
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 -- Whatever a call made is removed again, so the frames do not draw thousands
 -- of leftovers.
 local function discard(ok, made, ...)
@@ -12,7 +13,7 @@ local function discard(ok, made, ...)
 	return ok
 end
 local function try(f, ...)
-	passed = passed + 1
+	check.ok(true)
 	return discard(pcall(f, ...))
 end
 
@@ -182,7 +183,7 @@ local memberNames = {
 local function abuse(obj, list)
 	for _, name in ipairs(list) do
 		local ok, member = pcall(function() return obj[name] end)
-		passed = passed + 1
+		check.ok(true)
 		if ok and type(member) == "function" then
 			callAll(member, obj, methodLists)
 		else
@@ -252,7 +253,6 @@ local frames = 0
 Runtime:addEventListener("enterFrame", function()
 	frames = frames + 1
 	if frames == 2 then
-		print(string.format("%d passed, %d failed", passed, failed))
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

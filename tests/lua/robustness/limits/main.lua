@@ -1,9 +1,8 @@
 -- Inputs that used to overflow the C stack or a size in the VM's libraries:
 -- each now ends in a Lua error that pcall catches.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 local function fails(expected, f, ...)
 	local ok, message = pcall(f, ...)
 	check(not ok and tostring(message):find(expected, 1, true) ~= nil,
@@ -65,5 +64,4 @@ local box = display.newText({ text = huge, width = 200, fontSize = 14 })
 check(line.width > 1000 and line.width <= 8192 and line.height > 0, "a huge line is bounded, not empty: " .. line.width)
 check(box.height > 1000 and box.height <= 8192 and box.width == 200, "a huge wrapped text is bounded: " .. box.height)
 
-print(string.format("%d passed, %d failed", passed, failed))
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,9 +1,7 @@
 -- An error in an enterFrame listener is reported and offered to unhandledError
 -- listeners; the frames go on.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local errors = {}
 Runtime:addEventListener("unhandledError", function(event)
@@ -26,6 +24,5 @@ Runtime:addEventListener("system", function(event)
 		"errorMessage carries the message")
 	check(type(e.stackTrace) == "string" and e.stackTrace:find("stack traceback:", 1, true) ~= nil,
 		"stackTrace carries the traceback")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

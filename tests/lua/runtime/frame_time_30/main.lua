@@ -2,10 +2,8 @@
 -- at (k - 1) * 1000/30 ms, to the microsecond and without drift, so frame 31
 -- starts at exactly 1000 ms; lateUpdate carries the frame and time of that
 -- frame's enterFrame.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local fps = 30
 -- Game time is kept in whole microseconds.
@@ -48,6 +46,5 @@ Runtime:addEventListener("system", function(event)
 	check(seen[61].time == 2000, "frame 61 at exactly 2000 ms: " .. seen[61].time)
 	check(fired and fired.frame == 31 and fired.time == 1000,
 		"the 1000 ms timer fires on frame 31: " .. tostring(fired and fired.frame))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,10 +1,8 @@
 -- fps = 60.7 counts as 60: frame k starts at (k - 1) * 1000/60 ms of virtual
 -- time, to the microsecond and without drift, so frame 61 starts at exactly
 -- 1000 ms; a timer due at 1000 ms fires on that frame.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local fps = 60
 -- Game time is kept in whole microseconds.
@@ -63,6 +61,5 @@ Runtime:addEventListener("system", function(event)
 		check(timerFrames[i] == start.due, "a timer of " .. what .. ": " .. tostring(timerFrames[i]))
 		check(tweenFrames[i] == start.due, "a transition of " .. what .. ": " .. tostring(tweenFrames[i]))
 	end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

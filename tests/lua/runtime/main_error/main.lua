@@ -1,9 +1,7 @@
 -- An error in main.lua is reported and offered to unhandledError listeners;
 -- the application still starts and runs its frames.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local errorMessage
 local started = false
@@ -22,8 +20,7 @@ Runtime:addEventListener("system", function(event)
 			"the error in main reached unhandledError")
 		check(started, "applicationStart after a failing main")
 		check(frames == 3, "frames run after a failing main (" .. frames .. ")")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)
 

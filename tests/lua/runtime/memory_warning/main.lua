@@ -1,10 +1,9 @@
 -- A memory warning from the feed reaches the game's listener, and composer
 -- recycles the oldest hidden scene (its view goes, the scene object stays).
 local composer = require("composer")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 composer.recycleOnLowMemory = true
 local warnings = 0
@@ -31,6 +30,5 @@ Runtime:addEventListener("enterFrame", function(event)
 	check(destroyed == 1 and composer.getScene("scene_a").view == nil, "composer recycled the oldest scene")
 	check(composer.getScene("scene_b").view ~= nil and composer.getScene("scene_c").view ~= nil,
 		"the newer scenes keep their views")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- Games start no processes: io.popen is not supported and os.execute is
 -- refused, each with its own message and, from Lua code, its position.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local marker = system.pathForFile("ran", system.TemporaryDirectory)
 os.remove(marker)
@@ -23,5 +21,4 @@ ok, e = pcall(function() return os.execute("id") end)
 check(not ok and e:match("^.-main%.lua:%d+: execute%(%) is not available on this platform$") ~= nil, "os.execute from Lua code: " .. tostring(e))
 check(io.open(marker, "r") == nil, "the command did not run")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -3,10 +3,9 @@
 -- content height changes; "orientation" tells the new orientation and the
 -- turn from the previous one, once per change; a supported upright turn
 -- turns the screen and the content with it.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local log = {}
 Runtime:addEventListener("resize", function()
@@ -70,6 +69,5 @@ Runtime:addEventListener("enterFrame", function(event)
 		"resize 500x700",
 	}
 	check(table.concat(log, ", ") == table.concat(expected, ", "), "events: " .. table.concat(log, ", "))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

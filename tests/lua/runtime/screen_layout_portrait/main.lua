@@ -2,10 +2,9 @@
 -- a landscape-shaped screen does not turn it but scales it anew, and a
 -- device turned to landscape is told without turning the content. The
 -- content height never changes, so no "resize" comes.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local log = {}
 Runtime:addEventListener("resize", function() log[#log + 1] = "resize" end)
@@ -22,6 +21,5 @@ Runtime:addEventListener("enterFrame", function(event)
 	check(seen[4] == "320x480 actual 720x480", "letterboxed in a landscape screen: " .. seen[4])
 	check(seen[6] == seen[4], "the device's turn leaves the content: " .. seen[6])
 	check(table.concat(log, ", ") == "orientation landscapeRight", "events: " .. table.concat(log, ", "))
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- applicationStart arrives after main's last statement, applicationExit when
 -- the host ends the run; the configuration table is gone before main runs.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(application == nil, "application is nil when main.lua runs")
 
@@ -23,8 +21,7 @@ Runtime:addEventListener("system", function(event)
 		check(startAfterMain == true, "applicationStart after main's last statement")
 		check(exits == 1, "one applicationExit")
 		check(frames == 5, "applicationExit after the last frame (" .. frames .. ")")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)
 

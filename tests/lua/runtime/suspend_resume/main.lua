@@ -1,9 +1,7 @@
 -- Suspended before frame 5 and resumed before frame 6: the public event comes
 -- first on suspend and last on resume, and the clock leaves the suspension out.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local events = {}
 local frameTimes = {}
@@ -35,7 +33,6 @@ Runtime:addEventListener("system", function(event)
 			and lastBeforeSuspend == 100 and firstAfterResume == 133.333,
 			"system.getTimer() moves by one frame interval (1000/30 ms) across the suspension ("
 			.. tostring(lastBeforeSuspend) .. " -> " .. tostring(firstAfterResume) .. ")")
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

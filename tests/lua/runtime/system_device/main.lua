@@ -1,9 +1,7 @@
 -- The system library's URL, idle-timer, sensor and tap-delay functions:
 -- results and tolerance of bad arguments (headless, no URL can be opened).
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(system.openURL(nil) == false, "openURL without a URL")
 check(system.openURL("") == false, "openURL with an empty URL")
@@ -26,5 +24,4 @@ check(pcall(system.setTapDelay, -1) and pcall(system.setTapDelay, 0.2), "tap del
 check(pcall(system.vibrate) and pcall(system.vibrate, "impact", "heavy") and pcall(system.vibrate, 1, {}), "vibrate")
 check(pcall(system.activate, "multitouch") and pcall(system.deactivate, "multitouch") and pcall(system.activate, "nonsense"), "activate")
 
-print(passed .. " passed, " .. failed .. " failed")
-os.exit(failed > 0 and 1 or 0)
+check.done({ exit = true })

@@ -1,9 +1,7 @@
 -- The system library's paths, information, preferences, event sources and
 -- proxy hooks as a game sees them.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function count(...) return select('#', ...) end
 
 -- Paths
@@ -80,5 +78,4 @@ check(stolen.x == 12, "another table with the object's proxy reads it")
 check(not pcall(system.__proxyindex, 5, "x"), "a number is no proxy table")
 object:removeSelf()
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,10 +1,8 @@
 -- The crypto library: digests and HMACs of every algorithm, raw and hex,
 -- binary data, and the misuse a game may make of it.
 local crypto = require("crypto")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local fox = "The quick brown fox jumps over the lazy dog"
 local digests = {
@@ -52,5 +50,4 @@ check(select("#", crypto.hmac(system.DocumentsDirectory, "x", "k")) == 0, "anoth
 check(not pcall(crypto.digest, crypto.md5, {}), "a table as data is an argument error")
 check(not pcall(crypto.hmac, crypto.md5, "x"), "a missing key is an argument error")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

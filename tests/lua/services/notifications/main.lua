@@ -1,10 +1,8 @@
 -- Local notifications while the game runs: each arrives as a "notification"
 -- event at the first frame at or after its time (virtual time here); one
 -- cancelled before never arrives.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local arrived = {}
 Runtime:addEventListener("notification", function(event)
@@ -56,7 +54,6 @@ Runtime:addEventListener("enterFrame", function(event)
 		check(find("never") == nil and find("gone") == nil, "a cancelled notification never comes")
 		check(find("after") ~= nil, "a notification scheduled after cancelling all comes")
 		check(#arrived == 4, "four notifications in all: " .. #arrived)
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

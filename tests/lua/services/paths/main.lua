@@ -2,10 +2,8 @@
 -- path there: every function taking a name and a base directory refuses it
 -- (nil, false or nothing written) with a warning naming the function, while
 -- a name that steps back inside ("a/../b") keeps working.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local docs, tmp = system.DocumentsDirectory, system.TemporaryDirectory
 local docsPath = system.pathForFile(nil, docs)
@@ -98,5 +96,4 @@ check(native.setSync("../flagged.txt", docs, { iCloudBackup = false }) == false,
 check(exists(sandbox .. "/outside.png"), "io.open takes a full path")
 
 rect:removeSelf()
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -3,10 +3,8 @@
 -- through their pointer, and bad input answered with error results or a Lua
 -- error.
 local sqlite3 = require("sqlite3")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local function documents(name)
 	local path = system.pathForFile(name, system.DocumentsDirectory)
@@ -331,5 +329,4 @@ stmt:finalize()
 memory:close()
 inMemory:close()
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,10 +1,8 @@
 -- The sqlite3 module as games use it. The first run (a fresh sandbox) builds
 -- a database in Documents; a second run with the same sandbox reads it back.
 local sqlite3 = require("sqlite3")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local hostile = "x'); DROP TABLE items; --"
 local path = system.pathForFile("game.db", system.DocumentsDirectory)
@@ -148,5 +146,4 @@ else
 	db:close()
 end
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

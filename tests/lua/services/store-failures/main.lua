@@ -1,10 +1,8 @@
 -- A catalogue that scripts the store's failures: product requests fail,
 -- restores fail, purchases are not allowed.
 local store = require("store")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(store.target == "apple" and store.availableStores.apple, "the catalogue names the target")
 local list, restored = nil, {}
@@ -28,7 +26,6 @@ Runtime:addEventListener("enterFrame", function(event)
 		check(t.state == "failed" and t.errorType == "restoreFailed" and t.errorString == "The store cannot be reached.", "the restore failure's fields")
 		check(t.identifier == nil, "a restore failure has no transaction identifier")
 	elseif event.frame == 4 then
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

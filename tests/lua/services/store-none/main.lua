@@ -1,10 +1,8 @@
 -- A game without a store catalogue: Linux has no store, so the store library
 -- answers "none" and every call warns instead of failing.
 local store = require("store")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(store.target == "none", "the target is none")
 check(system.getInfo("targetAppStore") == "none", "getInfo agrees")
@@ -21,7 +19,6 @@ check(pcall(store.finishTransaction, {}), "finishTransaction only warns")
 
 Runtime:addEventListener("enterFrame", function(event)
 	if event.frame == 2 then
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

@@ -1,10 +1,8 @@
 -- The stand-in store driven by the game's catalogue: products, purchases
 -- with quantities, scripted cancellations and failures, and restores.
 local store = require("store")
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 check(store.target == "linux", "the catalogue's store is the target")
 check(system.getInfo("targetAppStore") == "linux", "getInfo agrees")
@@ -81,7 +79,6 @@ Runtime:addEventListener("enterFrame", function(event)
 		check(owned and p and find("restored", "c"), "what was owned and what was bought")
 		check(p and p.originalIdentifier ~= nil and p.originalIdentifier ~= p.identifier and p.quantity == 3, "a restore names its original")
 	elseif event.frame == 10 then
-		print(passed .. " passed, " .. failed .. " failed")
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

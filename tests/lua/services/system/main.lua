@@ -1,9 +1,7 @@
 -- What the system and native libraries reach of the platform: requests, the
 -- orientations, app properties and the backup flag of files.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function count(...) return select("#", ...) end
 
 -- system.request
@@ -65,5 +63,4 @@ check(count(native.setSync("save.txt", { iCloudBackup = "no" })) == 0, "iCloudBa
 check(count(native.getSync("save.txt", { key = "other" })) == 0, "only the backup key is read")
 check(count(native.setSync("save.txt")) == 0, "no options, no results")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

@@ -1,8 +1,6 @@
 -- object.fill, object.stroke and object.path as Lua sees them.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function raises(f, text)
 	local ok, message = pcall(f)
 	return not ok and tostring(message):find(text, 1, true) ~= nil
@@ -186,6 +184,5 @@ Runtime:addEventListener("enterFrame", function()
 	gonePaint.r = 0
 	check(goneMeshPath.setVertex == nil and pcall(setVertex, goneMeshPath, "x") and
 		select("#", getVertexOffset(goneMeshPath)) == 0, "functions of a dead path do nothing")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

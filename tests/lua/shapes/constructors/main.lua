@@ -1,8 +1,6 @@
 -- Circles, rounded rectangles, polygons and lines as Lua sees them.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function raises(f, text)
 	local ok, message = pcall(f)
 	return not ok and tostring(message):find(text, 1, true) ~= nil
@@ -121,6 +119,5 @@ Runtime:addEventListener("enterFrame", function()
 	if frame ~= 2 then return end
 	c:removeSelf()
 	l:removeSelf()
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,8 @@
 -- Snapshot and canvas properties. The letterboxed screen scales content by 2
 -- and puts 44 content units of bars above and below it.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 local function near(a, b) return type(a) == "number" and math.abs(a - b) < 1e-6 end
 
 local s = display.newSnapshot(100, 50)
@@ -97,7 +96,6 @@ Runtime:addEventListener("enterFrame", function()
 		local pure = true
 		for i = 0, 19 do pure = pure and rowIsPure(i) end
 		check(pure, "the snapshot texture has a pixel per screen pixel")
-		print(string.format("%d passed, %d failed", passed, failed))
-		if failed > 0 then os.exit(1) end
+		check.done()
 	end
 end)

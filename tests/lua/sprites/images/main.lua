@@ -1,8 +1,6 @@
 -- Sheet frames as images and image rectangles, and the fill's frame key.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 
 local sheet = graphics.newImageSheet("sheet.png", system.ResourceDirectory, { width = 64, height = 64, numFrames = 16 })
 
@@ -53,6 +51,5 @@ local frameCount = 0
 Runtime:addEventListener("enterFrame", function()
 	frameCount = frameCount + 1
 	if frameCount ~= 2 then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,9 +1,7 @@
 -- Sprites over a 4x4 sheet: sprite events, virtual-time frames, loops,
 -- bounce, corrections of bad values, and sprites removed by listeners.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function raises(f, text)
 	local ok, message = pcall(f)
 	return not ok and tostring(message):find(text, 1, true) ~= nil
@@ -110,6 +108,5 @@ Runtime:addEventListener("enterFrame", function(event)
 	-- Each victim began in frame 1; the killer, before them, removed them in frame 2.
 	check(killed and victimEvents == 3, "removed sprites get no more events (" .. victimEvents .. ")")
 	check(survivorEvents >= 10, "later sprites keep playing (" .. survivorEvents .. ")")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

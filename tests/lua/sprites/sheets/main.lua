@@ -1,9 +1,7 @@
 -- A sequence may name its own sheet: the sprite then shows that sheet's
 -- frames while the sequence is current, and its own sheet's again after.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 -- Cell n (1-based, row by row) of the 4x4 sheet has this colour.
 local function isCell(x, y, n)
 	local e
@@ -29,6 +27,5 @@ Runtime:addEventListener("enterFrame", function()
 	check(isCell(160, 240, 16), "a sequence with its own sheet shows that sheet's frame")
 	sprite:setSequence("own")
 	check(isCell(160, 240, 6), "back on the sprite's own sheet")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

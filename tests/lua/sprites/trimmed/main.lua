@@ -1,8 +1,6 @@
 -- A trimmed sheet frame is drawn where it sat in its untrimmed source image.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function sample(x, y)
 	local got
 	display.colorSample(x, y, function(event) got = event end)
@@ -31,6 +29,5 @@ Runtime:addEventListener("enterFrame", function()
 	trimmed.fill.frame = 2
 	display.colorSample(0, 0, function() end)
 	check(isCell1(sample(135, 215)), "switching to an untrimmed frame drops the offset")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

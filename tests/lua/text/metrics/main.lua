@@ -1,9 +1,7 @@
 -- graphics.getFontMetrics at content scale 1: shape of the answer, sizes,
 -- the font forms it takes, and fonts the platform does not know.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, tolerance)
 	return type(a) == "number" and type(b) == "number" and math.abs(a - b) <= tolerance
 end
@@ -41,5 +39,4 @@ check(same(graphics.getFontMetrics({}, 20), m), "a non-font value is the system 
 local ok = pcall(graphics.getFontMetrics, io.stdout, 20)
 check(not ok, "another userdata is an error")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

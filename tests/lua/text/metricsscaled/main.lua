@@ -1,9 +1,7 @@
 -- graphics.getFontMetrics answers in content units: the font is measured at
 -- its pixel size and the numbers scaled back, so they match text objects.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function near(a, b, tolerance)
 	return type(a) == "number" and type(b) == "number" and math.abs(a - b) <= tolerance
 end
@@ -22,5 +20,4 @@ end
 local standard = graphics.getFontMetrics(native.systemFont)
 check(standard and near(standard.height, display.newText{ text = "Hg" }.height, 3), "standard size in content units")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

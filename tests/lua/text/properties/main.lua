@@ -1,8 +1,6 @@
 -- Text objects as Lua sees them: arguments, sizes and run-time changes.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAIL: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
 local function raises(f, text)
 	local ok, message = pcall(f)
 	return not ok and tostring(message):find(text, 1, true) ~= nil
@@ -63,5 +61,4 @@ e:setEmbossColor(5)
 check(type(e.setFillColor) == "function", "setFillColor still answers")
 check(type(t._properties) == "string" and type(e._properties) == "string", "property listings")
 
-print(passed .. " passed, " .. failed .. " failed")
-if failed > 0 then os.exit(1) end
+check.done()

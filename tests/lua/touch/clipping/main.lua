@@ -2,10 +2,9 @@
 -- white and its right half black, so only touches left of the centre reach
 -- the rectangle, until isHitTestMasked is turned off. A container clips the
 -- hits of its children to its own rectangle.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local rect = display.newRect(100, 100, 40, 40)
 rect:setMask(graphics.newMask("mask.png"))
@@ -33,6 +32,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

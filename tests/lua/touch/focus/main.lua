@@ -1,10 +1,9 @@
 -- The stage's single focus: once r has it, touches anywhere go to r, its
 -- listening ancestors and Runtime, and to nothing else. r removes itself and
 -- the focus while its listener runs; the next touches are hit-tested again.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local stage = display.currentStage
 local g = display.newGroup()
@@ -62,6 +61,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -1,10 +1,9 @@
 -- Content 320x480 letterboxed on 640x1136 pixels: scale 0.5, content origin
 -- 44 units below the screen's top. Touch points arrive in content units;
 -- xDelta and yDelta come from the screen pixels, truncated toward zero.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local target = display.newRect(160, 240, 10, 10)
 local touches = {}
@@ -30,6 +29,5 @@ Runtime:addEventListener("system", function(event)
 		"2.7 pixels left, 8 up: xDelta -2, yDelta -8")
 	check(ended and ended.target == nil and ended.x == 0 and ended.y == -44 and ended.xStart == 160,
 		"the screen's corner is content 0,-44 and misses the rectangle")
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

@@ -2,10 +2,9 @@
 -- 140..240). Touches on the overlap reach B, then A, then the group, the
 -- stage and Runtime until one answers true; taps follow a touch that ends
 -- where it began; drags reach hit groups and the stage but never leaves.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local frame = 0
 Runtime:addEventListener("enterFrame", function(event) frame = event.frame end)
@@ -104,6 +103,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

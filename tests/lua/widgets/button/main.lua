@@ -2,10 +2,9 @@
 -- (args), labels, enabling and the no-theme errors.
 local widget = require("widget")
 
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 check(widget.themeName == "widget_theme_ios7", "the Linux theme is widget_theme_ios7")
 check(widget.isSeven() == true and widget.isHolo() == nil, "isSeven and isHolo")
@@ -92,6 +91,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

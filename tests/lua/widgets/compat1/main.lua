@@ -7,10 +7,9 @@
 -- after drags scroll the scroll view and a picker column (args).
 local widget = require("widget")
 
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 local function near(a, b) return math.abs(a - b) < 0.01 end
 
 local here = system.pathForFile("main.lua", system.ResourceDirectory):match("^(.*)/[^/]*$")
@@ -84,6 +83,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

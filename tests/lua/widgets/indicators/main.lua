@@ -2,10 +2,9 @@
 -- held from frame 2 to 260; the capped one from 265 to 330) steps every 1000 ms, then 500, then 250.
 local widget = require("widget")
 
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local progress = widget.newProgressView{ left = 20, top = 20, width = 200 }
 check(progress:getProgress() == 0, "starts empty")
@@ -66,6 +65,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)

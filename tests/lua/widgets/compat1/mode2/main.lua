@@ -1,9 +1,8 @@
 -- The widgets of the mode-1 scene beside it in the default mode, recording
 -- their layout for it.
-local passed, failed = 0, 0
-local function check(ok, what)
-	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../../support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local here = system.pathForFile("main.lua", system.ResourceDirectory):match("^(.*)/[^/]*$")
 package.path = here .. "/../?.lua;" .. here .. "/../../common/?.lua;" .. package.path
@@ -13,6 +12,5 @@ layout.run({ file = "widgets_compat1.lua", frames = { 3, 45 }, check = check })
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	print(passed .. " passed, " .. failed .. " failed")
-	if failed > 0 then os.exit(1) end
+	check.done()
 end)
