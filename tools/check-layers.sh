@@ -20,15 +20,6 @@ root = sys.argv[1]
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".mm")
 SKIP = {"build", "third_party", ".git"}
 
-# Files that still include a backend header outside the backend folders: the
-# change that moves their backend calls into those folders is under way, and
-# each line goes when its file is mended. No other exceptions.
-BACKEND_ALLOWED = {
-    "libkav/Audio/Kav_LuaLibAL.cpp",
-    "libkav/Audio/Kav_Mixer.cpp",
-    "renderer/Kav_BlendMode.cpp",
-    "renderer/Kav_CommandBuffer.cpp",
-}
 # Include arrows that close a folder circle today and are left out of the
 # folder graph until they are mended; each line goes with its arrow.
 CIRCLE_ALLOWED = {
@@ -141,7 +132,7 @@ for component in circles(file_edges):
                 print("  " + a + " -> " + b)
 
 for f in files:
-    if f.startswith(BACKEND_HOMES) or f in BACKEND_ALLOWED:
+    if f.startswith(BACKEND_HOMES):
         continue
     for number, line in enumerate(read_lines(f), 1):
         if BACKEND_HEADER.match(line):
