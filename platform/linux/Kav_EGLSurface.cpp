@@ -1,17 +1,13 @@
 #include "Kav_EGLSurface.h"
 
 #include "Kav_CommandBuffer.h"
-#include "Kav_Renderer.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-
-#include <set>
 
 // EGL's own name for this is hidden by Kav::EGLSurface inside the namespace.
 static const EGLSurface kNoEGLSurface = EGL_NO_SURFACE;
@@ -65,41 +61,7 @@ LoadFences(EGLDisplay display)
 	}
 }
 
-// The surfaces whose replay thread runs. exit() (os.exit among others) may
-// come while a frame is being replayed; the process's teardown, the driver's
-// and its compiler's included, must not run under it. Both are left for the
-// process, as exit handlers may still use them.
-std::mutex&
-ReplayRegistryMutex()
-{
-	static std::mutex* sMutex = new std::mutex;
-	return *sMutex;
-}
-
-std::set<EGLSurface*>&
-ReplayRegistry()
-{
-	static std::set<EGLSurface*>* sSurfaces = new std::set<EGLSurface*>;
-	return *sSurfaces;
-}
-
 } // namespace
-
-// Handlers run in the reverse order of their registration, so this one,
-// registered after the driver was loaded, runs before the driver's own.
-void
-EGLSurface::StopReplaysAtExit()
-{
-	std::set<EGLSurface*> surfaces;
-	{
-		std::lock_guard<std::mutex> lock(ReplayRegistryMutex());
-		surfaces.swap(ReplayRegistry());
-	}
-	for (EGLSurface* surface : surfaces)
-	{
-		surface->StopReplayThread();
-	}
-}
 
 EGLSurface*
 EGLSurface::Create(const LinuxPlatform& platform, int width, int height, std::string& error)
@@ -126,16 +88,8 @@ EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height)
 	fSurface(kNoEGLSurface),
 	fConfig(nullptr),
 	fContext(EGL_NO_CONTEXT),
-	fFrameFence(nullptr),
-	fUsesReplayThread(true),
-	fReplaying(nullptr),
-	fStopping(false)
+	fFrameFence(nullptr)
 {
-	const char* setting = getenv("ORVANE_RENDER_THREAD");
-	if (setting && 0 == strcmp(setting, "0"))
-	{
-		fUsesReplayThread = false;
-	}
 }
 
 EGLSurface::~EGLSurface()
@@ -219,7 +173,7 @@ EGLSurface::Close()
 		return;
 	}
 	EGLDisplay display = fDisplay;
-	StopReplayThread();
+	StopReplay();
 	WaitForFrame();
 	if (eglGetCurrentContext() == fContext)
 	{
@@ -277,9 +231,8 @@ EGLSurface::Resize(int width, int height, std::string& error)
 }
 
 void
-EGLSurface::SetCurrent()
+EGLSurface::MakeContextCurrent()
 {
-	WaitForReplay();
 	if (eglGetCurrentContext() != fContext || eglGetCurrentSurface(EGL_DRAW) != fSurface)
 	{
 		eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
@@ -287,14 +240,13 @@ EGLSurface::SetCurrent()
 }
 
 void
-EGLSurface::Flush()
+EGLSurface::ReleaseContext()
 {
-	WaitForReplay();
-	SubmitFrame();
+	eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
 }
 
 void
-EGLSurface::SubmitFrame()
+EGLSurface::Present()
 {
 	EGLDisplay display = fDisplay;
 	if (! sFences.create)
@@ -306,88 +258,6 @@ EGLSurface::SubmitFrame()
 	glFlush();
 	WaitForFrame();
 	fFrameFence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
-}
-
-void
-EGLSurface::RenderFrame(Renderer& renderer)
-{
-	if (! fUsesReplayThread)
-	{
-		LinuxScreenSurface::RenderFrame(renderer);
-		return;
-	}
-	WaitForReplay();
-	// A context is current on one thread at a time: this one lets it go and
-	// takes it back in its next SetCurrent.
-	eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
-	std::lock_guard<std::mutex> lock(fReplayMutex);
-	if (! fReplayThread.joinable())
-	{
-		fStopping = false;
-		fReplayThread = std::thread(&EGLSurface::RunReplayThread, this);
-		static bool sRegistered = false;
-		std::lock_guard<std::mutex> registryLock(ReplayRegistryMutex());
-		if (! sRegistered)
-		{
-			sRegistered = atexit(StopReplaysAtExit) == 0;
-		}
-		ReplayRegistry().insert(this);
-	}
-	fReplaying = &renderer;
-	fReplayChanged.notify_all();
-}
-
-void
-EGLSurface::RunReplayThread()
-{
-	for (;;)
-	{
-		Renderer* renderer = nullptr;
-		{
-			std::unique_lock<std::mutex> lock(fReplayMutex);
-			fReplayChanged.wait(lock, [this] { return fReplaying || fStopping; });
-			if (! fReplaying)
-			{
-				return;
-			}
-			renderer = fReplaying;
-		}
-		eglMakeCurrent(fDisplay, fSurface, fSurface, fContext);
-		renderer->Render();
-		SubmitFrame();
-		eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
-		{
-			std::lock_guard<std::mutex> lock(fReplayMutex);
-			fReplaying = nullptr;
-		}
-		fReplayChanged.notify_all();
-	}
-}
-
-void
-EGLSurface::WaitForReplay()
-{
-	std::unique_lock<std::mutex> lock(fReplayMutex);
-	fReplayChanged.wait(lock, [this] { return ! fReplaying; });
-}
-
-void
-EGLSurface::StopReplayThread()
-{
-	{
-		std::lock_guard<std::mutex> lock(ReplayRegistryMutex());
-		ReplayRegistry().erase(this);
-	}
-	WaitForReplay();
-	{
-		std::lock_guard<std::mutex> lock(fReplayMutex);
-		fStopping = true;
-	}
-	fReplayChanged.notify_all();
-	if (fReplayThread.joinable())
-	{
-		fReplayThread.join();
-	}
 }
 
 void

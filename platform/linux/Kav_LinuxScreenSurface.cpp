@@ -2,6 +2,7 @@
 
 #include "Kav_DeviceOrientation.h"
 #include "Kav_LinuxPlatform.h"
+#include "Kav_Renderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -13,7 +14,8 @@ namespace Kav
 LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform)
 :	PlatformSurface(),
 	fPlatform(platform),
-	fOrientation(platform.GetSettings().orientation)
+	fOrientation(platform.GetSettings().orientation),
+	fReplay([this](Renderer& renderer) { Replay(renderer); })
 {
 }
 
@@ -32,6 +34,46 @@ void
 LinuxScreenSurface::SetOrientation(int orientation)
 {
 	if (DeviceOrientation::IsUpright(orientation)) { fOrientation = orientation; }
+}
+
+void
+LinuxScreenSurface::SetCurrent()
+{
+	WaitForReplay();
+	MakeContextCurrent();
+}
+
+void
+LinuxScreenSurface::Flush()
+{
+	WaitForReplay();
+	WillPresent();
+	Present();
+}
+
+void
+LinuxScreenSurface::RenderFrame(Renderer& renderer)
+{
+	if (! fReplay.IsEnabled())
+	{
+		PlatformSurface::RenderFrame(renderer);
+		return;
+	}
+	WaitForReplay();
+	WillPresent();
+	// A context is current on one thread at a time: this one lets it go and
+	// takes it back in its next SetCurrent.
+	ReleaseContext();
+	fReplay.Start(renderer);
+}
+
+void
+LinuxScreenSurface::Replay(Renderer& renderer)
+{
+	MakeContextCurrent();
+	renderer.Render();
+	Present();
+	ReleaseContext();
 }
 
 bool
@@ -69,8 +111,12 @@ LinuxScreenSurface::ReadPixels(std::vector<uint8_t>& rgba)
 void
 LinuxScreenSurface::ReadDrawable(std::vector<uint8_t>& rgba) const
 {
-	int width = Width();
-	int height = Height();
+	ReadDrawable(rgba, Width(), Height());
+}
+
+void
+LinuxScreenSurface::ReadDrawable(std::vector<uint8_t>& rgba, int width, int height) const
+{
 	size_t rowBytes = (size_t)width * 4;
 	std::vector<uint8_t> bottomUp(rowBytes * height);
 	rgba.resize(bottomUp.size());

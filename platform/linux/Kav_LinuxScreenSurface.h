@@ -2,6 +2,7 @@
 #define Kav_LinuxScreenSurface_H
 
 #include "Kav_PlatformSurface.h"
+#include "Kav_ReplayThread.h"
 
 #include <stdint.h>
 #include <string>
@@ -16,6 +17,8 @@ class LinuxPlatform;
 // The screen is turned to the game's orientation (Info.json), and later to
 // the device's: its natural, portrait size is its pixel size turned back. The platform knows the one the
 // display owns, so the host can read the screen back for a screenshot.
+// Frames are replayed on a thread of the surface's own (ReplayThread), which
+// holds the context meanwhile; the game's thread takes it back in SetCurrent.
 class LinuxScreenSurface : public PlatformSurface
 {
 	public:
@@ -23,6 +26,15 @@ class LinuxScreenSurface : public PlatformSurface
 		virtual ~LinuxScreenSurface();
 
 	public:
+		// Waits for a frame being replayed, then makes the context current on
+		// the calling thread.
+		virtual void SetCurrent() override;
+		// Waits for a frame being replayed, then presents what the calling
+		// thread drew.
+		virtual void Flush() override;
+		// The calling thread lets the context go and the replay thread
+		// replays and presents the frame, unless ORVANE_RENDER_THREAD=0.
+		virtual void RenderFrame(Renderer& renderer) override;
 		virtual int GetOrientation() const override;
 		virtual int NativeWidth() const override;
 		virtual int NativeHeight() const override;
@@ -41,15 +53,34 @@ class LinuxScreenSurface : public PlatformSurface
 		virtual void ReadPixels(std::vector<uint8_t>& rgba);
 
 	protected:
+		// The context current on the calling thread (it may be already).
+		virtual void MakeContextCurrent() = 0;
+		// No context current on the calling thread.
+		virtual void ReleaseContext() = 0;
+		// On the game's thread before a frame is presented, by whichever
+		// thread: what presenting needs from the window is read here.
+		virtual void WillPresent() {}
+		// Presents the frame drawn with the context current on this thread.
+		virtual void Present() = 0;
+		void WaitForReplay() { fReplay.Wait(); }
+		// A subclass stops the thread before its context goes.
+		void StopReplay() { fReplay.Stop(); }
+
 		bool IsLandscape() const;
 		// Reads the drawable of the current context.
 		void ReadDrawable(std::vector<uint8_t>& rgba) const;
+		void ReadDrawable(std::vector<uint8_t>& rgba, int width, int height) const;
 		// Fills the drawable of the current context with opaque black.
 		void ClearDrawable() const;
 
 	private:
+		// On the replay thread.
+		void Replay(Renderer& renderer);
+
+	private:
 		const LinuxPlatform& fPlatform;
 		int fOrientation;
+		ReplayThread fReplay;
 };
 
 } // namespace Kav

@@ -22,12 +22,15 @@ SDLSurface::SDLSurface(const LinuxPlatform& platform, SDL_Window* window)
 	fWindow(window),
 	fContext(nullptr),
 	fKeepsLastFrame(false),
-	fLastFrame()
+	fLastFrame(),
+	fFrameWidth(0),
+	fFrameHeight(0)
 {
 }
 
 SDLSurface::~SDLSurface()
 {
+	StopReplay();
 	if (fContext)
 	{
 		SDL_GL_DeleteContext(fContext);
@@ -63,18 +66,31 @@ SDLSurface::Open(std::string& error)
 	return true;
 }
 
+// SDL returns at once when the context is current on this thread already.
 void
-SDLSurface::SetCurrent()
+SDLSurface::MakeContextCurrent()
 {
 	SDL_GL_MakeCurrent(fWindow, fContext);
 }
 
 void
-SDLSurface::Flush()
+SDLSurface::ReleaseContext()
+{
+	SDL_GL_MakeCurrent(fWindow, nullptr);
+}
+
+void
+SDLSurface::WillPresent()
+{
+	SDL_GL_GetDrawableSize(fWindow, &fFrameWidth, &fFrameHeight);
+}
+
+void
+SDLSurface::Present()
 {
 	if (fKeepsLastFrame)
 	{
-		ReadDrawable(fLastFrame);
+		ReadDrawable(fLastFrame, fFrameWidth, fFrameHeight);
 	}
 	SDL_GL_SwapWindow(fWindow);
 }
@@ -114,6 +130,7 @@ SDLSurface::ScaledHeight() const
 bool
 SDLSurface::Resize(int width, int height, std::string& error)
 {
+	WaitForReplay();
 	if (width != ScaledWidth() || height != ScaledHeight())
 	{
 		SDL_SetWindowSize(fWindow, width, height);
@@ -126,6 +143,7 @@ SDLSurface::Resize(int width, int height, std::string& error)
 void
 SDLSurface::ReadPixels(std::vector<uint8_t>& rgba)
 {
+	WaitForReplay();
 	if (fLastFrame.empty())
 	{
 		LinuxScreenSurface::ReadPixels(rgba);

@@ -423,143 +423,208 @@ float GLCommandBuffer::Execute(bool measureGPU)
 	uint32_t count = GetNumCommands();
 	for (uint32_t i = 0; i < count && !AtEnd(); i++)
 	{
-		uint32_t opcode = Read<uint32_t>();
-		switch (opcode)
-		{
-			case kBindFrameBufferObject:
-				if (GLFrameBufferObject* fbo = static_cast<GLFrameBufferObject*>(ReadPointer()))
-				{
-					fbo->Bind();
-				}
-				break;
-			case kBindDefaultFrameBuffer:
-				glBindFramebuffer(GL_FRAMEBUFFER, fDefaultFBO);
-				break;
-			case kBindGeometry:
-				if (GLGeometry* geometry = static_cast<GLGeometry*>(ReadPointer()))
-				{
-					geometry->Bind();
-				}
-				break;
-			case kBindTexture:
-			{
-				uint32_t unit = Read<uint32_t>();
-				if (GLTexture* texture = static_cast<GLTexture*>(ReadPointer()))
-				{
-					texture->Bind(unit);
-				}
-				break;
-			}
-			case kBindProgram:
-			{
-				fReplayedVersion = Read<uint32_t>();
-				if (GLProgram* program = static_cast<GLProgram*>(ReadPointer()))
-				{
-					program->Bind(Program::_Version(fReplayedVersion));
-				}
-				break;
-			}
-			case kUniformScalar:
-			case kUniformVec2:
-			case kUniformVec3:
-			case kUniformVec4:
-			case kUniformMat3:
-			case kUniformMat4:
-			{
-				int32_t location = Read<int32_t>();
-				ReadUniformValue(Opcode(opcode), location);
-				break;
-			}
-			case kDeferredUniformScalar:
-			case kDeferredUniformVec2:
-			case kDeferredUniformVec3:
-			case kDeferredUniformVec4:
-			case kDeferredUniformMat3:
-			case kDeferredUniformMat4:
-			{
-				GLProgram* program = static_cast<GLProgram*>(ReadPointer());
-				uint32_t slot = Read<uint32_t>();
-				int32_t location = -1;
-				if (program && slot < kNumUniformSlots && fReplayedVersion < Program::kNumVersions)
-				{
-					location = program->GetVersionData(Program::_Version(fReplayedVersion)).fUniformLocations[slot];
-				}
-				ReadUniformValue(Opcode(opcode - kDeferredUniformScalar + kUniformScalar), location);
-				break;
-			}
-			case kEnableBlend:
-				glEnable(GL_BLEND);
-				break;
-			case kDisableBlend:
-				glDisable(GL_BLEND);
-				break;
-			case kSetBlendFunction:
-			{
-				uint32_t srcColor = Read<uint32_t>();
-				uint32_t dstColor = Read<uint32_t>();
-				uint32_t srcAlpha = Read<uint32_t>();
-				uint32_t dstAlpha = Read<uint32_t>();
-				glBlendFuncSeparate(srcColor, dstColor, srcAlpha, dstAlpha);
-				break;
-			}
-			case kSetBlendEquation:
-				glBlendEquation(Read<uint32_t>());
-				break;
-			case kSetViewport:
-			case kSetScissorRegion:
-			{
-				int32_t x = Read<int32_t>();
-				int32_t y = Read<int32_t>();
-				int32_t width = Read<int32_t>();
-				int32_t height = Read<int32_t>();
-				if (opcode == kSetViewport)
-				{
-					glViewport(x, y, width, height);
-				}
-				else
-				{
-					glScissor(x, y, width, height);
-				}
-				break;
-			}
-			case kEnableScissor:
-				glEnable(GL_SCISSOR_TEST);
-				break;
-			case kDisableScissor:
-				glDisable(GL_SCISSOR_TEST);
-				break;
-			case kClear:
-			{
-				float r = Read<float>();
-				float g = Read<float>();
-				float b = Read<float>();
-				float a = Read<float>();
-				glClearColor(r, g, b, a);
-				glClear(GL_COLOR_BUFFER_BIT);
-				break;
-			}
-			case kDrawArrays:
-			{
-				uint32_t mode = Read<uint32_t>();
-				uint32_t first = Read<uint32_t>();
-				uint32_t vertexCount = Read<uint32_t>();
-				glDrawArrays(mode, first, vertexCount);
-				break;
-			}
-			case kDrawElements:
-			{
-				uint32_t mode = Read<uint32_t>();
-				uint32_t indexCount = Read<uint32_t>();
-				glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, NULL);
-				break;
-			}
-			default:
-				// Multisample switches and unknown opcodes carry no arguments.
-				break;
-		}
+		ExecuteCommand(Read<uint32_t>());
 	}
 	ResetStream();
 	return fTimeGPU;
+}
+
+// Each group of commands reads its own arguments.
+void GLCommandBuffer::ExecuteCommand(uint32_t opcode)
+{
+	switch (opcode)
+	{
+		case kBindFrameBufferObject:
+		case kBindDefaultFrameBuffer:
+		case kBindGeometry:
+		case kBindTexture:
+		case kBindProgram:
+			ExecuteBind(opcode);
+			break;
+		case kUniformScalar:
+		case kUniformVec2:
+		case kUniformVec3:
+		case kUniformVec4:
+		case kUniformMat3:
+		case kUniformMat4:
+		{
+			int32_t location = Read<int32_t>();
+			ReadUniformValue(Opcode(opcode), location);
+			break;
+		}
+		case kDeferredUniformScalar:
+		case kDeferredUniformVec2:
+		case kDeferredUniformVec3:
+		case kDeferredUniformVec4:
+		case kDeferredUniformMat3:
+		case kDeferredUniformMat4:
+			ExecuteDeferredUniform(opcode);
+			break;
+		case kEnableBlend:
+		case kDisableBlend:
+		case kSetBlendFunction:
+		case kSetBlendEquation:
+			ExecuteBlend(opcode);
+			break;
+		case kSetViewport:
+		case kSetScissorRegion:
+		case kEnableScissor:
+		case kDisableScissor:
+			ExecuteRegion(opcode);
+			break;
+		case kClear:
+		case kDrawArrays:
+		case kDrawElements:
+			ExecuteDraw(opcode);
+			break;
+		default:
+			// Multisample switches and unknown opcodes carry no arguments.
+			break;
+	}
+}
+
+void GLCommandBuffer::ExecuteBind(uint32_t opcode)
+{
+	switch (opcode)
+	{
+		case kBindFrameBufferObject:
+			if (GLFrameBufferObject* fbo = static_cast<GLFrameBufferObject*>(ReadPointer()))
+			{
+				fbo->Bind();
+			}
+			break;
+		case kBindDefaultFrameBuffer:
+			glBindFramebuffer(GL_FRAMEBUFFER, fDefaultFBO);
+			break;
+		case kBindGeometry:
+			if (GLGeometry* geometry = static_cast<GLGeometry*>(ReadPointer()))
+			{
+				geometry->Bind();
+			}
+			break;
+		case kBindTexture:
+		{
+			uint32_t unit = Read<uint32_t>();
+			if (GLTexture* texture = static_cast<GLTexture*>(ReadPointer()))
+			{
+				texture->Bind(unit);
+			}
+			break;
+		}
+		case kBindProgram:
+		{
+			fReplayedVersion = Read<uint32_t>();
+			if (GLProgram* program = static_cast<GLProgram*>(ReadPointer()))
+			{
+				program->Bind(Program::_Version(fReplayedVersion));
+			}
+			break;
+		}
+		default:
+			break;
+	}
+}
+
+// The location is looked up now: the program was built after the uniform
+// was recorded.
+void GLCommandBuffer::ExecuteDeferredUniform(uint32_t opcode)
+{
+	GLProgram* program = static_cast<GLProgram*>(ReadPointer());
+	uint32_t slot = Read<uint32_t>();
+	int32_t location = -1;
+	if (program && slot < kNumUniformSlots && fReplayedVersion < Program::kNumVersions)
+	{
+		location = program->GetVersionData(Program::_Version(fReplayedVersion)).fUniformLocations[slot];
+	}
+	ReadUniformValue(Opcode(opcode - kDeferredUniformScalar + kUniformScalar), location);
+}
+
+void GLCommandBuffer::ExecuteBlend(uint32_t opcode)
+{
+	switch (opcode)
+	{
+		case kEnableBlend:
+			glEnable(GL_BLEND);
+			break;
+		case kDisableBlend:
+			glDisable(GL_BLEND);
+			break;
+		case kSetBlendFunction:
+		{
+			uint32_t srcColor = Read<uint32_t>();
+			uint32_t dstColor = Read<uint32_t>();
+			uint32_t srcAlpha = Read<uint32_t>();
+			uint32_t dstAlpha = Read<uint32_t>();
+			glBlendFuncSeparate(srcColor, dstColor, srcAlpha, dstAlpha);
+			break;
+		}
+		case kSetBlendEquation:
+			glBlendEquation(Read<uint32_t>());
+			break;
+		default:
+			break;
+	}
+}
+
+// The viewport and the scissor test.
+void GLCommandBuffer::ExecuteRegion(uint32_t opcode)
+{
+	if (opcode == kEnableScissor)
+	{
+		glEnable(GL_SCISSOR_TEST);
+		return;
+	}
+	if (opcode == kDisableScissor)
+	{
+		glDisable(GL_SCISSOR_TEST);
+		return;
+	}
+	int32_t x = Read<int32_t>();
+	int32_t y = Read<int32_t>();
+	int32_t width = Read<int32_t>();
+	int32_t height = Read<int32_t>();
+	if (opcode == kSetViewport)
+	{
+		glViewport(x, y, width, height);
+	}
+	else
+	{
+		glScissor(x, y, width, height);
+	}
+}
+
+void GLCommandBuffer::ExecuteDraw(uint32_t opcode)
+{
+	switch (opcode)
+	{
+		case kClear:
+		{
+			float r = Read<float>();
+			float g = Read<float>();
+			float b = Read<float>();
+			float a = Read<float>();
+			glClearColor(r, g, b, a);
+			glClear(GL_COLOR_BUFFER_BIT);
+			break;
+		}
+		case kDrawArrays:
+		{
+			uint32_t mode = Read<uint32_t>();
+			uint32_t first = Read<uint32_t>();
+			uint32_t vertexCount = Read<uint32_t>();
+			glDrawArrays(mode, first, vertexCount);
+			break;
+		}
+		case kDrawElements:
+		{
+			uint32_t mode = Read<uint32_t>();
+			uint32_t indexCount = Read<uint32_t>();
+			glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, NULL);
+			break;
+		}
+		default:
+			break;
+	}
 }
 
 } // namespace Kav

@@ -109,6 +109,13 @@ class GLCommandBuffer : public CommandBuffer
 		void WritePointer(const void* pointer);
 		void* ReadPointer();
 		void ReadUniformValue(Opcode typed, int location);
+		// The replay of one command, by group.
+		void ExecuteCommand(uint32_t opcode);
+		void ExecuteBind(uint32_t opcode);
+		void ExecuteDeferredUniform(uint32_t opcode);
+		void ExecuteBlend(uint32_t opcode);
+		void ExecuteRegion(uint32_t opcode);
+		void ExecuteDraw(uint32_t opcode);
 
 	private:
 		UniformUpdate fUniformUpdates[kNumUniformSlots];

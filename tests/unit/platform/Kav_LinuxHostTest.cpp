@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Kav::LinuxHost;
 
@@ -62,6 +67,8 @@ class LinuxHostTest : public ::testing::Test
 			for (const std::string& arg : args) { command += " " + Quote(arg); }
 			return RunCommand(command + " 2>&1", output);
 		}
+
+		void ExpectSameFramesOnEitherThread(const std::vector<std::string>& options, const std::string& environment);
 
 		std::string fRoot;
 };
@@ -155,47 +162,103 @@ ReadFile(const std::string& path)
 	return bytes;
 }
 
+// A private virtual X server for the window's runs; no name when Xvfb is
+// missing or does not start.
+class VirtualDisplay
+{
+	public:
+		VirtualDisplay()
+		:	fPid(-1)
+		{
+			int ends[2];
+			if (pipe(ends) != 0) { return; }
+			fPid = fork();
+			if (fPid == 0)
+			{
+				close(ends[0]);
+				int null = open("/dev/null", O_WRONLY);
+				dup2(null, 1);
+				dup2(null, 2);
+				std::string fd = std::to_string(ends[1]);
+				execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+					(char*)nullptr);
+				_exit(127);
+			}
+			close(ends[1]);
+			ReadName(ends[0]);
+			close(ends[0]);
+		}
+
+		~VirtualDisplay()
+		{
+			if (fPid > 0)
+			{
+				kill(fPid, SIGTERM);
+				waitpid(fPid, nullptr, 0);
+			}
+		}
+
+		const std::string& Name() const { return fName; }
+
+	private:
+		// Xvfb writes its display number once it accepts clients.
+		void ReadName(int fd)
+		{
+			std::string number;
+			struct pollfd ready = { fd, POLLIN, 0 };
+			char c = 0;
+			while (poll(&ready, 1, 10000) == 1 && read(fd, &c, 1) == 1 && c != '\n') { number += c; }
+			if (!number.empty() && c == '\n') { fName = ":" + number; }
+		}
+
+	private:
+		pid_t fPid;
+		std::string fName;
+};
+
+const char* kReplayGame =
+	"local rect = display.newRect(20, 20, 16, 10)\n"
+	"rect:setFillColor(1, 0, 0)\n"
+	"local circle = display.newCircle(44, 24, 9)\n"
+	"circle:setFillColor(0.2, 0.4, 1)\n"
+	"local label = display.newText('0', 12, 40, native.systemFont, 10)\n"
+	"Runtime:addEventListener('enterFrame', function(event)\n"
+	"  rect.x, rect.rotation = rect.x + 3, rect.rotation + 15\n"
+	"  label.text = tostring(event.frame)\n"
+	"  if event.frame == 3 then circle.fill.effect = 'filter.invert' end\n"
+	"  if event.frame == 5 then\n"
+	"    local shot = display.capture(circle)\n"
+	"    print('capture', shot and shot.width)\n"
+	"    if shot then shot:removeSelf() end\n"
+	"    display.colorSample(44, 24, function(e)\n"
+	"      print(string.format('sample %.3f %.3f %.3f', e.r, e.g, e.b))\n"
+	"    end)\n"
+	"  end\n"
+	"  print('frame', event.frame, system.getInfo('GL_RENDERER') ~= '' and 'renderer known' or 'no renderer')\n"
+	"end)\n";
+
 } // namespace
 
-// Headless frames are replayed on a thread of the surface's own while the game
-// goes on. The game must not be able to tell: the same pixels and the same
-// output as replaying on the game's thread, with captures in the middle of a
-// frame, an effect first drawn in a later frame and the context's answers read
-// from Lua. glvnd's checking turns any GL call made without the context into an
-// abort.
-TEST_F(LinuxHostTest, ReplayThreadDrawsWhatTheGameThreadWould)
+// Frames are replayed on a thread of the surface's own while the game goes
+// on. The game must not be able to tell: the same pixels and the same output
+// as replaying on the game's thread, with captures in the middle of a frame,
+// an effect first drawn in a later frame and the context's answers read from
+// Lua. glvnd's checking turns any GL call made without the context into an
+// abort. The options and environment name the surface: headless or a window.
+void
+LinuxHostTest::ExpectSameFramesOnEitherThread(const std::vector<std::string>& options, const std::string& environment)
 {
-	std::string game = MakeGame("replay",
-		"local rect = display.newRect(20, 20, 16, 10)\n"
-		"rect:setFillColor(1, 0, 0)\n"
-		"local circle = display.newCircle(44, 24, 9)\n"
-		"circle:setFillColor(0.2, 0.4, 1)\n"
-		"local label = display.newText('0', 12, 40, native.systemFont, 10)\n"
-		"Runtime:addEventListener('enterFrame', function(event)\n"
-		"  rect.x, rect.rotation = rect.x + 3, rect.rotation + 15\n"
-		"  label.text = tostring(event.frame)\n"
-		"  if event.frame == 3 then circle.fill.effect = 'filter.invert' end\n"
-		"  if event.frame == 5 then\n"
-		"    local shot = display.capture(circle)\n"
-		"    print('capture', shot and shot.width)\n"
-		"    if shot then shot:removeSelf() end\n"
-		"    display.colorSample(44, 24, function(e)\n"
-		"      print(string.format('sample %.3f %.3f %.3f', e.r, e.g, e.b))\n"
-		"    end)\n"
-		"  end\n"
-		"  print('frame', event.frame, system.getInfo('GL_RENDERER') ~= '' and 'renderer known' or 'no renderer')\n"
-		"end)\n");
+	std::string game = MakeGame("replay", kReplayGame);
 	std::string output[2];
 	std::string png[2];
-	const char* environments[2] =
-	{
-		"__GLVND_APP_ERROR_CHECKING=1 ORVANE_RENDER_THREAD=0 ",
-		"__GLVND_APP_ERROR_CHECKING=1 ",
-	};
+	const char* threads[2] = { "ORVANE_RENDER_THREAD=0 ", "" };
 	for (int i = 0; i < 2; i++)
 	{
 		std::string shot = fRoot + "/replay" + std::to_string(i) + ".png";
-		ASSERT_EQ(0, Run({ "--frames", "8", "--size", "64x48", "--screenshot", shot, game }, output[i], environments[i])) << output[i];
+		std::vector<std::string> args = options;
+		args.insert(args.end(), { "--frames", "8", "--size", "64x48", "--screenshot", shot, game });
+		std::string prefix = "__GLVND_APP_ERROR_CHECKING=1 " + environment + threads[i];
+		ASSERT_EQ(0, Run(args, output[i], prefix.c_str())) << output[i];
 		png[i] = ReadFile(shot);
 	}
 	EXPECT_NE(std::string::npos, output[1].find("frame\t8\trenderer known")) << output[1];
@@ -203,6 +266,23 @@ TEST_F(LinuxHostTest, ReplayThreadDrawsWhatTheGameThreadWould)
 	EXPECT_EQ(output[0], output[1]);
 	ASSERT_FALSE(png[0].empty());
 	EXPECT_TRUE(png[0] == png[1]) << "the screenshots differ";
+}
+
+TEST_F(LinuxHostTest, ReplayThreadDrawsWhatTheGameThreadWould)
+{
+	ExpectSameFramesOnEitherThread({}, "");
+}
+
+// In a window the replay thread swaps the buffers too, and the screenshot is
+// the frame it kept before the swap.
+TEST_F(LinuxHostTest, ReplayThreadDrawsWhatTheGameThreadWouldInAWindow)
+{
+	VirtualDisplay display;
+	if (display.Name().empty()) { GTEST_SKIP() << "Xvfb is missing or did not start"; }
+	// The GL stack keeps allocations of a drawn window that the leak checker
+	// cannot trace (as in tests/window).
+	ExpectSameFramesOnEitherThread({ "--window" },
+		"ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=x11 DISPLAY=" + display.Name() + " ");
 }
 
 // os.exit while the previous frame is still being replayed (its shaders still

@@ -1,0 +1,141 @@
+#include "Kav_ReplayThread.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <set>
+
+namespace Kav
+{
+
+namespace
+{
+
+// The threads that run. exit() (os.exit among others) may come while a frame
+// is being replayed; the process's teardown, the driver's and its compiler's
+// included, must not run under it. Both are left for the process, as exit
+// handlers may still use them.
+std::mutex&
+RegistryMutex()
+{
+	static std::mutex* sMutex = new std::mutex;
+	return *sMutex;
+}
+
+std::set<ReplayThread*>&
+Registry()
+{
+	static std::set<ReplayThread*>* sThreads = new std::set<ReplayThread*>;
+	return *sThreads;
+}
+
+bool
+IsWantedByEnvironment()
+{
+	const char* setting = getenv("ORVANE_RENDER_THREAD");
+	return ! (setting && 0 == strcmp(setting, "0"));
+}
+
+} // namespace
+
+// Handlers run in the reverse order of their registration, so this one,
+// registered after the driver was loaded, runs before the driver's own.
+void
+ReplayThread::StopAllAtExit()
+{
+	std::set<ReplayThread*> threads;
+	{
+		std::lock_guard<std::mutex> lock(RegistryMutex());
+		threads.swap(Registry());
+	}
+	for (ReplayThread* thread : threads)
+	{
+		thread->Stop();
+	}
+}
+
+ReplayThread::ReplayThread(const Replay& replay)
+:	fReplay(replay),
+	fIsEnabled(IsWantedByEnvironment()),
+	fReplaying(nullptr),
+	fStopping(false)
+{
+}
+
+ReplayThread::~ReplayThread()
+{
+	Stop();
+}
+
+void
+ReplayThread::Start(Renderer& renderer)
+{
+	Wait();
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (! fThread.joinable())
+	{
+		fStopping = false;
+		fThread = std::thread(&ReplayThread::Run, this);
+		static bool sRegistered = false;
+		std::lock_guard<std::mutex> registryLock(RegistryMutex());
+		if (! sRegistered)
+		{
+			sRegistered = atexit(StopAllAtExit) == 0;
+		}
+		Registry().insert(this);
+	}
+	fReplaying = &renderer;
+	fChanged.notify_all();
+}
+
+void
+ReplayThread::Run()
+{
+	for (;;)
+	{
+		Renderer* renderer = nullptr;
+		{
+			std::unique_lock<std::mutex> lock(fMutex);
+			fChanged.wait(lock, [this] { return fReplaying || fStopping; });
+			if (! fReplaying)
+			{
+				return;
+			}
+			renderer = fReplaying;
+		}
+		fReplay(*renderer);
+		{
+			std::lock_guard<std::mutex> lock(fMutex);
+			fReplaying = nullptr;
+		}
+		fChanged.notify_all();
+	}
+}
+
+void
+ReplayThread::Wait()
+{
+	std::unique_lock<std::mutex> lock(fMutex);
+	fChanged.wait(lock, [this] { return ! fReplaying; });
+}
+
+void
+ReplayThread::Stop()
+{
+	{
+		std::lock_guard<std::mutex> lock(RegistryMutex());
+		Registry().erase(this);
+	}
+	Wait();
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fStopping = true;
+	}
+	fChanged.notify_all();
+	if (fThread.joinable())
+	{
+		fThread.join();
+	}
+}
+
+} // namespace Kav

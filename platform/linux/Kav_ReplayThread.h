@@ -1,0 +1,59 @@
+#ifndef Kav_ReplayThread_H
+#define Kav_ReplayThread_H
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Kav
+{
+
+class Renderer;
+
+// Replays a screen surface's frames on a thread of its own, one at a time,
+// while the game's thread goes on with the next one. The software driver
+// transforms and sets up every triangle on the thread that draws, and the
+// game need not wait for that. The thread starts with the first frame handed
+// over. Turned off with ORVANE_RENDER_THREAD=0 in the environment.
+class ReplayThread
+{
+	public:
+		// Run on the thread for each frame: the surface takes its context,
+		// replays and presents, and lets the context go again.
+		typedef std::function<void(Renderer& renderer)> Replay;
+
+		explicit ReplayThread(const Replay& replay);
+		// Stops the thread after the frame being replayed.
+		~ReplayThread();
+
+		ReplayThread(const ReplayThread&) = delete;
+		ReplayThread& operator=(const ReplayThread&) = delete;
+
+	public:
+		bool IsEnabled() const { return fIsEnabled; }
+		// Hands the renderer's swapped frame to the thread, after the one
+		// being replayed. The caller's thread must have let the context go.
+		void Start(Renderer& renderer);
+		// Returns once no frame is being replayed.
+		void Wait();
+		void Stop();
+
+	private:
+		static void StopAllAtExit();
+		void Run();
+
+	private:
+		Replay fReplay;
+		bool fIsEnabled;
+		std::thread fThread;
+		std::mutex fMutex;
+		std::condition_variable fChanged;
+		// The renderer whose frame the thread replays; null when it is idle.
+		Renderer* fReplaying;
+		bool fStopping;
+};
+
+} // namespace Kav
+
+#endif
