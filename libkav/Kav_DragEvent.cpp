@@ -1,7 +1,5 @@
 #include "Kav_DragEvent.h"
 
-#include "Kav_EventFields.h"
-
 namespace Kav
 {
 
@@ -16,15 +14,6 @@ const char*
 DragEvent::Name() const
 {
 	return "drag";
-}
-
-int
-DragEvent::Push(lua_State* L) const
-{
-	HitEvent::Push(L);
-	EventFields::SetInteger(L, "xDelta", (int)fXDelta);
-	EventFields::SetInteger(L, "yDelta", (int)fYDelta);
-	return 1;
 }
 
 } // namespace Kav

@@ -3,9 +3,10 @@
 
 #include "lua.h"
 
+#include "Kav_EventNames.h"
 #include "Kav_EventSources.h"
 
-// Field writers shared by the event classes; each sets t[key] on the table on
+// Field writers shared by the event adapters; each sets t[key] on the table on
 // the top of the stack.
 
 namespace Kav
@@ -68,13 +69,6 @@ SetColor(lua_State* L, const unsigned char* color)
 	{
 		SetNumber(L, kKeys[i], color[i] / 255.0);
 	}
-}
-
-// The name of code in a table of count names, or null outside it.
-inline const char*
-NameForCode(const char* const* names, int count, int code)
-{
-	return code >= 0 && code < count ? names[code] : NULL;
 }
 
 } // namespace EventFields

@@ -1,7 +1,7 @@
 #include "Kav_MouseEvent.h"
 
 #include "Kav_DisplayObject.h"
-#include "Kav_EventFields.h"
+#include "Kav_EventNames.h"
 
 namespace Kav
 {
@@ -32,24 +32,6 @@ const char*
 MouseEvent::Name() const
 {
 	return "mouse";
-}
-
-int
-MouseEvent::Push(lua_State* L) const
-{
-	HitEvent::Push(L);
-	SetNumber(L, "scrollX", fScrollX);
-	SetNumber(L, "scrollY", fScrollY);
-	SetInteger(L, "clickCount", fClickCount);
-	SetBoolean(L, "isPrimaryButtonDown", fButtons.fPrimary);
-	SetBoolean(L, "isSecondaryButtonDown", fButtons.fSecondary);
-	SetBoolean(L, "isMiddleButtonDown", fButtons.fMiddle);
-	SetBoolean(L, "isShiftDown", fModifiers.fShift);
-	SetBoolean(L, "isAltDown", fModifiers.fAlt);
-	SetBoolean(L, "isCtrlDown", fModifiers.fCtrl);
-	SetBoolean(L, "isCommandDown", fModifiers.fCommand);
-	SetString(L, "type", StringForType(fType));
-	return 1;
 }
 
 int

@@ -1,7 +1,5 @@
 #include "Kav_RelativeTouchEvent.h"
 
-#include "Kav_EventFields.h"
-
 namespace Kav
 {
 
@@ -15,23 +13,6 @@ const char*
 RelativeTouchEvent::Name() const
 {
 	return "relativeTouch";
-}
-
-int
-RelativeTouchEvent::Push(lua_State* L) const
-{
-	TouchEvent::Push(L);
-	if (GetPhase() == kEnded)
-	{
-		EventFields::SetInteger(L, "tapCount", fTapCount);
-	}
-	return 1;
-}
-
-int
-RelativeTouchEvent::Dispatch(lua_State* L, MEventSink& sink) const
-{
-	return BaseEvent::Dispatch(L, sink);
 }
 
 } // namespace Kav

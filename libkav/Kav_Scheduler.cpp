@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-Scheduler::Scheduler(Runtime& owner, Kav_Allocator* allocator)
-:	fOwner(owner),
+Scheduler::Scheduler(MEventSink& sink, Kav_Allocator* allocator)
+:	fSink(sink),
 	fTasks(allocator),
 	fExecuting(false),
 	fNext(0),

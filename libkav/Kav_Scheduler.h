@@ -6,7 +6,7 @@
 namespace Kav
 {
 
-class Runtime;
+class MEventSink;
 class Task;
 
 // Work queued for the next frame boundary, run on the main thread before the
@@ -15,8 +15,9 @@ class Task;
 class Scheduler
 {
 	public:
-		// The owner is only handed on to the tasks (GetOwner).
-		Scheduler(Runtime& owner, Kav_Allocator* allocator);
+		// The sink is only handed on to the tasks (GetSink), for the events
+		// they deliver.
+		Scheduler(MEventSink& sink, Kav_Allocator* allocator);
 		~Scheduler();
 
 		Scheduler(const Scheduler&) = delete;
@@ -31,7 +32,7 @@ class Scheduler
 		void Run();
 
 	public:
-		Runtime& GetOwner() const { return fOwner; }
+		MEventSink& GetSink() const { return fSink; }
 		int GetCount() const { return fTasks.Length(); }
 		bool IsExecuting() const { return fExecuting; }
 
@@ -45,7 +46,7 @@ class Scheduler
 		void Unlist(Task* task);
 
 	private:
-		Runtime& fOwner;
+		MEventSink& fSink;
 		PtrArray<Task> fTasks;
 		bool fExecuting;
 		// Position of the next task of the pass in progress; removals ahead of it

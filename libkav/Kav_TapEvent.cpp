@@ -1,7 +1,6 @@
 #include "Kav_TapEvent.h"
 
 #include "Kav_DisplayObject.h"
-#include "Kav_EventFields.h"
 
 namespace Kav
 {
@@ -16,14 +15,6 @@ const char*
 TapEvent::Name() const
 {
 	return "tap";
-}
-
-int
-TapEvent::Push(lua_State* L) const
-{
-	HitEvent::Push(L);
-	EventFields::SetInteger(L, "numTaps", fNumTaps);
-	return 1;
 }
 
 int

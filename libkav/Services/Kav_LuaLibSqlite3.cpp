@@ -1,9 +1,9 @@
 #include "Kav_LuaLibSqlite3.h"
 
-#include "Kav_LuaSqlite3Backup.h"
-#include "Kav_LuaSqlite3Function.h"
-#include "Kav_LuaSqlite3Hooks.h"
-#include "Kav_LuaSqlite3Statement.h"
+#include "Kav_LuaLibSqlite3Backup.h"
+#include "Kav_LuaLibSqlite3Function.h"
+#include "Kav_LuaLibSqlite3Hooks.h"
+#include "Kav_LuaLibSqlite3Statement.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -80,10 +80,10 @@ CallExecCallback(lua_State* L, sqlite3_stmt* statement)
 // sqlite3.open_ptr accepts only one of these, never any other pointer.
 std::mutex gOpenMutex;
 
-std::map<sqlite3*, LuaSqlite3Connection*>&
+std::map<sqlite3*, LuaLibSqlite3Connection*>&
 OpenConnections()
 {
-	static std::map<sqlite3*, LuaSqlite3Connection*> connections;
+	static std::map<sqlite3*, LuaLibSqlite3Connection*> connections;
 	return connections;
 }
 
@@ -161,7 +161,7 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "open", open },
 		{ "open_memory", open_memory },
 		{ "open_ptr", open_ptr },
-		{ "backup_init", LuaSqlite3Backup::backup_init },
+		{ "backup_init", LuaLibSqlite3Backup::backup_init },
 		{ "temp_directory", temp_directory },
 		{ "version", version },
 		{ "lversion", lversion },
@@ -169,14 +169,14 @@ LuaLibSqlite3::Open(lua_State* L)
 	};
 	static const luaL_Reg kMethods[] =
 	{
-		{ "busy_handler", LuaSqlite3Hooks::busy_handler },
+		{ "busy_handler", LuaLibSqlite3Hooks::busy_handler },
 		{ "busy_timeout", busy_timeout },
 		{ "changes", changes },
 		{ "close", close },
 		{ "close_vm", close_vm },
-		{ "commit_hook", LuaSqlite3Hooks::commit_hook },
+		{ "commit_hook", LuaLibSqlite3Hooks::commit_hook },
 		{ "create_aggregate", create_aggregate },
-		{ "create_collation", LuaSqlite3Hooks::create_collation },
+		{ "create_collation", LuaLibSqlite3Hooks::create_collation },
 		{ "create_function", create_function },
 		{ "db_filename", db_filename },
 		{ "errcode", errcode },
@@ -192,19 +192,19 @@ LuaLibSqlite3::Open(lua_State* L)
 		{ "load_extension", load_extension },
 		{ "nrows", nrows },
 		{ "prepare", prepare },
-		{ "progress_handler", LuaSqlite3Hooks::progress_handler },
-		{ "rollback_hook", LuaSqlite3Hooks::rollback_hook },
+		{ "progress_handler", LuaLibSqlite3Hooks::progress_handler },
+		{ "rollback_hook", LuaLibSqlite3Hooks::rollback_hook },
 		{ "rows", rows },
 		{ "total_changes", total_changes },
-		{ "trace", LuaSqlite3Hooks::trace },
-		{ "update_hook", LuaSqlite3Hooks::update_hook },
+		{ "trace", LuaLibSqlite3Hooks::trace },
+		{ "update_hook", LuaLibSqlite3Hooks::update_hook },
 		{ "urows", urows },
 		{ nullptr, nullptr }
 	};
 
-	LuaSqlite3Statement::Initialize(L);
-	LuaSqlite3Function::Initialize(L);
-	LuaSqlite3Backup::Initialize(L);
+	LuaLibSqlite3Statement::Initialize(L);
+	LuaLibSqlite3Function::Initialize(L);
+	LuaLibSqlite3Backup::Initialize(L);
 
 	luaL_newmetatable(L, kMetatableName);
 	lua_newtable(L);
@@ -253,7 +253,7 @@ LuaLibSqlite3::open_ptr(lua_State* L)
 {
 	luaL_checktype(L, 1, LUA_TLIGHTUSERDATA);
 	sqlite3* db = static_cast<sqlite3*>(lua_touserdata(L, 1));
-	LuaSqlite3Connection* connection = nullptr;
+	LuaLibSqlite3Connection* connection = nullptr;
 	{
 		std::lock_guard<std::mutex> lock(gOpenMutex);
 		auto found = OpenConnections().find(db);
@@ -303,8 +303,8 @@ LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
 {
 	// The userdata and its connection exist before the handle, so an
 	// out-of-memory error cannot lose an open database.
-	LuaSqlite3Connection** box = PushBox(L);
-	LuaSqlite3Connection* connection = new (std::nothrow) LuaSqlite3Connection();
+	LuaLibSqlite3Connection** box = PushBox(L);
+	LuaLibSqlite3Connection* connection = new (std::nothrow) LuaLibSqlite3Connection();
 	if (!connection) { return luaL_error(L, "not enough memory"); }
 	connection->fDb = nullptr;
 	connection->fCallDepth = 0;
@@ -329,46 +329,46 @@ LuaLibSqlite3::OpenDatabase(lua_State* L, const char* filename, int flags)
 	return 1;
 }
 
-LuaSqlite3Connection**
+LuaLibSqlite3Connection**
 LuaLibSqlite3::PushBox(lua_State* L)
 {
-	LuaSqlite3Connection** box = static_cast<LuaSqlite3Connection**>(lua_newuserdata(L, sizeof(LuaSqlite3Connection*)));
+	LuaLibSqlite3Connection** box = static_cast<LuaLibSqlite3Connection**>(lua_newuserdata(L, sizeof(LuaLibSqlite3Connection*)));
 	*box = nullptr;
 	luaL_getmetatable(L, kMetatableName);
 	lua_setmetatable(L, -2);
 	return box;
 }
 
-LuaSqlite3Connection*
+LuaLibSqlite3Connection*
 LuaLibSqlite3::Check(lua_State* L, int index)
 {
-	LuaSqlite3Connection* connection = *static_cast<LuaSqlite3Connection**>(luaL_checkudata(L, index, kMetatableName));
+	LuaLibSqlite3Connection* connection = *static_cast<LuaLibSqlite3Connection**>(luaL_checkudata(L, index, kMetatableName));
 	// Only a database whose opening ran out of memory has none.
 	if (!connection) { luaL_argerror(L, index, "attempt to use closed sqlite3 database"); }
 	return connection;
 }
 
-LuaSqlite3Connection*
+LuaLibSqlite3Connection*
 LuaLibSqlite3::CheckOpen(lua_State* L, int index)
 {
-	LuaSqlite3Connection* connection = Check(L, index);
+	LuaLibSqlite3Connection* connection = Check(L, index);
 	if (!connection->fDb) { luaL_argerror(L, index, "attempt to use closed sqlite3 database"); }
 	return connection;
 }
 
 int
-LuaLibSqlite3::CloseConnection(LuaSqlite3Connection& connection)
+LuaLibSqlite3::CloseConnection(LuaLibSqlite3Connection& connection)
 {
 	if (!connection.fDb) { return SQLITE_OK; }
 	if (connection.fCallDepth > 0) { return SQLITE_BUSY; }
 
 	// Statements still open are finalized first: a database with live
 	// statements cannot close.
-	std::vector<LuaSqlite3Statement*> statements(connection.fStatements.begin(), connection.fStatements.end());
-	for (LuaSqlite3Statement* statement : statements) { statement->Finalize(); }
+	std::vector<LuaLibSqlite3Statement*> statements(connection.fStatements.begin(), connection.fStatements.end());
+	for (LuaLibSqlite3Statement* statement : statements) { statement->Finalize(); }
 	// So are the backups from or into it.
-	std::vector<LuaSqlite3Backup*> backups(connection.fBackups.begin(), connection.fBackups.end());
-	for (LuaSqlite3Backup* backup : backups) { backup->Finish(); }
+	std::vector<LuaLibSqlite3Backup*> backups(connection.fBackups.begin(), connection.fBackups.end());
+	for (LuaLibSqlite3Backup* backup : backups) { backup->Finish(); }
 
 	int result = sqlite3_close(connection.fDb);
 	if (result == SQLITE_OK)
@@ -411,10 +411,10 @@ LuaLibSqlite3::close(lua_State* L)
 int
 LuaLibSqlite3::close_vm(lua_State* L)
 {
-	LuaSqlite3Connection* connection = CheckOpen(L, 1);
+	LuaLibSqlite3Connection* connection = CheckOpen(L, 1);
 	bool temporaryOnly = lua_toboolean(L, 2) != 0;
-	std::vector<LuaSqlite3Statement*> statements(connection->fStatements.begin(), connection->fStatements.end());
-	for (LuaSqlite3Statement* statement : statements)
+	std::vector<LuaLibSqlite3Statement*> statements(connection->fStatements.begin(), connection->fStatements.end());
+	for (LuaLibSqlite3Statement* statement : statements)
 	{
 		if ((!temporaryOnly || statement->IsTemporary()) && !statement->IsStepping()) { statement->Finalize(); }
 	}
@@ -424,13 +424,13 @@ LuaLibSqlite3::close_vm(lua_State* L)
 int
 LuaLibSqlite3::create_aggregate(lua_State* L)
 {
-	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), true);
+	return LuaLibSqlite3Function::Create(L, *CheckOpen(L, 1), true);
 }
 
 int
 LuaLibSqlite3::create_function(lua_State* L)
 {
-	return LuaSqlite3Function::Create(L, *CheckOpen(L, 1), false);
+	return LuaLibSqlite3Function::Create(L, *CheckOpen(L, 1), false);
 }
 
 // The file of an attached database ("main", "temp" or an ATTACH name): ""
@@ -568,11 +568,11 @@ LuaLibSqlite3::load_extension(lua_State* L)
 int
 LuaLibSqlite3::prepare(lua_State* L)
 {
-	LuaSqlite3Connection* connection = CheckOpen(L, 1);
+	LuaLibSqlite3Connection* connection = CheckOpen(L, 1);
 	size_t length = 0;
 	const char* sql = luaL_checklstring(L, 2, &length);
 	const char* tail = nullptr;
-	int result = LuaSqlite3Statement::Push(L, 1, *connection, sql, length, &tail);
+	int result = LuaLibSqlite3Statement::Push(L, 1, *connection, sql, length, &tail);
 	// The statement, and the text after it.
 	if (result == SQLITE_OK)
 	{
@@ -588,34 +588,34 @@ LuaLibSqlite3::prepare(lua_State* L)
 int
 LuaLibSqlite3::RowIterator(lua_State* L, int kind)
 {
-	LuaSqlite3Connection* connection = CheckOpen(L, 1);
+	LuaLibSqlite3Connection* connection = CheckOpen(L, 1);
 	size_t length = 0;
 	const char* sql = luaL_checklstring(L, 2, &length);
-	if (LuaSqlite3Statement::Push(L, 1, *connection, sql, length) != SQLITE_OK)
+	if (LuaLibSqlite3Statement::Push(L, 1, *connection, sql, length) != SQLITE_OK)
 	{
 		return luaL_error(L, "%s", sqlite3_errmsg(connection->fDb));
 	}
-	LuaSqlite3Statement::Check(L, -1)->SetTemporary();
-	LuaSqlite3Statement::PushRowIterator(L, kind, true);
+	LuaLibSqlite3Statement::Check(L, -1)->SetTemporary();
+	LuaLibSqlite3Statement::PushRowIterator(L, kind, true);
 	return 2;
 }
 
 int
 LuaLibSqlite3::nrows(lua_State* L)
 {
-	return RowIterator(L, LuaSqlite3Statement::kNamedRow);
+	return RowIterator(L, LuaLibSqlite3Statement::kNamedRow);
 }
 
 int
 LuaLibSqlite3::rows(lua_State* L)
 {
-	return RowIterator(L, LuaSqlite3Statement::kArrayRow);
+	return RowIterator(L, LuaLibSqlite3Statement::kArrayRow);
 }
 
 int
 LuaLibSqlite3::urows(lua_State* L)
 {
-	return RowIterator(L, LuaSqlite3Statement::kUnpackedRow);
+	return RowIterator(L, LuaLibSqlite3Statement::kUnpackedRow);
 }
 
 int
@@ -628,8 +628,8 @@ LuaLibSqlite3::total_changes(lua_State* L)
 int
 LuaLibSqlite3::__gc(lua_State* L)
 {
-	LuaSqlite3Connection** box = static_cast<LuaSqlite3Connection**>(luaL_checkudata(L, 1, kMetatableName));
-	LuaSqlite3Connection* connection = *box;
+	LuaLibSqlite3Connection** box = static_cast<LuaLibSqlite3Connection**>(luaL_checkudata(L, 1, kMetatableName));
+	LuaLibSqlite3Connection* connection = *box;
 	*box = nullptr;
 	if (!connection || --connection->fHandles > 0) { return 0; }
 
@@ -649,7 +649,7 @@ LuaLibSqlite3::__gc(lua_State* L)
 int
 LuaLibSqlite3::__tostring(lua_State* L)
 {
-	LuaSqlite3Connection* connection = *static_cast<LuaSqlite3Connection**>(luaL_checkudata(L, 1, kMetatableName));
+	LuaLibSqlite3Connection* connection = *static_cast<LuaLibSqlite3Connection**>(luaL_checkudata(L, 1, kMetatableName));
 	if (connection && connection->fDb) { lua_pushfstring(L, "sqlite database (%p)", connection); }
 	else { lua_pushfstring(L, "sqlite database (%p, closed)", connection); }
 	return 1;

@@ -6,14 +6,14 @@ struct lua_State;
 namespace Kav
 {
 
-struct LuaSqlite3Connection;
+struct LuaLibSqlite3Connection;
 
 // The Lua module "sqlite3" over the SQLite library: databases ("sqlite3.db"
 // userdata, which hold a pointer to their connection: sqlite3.open_ptr lets
 // more than one share it) with exec, prepared statements and row iterators,
-// online backups (LuaSqlite3Backup), the result codes, open flags and action
+// online backups (LuaLibSqlite3Backup), the result codes, open flags and action
 // codes as constants. Values always reach SQLite as bound parameters
-// (LuaSqlite3Statement holds the type mapping).
+// (LuaLibSqlite3Statement holds the type mapping).
 class LuaLibSqlite3
 {
 	public:
@@ -59,15 +59,15 @@ class LuaLibSqlite3
 	public:
 		// The connection of the "sqlite3.db" userdata at index (raising a Lua
 		// error for anything else), and the same when it must be open.
-		static LuaSqlite3Connection* Check(lua_State* L, int index);
-		static LuaSqlite3Connection* CheckOpen(lua_State* L, int index);
+		static LuaLibSqlite3Connection* Check(lua_State* L, int index);
+		static LuaLibSqlite3Connection* CheckOpen(lua_State* L, int index);
 
 	private:
 		static int OpenDatabase(lua_State* L, const char* filename, int flags);
 		// Pushes a new "sqlite3.db" userdata, which holds a pointer to its
 		// connection (null for now); the address of that pointer.
-		static LuaSqlite3Connection** PushBox(lua_State* L);
-		static int CloseConnection(LuaSqlite3Connection& connection);
+		static LuaLibSqlite3Connection** PushBox(lua_State* L);
+		static int CloseConnection(LuaLibSqlite3Connection& connection);
 		static int RowIterator(lua_State* L, int kind);
 		static int __gc(lua_State* L);
 		static int __tostring(lua_State* L);

@@ -79,7 +79,7 @@ class NotificationPoller : public Task
 		virtual ~NotificationPoller() { fCenter.DidRemovePoller(); }
 
 	public:
-		virtual void operator()(Scheduler& sender) override { fCenter.DeliverDue(sender.GetOwner()); }
+		virtual void operator()(Scheduler& sender) override { fCenter.DeliverDue(sender.GetSink()); }
 
 	private:
 		LinuxNotificationCenter& fCenter;
@@ -228,7 +228,7 @@ LinuxNotificationCenter::ReleaseCustom(Notification& notification)
 }
 
 void
-LinuxNotificationCenter::DeliverDue(Runtime& runtime)
+LinuxNotificationCenter::DeliverDue(MEventSink& sink)
 {
 	uint64_t now = Kav_GetAbsoluteTime();
 	std::vector<Notification*> due;
@@ -250,7 +250,7 @@ LinuxNotificationCenter::DeliverDue(Runtime& runtime)
 		LocalNotificationEvent event(
 			notification->alert, notification->sound, notification->badge, notification->hasBadge, notification->customRef);
 		notification->isPending = false;
-		runtime.DispatchEvent(event);
+		sink.DispatchEvent(event);
 		// The listener may have released it meanwhile.
 		if (std::find(fNotifications.begin(), fNotifications.end(), notification) != fNotifications.end())
 		{

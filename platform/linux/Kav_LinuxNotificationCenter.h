@@ -13,7 +13,7 @@ struct lua_State;
 namespace Kav
 {
 
-class Runtime;
+class MEventSink;
 
 // The local notifications of system.scheduleNotification. Linux has no
 // notification service an app could leave them with, so they live here while
@@ -39,7 +39,7 @@ class LinuxNotificationCenter
 		void Cancel(void* notification);
 
 		// Dispatches the notifications that are due; run at every scheduler pass.
-		void DeliverDue(Runtime& runtime);
+		void DeliverDue(MEventSink& sink);
 		// The poller task of the runtime is gone.
 		void DidRemovePoller() { fHasPoller = false; }
 

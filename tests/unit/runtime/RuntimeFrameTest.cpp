@@ -34,7 +34,11 @@ class RuntimeFrameTest : public RuntimeFixture
 class SuspendingTask : public Kav::Task
 {
 	public:
-		virtual void operator()(Kav::Scheduler& sender) override { sender.GetOwner().Suspend(true); }
+		SuspendingTask(Runtime& runtime) : fRuntime(runtime) {}
+		virtual void operator()(Kav::Scheduler&) override { fRuntime.Suspend(true); }
+
+	private:
+		Runtime& fRuntime;
 };
 
 TEST_F(RuntimeFrameTest, FirstFrameRunsMainThenStartsTheApplication)
@@ -73,7 +77,7 @@ TEST_F(RuntimeFrameTest, TaskThatSuspendsSkipsThatFramesUpdateOnly)
 	StartRecording();
 	Eval("drain()");
 
-	fRuntime->GetScheduler().Append(new SuspendingTask());
+	fRuntime->GetScheduler().Append(new SuspendingTask(*fRuntime));
 	Frame();
 	EXPECT_EQ(1u, fRuntime->GetFrameCount());
 	EXPECT_EQ("system:applicationSuspend,internal:applicationSuspend", Eval("drain()"));

@@ -1,4 +1,4 @@
-#include "Kav_LuaSqlite3Statement.h"
+#include "Kav_LuaLibSqlite3Statement.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -12,7 +12,7 @@
 namespace Kav
 {
 
-const char LuaSqlite3Statement::kMetatableName[] = "sqlite3.vm";
+const char LuaLibSqlite3Statement::kMetatableName[] = "sqlite3.vm";
 
 namespace
 {
@@ -36,7 +36,7 @@ DatabaseOf(sqlite3_stmt* statement)
 } // namespace
 
 void
-LuaSqlite3Statement::Initialize(lua_State* L)
+LuaLibSqlite3Statement::Initialize(lua_State* L)
 {
 	static const luaL_Reg kMethods[] =
 	{
@@ -94,14 +94,14 @@ LuaSqlite3Statement::Initialize(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection,
+LuaLibSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaLibSqlite3Connection& connection,
 	const char* sql, size_t length, const char** tail)
 {
 	connectionIndex = connectionIndex < 0 ? lua_gettop(L) + connectionIndex + 1 : connectionIndex;
 
 	// The userdata exists before the statement: a Lua error (out of memory)
 	// then cannot lose a prepared statement.
-	LuaSqlite3Statement* self = static_cast<LuaSqlite3Statement*>(lua_newuserdata(L, sizeof(LuaSqlite3Statement)));
+	LuaLibSqlite3Statement* self = static_cast<LuaLibSqlite3Statement*>(lua_newuserdata(L, sizeof(LuaLibSqlite3Statement)));
 	self->fStatement = nullptr;
 	self->fConnection = nullptr;
 	self->fTemporary = false;
@@ -135,30 +135,30 @@ LuaSqlite3Statement::Push(lua_State* L, int connectionIndex, LuaSqlite3Connectio
 	return SQLITE_OK;
 }
 
-LuaSqlite3Statement*
-LuaSqlite3Statement::Check(lua_State* L, int index)
+LuaLibSqlite3Statement*
+LuaLibSqlite3Statement::Check(lua_State* L, int index)
 {
-	return static_cast<LuaSqlite3Statement*>(luaL_checkudata(L, index, kMetatableName));
+	return static_cast<LuaLibSqlite3Statement*>(luaL_checkudata(L, index, kMetatableName));
 }
 
-LuaSqlite3Statement*
-LuaSqlite3Statement::CheckOpen(lua_State* L, int index)
+LuaLibSqlite3Statement*
+LuaLibSqlite3Statement::CheckOpen(lua_State* L, int index)
 {
-	LuaSqlite3Statement* self = Check(L, index);
+	LuaLibSqlite3Statement* self = Check(L, index);
 	if (!self->fStatement) { luaL_argerror(L, index, "attempt to use closed sqlite3 statement"); }
 	return self;
 }
 
-LuaSqlite3Statement*
-LuaSqlite3Statement::CheckIdle(lua_State* L, int index)
+LuaLibSqlite3Statement*
+LuaLibSqlite3Statement::CheckIdle(lua_State* L, int index)
 {
-	LuaSqlite3Statement* self = CheckOpen(L, index);
+	LuaLibSqlite3Statement* self = CheckOpen(L, index);
 	if (self->fStepping) { luaL_error(L, "sqlite3: the statement is running (called from its own SQL function)"); }
 	return self;
 }
 
 int
-LuaSqlite3Statement::Step()
+LuaLibSqlite3Statement::Step()
 {
 	fStepping = true;
 	int result = sqlite3_step(fStatement);
@@ -167,7 +167,7 @@ LuaSqlite3Statement::Step()
 }
 
 int
-LuaSqlite3Statement::Finalize()
+LuaLibSqlite3Statement::Finalize()
 {
 	if (!fStatement) { return SQLITE_OK; }
 
@@ -179,7 +179,7 @@ LuaSqlite3Statement::Finalize()
 }
 
 int
-LuaSqlite3Statement::BindValue(lua_State* L, sqlite3_stmt* statement, int parameter, int index)
+LuaLibSqlite3Statement::BindValue(lua_State* L, sqlite3_stmt* statement, int parameter, int index)
 {
 	switch (lua_type(L, index))
 	{
@@ -206,7 +206,7 @@ LuaSqlite3Statement::BindValue(lua_State* L, sqlite3_stmt* statement, int parame
 }
 
 void
-LuaSqlite3Statement::PushColumn(lua_State* L, sqlite3_stmt* statement, int column)
+LuaLibSqlite3Statement::PushColumn(lua_State* L, sqlite3_stmt* statement, int column)
 {
 	switch (sqlite3_column_type(statement, column))
 	{
@@ -310,7 +310,7 @@ CheckColumn(lua_State* L, sqlite3_stmt* statement, int index)
 } // namespace
 
 int
-LuaSqlite3Statement::bind(lua_State* L)
+LuaLibSqlite3Statement::bind(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	int parameter = (int)luaL_checkinteger(L, 2);
@@ -323,7 +323,7 @@ LuaSqlite3Statement::bind(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::bind_blob(lua_State* L)
+LuaLibSqlite3Statement::bind_blob(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	int parameter = (int)luaL_checkinteger(L, 2);
@@ -334,7 +334,7 @@ LuaSqlite3Statement::bind_blob(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::bind_names(lua_State* L)
+LuaLibSqlite3Statement::bind_names(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	luaL_checktype(L, 2, LUA_TTABLE);
@@ -361,14 +361,14 @@ LuaSqlite3Statement::bind_names(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::bind_parameter_count(lua_State* L)
+LuaLibSqlite3Statement::bind_parameter_count(lua_State* L)
 {
 	lua_pushinteger(L, sqlite3_bind_parameter_count(CheckOpen(L, 1)->fStatement));
 	return 1;
 }
 
 int
-LuaSqlite3Statement::bind_parameter_name(lua_State* L)
+LuaLibSqlite3Statement::bind_parameter_name(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	int parameter = (int)luaL_checkinteger(L, 2);
@@ -383,7 +383,7 @@ LuaSqlite3Statement::bind_parameter_name(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::bind_values(lua_State* L)
+LuaLibSqlite3Statement::bind_values(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	int given = lua_gettop(L) - 1;
@@ -406,23 +406,23 @@ LuaSqlite3Statement::bind_values(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::columns(lua_State* L)
+LuaLibSqlite3Statement::columns(lua_State* L)
 {
 	lua_pushinteger(L, sqlite3_column_count(CheckOpen(L, 1)->fStatement));
 	return 1;
 }
 
 int
-LuaSqlite3Statement::finalize(lua_State* L)
+LuaLibSqlite3Statement::finalize(lua_State* L)
 {
-	LuaSqlite3Statement* self = Check(L, 1);
+	LuaLibSqlite3Statement* self = Check(L, 1);
 	if (self->fStepping) { CheckIdle(L, 1); }
 	lua_pushinteger(L, self->Finalize());
 	return 1;
 }
 
 int
-LuaSqlite3Statement::get_name(lua_State* L)
+LuaLibSqlite3Statement::get_name(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	PushColumnName(L, statement, CheckColumn(L, statement, 2));
@@ -430,25 +430,25 @@ LuaSqlite3Statement::get_name(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::get_named_types(lua_State* L)
+LuaLibSqlite3Statement::get_named_types(lua_State* L)
 {
 	return PushColumnTable(L, CheckOpen(L, 1)->fStatement, PushDeclaredType);
 }
 
 int
-LuaSqlite3Statement::get_named_values(lua_State* L)
+LuaLibSqlite3Statement::get_named_values(lua_State* L)
 {
 	return PushColumnTable(L, CheckOpen(L, 1)->fStatement, PushColumn);
 }
 
 int
-LuaSqlite3Statement::get_names(lua_State* L)
+LuaLibSqlite3Statement::get_names(lua_State* L)
 {
 	return PushColumnArray(L, CheckOpen(L, 1)->fStatement, PushColumnName);
 }
 
 int
-LuaSqlite3Statement::get_type(lua_State* L)
+LuaLibSqlite3Statement::get_type(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	PushDeclaredType(L, statement, CheckColumn(L, statement, 2));
@@ -456,31 +456,31 @@ LuaSqlite3Statement::get_type(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::get_types(lua_State* L)
+LuaLibSqlite3Statement::get_types(lua_State* L)
 {
 	return PushColumnArray(L, CheckOpen(L, 1)->fStatement, PushDeclaredType);
 }
 
 int
-LuaSqlite3Statement::get_unames(lua_State* L)
+LuaLibSqlite3Statement::get_unames(lua_State* L)
 {
 	return PushColumnValues(L, CheckOpen(L, 1)->fStatement, PushColumnName);
 }
 
 int
-LuaSqlite3Statement::get_utypes(lua_State* L)
+LuaLibSqlite3Statement::get_utypes(lua_State* L)
 {
 	return PushColumnValues(L, CheckOpen(L, 1)->fStatement, PushDeclaredType);
 }
 
 int
-LuaSqlite3Statement::get_uvalues(lua_State* L)
+LuaLibSqlite3Statement::get_uvalues(lua_State* L)
 {
 	return PushColumnValues(L, CheckOpen(L, 1)->fStatement, PushColumn);
 }
 
 int
-LuaSqlite3Statement::get_value(lua_State* L)
+LuaLibSqlite3Statement::get_value(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	PushColumn(L, statement, CheckColumn(L, statement, 2));
@@ -488,20 +488,20 @@ LuaSqlite3Statement::get_value(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::get_values(lua_State* L)
+LuaLibSqlite3Statement::get_values(lua_State* L)
 {
 	return PushColumnArray(L, CheckOpen(L, 1)->fStatement, PushColumn);
 }
 
 int
-LuaSqlite3Statement::isopen(lua_State* L)
+LuaLibSqlite3Statement::isopen(lua_State* L)
 {
 	lua_pushboolean(L, Check(L, 1)->IsOpen());
 	return 1;
 }
 
 int
-LuaSqlite3Statement::last_insert_rowid(lua_State* L)
+LuaLibSqlite3Statement::last_insert_rowid(lua_State* L)
 {
 	sqlite3_stmt* statement = CheckOpen(L, 1)->fStatement;
 	lua_pushnumber(L, (lua_Number)sqlite3_last_insert_rowid(DatabaseOf(statement)));
@@ -509,21 +509,21 @@ LuaSqlite3Statement::last_insert_rowid(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::reset(lua_State* L)
+LuaLibSqlite3Statement::reset(lua_State* L)
 {
 	lua_pushinteger(L, sqlite3_reset(CheckIdle(L, 1)->fStatement));
 	return 1;
 }
 
 int
-LuaSqlite3Statement::step(lua_State* L)
+LuaLibSqlite3Statement::step(lua_State* L)
 {
 	lua_pushinteger(L, CheckIdle(L, 1)->Step());
 	return 1;
 }
 
 int
-LuaSqlite3Statement::nrows(lua_State* L)
+LuaLibSqlite3Statement::nrows(lua_State* L)
 {
 	CheckOpen(L, 1);
 	lua_settop(L, 1);
@@ -532,7 +532,7 @@ LuaSqlite3Statement::nrows(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::rows(lua_State* L)
+LuaLibSqlite3Statement::rows(lua_State* L)
 {
 	CheckOpen(L, 1);
 	lua_settop(L, 1);
@@ -541,7 +541,7 @@ LuaSqlite3Statement::rows(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::urows(lua_State* L)
+LuaLibSqlite3Statement::urows(lua_State* L)
 {
 	CheckOpen(L, 1);
 	lua_settop(L, 1);
@@ -550,7 +550,7 @@ LuaSqlite3Statement::urows(lua_State* L)
 }
 
 void
-LuaSqlite3Statement::PushRowIterator(lua_State* L, int kind, bool finalizeWhenDone)
+LuaLibSqlite3Statement::PushRowIterator(lua_State* L, int kind, bool finalizeWhenDone)
 {
 	// The iterator, then the statement as the loop's state.
 	lua_pushvalue(L, -1);
@@ -564,9 +564,9 @@ LuaSqlite3Statement::PushRowIterator(lua_State* L, int kind, bool finalizeWhenDo
 // (a statement of db:nrows and its kin is then finalized; one of a
 // statement's own iterator is reset for another run).
 int
-LuaSqlite3Statement::NextRow(lua_State* L)
+LuaLibSqlite3Statement::NextRow(lua_State* L)
 {
-	LuaSqlite3Statement* self = Check(L, lua_upvalueindex(1));
+	LuaLibSqlite3Statement* self = Check(L, lua_upvalueindex(1));
 	if (!self->fStatement) { return 0; }
 	if (self->fStepping) { CheckIdle(L, lua_upvalueindex(1)); }
 
@@ -591,16 +591,16 @@ LuaSqlite3Statement::NextRow(lua_State* L)
 }
 
 int
-LuaSqlite3Statement::__gc(lua_State* L)
+LuaLibSqlite3Statement::__gc(lua_State* L)
 {
 	Check(L, 1)->Finalize();
 	return 0;
 }
 
 int
-LuaSqlite3Statement::__tostring(lua_State* L)
+LuaLibSqlite3Statement::__tostring(lua_State* L)
 {
-	LuaSqlite3Statement* self = Check(L, 1);
+	LuaLibSqlite3Statement* self = Check(L, 1);
 	if (self->fStatement) { lua_pushfstring(L, "sqlite statement (%p)", self); }
 	else { lua_pushfstring(L, "sqlite statement (%p, closed)", self); }
 	return 1;

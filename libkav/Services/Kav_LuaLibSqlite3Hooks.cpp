@@ -1,8 +1,8 @@
-#include "Kav_LuaSqlite3Hooks.h"
+#include "Kav_LuaLibSqlite3Hooks.h"
 
 #include "Kav_Log.h"
 #include "Kav_LuaLibSqlite3.h"
-#include "Kav_LuaSqlite3Statement.h"
+#include "Kav_LuaLibSqlite3Statement.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -12,13 +12,13 @@
 namespace Kav
 {
 
-struct LuaSqlite3Hooks::Collation
+struct LuaLibSqlite3Hooks::Collation
 {
-	LuaSqlite3Hooks* fHooks;
+	LuaLibSqlite3Hooks* fHooks;
 	int fFunctionRef;
 };
 
-LuaSqlite3Hooks::LuaSqlite3Hooks(lua_State* L, LuaSqlite3Connection& connection)
+LuaLibSqlite3Hooks::LuaLibSqlite3Hooks(lua_State* L, LuaLibSqlite3Connection& connection)
 :	fL(lua_newthread(L)),
 	fThreadRef(luaL_ref(L, LUA_REGISTRYINDEX)),
 	fConnection(connection)
@@ -30,7 +30,7 @@ LuaSqlite3Hooks::LuaSqlite3Hooks(lua_State* L, LuaSqlite3Connection& connection)
 	}
 }
 
-LuaSqlite3Hooks::~LuaSqlite3Hooks()
+LuaLibSqlite3Hooks::~LuaLibSqlite3Hooks()
 {
 	for (Callback& callback : fCallbacks)
 	{
@@ -40,15 +40,15 @@ LuaSqlite3Hooks::~LuaSqlite3Hooks()
 	luaL_unref(fL, LUA_REGISTRYINDEX, fThreadRef);
 }
 
-LuaSqlite3Hooks&
-LuaSqlite3Hooks::For(lua_State* L, LuaSqlite3Connection& connection)
+LuaLibSqlite3Hooks&
+LuaLibSqlite3Hooks::For(lua_State* L, LuaLibSqlite3Connection& connection)
 {
-	if (!connection.fHooks) { connection.fHooks = new LuaSqlite3Hooks(L, connection); }
+	if (!connection.fHooks) { connection.fHooks = new LuaLibSqlite3Hooks(L, connection); }
 	return *connection.fHooks;
 }
 
 bool
-LuaSqlite3Hooks::Set(lua_State* L, int kind, int index)
+LuaLibSqlite3Hooks::Set(lua_State* L, int kind, int index)
 {
 	Callback& callback = fCallbacks[kind];
 	luaL_unref(fL, LUA_REGISTRYINDEX, callback.fFunctionRef);
@@ -66,7 +66,7 @@ LuaSqlite3Hooks::Set(lua_State* L, int kind, int index)
 }
 
 lua_State*
-LuaSqlite3Hooks::Prepare(int kind)
+LuaLibSqlite3Hooks::Prepare(int kind)
 {
 	if (!lua_checkstack(fL, 8)) { return nullptr; }
 	lua_rawgeti(fL, LUA_REGISTRYINDEX, fCallbacks[kind].fFunctionRef);
@@ -75,7 +75,7 @@ LuaSqlite3Hooks::Prepare(int kind)
 }
 
 bool
-LuaSqlite3Hooks::Call(int kind, int nargs)
+LuaLibSqlite3Hooks::Call(int kind, int nargs)
 {
 	int base = lua_gettop(fL) - nargs - 2;
 	fConnection.fCallDepth++;
@@ -97,24 +97,24 @@ LuaSqlite3Hooks::Call(int kind, int nargs)
 // ----------------------------------------------------------------------------
 
 int
-LuaSqlite3Hooks::OnCommit(void* pointer)
+LuaLibSqlite3Hooks::OnCommit(void* pointer)
 {
-	LuaSqlite3Hooks* hooks = static_cast<LuaSqlite3Hooks*>(pointer);
+	LuaLibSqlite3Hooks* hooks = static_cast<LuaLibSqlite3Hooks*>(pointer);
 	// An answer of true turns the commit into a rollback.
 	return hooks->Prepare(kCommit) && hooks->Call(kCommit, 0) ? 1 : 0;
 }
 
 void
-LuaSqlite3Hooks::OnRollback(void* pointer)
+LuaLibSqlite3Hooks::OnRollback(void* pointer)
 {
-	LuaSqlite3Hooks* hooks = static_cast<LuaSqlite3Hooks*>(pointer);
+	LuaLibSqlite3Hooks* hooks = static_cast<LuaLibSqlite3Hooks*>(pointer);
 	if (hooks->Prepare(kRollback)) { hooks->Call(kRollback, 0); }
 }
 
 void
-LuaSqlite3Hooks::OnUpdate(void* pointer, int operation, const char* database, const char* table, long long rowid)
+LuaLibSqlite3Hooks::OnUpdate(void* pointer, int operation, const char* database, const char* table, long long rowid)
 {
-	LuaSqlite3Hooks* hooks = static_cast<LuaSqlite3Hooks*>(pointer);
+	LuaLibSqlite3Hooks* hooks = static_cast<LuaLibSqlite3Hooks*>(pointer);
 	lua_State* L = hooks->Prepare(kUpdate);
 	if (!L) { return; }
 	lua_pushinteger(L, operation);
@@ -125,17 +125,17 @@ LuaSqlite3Hooks::OnUpdate(void* pointer, int operation, const char* database, co
 }
 
 int
-LuaSqlite3Hooks::OnProgress(void* pointer)
+LuaLibSqlite3Hooks::OnProgress(void* pointer)
 {
-	LuaSqlite3Hooks* hooks = static_cast<LuaSqlite3Hooks*>(pointer);
+	LuaLibSqlite3Hooks* hooks = static_cast<LuaLibSqlite3Hooks*>(pointer);
 	// An answer of true interrupts the statement.
 	return hooks->Prepare(kProgress) && hooks->Call(kProgress, 0) ? 1 : 0;
 }
 
 int
-LuaSqlite3Hooks::OnBusy(void* pointer, int tries)
+LuaLibSqlite3Hooks::OnBusy(void* pointer, int tries)
 {
-	LuaSqlite3Hooks* hooks = static_cast<LuaSqlite3Hooks*>(pointer);
+	LuaLibSqlite3Hooks* hooks = static_cast<LuaLibSqlite3Hooks*>(pointer);
 	lua_State* L = hooks->Prepare(kBusy);
 	if (!L) { return 0; }
 	lua_pushinteger(L, tries);
@@ -144,9 +144,9 @@ LuaSqlite3Hooks::OnBusy(void* pointer, int tries)
 }
 
 int
-LuaSqlite3Hooks::OnTrace(unsigned int type, void* pointer, void* statement, void* detail)
+LuaLibSqlite3Hooks::OnTrace(unsigned int type, void* pointer, void* statement, void* detail)
 {
-	LuaSqlite3Hooks* hooks = static_cast<LuaSqlite3Hooks*>(pointer);
+	LuaLibSqlite3Hooks* hooks = static_cast<LuaLibSqlite3Hooks*>(pointer);
 	lua_State* L = type == SQLITE_TRACE_STMT ? hooks->Prepare(kTrace) : nullptr;
 	if (!L) { return 0; }
 	// The statement's text as written, its parameters unfilled.
@@ -156,10 +156,10 @@ LuaSqlite3Hooks::OnTrace(unsigned int type, void* pointer, void* statement, void
 }
 
 int
-LuaSqlite3Hooks::OnCompare(void* pointer, int lengthA, const void* a, int lengthB, const void* b)
+LuaLibSqlite3Hooks::OnCompare(void* pointer, int lengthA, const void* a, int lengthB, const void* b)
 {
 	Collation* collation = static_cast<Collation*>(pointer);
-	LuaSqlite3Hooks* hooks = collation->fHooks;
+	LuaLibSqlite3Hooks* hooks = collation->fHooks;
 	lua_State* L = hooks->fL;
 	if (!lua_checkstack(L, 4)) { return 0; }
 
@@ -178,7 +178,7 @@ LuaSqlite3Hooks::OnCompare(void* pointer, int lengthA, const void* a, int length
 }
 
 void
-LuaSqlite3Hooks::OnDestroyCollation(void* pointer)
+LuaLibSqlite3Hooks::OnDestroyCollation(void* pointer)
 {
 	Collation* collation = static_cast<Collation*>(pointer);
 	luaL_unref(collation->fHooks->fL, LUA_REGISTRYINDEX, collation->fFunctionRef);
@@ -190,7 +190,7 @@ LuaSqlite3Hooks::OnDestroyCollation(void* pointer)
 namespace
 {
 
-LuaSqlite3Connection&
+LuaLibSqlite3Connection&
 CheckOpenConnection(lua_State* L)
 {
 	return *LuaLibSqlite3::CheckOpen(L, 1);
@@ -199,76 +199,76 @@ CheckOpenConnection(lua_State* L)
 } // namespace
 
 int
-LuaSqlite3Hooks::Install(lua_State* L, int kind, int index, Installer install)
+LuaLibSqlite3Hooks::Install(lua_State* L, int kind, int index, Installer install)
 {
-	LuaSqlite3Connection& connection = CheckOpenConnection(L);
-	LuaSqlite3Hooks& hooks = For(L, connection);
+	LuaLibSqlite3Connection& connection = CheckOpenConnection(L);
+	LuaLibSqlite3Hooks& hooks = For(L, connection);
 	bool isSet = hooks.Set(L, kind, index);
 	install(L, connection.fDb, isSet ? &hooks : nullptr);
 	return 0;
 }
 
 int
-LuaSqlite3Hooks::commit_hook(lua_State* L)
+LuaLibSqlite3Hooks::commit_hook(lua_State* L)
 {
-	return Install(L, kCommit, 2, [](lua_State*, sqlite3* db, LuaSqlite3Hooks* hooks)
+	return Install(L, kCommit, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
 	{
 		sqlite3_commit_hook(db, hooks ? OnCommit : nullptr, hooks);
 	});
 }
 
 int
-LuaSqlite3Hooks::rollback_hook(lua_State* L)
+LuaLibSqlite3Hooks::rollback_hook(lua_State* L)
 {
-	return Install(L, kRollback, 2, [](lua_State*, sqlite3* db, LuaSqlite3Hooks* hooks)
+	return Install(L, kRollback, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
 	{
 		sqlite3_rollback_hook(db, hooks ? OnRollback : nullptr, hooks);
 	});
 }
 
 int
-LuaSqlite3Hooks::update_hook(lua_State* L)
+LuaLibSqlite3Hooks::update_hook(lua_State* L)
 {
-	return Install(L, kUpdate, 2, [](lua_State*, sqlite3* db, LuaSqlite3Hooks* hooks)
+	return Install(L, kUpdate, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
 	{
 		sqlite3_update_hook(db, hooks ? OnUpdate : nullptr, hooks);
 	});
 }
 
 int
-LuaSqlite3Hooks::progress_handler(lua_State* L)
+LuaLibSqlite3Hooks::progress_handler(lua_State* L)
 {
 	luaL_checkinteger(L, 2);
-	return Install(L, kProgress, 3, [](lua_State* L, sqlite3* db, LuaSqlite3Hooks* hooks)
+	return Install(L, kProgress, 3, [](lua_State* L, sqlite3* db, LuaLibSqlite3Hooks* hooks)
 	{
 		sqlite3_progress_handler(db, (int)lua_tointeger(L, 2), hooks ? OnProgress : nullptr, hooks);
 	});
 }
 
 int
-LuaSqlite3Hooks::busy_handler(lua_State* L)
+LuaLibSqlite3Hooks::busy_handler(lua_State* L)
 {
-	return Install(L, kBusy, 2, [](lua_State*, sqlite3* db, LuaSqlite3Hooks* hooks)
+	return Install(L, kBusy, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
 	{
 		sqlite3_busy_handler(db, hooks ? OnBusy : nullptr, hooks);
 	});
 }
 
 int
-LuaSqlite3Hooks::trace(lua_State* L)
+LuaLibSqlite3Hooks::trace(lua_State* L)
 {
-	return Install(L, kTrace, 2, [](lua_State*, sqlite3* db, LuaSqlite3Hooks* hooks)
+	return Install(L, kTrace, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
 	{
 		sqlite3_trace_v2(db, hooks ? SQLITE_TRACE_STMT : 0, hooks ? OnTrace : nullptr, hooks);
 	});
 }
 
 int
-LuaSqlite3Hooks::create_collation(lua_State* L)
+LuaLibSqlite3Hooks::create_collation(lua_State* L)
 {
-	LuaSqlite3Connection& connection = CheckOpenConnection(L);
+	LuaLibSqlite3Connection& connection = CheckOpenConnection(L);
 	const char* name = luaL_checkstring(L, 2);
-	LuaSqlite3Hooks& hooks = For(L, connection);
+	LuaLibSqlite3Hooks& hooks = For(L, connection);
 	if (lua_isnoneornil(L, 3))
 	{
 		sqlite3_create_collation_v2(connection.fDb, name, SQLITE_UTF8, nullptr, nullptr, nullptr);

@@ -1,7 +1,7 @@
-#include "Kav_LuaSqlite3Backup.h"
+#include "Kav_LuaLibSqlite3Backup.h"
 
 #include "Kav_LuaLibSqlite3.h"
-#include "Kav_LuaSqlite3Statement.h"
+#include "Kav_LuaLibSqlite3Statement.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -11,10 +11,10 @@
 namespace Kav
 {
 
-const char LuaSqlite3Backup::kMetatableName[] = "sqlite3.bu";
+const char LuaLibSqlite3Backup::kMetatableName[] = "sqlite3.bu";
 
 void
-LuaSqlite3Backup::Initialize(lua_State* L)
+LuaLibSqlite3Backup::Initialize(lua_State* L)
 {
 	static const luaL_Reg kMethods[] =
 	{
@@ -37,16 +37,16 @@ LuaSqlite3Backup::Initialize(lua_State* L)
 }
 
 int
-LuaSqlite3Backup::backup_init(lua_State* L)
+LuaLibSqlite3Backup::backup_init(lua_State* L)
 {
-	LuaSqlite3Connection* target = LuaLibSqlite3::CheckOpen(L, 1);
+	LuaLibSqlite3Connection* target = LuaLibSqlite3::CheckOpen(L, 1);
 	const char* targetName = luaL_checkstring(L, 2);
-	LuaSqlite3Connection* source = LuaLibSqlite3::CheckOpen(L, 3);
+	LuaLibSqlite3Connection* source = LuaLibSqlite3::CheckOpen(L, 3);
 	const char* sourceName = luaL_checkstring(L, 4);
 
 	// The userdata exists before the backup: a Lua error (out of memory)
 	// then cannot lose one.
-	LuaSqlite3Backup* self = static_cast<LuaSqlite3Backup*>(lua_newuserdata(L, sizeof(LuaSqlite3Backup)));
+	LuaLibSqlite3Backup* self = static_cast<LuaLibSqlite3Backup*>(lua_newuserdata(L, sizeof(LuaLibSqlite3Backup)));
 	self->fBackup = nullptr;
 	self->fTarget = nullptr;
 	self->fSource = nullptr;
@@ -71,16 +71,16 @@ LuaSqlite3Backup::backup_init(lua_State* L)
 	return 1;
 }
 
-LuaSqlite3Backup*
-LuaSqlite3Backup::CheckOpen(lua_State* L, int index)
+LuaLibSqlite3Backup*
+LuaLibSqlite3Backup::CheckOpen(lua_State* L, int index)
 {
-	LuaSqlite3Backup* self = static_cast<LuaSqlite3Backup*>(luaL_checkudata(L, index, kMetatableName));
+	LuaLibSqlite3Backup* self = static_cast<LuaLibSqlite3Backup*>(luaL_checkudata(L, index, kMetatableName));
 	if (!self->fBackup) { luaL_argerror(L, index, "attempt to use closed sqlite3 backup"); }
 	return self;
 }
 
 int
-LuaSqlite3Backup::Finish()
+LuaLibSqlite3Backup::Finish()
 {
 	if (!fBackup) { return SQLITE_OK; }
 
@@ -96,9 +96,9 @@ LuaSqlite3Backup::Finish()
 // Copies up to pages pages (all that remain when negative); SQLite's result
 // code: OK while pages remain, DONE once all are copied.
 int
-LuaSqlite3Backup::step(lua_State* L)
+LuaLibSqlite3Backup::step(lua_State* L)
 {
-	LuaSqlite3Backup* self = CheckOpen(L, 1);
+	LuaLibSqlite3Backup* self = CheckOpen(L, 1);
 	int pages = (int)luaL_checkinteger(L, 2);
 	if (self->fStepping) { return luaL_error(L, "sqlite3: the backup is stepping"); }
 
@@ -116,39 +116,39 @@ LuaSqlite3Backup::step(lua_State* L)
 }
 
 int
-LuaSqlite3Backup::remaining(lua_State* L)
+LuaLibSqlite3Backup::remaining(lua_State* L)
 {
 	lua_pushinteger(L, sqlite3_backup_remaining(CheckOpen(L, 1)->fBackup));
 	return 1;
 }
 
 int
-LuaSqlite3Backup::pagecount(lua_State* L)
+LuaLibSqlite3Backup::pagecount(lua_State* L)
 {
 	lua_pushinteger(L, sqlite3_backup_pagecount(CheckOpen(L, 1)->fBackup));
 	return 1;
 }
 
 int
-LuaSqlite3Backup::finish(lua_State* L)
+LuaLibSqlite3Backup::finish(lua_State* L)
 {
-	LuaSqlite3Backup* self = CheckOpen(L, 1);
+	LuaLibSqlite3Backup* self = CheckOpen(L, 1);
 	if (self->fStepping) { return luaL_error(L, "sqlite3: the backup is stepping"); }
 	lua_pushinteger(L, self->Finish());
 	return 1;
 }
 
 int
-LuaSqlite3Backup::__gc(lua_State* L)
+LuaLibSqlite3Backup::__gc(lua_State* L)
 {
-	static_cast<LuaSqlite3Backup*>(luaL_checkudata(L, 1, kMetatableName))->Finish();
+	static_cast<LuaLibSqlite3Backup*>(luaL_checkudata(L, 1, kMetatableName))->Finish();
 	return 0;
 }
 
 int
-LuaSqlite3Backup::__tostring(lua_State* L)
+LuaLibSqlite3Backup::__tostring(lua_State* L)
 {
-	LuaSqlite3Backup* self = static_cast<LuaSqlite3Backup*>(luaL_checkudata(L, 1, kMetatableName));
+	LuaLibSqlite3Backup* self = static_cast<LuaLibSqlite3Backup*>(luaL_checkudata(L, 1, kMetatableName));
 	if (self->fBackup) { lua_pushfstring(L, "sqlite backup (%p)", self); }
 	else { lua_pushfstring(L, "sqlite backup (%p, finished)", self); }
 	return 1;

@@ -1,5 +1,5 @@
-#ifndef Kav_LuaSqlite3Statement_H
-#define Kav_LuaSqlite3Statement_H
+#ifndef Kav_LuaLibSqlite3Statement_H
+#define Kav_LuaLibSqlite3Statement_H
 
 #include <stddef.h>
 
@@ -12,22 +12,22 @@ struct sqlite3_stmt;
 namespace Kav
 {
 
-class LuaSqlite3Backup;
-class LuaSqlite3Hooks;
-class LuaSqlite3Statement;
+class LuaLibSqlite3Backup;
+class LuaLibSqlite3Hooks;
+class LuaLibSqlite3Statement;
 
 // An open database as Lua holds it. Closing it finalizes the statements and
 // finishes the backups it still has, so none outlives its database.
-struct LuaSqlite3Connection
+struct LuaLibSqlite3Connection
 {
 	sqlite3* fDb;
-	std::set<LuaSqlite3Statement*> fStatements;
-	std::set<LuaSqlite3Backup*> fBackups;
+	std::set<LuaLibSqlite3Statement*> fStatements;
+	std::set<LuaLibSqlite3Backup*> fBackups;
 	// Lua SQL functions and callbacks running, or a backup stepping: SQLite
 	// is inside a call on the database, so it must not close under it.
 	int fCallDepth;
 	// The Lua callbacks, made on first use; deleted once the database closed.
-	LuaSqlite3Hooks* fHooks;
+	LuaLibSqlite3Hooks* fHooks;
 	// The "sqlite3.db" userdata sharing the connection (sqlite3.open_ptr
 	// makes more than one); the last one collected frees it.
 	int fHandles;
@@ -41,7 +41,7 @@ struct LuaSqlite3Connection
 // integer 1 or 0, a number with an exact integer value an INTEGER, any other
 // number a REAL, a string TEXT of its exact bytes (bind_blob makes a BLOB);
 // back in Lua INTEGER and REAL are numbers, TEXT and BLOB strings, NULL nil.
-class LuaSqlite3Statement
+class LuaLibSqlite3Statement
 {
 	public:
 		static const char kMetatableName[];
@@ -62,9 +62,9 @@ class LuaSqlite3Statement
 		// at connectionIndex and pushes it; the SQLite result code otherwise,
 		// with nothing pushed. tail, when given, is set to the text after the
 		// statement.
-		static int Push(lua_State* L, int connectionIndex, LuaSqlite3Connection& connection,
+		static int Push(lua_State* L, int connectionIndex, LuaLibSqlite3Connection& connection,
 			const char* sql, size_t length, const char** tail = nullptr);
-		static LuaSqlite3Statement* Check(lua_State* L, int index);
+		static LuaLibSqlite3Statement* Check(lua_State* L, int index);
 
 		// Pushes an iterator and the statement on the top (which it replaces)
 		// for a generic for over its rows. The iterator raises the Lua error of
@@ -123,13 +123,13 @@ class LuaSqlite3Statement
 		static int __gc(lua_State* L);
 		static int __tostring(lua_State* L);
 		static int NextRow(lua_State* L);
-		static LuaSqlite3Statement* CheckOpen(lua_State* L, int index);
-		static LuaSqlite3Statement* CheckIdle(lua_State* L, int index);
+		static LuaLibSqlite3Statement* CheckOpen(lua_State* L, int index);
+		static LuaLibSqlite3Statement* CheckIdle(lua_State* L, int index);
 		int Step();
 
 	private:
 		sqlite3_stmt* fStatement;
-		LuaSqlite3Connection* fConnection;
+		LuaLibSqlite3Connection* fConnection;
 		bool fTemporary;
 		bool fStepping;
 };

@@ -1,5 +1,5 @@
-#ifndef Kav_LuaSqlite3Backup_H
-#define Kav_LuaSqlite3Backup_H
+#ifndef Kav_LuaLibSqlite3Backup_H
+#define Kav_LuaLibSqlite3Backup_H
 
 struct lua_State;
 struct sqlite3_backup;
@@ -7,13 +7,13 @@ struct sqlite3_backup;
 namespace Kav
 {
 
-struct LuaSqlite3Connection;
+struct LuaLibSqlite3Connection;
 
 // An online backup of the sqlite3 module (its "sqlite3.bu" userdata): copies
 // one database of a connection into one of another, some pages per step.
 // It keeps both databases' userdata alive; closing either database finishes
 // it, as does collecting it unfinished.
-class LuaSqlite3Backup
+class LuaLibSqlite3Backup
 {
 	public:
 		static const char kMetatableName[];
@@ -38,14 +38,14 @@ class LuaSqlite3Backup
 		static int finish(lua_State* L);
 
 	private:
-		static LuaSqlite3Backup* CheckOpen(lua_State* L, int index);
+		static LuaLibSqlite3Backup* CheckOpen(lua_State* L, int index);
 		static int __gc(lua_State* L);
 		static int __tostring(lua_State* L);
 
 	private:
 		sqlite3_backup* fBackup;
-		LuaSqlite3Connection* fTarget;
-		LuaSqlite3Connection* fSource;
+		LuaLibSqlite3Connection* fTarget;
+		LuaLibSqlite3Connection* fSource;
 		// Inside sqlite3_backup_step: a busy handler it calls must not finish it.
 		bool fStepping;
 };

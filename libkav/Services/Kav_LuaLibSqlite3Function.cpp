@@ -1,6 +1,6 @@
-#include "Kav_LuaSqlite3Function.h"
+#include "Kav_LuaLibSqlite3Function.h"
 
-#include "Kav_LuaSqlite3Statement.h"
+#include "Kav_LuaLibSqlite3Statement.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -12,7 +12,7 @@
 namespace Kav
 {
 
-const char LuaSqlite3Function::kContextMetatableName[] = "sqlite3.ctx";
+const char LuaLibSqlite3Function::kContextMetatableName[] = "sqlite3.ctx";
 
 namespace
 {
@@ -29,7 +29,7 @@ struct ContextBox
 ContextBox*
 CheckBox(lua_State* L)
 {
-	ContextBox* box = static_cast<ContextBox*>(luaL_checkudata(L, 1, LuaSqlite3Function::kContextMetatableName));
+	ContextBox* box = static_cast<ContextBox*>(luaL_checkudata(L, 1, LuaLibSqlite3Function::kContextMetatableName));
 	if (!box->fContext) { luaL_argerror(L, 1, "attempt to use an SQL function's context after its call"); }
 	return box;
 }
@@ -87,7 +87,7 @@ CheckAggregate(lua_State* L)
 } // namespace
 
 void
-LuaSqlite3Function::Initialize(lua_State* L)
+LuaLibSqlite3Function::Initialize(lua_State* L)
 {
 	static const luaL_Reg kMethods[] =
 	{
@@ -117,7 +117,7 @@ LuaSqlite3Function::Initialize(lua_State* L)
 }
 
 int
-LuaSqlite3Function::Create(lua_State* L, LuaSqlite3Connection& connection, bool isAggregate)
+LuaLibSqlite3Function::Create(lua_State* L, LuaLibSqlite3Connection& connection, bool isAggregate)
 {
 	const char* name = luaL_checkstring(L, 2);
 	int count = (int)luaL_checkinteger(L, 3);
@@ -128,7 +128,7 @@ LuaSqlite3Function::Create(lua_State* L, LuaSqlite3Connection& connection, bool 
 	// The functions run on a thread of their own: the calling one may be a
 	// coroutine that is gone by the time a statement steps.
 	lua_State* thread = lua_newthread(L);
-	LuaSqlite3Function* function = new LuaSqlite3Function(thread, connection);
+	LuaLibSqlite3Function* function = new LuaLibSqlite3Function(thread, connection);
 	function->fThreadRef = luaL_ref(L, LUA_REGISTRYINDEX);
 	lua_pushvalue(L, 4);
 	function->fStepRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -148,9 +148,9 @@ LuaSqlite3Function::Create(lua_State* L, LuaSqlite3Connection& connection, bool 
 }
 
 void
-LuaSqlite3Function::Destroy(void* pointer)
+LuaLibSqlite3Function::Destroy(void* pointer)
 {
-	LuaSqlite3Function* function = static_cast<LuaSqlite3Function*>(pointer);
+	LuaLibSqlite3Function* function = static_cast<LuaLibSqlite3Function*>(pointer);
 	luaL_unref(function->fL, LUA_REGISTRYINDEX, function->fStepRef);
 	luaL_unref(function->fL, LUA_REGISTRYINDEX, function->fFinalRef);
 	luaL_unref(function->fL, LUA_REGISTRYINDEX, function->fUserDataRef);
@@ -159,9 +159,9 @@ LuaSqlite3Function::Destroy(void* pointer)
 }
 
 void
-LuaSqlite3Function::Step(sqlite3_context* context, int count, sqlite3_value** values)
+LuaLibSqlite3Function::Step(sqlite3_context* context, int count, sqlite3_value** values)
 {
-	LuaSqlite3Function* function = static_cast<LuaSqlite3Function*>(sqlite3_user_data(context));
+	LuaLibSqlite3Function* function = static_cast<LuaLibSqlite3Function*>(sqlite3_user_data(context));
 	if (function->fFinalRef != -1)
 	{
 		AggregateState* state = AggregateStateOf(context, true);
@@ -176,9 +176,9 @@ LuaSqlite3Function::Step(sqlite3_context* context, int count, sqlite3_value** va
 }
 
 void
-LuaSqlite3Function::Final(sqlite3_context* context)
+LuaLibSqlite3Function::Final(sqlite3_context* context)
 {
-	LuaSqlite3Function* function = static_cast<LuaSqlite3Function*>(sqlite3_user_data(context));
+	LuaLibSqlite3Function* function = static_cast<LuaLibSqlite3Function*>(sqlite3_user_data(context));
 	function->Call(function->fFinalRef, context, 0, nullptr);
 
 	AggregateState* state = AggregateStateOf(context, false);
@@ -186,7 +186,7 @@ LuaSqlite3Function::Final(sqlite3_context* context)
 }
 
 void
-LuaSqlite3Function::Call(int ref, sqlite3_context* context, int count, sqlite3_value** values)
+LuaLibSqlite3Function::Call(int ref, sqlite3_context* context, int count, sqlite3_value** values)
 {
 	lua_State* L = fL;
 	int top = lua_gettop(L);
@@ -222,7 +222,7 @@ LuaSqlite3Function::Call(int ref, sqlite3_context* context, int count, sqlite3_v
 // ----------------------------------------------------------------------------
 
 int
-LuaSqlite3Function::result(lua_State* L)
+LuaLibSqlite3Function::result(lua_State* L)
 {
 	sqlite3_context* context = CheckContext(L);
 	switch (lua_type(L, 2))
@@ -253,7 +253,7 @@ LuaSqlite3Function::result(lua_State* L)
 }
 
 int
-LuaSqlite3Function::result_blob(lua_State* L)
+LuaLibSqlite3Function::result_blob(lua_State* L)
 {
 	sqlite3_context* context = CheckContext(L);
 	size_t length = 0;
@@ -263,7 +263,7 @@ LuaSqlite3Function::result_blob(lua_State* L)
 }
 
 int
-LuaSqlite3Function::result_error(lua_State* L)
+LuaLibSqlite3Function::result_error(lua_State* L)
 {
 	sqlite3_context* context = CheckContext(L);
 	size_t length = 0;
@@ -273,7 +273,7 @@ LuaSqlite3Function::result_error(lua_State* L)
 }
 
 int
-LuaSqlite3Function::result_int(lua_State* L)
+LuaLibSqlite3Function::result_int(lua_State* L)
 {
 	sqlite3_context* context = CheckContext(L);
 	sqlite3_result_int64(context, (sqlite3_int64)luaL_checknumber(L, 2));
@@ -281,14 +281,14 @@ LuaSqlite3Function::result_int(lua_State* L)
 }
 
 int
-LuaSqlite3Function::result_null(lua_State* L)
+LuaLibSqlite3Function::result_null(lua_State* L)
 {
 	sqlite3_result_null(CheckContext(L));
 	return 0;
 }
 
 int
-LuaSqlite3Function::result_number(lua_State* L)
+LuaLibSqlite3Function::result_number(lua_State* L)
 {
 	sqlite3_context* context = CheckContext(L);
 	sqlite3_result_double(context, luaL_checknumber(L, 2));
@@ -296,7 +296,7 @@ LuaSqlite3Function::result_number(lua_State* L)
 }
 
 int
-LuaSqlite3Function::result_text(lua_State* L)
+LuaLibSqlite3Function::result_text(lua_State* L)
 {
 	sqlite3_context* context = CheckContext(L);
 	size_t length = 0;
@@ -306,7 +306,7 @@ LuaSqlite3Function::result_text(lua_State* L)
 }
 
 int
-LuaSqlite3Function::user_data(lua_State* L)
+LuaLibSqlite3Function::user_data(lua_State* L)
 {
 	CheckContext(L);
 	ContextBox* box = static_cast<ContextBox*>(lua_touserdata(L, 1));
@@ -316,7 +316,7 @@ LuaSqlite3Function::user_data(lua_State* L)
 
 // The rows stepped so far in the aggregate's group.
 int
-LuaSqlite3Function::aggregate_count(lua_State* L)
+LuaLibSqlite3Function::aggregate_count(lua_State* L)
 {
 	ContextBox* box = CheckBox(L);
 	AggregateState* state = box->fIsAggregate ? AggregateStateOf(box->fContext, false) : nullptr;
@@ -326,7 +326,7 @@ LuaSqlite3Function::aggregate_count(lua_State* L)
 
 // The aggregate's own Lua value: nil until set_aggregate_data sets one.
 int
-LuaSqlite3Function::get_aggregate_data(lua_State* L)
+LuaLibSqlite3Function::get_aggregate_data(lua_State* L)
 {
 	AggregateState* state = CheckAggregate(L);
 	if (state->fRef) { lua_rawgeti(L, LUA_REGISTRYINDEX, state->fRef); }
@@ -336,7 +336,7 @@ LuaSqlite3Function::get_aggregate_data(lua_State* L)
 
 // The older reader: a new table until set_aggregate_data sets a value.
 int
-LuaSqlite3Function::aggregate_data(lua_State* L)
+LuaLibSqlite3Function::aggregate_data(lua_State* L)
 {
 	AggregateState* state = CheckAggregate(L);
 	if (!state->fRef)
@@ -349,7 +349,7 @@ LuaSqlite3Function::aggregate_data(lua_State* L)
 }
 
 int
-LuaSqlite3Function::set_aggregate_data(lua_State* L)
+LuaLibSqlite3Function::set_aggregate_data(lua_State* L)
 {
 	AggregateState* state = CheckAggregate(L);
 	if (state->fRef) { luaL_unref(L, LUA_REGISTRYINDEX, state->fRef); }
@@ -359,7 +359,7 @@ LuaSqlite3Function::set_aggregate_data(lua_State* L)
 }
 
 int
-LuaSqlite3Function::__tostring(lua_State* L)
+LuaLibSqlite3Function::__tostring(lua_State* L)
 {
 	ContextBox* box = static_cast<ContextBox*>(luaL_checkudata(L, 1, kContextMetatableName));
 	lua_pushfstring(L, "sqlite function context (%p)", box);

@@ -1,5 +1,5 @@
-#ifndef Kav_LuaSqlite3Function_H
-#define Kav_LuaSqlite3Function_H
+#ifndef Kav_LuaLibSqlite3Function_H
+#define Kav_LuaLibSqlite3Function_H
 
 struct lua_State;
 struct sqlite3_context;
@@ -8,14 +8,14 @@ struct sqlite3_value;
 namespace Kav
 {
 
-struct LuaSqlite3Connection;
+struct LuaLibSqlite3Connection;
 
 // An SQL function written in Lua (db:create_function, db:create_aggregate).
 // SQLite calls it from inside a statement's step, so the Lua functions run
 // protected: a Lua error becomes the statement's SQL error and never unwinds
 // through SQLite. Lua sees a "sqlite3.ctx" userdata, valid during the call,
 // through which it sets the result.
-class LuaSqlite3Function
+class LuaLibSqlite3Function
 {
 	public:
 		static const char kContextMetatableName[];
@@ -27,7 +27,7 @@ class LuaSqlite3Function
 		// Registers the function of arguments 2 on (name, argument count, the
 		// function or the step and final functions, user data); pushes true,
 		// or false after SQLite refused it.
-		static int Create(lua_State* L, LuaSqlite3Connection& connection, bool isAggregate);
+		static int Create(lua_State* L, LuaLibSqlite3Connection& connection, bool isAggregate);
 
 	public:
 		static int result(lua_State* L);
@@ -45,7 +45,7 @@ class LuaSqlite3Function
 		static int __tostring(lua_State* L);
 
 	private:
-		LuaSqlite3Function(lua_State* L, LuaSqlite3Connection& connection)
+		LuaLibSqlite3Function(lua_State* L, LuaLibSqlite3Connection& connection)
 		:	fL(L), fConnection(connection), fThreadRef(-1), fStepRef(-1), fFinalRef(-1), fUserDataRef(-1)
 		{
 		}
@@ -58,7 +58,7 @@ class LuaSqlite3Function
 
 	private:
 		lua_State* fL;
-		LuaSqlite3Connection& fConnection;
+		LuaLibSqlite3Connection& fConnection;
 		int fThreadRef;
 		int fStepRef;
 		int fFinalRef;

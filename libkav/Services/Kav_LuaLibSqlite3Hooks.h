@@ -1,5 +1,5 @@
-#ifndef Kav_LuaSqlite3Hooks_H
-#define Kav_LuaSqlite3Hooks_H
+#ifndef Kav_LuaLibSqlite3Hooks_H
+#define Kav_LuaLibSqlite3Hooks_H
 
 struct lua_State;
 struct sqlite3;
@@ -7,14 +7,14 @@ struct sqlite3;
 namespace Kav
 {
 
-struct LuaSqlite3Connection;
+struct LuaLibSqlite3Connection;
 
 // The Lua callbacks a database calls while it works: commit, rollback and
 // update hooks, the progress and busy handlers, the trace and the
 // collations. SQLite calls them from inside its own functions, so they run
 // protected, on a thread of their own: a Lua error is logged and the callback
 // counts as having answered nothing.
-class LuaSqlite3Hooks
+class LuaLibSqlite3Hooks
 {
 	public:
 		enum Kind
@@ -30,13 +30,13 @@ class LuaSqlite3Hooks
 		};
 
 	public:
-		LuaSqlite3Hooks(lua_State* L, LuaSqlite3Connection& connection);
+		LuaLibSqlite3Hooks(lua_State* L, LuaLibSqlite3Connection& connection);
 		// Releases every callback; the database must be closed or its hooks
 		// cleared by then.
-		~LuaSqlite3Hooks();
+		~LuaLibSqlite3Hooks();
 
-		LuaSqlite3Hooks(const LuaSqlite3Hooks&) = delete;
-		LuaSqlite3Hooks& operator=(const LuaSqlite3Hooks&) = delete;
+		LuaLibSqlite3Hooks(const LuaLibSqlite3Hooks&) = delete;
+		LuaLibSqlite3Hooks& operator=(const LuaLibSqlite3Hooks&) = delete;
 
 	public:
 		// The database methods: arguments from index 2 of L.
@@ -58,9 +58,9 @@ class LuaSqlite3Hooks
 
 		// Sets SQLite's callback of a kind on the database: to the hooks, or to
 		// none when hooks is null.
-		typedef void (*Installer)(lua_State* L, sqlite3* db, LuaSqlite3Hooks* hooks);
+		typedef void (*Installer)(lua_State* L, sqlite3* db, LuaLibSqlite3Hooks* hooks);
 
-		static LuaSqlite3Hooks& For(lua_State* L, LuaSqlite3Connection& connection);
+		static LuaLibSqlite3Hooks& For(lua_State* L, LuaLibSqlite3Connection& connection);
 		// The callback of the kind from the function at index (nil: none).
 		static int Install(lua_State* L, int kind, int index, Installer install);
 		// Replaces the callback of the kind with the function at index (nil:
@@ -83,7 +83,7 @@ class LuaSqlite3Hooks
 	private:
 		lua_State* fL;
 		int fThreadRef;
-		LuaSqlite3Connection& fConnection;
+		LuaLibSqlite3Connection& fConnection;
 		Callback fCallbacks[kNumKinds];
 };
 

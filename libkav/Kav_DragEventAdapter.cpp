@@ -1,0 +1,17 @@
+#include "Kav_DragEvent.h"
+
+#include "Kav_EventFields.h"
+
+namespace Kav
+{
+
+int
+DragEvent::Push(lua_State* L) const
+{
+	HitEvent::Push(L);
+	EventFields::SetInteger(L, "xDelta", (int)fXDelta);
+	EventFields::SetInteger(L, "yDelta", (int)fYDelta);
+	return 1;
+}
+
+} // namespace Kav
