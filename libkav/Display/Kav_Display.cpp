@@ -285,6 +285,111 @@ CaptureArea(Display& display, DisplayObject* object, const Rect* bounds, bool cr
 	return area;
 }
 
+// The capture's size on the screen, or false where the GPU cannot hold it.
+static bool
+CaptureTargetSize(Display& display, const Rect& area, int& width, int& height)
+{
+	// A target the GPU cannot hold is refused before anything is made; the
+	// test runs on floats, which hold any size without overflowing.
+	int maxSize = Display::GetMaxTextureSize();
+	float limit = (float)(maxSize > 0 ? maxSize : kMaxCaptureSize);
+	float contentWidth = ceilf(area.Width());
+	float contentHeight = ceilf(area.Height());
+	if (! (contentWidth / display.GetSx() <= limit && contentHeight / display.GetSy() <= limit))
+	{
+		return false;
+	}
+	int x = 0;
+	int y = 0;
+	width = (int)contentWidth;
+	height = (int)contentHeight;
+	display.ContentToScreen(x, y, width, height);
+	return ! (width < 1 || height < 1 || width > (int)limit || height > (int)limit);
+}
+
+// What the capture changes on the renderer, put back once it is done.
+struct SavedRenderTarget
+{
+	FrameBufferObject* target;
+	float view[16];
+	float projection[16];
+	int x, y, width, height;
+
+	explicit SavedRenderTarget(Renderer& renderer)
+	{
+		target = renderer.GetFrameBufferObject();
+		renderer.GetFrustum(view, projection);
+		renderer.GetViewport(x, y, width, height);
+	}
+
+	void Restore(Renderer& renderer) const
+	{
+		renderer.SetViewport(x, y, width, height);
+		renderer.SetFrustum(view, projection);
+		renderer.SetFrameBufferObject(target);
+	}
+};
+
+// Points the renderer at the capture's target, cleared, looking at the area.
+static void
+AimAtCaptureTarget(Renderer& renderer, FrameBufferObject* target, const Rect& area, int width, int height)
+{
+	float view[16];
+	float projection[16];
+	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
+	CreateOrthoMatrix(area.xMin, area.xMax, area.yMin, area.yMax, 0.0f, 1.0f, projection);
+	renderer.SetFrameBufferObject(target);
+	renderer.PushMaskCount();
+	renderer.SetViewport(0, 0, width, height);
+	renderer.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+	renderer.SetFrustum(view, projection);
+}
+
+static void
+DrawCapturedObject(
+	Display& display, Renderer& renderer, DisplayObject& object, const Rect* bounds,
+	bool readBack, bool unpremultiply, bool cropToScreen, const uint8_t* background)
+{
+	DisplayDefaults& defaults = display.GetDefaults();
+	uint32_t savedBackground = defaults.GetBackground();
+	uint32_t clearColor = (readBack && ! unpremultiply) ? 0x00ffffff : 0;
+	defaults.SetBackground(background ? PackBytes(background) : clearColor);
+	// Without bounds or cropping the whole object is drawn, also what lies
+	// off the screen: culling is switched off for the draw.
+	StageObject* stage = display.GetStage();
+	const Rect* savedOverride = stage->GetScreenBoundsOverride();
+	Rect noCulling;
+	if (! bounds && ! cropToScreen)
+	{
+		stage->SetScreenBoundsOverride(&noCulling);
+	}
+	RenderObject(display, renderer, object);
+	stage->SetScreenBoundsOverride(savedOverride);
+	defaults.SetBackground(savedBackground);
+}
+
+static void
+ReadCapturedPixels(
+	Display& display, TextureResource& resource, int width, int height,
+	bool unpremultiply, uint8_t* outColor)
+{
+	BufferBitmap* bitmap = dynamic_cast<BufferBitmap*>(resource.GetBitmap());
+	if (! bitmap)
+	{
+		return;
+	}
+	display.GetViewport().CaptureFrameBuffer(*bitmap, 0, 0, width, height);
+	if (unpremultiply)
+	{
+		bitmap->UndoPremultipliedAlpha();
+	}
+	const uint8_t* pixels = static_cast<const uint8_t*>(bitmap->GetBits(display.GetAllocator()));
+	if (outColor && pixels)
+	{
+		memcpy(outColor, pixels, 4);
+	}
+}
+
 BitmapPaint*
 Display::Capture(
 	DisplayObject* object, const Rect* bounds, bool readBack, bool unpremultiply,
@@ -299,27 +404,9 @@ Display::Capture(
 		return nullptr;
 	}
 	Rect area = CaptureArea(*this, object, bounds, cropToScreen);
-	if (area.IsEmpty())
-	{
-		return nullptr;
-	}
-
-	// A target the GPU cannot hold is refused before anything is made; the
-	// test runs on floats, which hold any size without overflowing.
-	int maxSize = GetMaxTextureSize();
-	float limit = (float)(maxSize > 0 ? maxSize : kMaxCaptureSize);
-	float contentWidth = ceilf(area.Width());
-	float contentHeight = ceilf(area.Height());
-	if (! (contentWidth / GetSx() <= limit && contentHeight / GetSy() <= limit))
-	{
-		return nullptr;
-	}
-	int x = 0;
-	int y = 0;
-	int width = (int)contentWidth;
-	int height = (int)contentHeight;
-	ContentToScreen(x, y, width, height);
-	if (width < 1 || height < 1 || width > (int)limit || height > (int)limit)
+	int width = 0;
+	int height = 0;
+	if (area.IsEmpty() || ! CaptureTargetSize(*this, area, width, height))
 	{
 		return nullptr;
 	}
@@ -335,72 +422,30 @@ Display::Capture(
 	fSurface->SetCurrent();
 	Renderer& renderer = *fRenderer;
 	renderer.BeginFrame(0.1f, 0.1f, GetSx(), GetSy());
-	FrameBufferObject* previousTarget = renderer.GetFrameBufferObject();
-	float previousView[16];
-	float previousProjection[16];
-	renderer.GetFrustum(previousView, previousProjection);
-	int viewportX, viewportY, viewportWidth, viewportHeight;
-	renderer.GetViewport(viewportX, viewportY, viewportWidth, viewportHeight);
-
-	float view[16];
-	float projection[16];
-	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
-	CreateOrthoMatrix(area.xMin, area.xMax, area.yMin, area.yMax, 0.0f, 1.0f, projection);
+	SavedRenderTarget saved(renderer);
 
 	BitmapPaint* paint = new BitmapPaint(resource);
 	FrameBufferObject* target = new FrameBufferObject(GetAllocator(), resource->GetTexture());
-	renderer.SetFrameBufferObject(target);
-	renderer.PushMaskCount();
-	renderer.SetViewport(0, 0, width, height);
-	renderer.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-	renderer.SetFrustum(view, projection);
-
+	AimAtCaptureTarget(renderer, target, area, width, height);
 	if (! object)
 	{
 		RenderObject(*this, renderer, *GetStage());
 	}
 	else
 	{
-		uint32_t savedBackground = fDefaults->GetBackground();
-		uint32_t clearColor = (readBack && ! unpremultiply) ? 0x00ffffff : 0;
-		fDefaults->SetBackground(background ? PackBytes(background) : clearColor);
-		// Without bounds or cropping the whole object is drawn, also what lies
-		// off the screen: culling is switched off for the draw.
-		StageObject* stage = GetStage();
-		const Rect* savedOverride = stage->GetScreenBoundsOverride();
-		Rect noCulling;
-		if (! bounds && ! cropToScreen)
-		{
-			stage->SetScreenBoundsOverride(&noCulling);
-		}
-		RenderObject(*this, renderer, *object);
-		stage->SetScreenBoundsOverride(savedOverride);
-		fDefaults->SetBackground(savedBackground);
+		DrawCapturedObject(*this, renderer, *object, bounds, readBack, unpremultiply, cropToScreen, background);
 	}
-
 	renderer.PopMaskCount();
 	renderer.EndFrame();
 	renderer.Swap();
 	renderer.Render();
 
-	BufferBitmap* bitmap = dynamic_cast<BufferBitmap*>(resource->GetBitmap());
-	if (needsPixels && bitmap)
+	if (needsPixels)
 	{
-		fViewport->CaptureFrameBuffer(*bitmap, 0, 0, width, height);
-		if (unpremultiply)
-		{
-			bitmap->UndoPremultipliedAlpha();
-		}
-		const uint8_t* pixels = static_cast<const uint8_t*>(bitmap->GetBits(GetAllocator()));
-		if (outColor && pixels)
-		{
-			memcpy(outColor, pixels, 4);
-		}
+		ReadCapturedPixels(*this, *resource, width, height, unpremultiply, outColor);
 	}
 
-	renderer.SetViewport(viewportX, viewportY, viewportWidth, viewportHeight);
-	renderer.SetFrustum(previousView, previousProjection);
-	renderer.SetFrameBufferObject(previousTarget);
+	saved.Restore(renderer);
 	delete target;
 	fScene->Invalidate();
 	return paint;

@@ -551,6 +551,42 @@ PushStage(lua_State* L, DisplayObject& o)
 	return 1;
 }
 
+// The keys outside the table: the geometric names and the debugging keys.
+// Kept apart from ValueForKey so the frequent keys' switch stays small.
+static int
+PushOtherValue(
+	lua_State* L, const LuaDisplayObjectProxyVTable& table, const MLuaProxyOwner& object,
+	DisplayObject& o, const char* key)
+{
+	int kind = DisplayObject::GeometricPropertyForName(LuaContext::GetAllocator(L), key);
+	if (kind < DisplayObject::kNumGeometricProperties)
+	{
+		lua_pushnumber(L, o.GetGeometricProperty(kind));
+		return 1;
+	}
+	if (0 == strcmp(key, "_properties"))
+	{
+		return table.PushProperties(L, table, object);
+	}
+	if (0 == strcmp(key, "_type"))
+	{
+		lua_pushstring(L, o.GetName());
+	}
+	else if (0 == strcmp(key, "_defined"))
+	{
+		o.GetDefinedLocation().Push(L);
+	}
+	else if (0 == strcmp(key, "_lastChange"))
+	{
+		o.GetLastChangeLocation().Push(L);
+	}
+	else
+	{
+		return 0;
+	}
+	return 1;
+}
+
 int
 LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
@@ -625,34 +661,7 @@ LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 		default:
 			break;
 	}
-
-	int kind = DisplayObject::GeometricPropertyForName(LuaContext::GetAllocator(L), key);
-	if (kind < DisplayObject::kNumGeometricProperties)
-	{
-		lua_pushnumber(L, o.GetGeometricProperty(kind));
-		return 1;
-	}
-	if (0 == strcmp(key, "_properties"))
-	{
-		return PushProperties(L, *this, object);
-	}
-	if (0 == strcmp(key, "_type"))
-	{
-		lua_pushstring(L, o.GetName());
-	}
-	else if (0 == strcmp(key, "_defined"))
-	{
-		o.GetDefinedLocation().Push(L);
-	}
-	else if (0 == strcmp(key, "_lastChange"))
-	{
-		o.GetLastChangeLocation().Push(L);
-	}
-	else
-	{
-		return 0;
-	}
-	return 1;
+	return PushOtherValue(L, *this, object, o, key);
 }
 
 int

@@ -923,19 +923,14 @@ ParticleSolver::Collide(b2Fixture* fixture, int child, int i, std::vector<Fixtur
 	}
 }
 
-void
-ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touching)
+b2AABB
+ParticleSolver::ParticleBounds(float dt, float& maxMove) const
 {
-	int n = GetCount();
-	if (n == 0)
-	{
-		return;
-	}
 	float r = fDef.radius;
 	b2AABB all;
 	all.lowerBound = all.upperBound = fPosition[0];
-	float maxMove = 0.0f;
-	for (int i = 0; i < n; i++)
+	maxMove = 0.0f;
+	for (int i = 0; i < GetCount(); i++)
 	{
 		all.lowerBound = b2Min(all.lowerBound, fPosition[i]);
 		all.upperBound = b2Max(all.upperBound, fPosition[i]);
@@ -944,7 +939,12 @@ ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touch
 	b2Vec2 margin(r, r);
 	all.lowerBound -= margin;
 	all.upperBound += margin;
+	return all;
+}
 
+std::vector<b2Fixture*>
+ParticleSolver::FixturesNear(const b2AABB& box) const
+{
 	struct Collector : public b2QueryCallback
 	{
 		std::vector<b2Fixture*> fixtures;
@@ -959,38 +959,69 @@ ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touch
 		}
 	} collector;
 	collector.filter = fFixtureFilter;
-	fWorld.QueryAABB(&collector, all);
+	fWorld.QueryAABB(&collector, box);
 	std::sort(collector.fixtures.begin(), collector.fixtures.end());
 	collector.fixtures.erase(std::unique(collector.fixtures.begin(), collector.fixtures.end()), collector.fixtures.end());
+	return collector.fixtures;
+}
 
-	// The hash holds the positions before the move: widen by the fastest move.
-	b2Vec2 reach(r + maxMove, r + maxMove);
-	if (! fDef.strictContactCheck)
+void
+ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touching)
+{
+	if (GetCount() == 0)
 	{
-		for (b2Fixture* fixture : collector.fixtures)
-		{
-			for (int child = 0; child < fixture->GetShape()->GetChildCount(); child++)
-			{
-				b2AABB box;
-				fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
-				ForEachInBox(box.lowerBound - reach, box.upperBound + reach,
-					[&](int i) { Collide(fixture, child, i, touching); });
-			}
-		}
 		return;
 	}
+	float maxMove;
+	b2AABB all = ParticleBounds(dt, maxMove);
+	std::vector<b2Fixture*> fixtures = FixturesNear(all);
 
-	// Strict: where a particle touches a face, the corners it touches are
-	// seams between fixtures (tiled ground) and would bump it: dropped.
-	struct Candidate
+	// The hash holds the positions before the move: widen by the fastest move.
+	float r = fDef.radius;
+	b2Vec2 reach(r + maxMove, r + maxMove);
+	if (fDef.strictContactCheck)
 	{
-		int index;
-		bool corner;
-		b2Fixture* fixture;
-		int child;
-	};
-	std::vector<Candidate> candidates;
-	for (b2Fixture* fixture : collector.fixtures)
+		CollideSkippingSeams(fixtures, reach, touching);
+	}
+	else
+	{
+		CollideAll(fixtures, reach, touching);
+	}
+}
+
+void
+ParticleSolver::CollideAll(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach, std::vector<FixtureContact>& touching)
+{
+	for (b2Fixture* fixture : fixtures)
+	{
+		for (int child = 0; child < fixture->GetShape()->GetChildCount(); child++)
+		{
+			b2AABB box;
+			fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
+			ForEachInBox(box.lowerBound - reach, box.upperBound + reach,
+				[&](int i) { Collide(fixture, child, i, touching); });
+		}
+	}
+}
+
+// A particle within reach of one child of a fixture, and whether it touches
+// that child at a corner rather than a face.
+struct ParticleSolver::FixtureCandidate
+{
+	int index;
+	bool corner;
+	b2Fixture* fixture;
+	int child;
+};
+
+// Every particle that touches a fixture, ordered by particle (stable, so the
+// fixtures keep their order for each particle).
+std::vector<ParticleSolver::FixtureCandidate>
+ParticleSolver::TouchingCandidates(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach) const
+{
+	float r = fDef.radius;
+	std::vector<FixtureCandidate> candidates;
+	for (b2Fixture* fixture : fixtures)
 	{
 		const b2Transform& xf = fixture->GetBody()->GetTransform();
 		for (int child = 0; child < fixture->GetShape()->GetChildCount(); child++)
@@ -1004,13 +1035,22 @@ ParticleSolver::CollideWithFixtures(float dt, std::vector<FixtureContact>& touch
 				bool corner;
 				if (Distance(*fixture->GetShape(), child, xf, fPosition[i], dist, normal, corner) && dist < r)
 				{
-					candidates.push_back(Candidate{ i, corner, fixture, child });
+					candidates.push_back(FixtureCandidate{ i, corner, fixture, child });
 				}
 			});
 		}
 	}
 	std::stable_sort(candidates.begin(), candidates.end(),
-		[](const Candidate& a, const Candidate& b) { return a.index < b.index; });
+		[](const FixtureCandidate& a, const FixtureCandidate& b) { return a.index < b.index; });
+	return candidates;
+}
+
+// Strict: where a particle touches a face, the corners it touches are
+// seams between fixtures (tiled ground) and would bump it: dropped.
+void
+ParticleSolver::CollideSkippingSeams(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach, std::vector<FixtureContact>& touching)
+{
+	std::vector<FixtureCandidate> candidates = TouchingCandidates(fixtures, reach);
 	for (size_t k = 0; k < candidates.size(); )
 	{
 		size_t end = k;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+struct b2AABB;
 class b2Fixture;
 class b2Shape;
 class b2World;
@@ -320,6 +321,15 @@ class ParticleSolver
 		bool InRigidGroup(int i) const;
 		void Join(int i, int group);
 		void CollideWithFixtures(float dt, std::vector<FixtureContact>& touching);
+		// The parts of CollideWithFixtures: the box around every particle
+		// (and the fastest move), the fixtures in it, then every particle
+		// within reach collided, or in the strict check all but the seams.
+		struct FixtureCandidate;
+		b2AABB ParticleBounds(float dt, float& maxMove) const;
+		std::vector<b2Fixture*> FixturesNear(const b2AABB& box) const;
+		void CollideAll(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach, std::vector<FixtureContact>& touching);
+		std::vector<FixtureCandidate> TouchingCandidates(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach) const;
+		void CollideSkippingSeams(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach, std::vector<FixtureContact>& touching);
 		void Collide(b2Fixture* fixture, int child, int index, std::vector<FixtureContact>& touching);
 		void ReportContacts(std::vector<FixtureContact>& touching, MContactListener* listener);
 		void Age(float dt);
