@@ -85,18 +85,11 @@ HitEvent::GetListenerMask() const
 }
 
 void
-HitEvent::ScreenToContent(const Display& display, float& x, float& y)
-{
-	x = x * display.GetSx() - display.GetXOriginOffset();
-	y = y * display.GetSy() - display.GetYOriginOffset();
-}
-
-void
 HitEvent::ConvertPoint(const Display& display) const
 {
 	fX = fScreenX;
 	fY = fScreenY;
-	ScreenToContent(display, fX, fY);
+	display.ScreenToContent(fX, fY);
 }
 
 int

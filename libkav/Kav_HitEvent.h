@@ -45,9 +45,6 @@ class HitEvent : public BaseEvent
 		// The identity of the touch, compared by address.
 		void SetId(const void* id) { fId = id; }
 
-		// Screen pixels to content units: screen × scale − origin.
-		static void ScreenToContent(const Display& display, float& x, float& y);
-
 		// Brackets a dispatch: when the outermost one ends, the objects that
 		// Lua removed while a dispatch held them move from the reserve stage
 		// to the orphanage.

@@ -1,5 +1,6 @@
 #include "Kav_TouchEvent.h"
 
+#include "Kav_Display.h"
 #include "Kav_DisplayObject.h"
 #include "Kav_EventFields.h"
 #include "Kav_MEventSink.h"
@@ -58,7 +59,7 @@ TouchEvent::ConvertStart(const Display& display) const
 {
 	fXStart = fScreenXStart;
 	fYStart = fScreenYStart;
-	ScreenToContent(display, fXStart, fYStart);
+	display.ScreenToContent(fXStart, fYStart);
 }
 
 int

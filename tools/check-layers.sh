@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Checks two layering rules of the source tree and exits non-zero when one breaks:
-#  1. no include circle inside libkav/: neither between its folders (a file's
-#     includes count for its folder; the files at the root of libkav/ are not a
-#     folder of their own) nor between its files (headers including each other);
-#  2. only renderer/gl/, libkav/Audio/openal/ and platform/ include the GL, EGL,
+# Checks the layering rules of the source tree and exits non-zero when one breaks:
+#  1. libkav/'s top-level folders include only downward, in this order
+#     (low -> high; folders on one line are peers and must not form a circle):
+#       Core       containers, counted pointers, strings, math, time, the log
+#       Platform   the M* interfaces and the plain value types they speak
+#       Lua        the Lua bridge: context, userdata wrappers, value bridge
+#       Events     the event classes, Lua listeners, the platform notifier
+#       Files      files, paths, the resource archive
+#       Display    the display, its objects, paints, textures, shaders, paths
+#       Input, Physics, Audio, Services
+#     A subfolder counts as its top-level folder (Display/Paints is Display,
+#     Audio/openal is Audio: a part or backend implements its parent's
+#     interfaces). The root of libkav/ (the runtime, the scheduler and the
+#     libraries that wire subsystems into Lua) is the top and no folder of its
+#     own: its files are checked one by one by rule 2. A new top-level folder
+#     fails until it is placed in LAYERS below;
+#  2. no include circle between libkav/'s files (headers including each other);
+#  3. only renderer/gl/, libkav/Audio/openal/ and platform/ include the GL, EGL,
 #     SDL and OpenAL headers.
 # Includes are read from `#include "..."` lines and matched to the tree's files
 # by their base name, as the build's flat include path finds them.
@@ -20,13 +33,18 @@ root = sys.argv[1]
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".mm")
 SKIP = {"build", "third_party", ".git"}
 
-# Include arrows that close a folder circle today and are left out of the
-# folder graph until they are mended; each line goes with its arrow.
-CIRCLE_ALLOWED = {
-    # Display objects reach the physics body data: due to move behind a
-    # Physics-owned interface.
-    ("libkav/Display/Kav_DisplayObject.cpp", "libkav/Physics/Kav_DisplayObjectExtensions.h"),
-}
+# The layers of libkav/, low -> high; a folder includes only its own layer's
+# peers and the layers below it.
+LAYERS = (
+    ("Core",),
+    ("Platform",),
+    ("Lua",),
+    ("Events",),
+    ("Files",),
+    ("Display",),
+    ("Input", "Physics", "Audio", "Services"),
+)
+RANK = {folder: rank for rank, peers in enumerate(LAYERS) for folder in peers}
 BACKEND_HOMES = ("renderer/gl/", "libkav/Audio/openal/", "platform/")
 BACKEND_HEADER = re.compile(r'^\s*#\s*include\s*[<"]((GLES2|GLES3|EGL|GL|AL)/|SDL)')
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -40,6 +58,12 @@ def tree_files():
             for name in sorted(files):
                 if name.endswith(SOURCES):
                     yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def layer(path):
+    """The top-level folder of libkav/ a file belongs to; None at the root."""
+    parts = path.split("/")
+    return parts[1] if len(parts) > 2 else None
 
 
 def read_lines(path):
@@ -107,21 +131,31 @@ for f in libkav:
         for target in by_name.get(os.path.basename(m.group(1)), ()):
             if target != f:
                 file_edges.setdefault(f, set()).add(target)
-            fa, fb = os.path.dirname(f), os.path.dirname(target)
+            fa, fb = layer(f), layer(target)
             # The root of libkav/ is not a layer of its own: its files are
             # checked one by one below.
-            if fa != fb and fa != "libkav" and fb != "libkav" and (f, target) not in CIRCLE_ALLOWED:
+            if fa != fb and fa and fb:
                 folder_edges.setdefault(fa, set()).add(fb)
-                why.setdefault((fa, fb), f + " -> " + target)
+                why.setdefault((fa, fb), []).append(f + " -> " + target)
 
 failed = False
+for folder in sorted({layer(f) for f in libkav} - {None}):
+    if folder not in RANK:
+        failed = True
+        print("folder outside the layers: libkav/%s; place it in LAYERS in tools/check-layers.sh" % folder)
+for (a, b), examples in sorted(why.items()):
+    if a in RANK and b in RANK and RANK[b] > RANK[a]:
+        failed = True
+        print("include upward: libkav/%s includes libkav/%s" % (a, b))
+        for example in examples:
+            print("  " + example)
 for component in circles(folder_edges):
     failed = True
     print("include circle between folders: " + ", ".join(component))
     members = set(component)
-    for (a, b), example in sorted(why.items()):
+    for (a, b), examples in sorted(why.items()):
         if a in members and b in members:
-            print("  " + example)
+            print("  " + examples[0])
 for component in circles(file_edges):
     failed = True
     print("include circle between files: " + ", ".join(component))
@@ -141,5 +175,6 @@ for f in files:
 
 if failed:
     sys.exit(1)
-print("layers: no include circle in libkav/, backend headers only in their folders")
+print("layers: libkav/'s folders include downward (" + " < ".join(", ".join(p) for p in LAYERS)
+      + " < the root), no include circle, backend headers only in their folders")
 PY

@@ -617,6 +617,13 @@ Display::GetScaleMode() const
 }
 
 void
+Display::ScreenToContent(float& x, float& y) const
+{
+	x = x * GetSx() - GetXOriginOffset();
+	y = y * GetSy() - GetYOriginOffset();
+}
+
+void
 Display::ContentToScreen(int& x, int& y) const
 {
 	int w = 0;

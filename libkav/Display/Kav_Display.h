@@ -113,6 +113,8 @@ class Display
 		virtual void SetScaleMode(int mode, float screenWidth, float screenHeight);
 		virtual int GetScaleMode() const;
 		virtual void ContentToScreen(int& x, int& y) const;
+		// Screen pixels to content units: screen × scale − origin.
+		void ScreenToContent(float& x, float& y) const;
 		virtual void ContentToScreen(int& x, int& y, int& w, int& h) const;
 		virtual void ContentToPixels(int& x, int& y, int& w, int& h) const;
 		virtual void GetContentRect(Rect& out) const;

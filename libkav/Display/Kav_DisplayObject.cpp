@@ -3,10 +3,10 @@
 #include "Kav_BitmapMask.h"
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
-#include "Kav_DisplayObjectExtensions.h"
 #include "Kav_GroupObject.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_MDisplayObjectExtensions.h"
 #include "Kav_Paint.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Scene.h"
@@ -553,18 +553,19 @@ DisplayObject::AnchorsAreCentred() const
 	return IsZero(fAnchorX) && IsZero(fAnchorY);
 }
 
-bool
-DisplayObject::InitializeExtensions()
+void
+DisplayObject::SetExtensions(MDisplayObjectExtensions* extensions)
 {
-	if (! fExtensions)
+	if (extensions == fExtensions)
 	{
-		fExtensions = new DisplayObjectExtensions(*this);
-		if (fProxy)
-		{
-			fProxy->SetExtensionsDelegate(fExtensions);
-		}
+		return;
 	}
-	return fExtensions != nullptr;
+	RemoveExtensions();
+	fExtensions = extensions;
+	if (fProxy)
+	{
+		fProxy->SetExtensionsDelegate(fExtensions);
+	}
 }
 
 void

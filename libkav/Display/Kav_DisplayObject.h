@@ -18,10 +18,10 @@ namespace Kav
 class BitmapMask;
 class CPUResource;
 class Display;
-class DisplayObjectExtensions;
 class GroupObject;
 class LuaProxy;
 class LuaProxyVTable;
+class MDisplayObjectExtensions;
 class MEvent;
 class Paint;
 class Renderer;
@@ -206,10 +206,10 @@ class DisplayObject : public MLuaProxyOwner
 		void SetSyncingFromBody(bool value) { SetProperty(kIsSyncingFromBody, value); }
 
 		// The physics body's glue and its property table; null without a body.
-		DisplayObjectExtensions* GetExtensions() const { return fExtensions; }
-		// Creates the extensions when missing and installs them in the proxy;
-		// whether they exist.
-		bool InitializeExtensions();
+		MDisplayObjectExtensions* GetExtensions() const { return fExtensions; }
+		// Takes extensions made above the display (a set before is deleted) and
+		// installs them in the proxy.
+		void SetExtensions(MDisplayObjectExtensions* extensions);
 		// The body goes with the next world step.
 		void RemoveExtensions();
 
@@ -292,7 +292,7 @@ class DisplayObject : public MLuaProxyOwner
 		uint8_t fListenerMask;
 		BitmapMask* fMask;
 		Uniform* fMaskUniform;
-		DisplayObjectExtensions* fExtensions;
+		MDisplayObjectExtensions* fExtensions;
 };
 
 } // namespace Kav

@@ -2,7 +2,6 @@
 
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
-#include "Kav_HitEvent.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
@@ -454,7 +453,7 @@ PlatformMapViewObject::ScreenToLocal(float x, float y, Vertex2& out) const
 	{
 		return false;
 	}
-	HitEvent::ScreenToContent(stage->GetDisplay(), x, y);
+	stage->GetDisplay().ScreenToContent(x, y);
 	Matrix inverse;
 	GetContentMatrix().Invert(inverse);
 	out = { x, y };

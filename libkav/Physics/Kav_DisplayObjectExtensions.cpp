@@ -321,11 +321,17 @@ DisplayObjectExtensions::DidMove(bool rotated)
 	fBody->SetTransform(position, angle);
 }
 
+DisplayObjectExtensions*
+DisplayObjectExtensions::Of(const DisplayObject& object)
+{
+	return static_cast<DisplayObjectExtensions*>(object.GetExtensions());
+}
+
 b2Body*
 DisplayObjectExtensions::ToBody(lua_State* L, int index, PhysicsWorld** world)
 {
 	DisplayObject* object = LuaLibDisplay::ToDisplayObject(L, index);
-	DisplayObjectExtensions* extensions = object ? object->GetExtensions() : nullptr;
+	DisplayObjectExtensions* extensions = object ? Of(*object) : nullptr;
 	if (! extensions || ! extensions->fBody || ! extensions->fWorld || ! extensions->fWorld->GetWorld())
 	{
 		return nullptr;

@@ -1,7 +1,7 @@
 #ifndef Kav_DisplayObjectExtensions_H
 #define Kav_DisplayObjectExtensions_H
 
-#include "Kav_LuaProxyVTable.h"
+#include "Kav_MDisplayObjectExtensions.h"
 
 class b2Body;
 
@@ -13,8 +13,9 @@ class PhysicsWorld;
 
 // The physics side of a display object: holds its body and answers the body
 // keys and methods as the proxy's second property table. Created by
-// DisplayObject::InitializeExtensions, owned by the object.
-class DisplayObjectExtensions : public LuaProxyVTable
+// physics.addBody and handed to DisplayObject::SetExtensions, owned by the
+// object.
+class DisplayObjectExtensions : public MDisplayObjectExtensions
 {
 	public:
 		DisplayObjectExtensions(DisplayObject& owner);
@@ -33,9 +34,12 @@ class DisplayObjectExtensions : public LuaProxyVTable
 
 		// The owner moved (or turned, when rotated) outside a world step: the
 		// body follows unless the world is locked.
-		void DidMove(bool rotated);
+		virtual void DidMove(bool rotated) override;
 
 	public:
+		// The extensions of a display object; physics is the only subsystem
+		// that attaches them. Null when it has none.
+		static DisplayObjectExtensions* Of(const DisplayObject& object);
 		// The body of a display object argument; null when it has none.
 		static b2Body* ToBody(lua_State* L, int index, PhysicsWorld** world = nullptr);
 

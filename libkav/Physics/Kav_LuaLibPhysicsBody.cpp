@@ -534,7 +534,7 @@ LuaLibPhysics::addBody(lua_State* L)
 {
 	PhysicsWorld* world = NeedUnlockedWorld(L, kAddBody);
 	DisplayObject* object = world ? LuaLibDisplay::ToDisplayObject(L, 1) : nullptr;
-	if (! object || (object->GetExtensions() && object->GetExtensions()->GetBody()))
+	if (! object || (DisplayObjectExtensions::Of(*object) && DisplayObjectExtensions::Of(*object)->GetBody()))
 	{
 		lua_pushboolean(L, 0);
 		return 1;
@@ -567,8 +567,11 @@ LuaLibPhysics::addBody(lua_State* L)
 
 	// Attached before any fixture table is read: a Lua error in a table must
 	// not leave a body pointing at an object that does not know it.
-	object->InitializeExtensions();
-	object->GetExtensions()->SetBody(body, *world);
+	if (! DisplayObjectExtensions::Of(*object))
+	{
+		object->SetExtensions(new DisplayObjectExtensions(*object));
+	}
+	DisplayObjectExtensions::Of(*object)->SetBody(body, *world);
 
 	BodyBuilder builder = { L, *object, *body, kVertex2Zero, scale, 1 };
 	if (object->ShouldOffsetWithAnchor())
