@@ -3,7 +3,7 @@
 
 #include "Kav_PlatformDisplayObject.h"
 
-#include "../../include/OrvaneNative.h"
+#include "OrvaneNative.h"
 
 namespace Kav
 {

@@ -9,7 +9,7 @@
 #include "Kav_String.h"
 
 #include "lualib.h"
-#include "../include/OrvaneNative.h"
+#include "OrvaneNative.h"
 
 #include <stdio.h>
 #include <stdlib.h>

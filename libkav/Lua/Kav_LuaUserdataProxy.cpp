@@ -3,7 +3,7 @@
 #include "Kav_Lua.h"
 #include "Kav_MLuaUserdataAdapter.h"
 #include "Kav_StringHash.h"
-#include "../include/OrvaneNative.h"
+#include "OrvaneNative.h"
 
 #include <string.h>
 

@@ -7,7 +7,7 @@
 #include "Kav_ShapePath.h"
 #include "Kav_StringHash.h"
 #include "Kav_TesselatorMesh.h"
-#include "../include/OrvaneNative.h"
+#include "OrvaneNative.h"
 
 #include "lua.h"
 #include "lauxlib.h"
