@@ -17,8 +17,8 @@
 // What the app was launched with.
 struct OrvaneLaunchOptions
 {
-	// The launch URL (orvane --url), null when there is none.
-	const char* url;
+		// The launch URL (orvane --url), null when there is none.
+		const char* url;
 };
 
 // The running app as delegate plugins see it.

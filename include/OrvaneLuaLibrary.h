@@ -79,7 +79,8 @@ namespace Lua
 // Opens a compiled chunk with the opener's own arguments: a factory or a
 // package.preload loader over one chunk loader.
 template <lua_CFunction Loader>
-int Open(lua_State* L)
+int
+Open(lua_State* L)
 {
 	return OrvaneLuaOpenModule(L, Loader);
 }

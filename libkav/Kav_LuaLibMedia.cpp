@@ -513,8 +513,7 @@ isRecording(lua_State* L)
 static int
 RecorderIndex(lua_State* L)
 {
-	static const luaL_Reg kMethods[] =
-	{
+	static const luaL_Reg kMethods[] = {
 		{ "startRecording", startRecording },
 		{ "stopRecording", stopRecording },
 		{ "getSampleRate", getSampleRate },
@@ -565,8 +564,7 @@ LuaLibMedia::newRecording(lua_State* L)
 int
 LuaLibMedia::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "playEventSound", playEventSound },
 		{ "newEventSound", newEventSound },
 		{ "playSound", playSound },

@@ -63,7 +63,7 @@ LuaLibNative::CreateFont(lua_State* L, const MPlatform& platform, int index, flo
 	const void* value = lua_touserdata(L, index);
 	bool isConstant = lua_type(L, index) == LUA_TLIGHTUSERDATA
 		&& Kav_LuaIsConstantOf(kSystemFontBase, value, kNumSystemFonts);
-	if (lua_isuserdata(L, index) && ! isConstant)
+	if (lua_isuserdata(L, index) && !isConstant)
 	{
 		PlatformFont* source = *ToFontBox(L, index);
 		PlatformFont* font = source ? source->Clone(LuaContext::GetAllocator(L)) : nullptr;
@@ -92,7 +92,7 @@ LuaLibNative::CreateFont(lua_State* L, const MPlatform& platform, int index, flo
 int
 LuaLibNative::PushFont(lua_State* L, PlatformFont* font)
 {
-	if (! font)
+	if (!font)
 	{
 		return 0;
 	}
@@ -132,7 +132,7 @@ LuaLibNative::getFontNames(lua_State* L)
 int
 LuaLibNative::showAlert(lua_State* L)
 {
-	if (! lua_isstring(L, 1) || ! lua_isstring(L, 2))
+	if (!lua_isstring(L, 1) || !lua_isstring(L, 2))
 	{
 		OrvaneLuaError(L, "native.showAlert() called with unexpected parameters");
 		lua_pushnil(L);
@@ -154,7 +154,7 @@ LuaLibNative::showAlert(lua_State* L)
 			// The table keeps the value (numbers are converted in place).
 			labels[count] = isText ? lua_tostring(L, -1) : nullptr;
 			lua_pop(L, 1);
-			if (! isText)
+			if (!isText)
 			{
 				break;
 			}
@@ -163,14 +163,14 @@ LuaLibNative::showAlert(lua_State* L)
 		{
 			listener = new LuaResource(LuaContext::GetContext(L)->GetHandle(), 4);
 		}
-		else if (! lua_isnoneornil(L, 4))
+		else if (!lua_isnoneornil(L, 4))
 		{
 			OrvaneLuaError(L, "native.showAlert() expects a listener as argument #4 (got %s)", luaL_typename(L, 4));
 		}
 	}
 
 	MPlatform::NativeAlertRef alert = LuaContext::GetPlatform(L)->ShowNativeAlert(title, message, labels, count, listener);
-	if (! alert)
+	if (!alert)
 	{
 		// One alert at a time: the second is not shown.
 		delete listener;
@@ -188,7 +188,7 @@ int
 LuaLibNative::cancelAlert(lua_State* L)
 {
 	MPlatform::NativeAlertRef* box = static_cast<MPlatform::NativeAlertRef*>(luaL_checkudata(L, 1, kAlertMetatable));
-	if (! *box)
+	if (!*box)
 	{
 		return 0;
 	}
@@ -203,7 +203,7 @@ void
 LuaLibNative::AlertComplete(LuaResource& listener, int buttonIndex, bool cancelled)
 {
 	lua_State* L = listener.GetLuaState();
-	if (! L || ! LuaContext::HasRuntime(L))
+	if (!L || !LuaContext::HasRuntime(L))
 	{
 		return;
 	}
@@ -252,7 +252,7 @@ LuaLibNative::showWebPopup(lua_State* L)
 		float y = (float)lua_tonumber(L, 2);
 		float width = (float)lua_tonumber(L, 3);
 		float height = (float)lua_tonumber(L, 4);
-		if (! (width > 0.0f) || ! (height > 0.0f))
+		if (!(width > 0.0f) || !(height > 0.0f))
 		{
 			OrvaneLuaError(L, "Bad parameters to native.showWebPopup() width (%g) and height (%g) must be positive", width, height);
 			// The rectangle is clamped to the one corner, so it is never left half set.
@@ -262,14 +262,14 @@ LuaLibNative::showWebPopup(lua_State* L)
 		bounds = Rect(x, y, x + width, y + height);
 		urlIndex = 5;
 	}
-	if (! lua_isstring(L, urlIndex))
+	if (!lua_isstring(L, urlIndex))
 	{
 		OrvaneLuaError(L, "Bad parameter to native.showWebPopup() string expected for url parameter");
 		return 0;
 	}
 	const MPlatform& platform = *LuaContext::GetPlatform(L);
 	PlatformWebPopup* popup = platform.GetWebPopup();
-	if (! popup)
+	if (!popup)
 	{
 		return 0;
 	}
@@ -284,7 +284,8 @@ LuaLibNative::showWebPopup(lua_State* L)
 	{
 		lua_getfield(L, optionsIndex, "urlRequest");
 		popup->SetCallback(Lua::IsListener(L, -1, "urlRequest")
-			? new LuaResource(LuaContext::GetContext(L)->GetHandle(), lua_gettop(L)) : nullptr);
+				? new LuaResource(LuaContext::GetContext(L)->GetHandle(), lua_gettop(L))
+				: nullptr);
 		lua_pop(L, 1);
 		static const char* const kKeys[] = { "hasBackground", "baseUrl", "autoCancel" };
 		for (const char* key : kKeys)
@@ -308,7 +309,7 @@ int
 LuaLibNative::cancelWebPopup(lua_State* L)
 {
 	PlatformWebPopup* popup = LuaContext::GetPlatform(L)->GetWebPopup();
-	if (! popup)
+	if (!popup)
 	{
 		lua_pushboolean(L, 0);
 		return 1;
@@ -331,11 +332,11 @@ typedef PlatformDisplayObject* (MPlatform::*NativeFactory)(const Rect& bounds) c
 
 struct NativeKind
 {
-	const char* functionName;
-	NativeFactory factory;
-	// The event a listener argument is added for; null when none is taken.
-	const char* listenerEvent;
-	bool raisesOnBadSize;
+		const char* functionName;
+		NativeFactory factory;
+		// The event a listener argument is added for; null when none is taken.
+		const char* listenerEvent;
+		bool raisesOnBadSize;
 };
 
 int
@@ -346,13 +347,14 @@ NewNativeObject(lua_State* L, const NativeKind& kind)
 	float y = (float)lua_tonumber(L, 2);
 	float width = (float)lua_tonumber(L, 3);
 	float height = (float)lua_tonumber(L, 4);
-	bool isWidthBad = ! (width > 0.0f);
-	bool isHeightBad = ! (height > 0.0f);
+	bool isWidthBad = !(width > 0.0f);
+	bool isHeightBad = !(height > 0.0f);
 	if (isWidthBad || isHeightBad)
 	{
 		if (kind.raisesOnBadSize)
 		{
-			const char* what = isWidthBad && isHeightBad ? "width and height" : isWidthBad ? "width" : "height";
+			const char* what = isWidthBad && isHeightBad ? "width and height" : isWidthBad ? "width"
+																						   : "height";
 			return luaL_error(L, "%s() requires %s greater than zero", kind.functionName, what);
 		}
 		return 0;
@@ -371,7 +373,7 @@ NewNativeObject(lua_State* L, const NativeKind& kind)
 
 	const MPlatform& platform = *LuaContext::GetPlatform(L);
 	PlatformDisplayObject* object = (platform.*kind.factory)(bounds);
-	if (! object)
+	if (!object)
 	{
 		return 0;
 	}
@@ -388,7 +390,8 @@ NewNativeObject(lua_State* L, const NativeKind& kind)
 	if (takesListener && Lua::IsListener(L, 5, kind.listenerEvent))
 	{
 		OrvaneLuaWarning(L, "The 'listener' argument to %s( left, top, width, height [, listener] ) is deprecated. "
-			"Call the object method o:addEventListener( '%s', listener ) instead", kind.functionName, kind.listenerEvent);
+							"Call the object method o:addEventListener( '%s', listener ) instead",
+			kind.functionName, kind.listenerEvent);
 		lua_getfield(L, proxyIndex, "addEventListener");
 		lua_pushvalue(L, proxyIndex);
 		lua_pushstring(L, kind.listenerEvent);
@@ -443,7 +446,7 @@ int
 LuaLibNative::setKeyboardFocus(lua_State* L)
 {
 	PlatformDisplayObject* object = nullptr;
-	if (! lua_isnil(L, 1))
+	if (!lua_isnil(L, 1))
 	{
 		object = dynamic_cast<PlatformDisplayObject*>(LuaProxy::GetProxyableObject(L, 1));
 	}
@@ -455,7 +458,7 @@ int
 LuaLibNative::setProperty(lua_State* L)
 {
 	luaL_argcheck(L, lua_isstring(L, 1), 1, "no string key provided");
-	luaL_argcheck(L, ! lua_isnone(L, 2), 2, "no value provided");
+	luaL_argcheck(L, !lua_isnone(L, 2), 2, "no value provided");
 	LuaContext::GetPlatform(L)->SetNativeProperty(L, lua_tostring(L, 1), 2);
 	return 0;
 }
@@ -485,9 +488,9 @@ LuaLibNative::showPopup(lua_State* L)
 		return 1;
 	}
 	int optionsIndex = 0;
-	if (! lua_isnoneornil(L, 2))
+	if (!lua_isnoneornil(L, 2))
 	{
-		if (! lua_istable(L, 2))
+		if (!lua_istable(L, 2))
 		{
 			OrvaneLuaError(L, "native.showPopup() bad argument #2 (expected table but got %s)", luaL_typename(L, 2));
 			lua_pushboolean(L, 0);
@@ -497,7 +500,7 @@ LuaLibNative::showPopup(lua_State* L)
 	}
 	const char* name = lua_tostring(L, 1);
 	bool shown = LuaContext::GetPlatform(L)->ShowPopup(L, name, optionsIndex);
-	if (! shown)
+	if (!shown)
 	{
 		OrvaneLuaError(L, "native.showPopup() does not support %s popups on this device", name);
 	}
@@ -514,7 +517,7 @@ LuaLibNative::hidePopup(lua_State* L)
 		return 0;
 	}
 	const char* name = lua_tostring(L, 1);
-	if (! LuaContext::GetPlatform(L)->HidePopup(name))
+	if (!LuaContext::GetPlatform(L)->HidePopup(name))
 	{
 		OrvaneLuaError(L, "native.hidePopup() does not support %s popups on this device", name);
 	}
@@ -536,8 +539,7 @@ LuaLibNative::getSync(lua_State* L)
 int
 LuaLibNative::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "showAlert", showAlert },
 		{ "cancelAlert", cancelAlert },
 		{ "setActivityIndicator", setActivityIndicator },

@@ -135,7 +135,7 @@ PushPath(lua_State* L, const char* function, const char* filename, int directory
 static const char*
 CheckURL(lua_State* L, const char* function)
 {
-	if (! lua_isstring(L, 1))
+	if (!lua_isstring(L, 1))
 	{
 		OrvaneLuaWarning(L, "system.%s() expects a string URL as argument #1 (got %s)", function, luaL_typename(L, 1));
 		return nullptr;
@@ -187,7 +187,7 @@ SwitchActivation(lua_State* L, bool on)
 	int kind = (name && 0 == strcmp(name, "controllerUserInteraction")) ? 0 : -1;
 	MPlatformDevice& device = DeviceFor(L);
 	bool handled = on ? device.Activate(kind) : device.Deactivate(kind);
-	if (! handled)
+	if (!handled)
 	{
 		SwitchEventSource(L, on);
 	}
@@ -198,8 +198,7 @@ SwitchActivation(lua_State* L, bool on)
 int
 LuaLibSystem::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "__proxyindex", __proxyindex },
 		{ "__proxynewindex", __proxynewindex },
 		{ "__proxyregister", __proxyregister },
@@ -234,8 +233,11 @@ LuaLibSystem::Open(lua_State* L)
 		{ nullptr, nullptr }
 	};
 
-	static const struct { const char* name; int directory; } kDirectories[] =
+	static const struct
 	{
+			const char* name;
+			int directory;
+	} kDirectories[] = {
 		{ "ResourceDirectory", MPlatform::ResourceDirectory },
 		{ "DocumentsDirectory", MPlatform::DocumentsDirectory },
 		{ "TemporaryDirectory", MPlatform::TemporaryDirectory },
@@ -247,8 +249,7 @@ LuaLibSystem::Open(lua_State* L)
 	};
 
 	luaL_register(L, "system", kFunctions);
-	static const luaL_Reg kProxyFunctions[] =
-	{
+	static const luaL_Reg kProxyFunctions[] = {
 		{ "__proxyindex", __proxyindex },
 		{ "__proxynewindex", __proxynewindex },
 	};
@@ -392,8 +393,11 @@ LuaLibSystem::IsWritableDirectory(int directory)
 int
 LuaLibSystem::EventTypeForName(const char* name)
 {
-	static const struct { const char* name; int type; } kTypes[] =
+	static const struct
 	{
+			const char* name;
+			int type;
+	} kTypes[] = {
 		{ "orientation", MPlatformDevice::kOrientationEvent },
 		{ "accelerometer", MPlatformDevice::kAccelerometerEvent },
 		{ "gyroscope", MPlatformDevice::kGyroscopeEvent },
@@ -409,7 +413,7 @@ LuaLibSystem::EventTypeForName(const char* name)
 		{ "mouse", MPlatformDevice::kMouseEvent },
 	};
 
-	if (! name)
+	if (!name)
 	{
 		return -1;
 	}
@@ -426,14 +430,14 @@ LuaLibSystem::EventTypeForName(const char* name)
 bool
 LuaLibSystem::RefusesFileName(lua_State* L, const char* function, const char* filename)
 {
-	if (! FileName::LeavesBase(filename))
+	if (!FileName::LeavesBase(filename))
 	{
 		return false;
 	}
 
 	// Without a given name, the running function's own (as Lua called it).
 	lua_Debug info;
-	if (! function && lua_getstack(L, 0, &info) && lua_getinfo(L, "n", &info) && info.name)
+	if (!function && lua_getstack(L, 0, &info) && lua_getinfo(L, "n", &info) && info.name)
 	{
 		function = info.name;
 	}
@@ -451,13 +455,13 @@ LuaLibSystem::PathForFile(lua_State* L, const char* function, const char* filena
 		return false;
 	}
 	PlatformFor(L).PathForFile(filename, directory, flags, result);
-	return ! result.IsEmpty();
+	return !result.IsEmpty();
 }
 
 int
 LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage, const char* function)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return 0;
 	}
@@ -495,7 +499,7 @@ LuaLibSystem::__proxyindex(lua_State* L)
 {
 	LuaProxy* proxy = LuaProxy::GetProxyByUpvalues(L, 1);
 	MLuaProxyOwner* owner = proxy ? proxy->GetProxyOwner() : nullptr;
-	if (! owner)
+	if (!owner)
 	{
 		return 0;
 	}
@@ -524,7 +528,7 @@ LuaLibSystem::__proxyindex(lua_State* L)
 
 	lua_pushliteral(L, "_class");
 	lua_rawget(L, 1);
-	if (! lua_istable(L, -1))
+	if (!lua_istable(L, -1))
 	{
 		return 0;
 	}
@@ -538,7 +542,7 @@ LuaLibSystem::__proxynewindex(lua_State* L)
 {
 	LuaProxy* proxy = LuaProxy::GetProxyByUpvalues(L, 1);
 	MLuaProxyOwner* owner = proxy ? proxy->GetProxyOwner() : nullptr;
-	if (! owner)
+	if (!owner)
 	{
 		return 0;
 	}
@@ -603,7 +607,7 @@ LuaLibSystem::pathForFile(lua_State* L)
 	}
 
 	unsigned int flags = MPlatform::kDefaultPathFlags;
-	if (! lua_isnone(L, 3) && lua_toboolean(L, 3))
+	if (!lua_isnone(L, 3) && lua_toboolean(L, 3))
 	{
 		flags = MPlatform::kTestFileExists;
 	}
@@ -643,7 +647,7 @@ LuaLibSystem::openURL(lua_State* L)
 {
 	const char* url = CheckURL(L, "openURL");
 	bool opened = url && PlatformFor(L).OpenURL(url);
-	if (url && ! opened)
+	if (url && !opened)
 	{
 		OrvaneLuaWarning(L, "system.openURL() failed to open URL: %s", url);
 	}
@@ -769,8 +773,11 @@ LuaLibSystem::getTimer(lua_State* L)
 static bool
 PushDeviceInfo(lua_State* L, const char* key)
 {
-	static const struct { const char* key; int kind; } kIdentifiers[] =
+	static const struct
 	{
+			const char* key;
+			int kind;
+	} kIdentifiers[] = {
 		{ "deviceID", MPlatformDevice::kDeviceIdentifier },
 		{ "hardwareId", MPlatformDevice::kHardwareIdentifier },
 		{ "osId", MPlatformDevice::kOSIdentifier },
@@ -782,9 +789,21 @@ PushDeviceInfo(lua_State* L, const char* key)
 	static const char* kEnvironments[] = { "simulator", "device", "browser" };
 
 	const MPlatformDevice& device = DeviceFor(L);
-	if (0 == strcmp(key, "name")) { lua_pushstring(L, device.GetName()); return true; }
-	if (0 == strcmp(key, "manufacturer")) { lua_pushstring(L, device.GetManufacturer()); return true; }
-	if (0 == strcmp(key, "model")) { lua_pushstring(L, device.GetModel()); return true; }
+	if (0 == strcmp(key, "name"))
+	{
+		lua_pushstring(L, device.GetName());
+		return true;
+	}
+	if (0 == strcmp(key, "manufacturer"))
+	{
+		lua_pushstring(L, device.GetManufacturer());
+		return true;
+	}
+	if (0 == strcmp(key, "model"))
+	{
+		lua_pushstring(L, device.GetModel());
+		return true;
+	}
 	for (const auto& id : kIdentifiers)
 	{
 		if (0 == strcmp(key, id.key))
@@ -800,9 +819,21 @@ PushDeviceInfo(lua_State* L, const char* key)
 		lua_pushstring(L, known ? kEnvironments[environment] : nullptr);
 		return true;
 	}
-	if (0 == strcmp(key, "platformName")) { lua_pushstring(L, device.GetPlatformName()); return true; }
-	if (0 == strcmp(key, "platform")) { lua_pushstring(L, device.GetPlatform()); return true; }
-	if (0 == strcmp(key, "platformVersion")) { lua_pushstring(L, device.GetPlatformVersion()); return true; }
+	if (0 == strcmp(key, "platformName"))
+	{
+		lua_pushstring(L, device.GetPlatformName());
+		return true;
+	}
+	if (0 == strcmp(key, "platform"))
+	{
+		lua_pushstring(L, device.GetPlatform());
+		return true;
+	}
+	if (0 == strcmp(key, "platformVersion"))
+	{
+		lua_pushstring(L, device.GetPlatformVersion());
+		return true;
+	}
 	return false;
 }
 
@@ -826,19 +857,50 @@ TargetAppStore(lua_State* L)
 static bool
 PushEngineInfo(lua_State* L, const char* key)
 {
-	static const char* const kGlStrings[] =
-	{
+	static const char* const kGlStrings[] = {
 		"GL_VENDOR", "GL_RENDERER", "GL_VERSION", "GL_SHADING_LANGUAGE_VERSION", "GL_EXTENSIONS"
 	};
 
-	if (0 == strcmp(key, "graphicsPipelineVersion")) { lua_pushliteral(L, "2.0"); return true; }
-	if (0 == strcmp(key, "architectureInfo")) { lua_pushstring(L, DeviceFor(L).GetArchitectureInfo()); return true; }
-	if (0 == strcmp(key, "textureMemoryUsed")) { lua_pushinteger(L, (lua_Integer)TextureMemoryUsed(L)); return true; }
-	if (0 == strcmp(key, "maxTextureSize")) { lua_pushinteger(L, Display::GetMaxTextureSize()); return true; }
-	if (0 == strcmp(key, "supportsScreenCapture")) { lua_pushboolean(L, false); return true; }
-	if (0 == strcmp(key, "targetAppStore")) { lua_pushstring(L, TargetAppStore(L)); return true; }
-	if (0 == strcmp(key, "version")) { lua_pushliteral(L, "3.0.0"); return true; }
-	if (0 == strcmp(key, "build")) { lua_pushliteral(L, "2022.3674"); return true; }
+	if (0 == strcmp(key, "graphicsPipelineVersion"))
+	{
+		lua_pushliteral(L, "2.0");
+		return true;
+	}
+	if (0 == strcmp(key, "architectureInfo"))
+	{
+		lua_pushstring(L, DeviceFor(L).GetArchitectureInfo());
+		return true;
+	}
+	if (0 == strcmp(key, "textureMemoryUsed"))
+	{
+		lua_pushinteger(L, (lua_Integer)TextureMemoryUsed(L));
+		return true;
+	}
+	if (0 == strcmp(key, "maxTextureSize"))
+	{
+		lua_pushinteger(L, Display::GetMaxTextureSize());
+		return true;
+	}
+	if (0 == strcmp(key, "supportsScreenCapture"))
+	{
+		lua_pushboolean(L, false);
+		return true;
+	}
+	if (0 == strcmp(key, "targetAppStore"))
+	{
+		lua_pushstring(L, TargetAppStore(L));
+		return true;
+	}
+	if (0 == strcmp(key, "version"))
+	{
+		lua_pushliteral(L, "3.0.0");
+		return true;
+	}
+	if (0 == strcmp(key, "build"))
+	{
+		lua_pushliteral(L, "2022.3674");
+		return true;
+	}
 	for (const char* name : kGlStrings)
 	{
 		if (0 == strcmp(key, name))
@@ -982,7 +1044,7 @@ ConvertPreference(const PreferenceValue& value, int type)
 {
 	if (PreferenceValue::kTypeString == type && PreferenceValue::kTypeString != value.GetType())
 	{
-		ValueResult<SharedPtr<std::string> > text = value.ToString(CurrentLocale());
+		ValueResult<SharedPtr<std::string>> text = value.ToString(CurrentLocale());
 		if (text.HasFailed())
 		{
 			return ValueResult<PreferenceValue>::FailedWith(text.GetMessageAsSharedPtr());
@@ -1022,7 +1084,7 @@ PushPlatformResult(lua_State* L, const char* functionName, const OperationResult
 	{
 		OrvaneLuaError(L, "%s - %s", functionName, result.GetMessage());
 	}
-	else if (! Kav_StringIsEmpty(result.GetMessage()))
+	else if (!Kav_StringIsEmpty(result.GetMessage()))
 	{
 		OrvaneLuaWarning(L, "%s - %s", functionName, result.GetMessage());
 	}
@@ -1034,7 +1096,7 @@ PushPlatformResult(lua_State* L, const char* functionName, const OperationResult
 static const char*
 WritableCategory(lua_State* L, const char* functionName, const char* verb)
 {
-	if (! IsNonEmptyString(L, 1))
+	if (!IsNonEmptyString(L, 1))
 	{
 		OrvaneLuaError(L, "%s - category name argument must be set to a non-empty string", functionName);
 		return nullptr;
@@ -1051,13 +1113,13 @@ WritableCategory(lua_State* L, const char* functionName, const char* verb)
 int
 LuaLibSystem::getPreference(lua_State* L)
 {
-	if (! IsNonEmptyString(L, 1))
+	if (!IsNonEmptyString(L, 1))
 	{
 		OrvaneLuaError(L, "%s - category name argument must be set to a non-empty string", kGetPreference);
 		lua_pushnil(L);
 		return 1;
 	}
-	if (! IsNonEmptyString(L, 2))
+	if (!IsNonEmptyString(L, 2))
 	{
 		OrvaneLuaError(L, "%s - key name argument must be set to a non-empty string", kGetPreference);
 		lua_pushnil(L);
@@ -1074,7 +1136,7 @@ LuaLibSystem::getPreference(lua_State* L)
 	if (stored.HasFailed())
 	{
 		// A key that holds nothing is no error.
-		if (! stored.WasNotFound())
+		if (!stored.WasNotFound())
 		{
 			OrvaneLuaError(L, "%s - %s", kGetPreference, stored.GetMessage());
 		}
@@ -1105,12 +1167,12 @@ int
 LuaLibSystem::setPreferences(lua_State* L)
 {
 	const char* category = WritableCategory(L, kSetPreferences, "write to");
-	if (! category)
+	if (!category)
 	{
 		lua_pushboolean(L, false);
 		return 1;
 	}
-	if (! lua_istable(L, 2))
+	if (!lua_istable(L, 2))
 	{
 		OrvaneLuaError(L, "%s argument 2 must be set to a preference table", kSetPreferences);
 		lua_pushboolean(L, false);
@@ -1121,7 +1183,7 @@ LuaLibSystem::setPreferences(lua_State* L)
 	for (lua_pushnil(L); lua_next(L, 2); lua_pop(L, 1))
 	{
 		// Number keys and empty names are not preferences.
-		if (! IsNonEmptyString(L, -2))
+		if (!IsNonEmptyString(L, -2))
 		{
 			continue;
 		}
@@ -1155,12 +1217,12 @@ int
 LuaLibSystem::deletePreferences(lua_State* L)
 {
 	const char* category = WritableCategory(L, kDeletePreferences, "delete from");
-	if (! category)
+	if (!category)
 	{
 		lua_pushboolean(L, false);
 		return 1;
 	}
-	if (! lua_istable(L, 2))
+	if (!lua_istable(L, 2))
 	{
 		OrvaneLuaError(L, "%s argument 2 must be set to an array of preference key strings", kDeletePreferences);
 		lua_pushboolean(L, false);

@@ -21,7 +21,8 @@ namespace
 
 // A library that is not part of the runtime yet: require gives an empty table
 // until its opener takes this entry's place.
-int OpenPending(lua_State* L)
+int
+OpenPending(lua_State* L)
 {
 	lua_newtable(L);
 	return 1;
@@ -29,16 +30,15 @@ int OpenPending(lua_State* L)
 
 struct Preload
 {
-	const char* fName;
-	// The compiled chunk run by this entry, or null for a native opener.
-	const char* fChunk;
-	lua_CFunction fOpener;
+		const char* fName;
+		// The compiled chunk run by this entry, or null for a native opener.
+		const char* fChunk;
+		lua_CFunction fOpener;
 };
 
 // The preload list in registration order: the native libraries and LPeg's
 // re module, then the built-in modules.
-constexpr Preload kPreloads[] =
-{
+constexpr Preload kPreloads[] = {
 	{ "lpeg", NULL, &luaopen_lpeg },
 	{ "re", "re", NULL },
 	{ "crypto", NULL, &LuaLibCrypto::Open },
@@ -86,30 +86,32 @@ constexpr size_t kNumPreloads = sizeof(kPreloads) / sizeof(kPreloads[0]);
 // Each chunk entry gets its own upvalue-free loader. A module whose chunk the
 // runtime does not have yet gives an empty table.
 template <size_t I>
-int OpenChunk(lua_State* L)
+int
+OpenChunk(lua_State* L)
 {
 	lua_CFunction loader = LuaPreloads::FindChunkLoader(kPreloads[I].fChunk);
 	return loader ? Lua::OpenModule(L, loader) : OpenPending(L);
 }
 
 template <size_t... I>
-std::array<luaL_Reg, kNumPreloads + 1> MakeList(std::index_sequence<I...>)
+std::array<luaL_Reg, kNumPreloads + 1>
+MakeList(std::index_sequence<I...>)
 {
-	return {{
-		{ kPreloads[I].fName, kPreloads[I].fChunk ? &OpenChunk<I> : kPreloads[I].fOpener }...,
-		{ NULL, NULL }
-	}};
+	return { { { kPreloads[I].fName, kPreloads[I].fChunk ? &OpenChunk<I> : kPreloads[I].fOpener }...,
+		{ NULL, NULL } } };
 }
 
 } // namespace
 
-const luaL_Reg* LuaPreloads::GetList()
+const luaL_Reg*
+LuaPreloads::GetList()
 {
 	static const std::array<luaL_Reg, kNumPreloads + 1> sList = MakeList(std::make_index_sequence<kNumPreloads>());
 	return sList.data();
 }
 
-lua_CFunction LuaPreloads::FindChunkLoader(const char* chunkName)
+lua_CFunction
+LuaPreloads::FindChunkLoader(const char* chunkName)
 {
 	for (const Kav_LuaModule* module = Kav_LuaModules; module->fName; ++module)
 	{

@@ -53,7 +53,8 @@ namespace
 class LoadMainTask : public Task
 {
 	public:
-		explicit LoadMainTask(Runtime& runtime) : fRuntime(runtime) {}
+		explicit LoadMainTask(Runtime& runtime) :
+			fRuntime(runtime) {}
 
 		virtual void operator()(Scheduler& sender) override
 		{
@@ -68,16 +69,16 @@ class LoadMainTask : public Task
 
 // ----------------------------------------------------------------------------
 
-Runtime::LoadParameters::LoadParameters()
-:	flags(0),
+Runtime::LoadParameters::LoadParameters() :
+	flags(0),
 	orientation(1),
 	width(-1),
 	height(-1)
 {
 }
 
-Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
-:	fLaunchReport(platform.GetAllocator()),
+Runtime::Runtime(MPlatform& platform, MCallback* frameCallback) :
+	fLaunchReport(platform.GetAllocator()),
 	fAllocator(platform.GetAllocator()),
 	fPlatform(&platform),
 	fStartTime(Kav_GetAbsoluteTime()),
@@ -111,7 +112,7 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback)
 		fLuaContext->SetEventSink(this);
 	}
 
-	if (! fLuaContext || ! fTimer)
+	if (!fLuaContext || !fTimer)
 	{
 		platform.RaiseError(0, nullptr);
 	}
@@ -156,7 +157,7 @@ Runtime::~Runtime()
 	delete fDisplay;
 	fDisplay = nullptr;
 
-	while (! fFrameHooks.empty())
+	while (!fFrameHooks.empty())
 	{
 		delete fFrameHooks.back();
 		fFrameHooks.pop_back();
@@ -182,7 +183,7 @@ int
 Runtime::LoadApplication(const LoadParameters& parameters)
 {
 	// Without a Lua state (reported at construction) nothing can be loaded.
-	if (! fLuaContext)
+	if (!fLuaContext)
 	{
 		return kLoadNoArchive;
 	}
@@ -191,13 +192,13 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 	fPlatform->PathForFile(kArchiveName, MPlatform::SystemResourceDirectory, MPlatform::kDefaultPathFlags, archivePath);
 
 	fLuaContext->Initialize(*fPlatform, this);
-	if (! IsProperty(kKeepLuaParser))
+	if (!IsProperty(kKeepLuaParser))
 	{
 		fLuaContext->DisableParser();
 	}
 
 	lua_State* L = GetL();
-	if (! IsProperty(kUseLuaFiles))
+	if (!IsProperty(kUseLuaFiles))
 	{
 		if (archivePath.IsEmpty())
 		{
@@ -243,7 +244,7 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 		lua_pushnil(L);
 		lua_setglobal(L, "application");
 
-		if (! (parameters.flags & kDisableAudio))
+		if (!(parameters.flags & kDisableAudio))
 		{
 			fAudioHook = new AudioPlayerHook();
 			AddFrameHook(fAudioHook);
@@ -262,7 +263,7 @@ bool
 Runtime::LoadConfig(lua_State* L)
 {
 	int status = kFileNotFound;
-	if (! IsProperty(kUseLuaFiles))
+	if (!IsProperty(kUseLuaFiles))
 	{
 		status = fArchive->DoResource(L, "config.lu", 0);
 	}
@@ -285,14 +286,14 @@ Runtime::LoadConfig(lua_State* L)
 	}
 
 	lua_getglobal(L, "application");
-	if (! lua_istable(L, -1))
+	if (!lua_istable(L, -1))
 	{
 		lua_pop(L, 1);
 		return false;
 	}
 
 	lua_getfield(L, -1, "showRuntimeErrors");
-	SetProperty(kShowRuntimeErrorsGiven, ! lua_isnil(L, -1));
+	SetProperty(kShowRuntimeErrorsGiven, !lua_isnil(L, -1));
 	if (lua_toboolean(L, -1))
 	{
 		SetProperty(kShowRuntimeErrors, true);
@@ -300,7 +301,7 @@ Runtime::LoadConfig(lua_State* L)
 	lua_pop(L, 1);
 
 	lua_getfield(L, -1, "content");
-	if (! lua_istable(L, -1))
+	if (!lua_istable(L, -1))
 	{
 		lua_pop(L, 2);
 		return false;
@@ -367,7 +368,8 @@ namespace
 class DidLoadMainNotice
 {
 	public:
-		DidLoadMainNotice(Runtime& runtime) : fRuntime(runtime) {}
+		DidLoadMainNotice(Runtime& runtime) :
+			fRuntime(runtime) {}
 		~DidLoadMainNotice()
 		{
 			MRuntimeDelegate* delegate = fRuntime.GetDelegate();
@@ -419,7 +421,7 @@ Runtime::RunMain(lua_State* L)
 	{
 		String path(fAllocator);
 		fPlatform->PathForFile("main.lua", MPlatform::ResourceDirectory, MPlatform::kDefaultPathFlags, path);
-		if (! path.IsEmpty())
+		if (!path.IsEmpty())
 		{
 			fLuaContext->DoMainFile(path.GetString(), 0, 1);
 		}
@@ -429,7 +431,7 @@ Runtime::RunMain(lua_State* L)
 		// Runtime errors were reported while main ran; a main.lu that cannot
 		// be loaded is reported here rather than leaving an empty game.
 		int status = fArchive->DoResource(L, "main.lu", 1);
-		if (0 != status && LUA_ERRRUN != status && lua_gettop(L) > top && ! lua_isnil(L, -1))
+		if (0 != status && LUA_ERRRUN != status && lua_gettop(L) > top && !lua_isnil(L, -1))
 		{
 			LuaContext::HandleError(L, LuaContext::GetErrorName(status), false);
 		}
@@ -496,7 +498,7 @@ Runtime::BeginRunLoop()
 		fSuspendState = kRunning;
 	}
 
-	if (! IsProperty(kNoImmediateFrame))
+	if (!IsProperty(kNoImmediateFrame))
 	{
 		(*this)();
 	}
@@ -521,14 +523,14 @@ Runtime::RunFrame()
 	fScheduler->Run();
 	bool suspendedByTask = before < kSuspended && fSuspendState >= kSuspended;
 
-	if (! suspendedByTask)
+	if (!suspendedByTask)
 	{
 		// The frame's events carry the number of this frame: 1 for the first.
 		++fFrameCount;
 		fDisplay->Update();
 	}
 
-	if (! IsProperty(kNoRendering))
+	if (!IsProperty(kNoRendering))
 	{
 		fDisplay->Render();
 	}
@@ -538,7 +540,7 @@ void
 Runtime::DispatchEvent(const MEvent& event)
 {
 	lua_State* L = GetL();
-	if (! L)
+	if (!L)
 	{
 		return;
 	}
@@ -567,7 +569,7 @@ Runtime::AddFrameHook(MFrameHook* hook)
 void
 Runtime::DispatchSystemEvent(int type)
 {
-	if (! IsProperty(kIsLaunched))
+	if (!IsProperty(kIsLaunched))
 	{
 		return;
 	}
@@ -671,7 +673,7 @@ Runtime::DidRunInit(lua_State* L)
 MLuaContextOwner::ErrorAlerts
 Runtime::GetErrorAlerts() const
 {
-	if (! IsProperty(kShowRuntimeErrorsGiven))
+	if (!IsProperty(kShowRuntimeErrorsGiven))
 	{
 		return kAlertsUnset;
 	}
@@ -693,7 +695,7 @@ Runtime::IsHandlingError() const
 void
 Runtime::Collect() const
 {
-	if (! fLuaContext)
+	if (!fLuaContext)
 	{
 		return;
 	}

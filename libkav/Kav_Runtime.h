@@ -93,13 +93,13 @@ class Runtime : public MCallback,
 
 		struct LoadParameters
 		{
-			LoadParameters();
+				LoadParameters();
 
-			int flags;
-			int orientation; // a device orientation code
-			// Replace content.width and content.height only when both are > 0.
-			int width;
-			int height;
+				int flags;
+				int orientation; // a device orientation code
+				// Replace content.width and content.height only when both are > 0.
+				int width;
+				int height;
 		};
 
 	public:

@@ -8,8 +8,8 @@
 namespace Kav
 {
 
-RuntimeGuard::RuntimeGuard(Runtime& runtime)
-:	fRuntime(runtime),
+RuntimeGuard::RuntimeGuard(Runtime& runtime) :
+	fRuntime(runtime),
 	fPlatform(runtime.GetPlatform())
 {
 	fPlatform.BeginRuntime(fRuntime);

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-Scheduler::Scheduler(MEventSink& sink, Kav_Allocator* allocator)
-:	fSink(sink),
+Scheduler::Scheduler(MEventSink& sink, Kav_Allocator* allocator) :
+	fSink(sink),
 	fTasks(allocator),
 	fExecuting(false),
 	fNext(0),
@@ -65,8 +65,8 @@ Scheduler::IsListed(Task* task) const
 class Scheduler::RunningScope
 {
 	public:
-		RunningScope(Scheduler& scheduler, Task* task)
-		:	fScheduler(scheduler),
+		RunningScope(Scheduler& scheduler, Task* task) :
+			fScheduler(scheduler),
 			fOuter(scheduler.fRunning),
 			fOuterRemoved(scheduler.fRunningRemoved)
 		{
@@ -92,7 +92,8 @@ class Scheduler::RunningScope
 class Scheduler::ExecutingScope
 {
 	public:
-		ExecutingScope(Scheduler& scheduler) : fScheduler(scheduler)
+		ExecutingScope(Scheduler& scheduler) :
+			fScheduler(scheduler)
 		{
 			scheduler.fExecuting = true;
 			scheduler.fNext = 0;
@@ -134,14 +135,14 @@ Scheduler::RunOnce(Task* task)
 
 	struct Deleter
 	{
-		Scheduler& fScheduler;
-		Task* fTask;
-		~Deleter()
-		{
-			// A deleted task must not stay queued under another entry.
-			fScheduler.Unlist(fTask);
-			delete fTask;
-		}
+			Scheduler& fScheduler;
+			Task* fTask;
+			~Deleter()
+			{
+				// A deleted task must not stay queued under another entry.
+				fScheduler.Unlist(fTask);
+				delete fTask;
+			}
 	} deleter = { *this, task };
 
 	RunningScope scope(*this, task);

@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-NotifierDispatchTask::NotifierDispatchTask(PlatformNotifier& notifier, MEvent* event)
-:	fNotifier(&notifier),
+NotifierDispatchTask::NotifierDispatchTask(PlatformNotifier& notifier, MEvent* event) :
+	fNotifier(&notifier),
 	fEvent(event),
 	fNotifierValidity(notifier.GetValidity())
 {

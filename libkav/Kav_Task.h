@@ -15,7 +15,8 @@ class Scheduler;
 class Task
 {
 	public:
-		Task() : fKeep(false) {}
+		Task() :
+			fKeep(false) {}
 		virtual ~Task() {}
 
 		Task(const Task&) = delete;

@@ -12,28 +12,27 @@ typedef BlendMode B;
 
 struct FactorSet
 {
-	B::_Param srcColor, dstColor, srcAlpha, dstAlpha;
+		B::_Param srcColor, dstColor, srcAlpha, dstAlpha;
 };
 
-const FactorSet kPremultiplied[RenderTypes::kNumBlendTypes] =
-{
-	{ B::kOne, B::kOneMinusSrcAlpha, B::kOne, B::kOneMinusSrcAlpha },                      // normal
-	{ B::kOne, B::kOne, B::kOne, B::kOne },                                                // add
-	{ B::kOne, B::kOneMinusSrcColor, B::kOne, B::kOneMinusSrcColor },                      // screen
-	{ B::kDstColor, B::kOneMinusSrcAlpha, B::kDstColor, B::kOneMinusSrcAlpha },            // multiply
-	{ B::kZero, B::kZero, B::kZero, B::kZero },                                            // clear
-	{ B::kOne, B::kZero, B::kOne, B::kZero },                                              // src
-	{ B::kZero, B::kOne, B::kZero, B::kOne },                                              // dst
-	{ B::kOne, B::kOneMinusSrcAlpha, B::kOne, B::kOneMinusSrcAlpha },                      // srcOver
-	{ B::kOneMinusDstAlpha, B::kOne, B::kOneMinusDstAlpha, B::kOne },                      // dstOver
-	{ B::kDstAlpha, B::kZero, B::kDstAlpha, B::kZero },                                    // srcIn
-	{ B::kZero, B::kSrcAlpha, B::kZero, B::kSrcAlpha },                                    // dstIn
-	{ B::kOneMinusDstAlpha, B::kZero, B::kOneMinusDstAlpha, B::kZero },                    // srcOut
-	{ B::kZero, B::kOneMinusSrcAlpha, B::kZero, B::kOneMinusSrcAlpha },                    // dstOut
-	{ B::kDstAlpha, B::kOneMinusSrcAlpha, B::kDstAlpha, B::kOneMinusSrcAlpha },            // srcAtop
-	{ B::kOneMinusDstAlpha, B::kSrcAlpha, B::kOneMinusDstAlpha, B::kSrcAlpha },            // dstAtop
+const FactorSet kPremultiplied[RenderTypes::kNumBlendTypes] = {
+	{ B::kOne, B::kOneMinusSrcAlpha, B::kOne, B::kOneMinusSrcAlpha }, // normal
+	{ B::kOne, B::kOne, B::kOne, B::kOne }, // add
+	{ B::kOne, B::kOneMinusSrcColor, B::kOne, B::kOneMinusSrcColor }, // screen
+	{ B::kDstColor, B::kOneMinusSrcAlpha, B::kDstColor, B::kOneMinusSrcAlpha }, // multiply
+	{ B::kZero, B::kZero, B::kZero, B::kZero }, // clear
+	{ B::kOne, B::kZero, B::kOne, B::kZero }, // src
+	{ B::kZero, B::kOne, B::kZero, B::kOne }, // dst
+	{ B::kOne, B::kOneMinusSrcAlpha, B::kOne, B::kOneMinusSrcAlpha }, // srcOver
+	{ B::kOneMinusDstAlpha, B::kOne, B::kOneMinusDstAlpha, B::kOne }, // dstOver
+	{ B::kDstAlpha, B::kZero, B::kDstAlpha, B::kZero }, // srcIn
+	{ B::kZero, B::kSrcAlpha, B::kZero, B::kSrcAlpha }, // dstIn
+	{ B::kOneMinusDstAlpha, B::kZero, B::kOneMinusDstAlpha, B::kZero }, // srcOut
+	{ B::kZero, B::kOneMinusSrcAlpha, B::kZero, B::kOneMinusSrcAlpha }, // dstOut
+	{ B::kDstAlpha, B::kOneMinusSrcAlpha, B::kDstAlpha, B::kOneMinusSrcAlpha }, // srcAtop
+	{ B::kOneMinusDstAlpha, B::kSrcAlpha, B::kOneMinusDstAlpha, B::kSrcAlpha }, // dstAtop
 	{ B::kOneMinusDstAlpha, B::kOneMinusSrcAlpha, B::kOneMinusDstAlpha, B::kOneMinusSrcAlpha }, // xor
-	{ B::kOne, B::kOneMinusSrcAlpha, B::kOne, B::kOneMinusSrcAlpha }                       // custom
+	{ B::kOne, B::kOneMinusSrcAlpha, B::kOne, B::kOneMinusSrcAlpha } // custom
 };
 
 // Straight colours differ from the premultiplied sets only in these types.
@@ -41,7 +40,8 @@ const FactorSet kStraightNormal = { B::kSrcAlpha, B::kOneMinusSrcAlpha, B::kOne,
 const FactorSet kStraightAdd = { B::kSrcAlpha, B::kOne, B::kSrcAlpha, B::kOne };
 const FactorSet kStraightScreen = { B::kSrcAlpha, B::kOneMinusSrcColor, B::kSrcAlpha, B::kOneMinusSrcColor };
 
-const FactorSet& FactorsFor(RenderTypes::_BlendType type, bool premultiplied)
+const FactorSet&
+FactorsFor(RenderTypes::_BlendType type, bool premultiplied)
 {
 	bool known = type >= RenderTypes::kAdditive && type <= RenderTypes::kXor;
 	if (!known)
@@ -66,24 +66,23 @@ const FactorSet& FactorsFor(RenderTypes::_BlendType type, bool premultiplied)
 	}
 }
 
-const char* const kParamNames[B::kNumParams] =
-{
+const char* const kParamNames[B::kNumParams] = {
 	"zero", "one", "srcColor", "oneMinusSrcColor", "dstColor", "oneMinusDstColor",
 	"srcAlpha", "oneMinusSrcAlpha", "dstAlpha", "oneMinusDstAlpha", "srcAlphaSaturate"
 };
 
 } // namespace
 
-BlendMode::BlendMode()
-:	fSrcColor(kOne),
+BlendMode::BlendMode() :
+	fSrcColor(kOne),
 	fDstColor(kOneMinusSrcAlpha),
 	fSrcAlpha(kOne),
 	fDstAlpha(kOneMinusSrcAlpha)
 {
 }
 
-BlendMode::BlendMode(_Param srcColor, _Param dstColor, _Param srcAlpha, _Param dstAlpha)
-:	fSrcColor(srcColor),
+BlendMode::BlendMode(_Param srcColor, _Param dstColor, _Param srcAlpha, _Param dstAlpha) :
+	fSrcColor(srcColor),
 	fDstColor(dstColor),
 	fSrcAlpha(srcAlpha),
 	fDstAlpha(dstAlpha)
@@ -99,7 +98,8 @@ BlendMode::BlendMode(RenderTypes::_BlendType type, bool premultiplied)
 	fDstAlpha = set.dstAlpha;
 }
 
-bool BlendMode::operator==(const BlendMode& other) const
+bool
+BlendMode::operator==(const BlendMode& other) const
 {
 	return fSrcColor == other.fSrcColor
 		&& fDstColor == other.fDstColor
@@ -107,7 +107,8 @@ bool BlendMode::operator==(const BlendMode& other) const
 		&& fDstAlpha == other.fDstAlpha;
 }
 
-BlendMode::_Param BlendMode::ParamForString(const char* name)
+BlendMode::_Param
+BlendMode::ParamForString(const char* name)
 {
 	if (!name)
 	{
@@ -123,7 +124,8 @@ BlendMode::_Param BlendMode::ParamForString(const char* name)
 	return kUnknown;
 }
 
-const char* BlendMode::StringForParam(_Param param)
+const char*
+BlendMode::StringForParam(_Param param)
 {
 	if (param < kZero || param >= kNumParams)
 	{

@@ -9,16 +9,16 @@
 namespace Kav
 {
 
-CPUResource::CPUResource(Kav_Allocator* allocator)
-:	fAllocator(allocator),
+CPUResource::CPUResource(Kav_Allocator* allocator) :
+	fAllocator(allocator),
 	fRenderer(NULL),
 	fGPUResource(NULL),
 	fObserver(NULL)
 {
 }
 
-CPUResource::CPUResource(const CPUResource& other)
-:	fAllocator(other.fAllocator),
+CPUResource::CPUResource(const CPUResource& other) :
+	fAllocator(other.fAllocator),
 	fRenderer(NULL),
 	fGPUResource(NULL),
 	fObserver(NULL)
@@ -36,7 +36,8 @@ CPUResource::~CPUResource()
 	}
 }
 
-void CPUResource::Invalidate()
+void
+CPUResource::Invalidate()
 {
 	if (fGPUResource && fRenderer)
 	{
@@ -44,15 +45,18 @@ void CPUResource::Invalidate()
 	}
 }
 
-void CPUResource::Allocate()
+void
+CPUResource::Allocate()
 {
 }
 
-void CPUResource::Deallocate()
+void
+CPUResource::Deallocate()
 {
 }
 
-void CPUResource::AttachObserver(MCPUResourceObserver* observer)
+void
+CPUResource::AttachObserver(MCPUResourceObserver* observer)
 {
 	if (fObserver || !observer)
 	{
@@ -62,7 +66,8 @@ void CPUResource::AttachObserver(MCPUResourceObserver* observer)
 	observer->AttachResource(this);
 }
 
-void CPUResource::DetachObserver()
+void
+CPUResource::DetachObserver()
 {
 	if (!fObserver)
 	{
@@ -72,7 +77,8 @@ void CPUResource::DetachObserver()
 	fObserver = NULL;
 }
 
-void CPUResource::ReleaseGPUResource()
+void
+CPUResource::ReleaseGPUResource()
 {
 	if (!fGPUResource)
 	{
@@ -83,7 +89,8 @@ void CPUResource::ReleaseGPUResource()
 	fGPUResource = NULL;
 }
 
-const char* CPUResource::StringForType(_ResourceType type)
+const char*
+CPUResource::StringForType(_ResourceType type)
 {
 	static const char* const kNames[] = { "fbo", "geometry", "program", "texture", "uniform" };
 	if (type < kFrameBufferObject || type > kUniform)

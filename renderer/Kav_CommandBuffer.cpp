@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-CommandBuffer::CommandBuffer(Kav_Allocator* allocator)
-:	fAllocator(allocator),
+CommandBuffer::CommandBuffer(Kav_Allocator* allocator) :
+	fAllocator(allocator),
 	fBuffer(NULL),
 	fReadPosition(NULL),
 	fNumCommands(0),
@@ -22,7 +22,8 @@ CommandBuffer::~CommandBuffer()
 }
 
 // Grows to the larger of twice the size (4 when empty) and what is needed.
-void CommandBuffer::Reserve(uint32_t count)
+void
+CommandBuffer::Reserve(uint32_t count)
 {
 	uint32_t needed = fBytesUsed + count;
 	if (fBytesAllocated >= needed)
@@ -41,14 +42,16 @@ void CommandBuffer::Reserve(uint32_t count)
 	fBytesAllocated = capacity;
 }
 
-void CommandBuffer::WriteBytes(const void* bytes, uint32_t count)
+void
+CommandBuffer::WriteBytes(const void* bytes, uint32_t count)
 {
 	Reserve(count);
 	memcpy(fBuffer + fBytesUsed, bytes, count);
 	fBytesUsed += count;
 }
 
-void CommandBuffer::ReadBytes(void* bytes, uint32_t count)
+void
+CommandBuffer::ReadBytes(void* bytes, uint32_t count)
 {
 	const unsigned char* end = fBuffer + fBytesUsed;
 	uint32_t available = fReadPosition && fReadPosition < end ? uint32_t(end - fReadPosition) : 0;
@@ -64,12 +67,14 @@ void CommandBuffer::ReadBytes(void* bytes, uint32_t count)
 	}
 }
 
-bool CommandBuffer::AtEnd() const
+bool
+CommandBuffer::AtEnd() const
 {
 	return !fReadPosition || fReadPosition >= fBuffer + fBytesUsed;
 }
 
-void CommandBuffer::ResetStream()
+void
+CommandBuffer::ResetStream()
 {
 	fBytesUsed = 0;
 	fNumCommands = 0;

@@ -118,7 +118,10 @@ class CommandBuffer
 		void BeginRead() { fReadPosition = fBuffer; }
 
 		template <typename T>
-		void Write(T value) { WriteBytes(&value, sizeof(T)); }
+		void Write(T value)
+		{
+			WriteBytes(&value, sizeof(T));
+		}
 
 		template <typename T>
 		T Read()

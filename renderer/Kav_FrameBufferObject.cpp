@@ -3,13 +3,14 @@
 namespace Kav
 {
 
-FrameBufferObject::FrameBufferObject(Kav_Allocator* allocator, Texture* texture)
-:	CPUResource(allocator),
+FrameBufferObject::FrameBufferObject(Kav_Allocator* allocator, Texture* texture) :
+	CPUResource(allocator),
 	fTexture(texture)
 {
 }
 
-CPUResource::_ResourceType FrameBufferObject::GetType() const
+CPUResource::_ResourceType
+FrameBufferObject::GetType() const
 {
 	return kFrameBufferObject;
 }

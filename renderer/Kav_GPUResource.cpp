@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-GPUResource::GPUResource()
-:	fNameHandle(NULL)
+GPUResource::GPUResource() :
+	fNameHandle(NULL)
 {
 }
 

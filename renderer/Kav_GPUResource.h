@@ -34,12 +34,14 @@ class GPUResource
 		void* fNameHandle;
 };
 
-inline void* NameToHandle(unsigned int name)
+inline void*
+NameToHandle(unsigned int name)
 {
 	return reinterpret_cast<void*>(static_cast<uintptr_t>(name));
 }
 
-inline unsigned int HandleToName(void* handle)
+inline unsigned int
+HandleToName(void* handle)
 {
 	return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(handle));
 }

@@ -9,12 +9,14 @@
 namespace Kav
 {
 
-void Geometry::Vertex::Zero()
+void
+Geometry::Vertex::Zero()
 {
 	memset(this, 0, sizeof(*this));
 }
 
-void Geometry::Vertex::Set(float x_, float y_, float u_, float v_, const unsigned char* color, const float* userData)
+void
+Geometry::Vertex::Set(float x_, float y_, float u_, float v_, const unsigned char* color, const float* userData)
 {
 	x = x_;
 	y = y_;
@@ -36,13 +38,15 @@ void Geometry::Vertex::Set(float x_, float y_, float u_, float v_, const unsigne
 	}
 }
 
-void Geometry::Vertex::SetPos(float x_, float y_)
+void
+Geometry::Vertex::SetPos(float x_, float y_)
 {
 	x = x_;
 	y = y_;
 }
 
-void Geometry::Vertex::SetColor4ub(unsigned int count, Vertex* vertices, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+void
+Geometry::Vertex::SetColor4ub(unsigned int count, Vertex* vertices, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
 {
 	for (unsigned int i = 0; i < count; i++)
 	{
@@ -53,15 +57,16 @@ void Geometry::Vertex::SetColor4ub(unsigned int count, Vertex* vertices, unsigne
 	}
 }
 
-void Geometry::Vertex::SetColor(unsigned int count, Vertex* vertices, float r, float g, float b, float a)
+void
+Geometry::Vertex::SetColor(unsigned int count, Vertex* vertices, float r, float g, float b, float a)
 {
 	SetColor4ub(count, vertices,
 		(unsigned char)(int)(r * 255.0f), (unsigned char)(int)(g * 255.0f),
 		(unsigned char)(int)(b * 255.0f), (unsigned char)(int)(a * 255.0f));
 }
 
-Geometry::Geometry(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCount, unsigned int indexCount, bool storedOnGPU)
-:	CPUResource(allocator),
+Geometry::Geometry(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCount, unsigned int indexCount, bool storedOnGPU) :
+	CPUResource(allocator),
 	fMode(mode),
 	fVerticesAllocated(vertexCount),
 	fIndicesAllocated(indexCount),
@@ -75,8 +80,8 @@ Geometry::Geometry(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCoun
 	Allocate();
 }
 
-Geometry::Geometry(const Geometry& other)
-:	CPUResource(other),
+Geometry::Geometry(const Geometry& other) :
+	CPUResource(other),
 	fMode(other.fMode),
 	fVerticesAllocated(other.fVerticesAllocated),
 	fIndicesAllocated(other.fIndicesAllocated),
@@ -103,12 +108,14 @@ Geometry::~Geometry()
 	Deallocate();
 }
 
-CPUResource::_ResourceType Geometry::GetType() const
+CPUResource::_ResourceType
+Geometry::GetType() const
 {
 	return kGeometry;
 }
 
-void Geometry::Allocate()
+void
+Geometry::Allocate()
 {
 	Deallocate();
 	if (fVerticesAllocated > 0)
@@ -121,7 +128,8 @@ void Geometry::Allocate()
 	}
 }
 
-void Geometry::Deallocate()
+void
+Geometry::Deallocate()
 {
 	free(fVertexData);
 	fVertexData = NULL;
@@ -129,17 +137,20 @@ void Geometry::Deallocate()
 	fIndexData = NULL;
 }
 
-bool Geometry::RequiresCopy() const
+bool
+Geometry::RequiresCopy() const
 {
 	return true;
 }
 
-void Geometry::Resize(unsigned int vertexCount, bool keepContents)
+void
+Geometry::Resize(unsigned int vertexCount, bool keepContents)
 {
 	Resize(vertexCount, 0, keepContents);
 }
 
-void Geometry::Resize(unsigned int vertexCount, unsigned int indexCount, bool keepContents)
+void
+Geometry::Resize(unsigned int vertexCount, unsigned int indexCount, bool keepContents)
 {
 	fVerticesAllocated = vertexCount;
 	fIndicesAllocated = indexCount;
@@ -176,7 +187,8 @@ void Geometry::Resize(unsigned int vertexCount, unsigned int indexCount, bool ke
 	}
 }
 
-void Geometry::Append(const Vertex& vertex)
+void
+Geometry::Append(const Vertex& vertex)
 {
 	if (fVerticesUsed == fVerticesAllocated)
 	{
@@ -186,7 +198,8 @@ void Geometry::Append(const Vertex& vertex)
 	fVertexData[fVerticesUsed++] = vertex;
 }
 
-bool Geometry::HitTestTriangle(const Vertex& p0, const Vertex& p1, const Vertex& p2, float x, float y) const
+bool
+Geometry::HitTestTriangle(const Vertex& p0, const Vertex& p1, const Vertex& p2, float x, float y) const
 {
 	const float kEpsilon = 1.1920929e-7f;
 	float e1x = p1.x - p0.x, e1y = p1.y - p0.y;
@@ -223,7 +236,8 @@ bool Geometry::HitTestTriangle(const Vertex& p0, const Vertex& p1, const Vertex&
 	return g >= 0.0f && f + g <= 1.0f;
 }
 
-bool Geometry::HitTest(float x, float y) const
+bool
+Geometry::HitTest(float x, float y) const
 {
 	const Vertex* v = fVertexData;
 	unsigned int n = fVerticesUsed;
@@ -281,7 +295,8 @@ bool Geometry::HitTest(float x, float y) const
 	}
 }
 
-void Geometry::AttachPerVertexColors(Array<uint32_t>* colors, unsigned int count)
+void
+Geometry::AttachPerVertexColors(Array<uint32_t>* colors, unsigned int count)
 {
 	bool hadColors = fPerVertexColors != NULL;
 	fPerVertexColors = colors;
@@ -299,12 +314,14 @@ void Geometry::AttachPerVertexColors(Array<uint32_t>* colors, unsigned int count
 	}
 }
 
-const uint32_t* Geometry::GetPerVertexColorData() const
+const uint32_t*
+Geometry::GetPerVertexColorData() const
 {
 	return fPerVertexColors ? fPerVertexColors->ReadAccess() : NULL;
 }
 
-bool Geometry::SetVertexColor(unsigned int index, uint32_t color)
+bool
+Geometry::SetVertexColor(unsigned int index, uint32_t color)
 {
 	if (!fPerVertexColors || index >= (unsigned int)fPerVertexColors->Length())
 	{

@@ -28,18 +28,18 @@ class Geometry : public CPUResource
 
 		struct Vertex
 		{
-			float x, y, z;
-			float u, v, q;
-			unsigned char rs, gs, bs, as;
-			float ux, uy, uz, uw;
+				float x, y, z;
+				float u, v, q;
+				unsigned char rs, gs, bs, as;
+				float ux, uy, uz, uw;
 
-			void Zero();
-			// Leaves z and q; the colour and user data only when given.
-			void Set(float x, float y, float u, float v, const unsigned char* color, const float* userData);
-			void SetPos(float x, float y);
+				void Zero();
+				// Leaves z and q; the colour and user data only when given.
+				void Set(float x, float y, float u, float v, const unsigned char* color, const float* userData);
+				void SetPos(float x, float y);
 
-			static void SetColor4ub(unsigned int count, Vertex* vertices, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
-			static void SetColor(unsigned int count, Vertex* vertices, float r, float g, float b, float a);
+				static void SetColor4ub(unsigned int count, Vertex* vertices, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+				static void SetColor(unsigned int count, Vertex* vertices, float r, float g, float b, float a);
 		};
 
 	public:

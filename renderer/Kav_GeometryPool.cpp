@@ -6,7 +6,8 @@
 namespace Kav
 {
 
-static unsigned int Log2(unsigned int n)
+static unsigned int
+Log2(unsigned int n)
 {
 	unsigned int result = 0;
 	while (n > 1)
@@ -17,15 +18,16 @@ static unsigned int Log2(unsigned int n)
 	return result;
 }
 
-GeometryPool::Bucket::Bucket(Kav_Allocator* allocator, unsigned int vertexCount)
-:	fAllocator(allocator),
+GeometryPool::Bucket::Bucket(Kav_Allocator* allocator, unsigned int vertexCount) :
+	fAllocator(allocator),
 	fGeometries(allocator),
 	fVertexCount(vertexCount),
 	fUsedThisFrame(0)
 {
 }
 
-Geometry* GeometryPool::Bucket::GetOrCreate()
+Geometry*
+GeometryPool::Bucket::GetOrCreate()
 {
 	if (fUsedThisFrame == (unsigned int)fGeometries.Length())
 	{
@@ -36,8 +38,8 @@ Geometry* GeometryPool::Bucket::GetOrCreate()
 	return result;
 }
 
-GeometryPool::GeometryPool(Kav_Allocator* allocator, unsigned int minimumVertexCount)
-:	fAllocator(allocator),
+GeometryPool::GeometryPool(Kav_Allocator* allocator, unsigned int minimumVertexCount) :
+	fAllocator(allocator),
 	fCurrentList(new BucketList(allocator)),
 	fOtherList(new BucketList(allocator)),
 	fMinimumVertexCount(minimumVertexCount),
@@ -51,7 +53,8 @@ GeometryPool::~GeometryPool()
 	delete fOtherList;
 }
 
-Geometry* GeometryPool::GetOrCreate(unsigned int vertexCount)
+Geometry*
+GeometryPool::GetOrCreate(unsigned int vertexCount)
 {
 	unsigned int size = Kav_NextPowerOf2(vertexCount);
 	if (size < fMinimumVertexCount)
@@ -68,7 +71,8 @@ Geometry* GeometryPool::GetOrCreate(unsigned int vertexCount)
 	return list[index]->GetOrCreate();
 }
 
-void GeometryPool::Swap()
+void
+GeometryPool::Swap()
 {
 	BucketList* list = fCurrentList;
 	fCurrentList = fOtherList;

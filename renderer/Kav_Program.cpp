@@ -7,7 +7,8 @@
 namespace Kav
 {
 
-static void ReplaceText(char*& target, const char* text)
+static void
+ReplaceText(char*& target, const char* text)
 {
 	if (!text)
 	{
@@ -18,8 +19,8 @@ static void ReplaceText(char*& target, const char* text)
 	target = copy;
 }
 
-Program::Program(Kav_Allocator* allocator)
-:	CPUResource(allocator),
+Program::Program(Kav_Allocator* allocator) :
+	CPUResource(allocator),
 	fVertexShaderSource(NULL),
 	fFragmentShaderSource(NULL),
 	fHeaderSource(NULL),
@@ -38,16 +39,19 @@ Program::~Program()
 	Deallocate();
 }
 
-CPUResource::_ResourceType Program::GetType() const
+CPUResource::_ResourceType
+Program::GetType() const
 {
 	return kProgram;
 }
 
-void Program::Allocate()
+void
+Program::Allocate()
 {
 }
 
-void Program::Deallocate()
+void
+Program::Deallocate()
 {
 	free(fVertexShaderSource);
 	fVertexShaderSource = NULL;
@@ -57,35 +61,41 @@ void Program::Deallocate()
 	fHeaderSource = NULL;
 }
 
-void Program::SetVertexShaderSource(const char* source)
+void
+Program::SetVertexShaderSource(const char* source)
 {
 	ReplaceText(fVertexShaderSource, source);
 }
 
-void Program::SetFragmentShaderSource(const char* source)
+void
+Program::SetFragmentShaderSource(const char* source)
 {
 	ReplaceText(fFragmentShaderSource, source);
 }
 
-void Program::SetHeaderSource(const char* source)
+void
+Program::SetHeaderSource(const char* source)
 {
 	ReplaceText(fHeaderSource, source);
 }
 
-void Program::SetFallbackSources(const char* vertex, const char* fragment)
+void
+Program::SetFallbackSources(const char* vertex, const char* fragment)
 {
 	fFallbackVertexSource = vertex ? vertex : "";
 	fFallbackFragmentSource = fragment ? fragment : "";
 }
 
-const char* Program::HeaderForLanguage(_Language language, const ProgramHeader& header)
+const char*
+Program::HeaderForLanguage(_Language language, const ProgramHeader& header)
 {
 	static char sBuffer[256];
 	header.CopyHeaderSource(language, sBuffer, sizeof(sBuffer));
 	return sBuffer;
 }
 
-int Program::CountLines(const char* text)
+int
+Program::CountLines(const char* text)
 {
 	if (!text)
 	{

@@ -10,8 +10,8 @@
 namespace Kav
 {
 
-ProgramFactory::ProgramFactory()
-:	fVertexShell(NULL),
+ProgramFactory::ProgramFactory() :
+	fVertexShell(NULL),
 	fFragmentShell(NULL),
 	fVertexShellLength(0),
 	fFragmentShellLength(0)
@@ -24,7 +24,8 @@ ProgramFactory::~ProgramFactory()
 	free(fFragmentShell);
 }
 
-bool ProgramFactory::Initialize(const char* vertexShell, const char* fragmentShell)
+bool
+ProgramFactory::Initialize(const char* vertexShell, const char* fragmentShell)
 {
 	if (fVertexShell && fFragmentShell)
 	{
@@ -43,7 +44,8 @@ bool ProgramFactory::Initialize(const char* vertexShell, const char* fragmentShe
 	return true;
 }
 
-static char* Join(const char* shell, uint32_t shellLength, const char* kernel)
+static char*
+Join(const char* shell, uint32_t shellLength, const char* kernel)
 {
 	size_t kernelLength = kernel ? strlen(kernel) : 0;
 	char* result = static_cast<char*>(Kav_CheckedMalloc(shellLength + kernelLength + 1));
@@ -56,7 +58,8 @@ static char* Join(const char* shell, uint32_t shellLength, const char* kernel)
 	return result;
 }
 
-Program* ProgramFactory::Create(const char* vertexKernel, const char* fragmentKernel) const
+Program*
+ProgramFactory::Create(const char* vertexKernel, const char* fragmentKernel) const
 {
 	if (!fVertexShell || !fFragmentShell)
 	{
@@ -72,7 +75,8 @@ Program* ProgramFactory::Create(const char* vertexKernel, const char* fragmentKe
 	return result;
 }
 
-Program* ProgramFactory::Create(const char* vertexKernel, const char* vertexShellPath, const char* fragmentKernel, const char* fragmentShellPath)
+Program*
+ProgramFactory::Create(const char* vertexKernel, const char* vertexShellPath, const char* fragmentKernel, const char* fragmentShellPath)
 {
 	if (!fVertexShell || !fFragmentShell)
 	{
@@ -95,7 +99,8 @@ Program* ProgramFactory::Create(const char* vertexKernel, const char* vertexShel
 	return Create(vertexKernel, fragmentKernel);
 }
 
-char* ProgramFactory::ReadFile(const char* path, uint32_t& length)
+char*
+ProgramFactory::ReadFile(const char* path, uint32_t& length)
 {
 	if (!path)
 	{

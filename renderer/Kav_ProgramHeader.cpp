@@ -6,8 +6,7 @@
 namespace Kav
 {
 
-static const char* const kTypeNames[ProgramHeader::kNumTypes] =
-{
+static const char* const kTypeNames[ProgramHeader::kNumTypes] = {
 	"P_DEFAULT", "P_RANDOM", "P_POSITION", "P_NORMAL", "P_UV", "P_COLOR"
 };
 
@@ -23,7 +22,8 @@ ProgramHeader::ProgramHeader()
 	fPrecisions[kColor] = kLow;
 }
 
-void ProgramHeader::SetPrecision(_Precision precision)
+void
+ProgramHeader::SetPrecision(_Precision precision)
 {
 	if (precision == kInvalid)
 	{
@@ -35,7 +35,8 @@ void ProgramHeader::SetPrecision(_Precision precision)
 	}
 }
 
-void ProgramHeader::SetPrecision(_Type type, _Precision precision)
+void
+ProgramHeader::SetPrecision(_Type type, _Precision precision)
 {
 	if ((unsigned int)type >= kNumTypes || precision == kInvalid)
 	{
@@ -44,7 +45,8 @@ void ProgramHeader::SetPrecision(_Type type, _Precision precision)
 	fPrecisions[type] = precision;
 }
 
-ProgramHeader::_Precision ProgramHeader::GetPrecision(_Type type) const
+ProgramHeader::_Precision
+ProgramHeader::GetPrecision(_Type type) const
 {
 	if ((unsigned int)type >= kNumTypes)
 	{
@@ -53,7 +55,8 @@ ProgramHeader::_Precision ProgramHeader::GetPrecision(_Type type) const
 	return _Precision(fPrecisions[type]);
 }
 
-void ProgramHeader::CopyHeaderSource(Program::_Language language, char* buffer, int size) const
+void
+ProgramHeader::CopyHeaderSource(Program::_Language language, char* buffer, int size) const
 {
 	if (!buffer || size <= 0)
 	{
@@ -80,7 +83,8 @@ void ProgramHeader::CopyHeaderSource(Program::_Language language, char* buffer, 
 		names[kDefault], names[kRandom], names[kPosition], names[kNormal], names[kUV], names[kColor]);
 }
 
-ProgramHeader::_Type ProgramHeader::TypeForString(const char* name)
+ProgramHeader::_Type
+ProgramHeader::TypeForString(const char* name)
 {
 	if (!name)
 	{
@@ -96,7 +100,8 @@ ProgramHeader::_Type ProgramHeader::TypeForString(const char* name)
 	return _Type(-1);
 }
 
-ProgramHeader::_Precision ProgramHeader::PrecisionForString(const char* name)
+ProgramHeader::_Precision
+ProgramHeader::PrecisionForString(const char* name)
 {
 	if (!name)
 	{
@@ -112,7 +117,8 @@ ProgramHeader::_Precision ProgramHeader::PrecisionForString(const char* name)
 	return kInvalid;
 }
 
-const char* ProgramHeader::StringForPrecision(_Precision precision)
+const char*
+ProgramHeader::StringForPrecision(_Precision precision)
 {
 	if (precision < kLow || precision > kHigh)
 	{

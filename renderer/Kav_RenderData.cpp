@@ -8,8 +8,8 @@
 namespace Kav
 {
 
-RenderData::RenderData()
-:	fGeometry(NULL),
+RenderData::RenderData() :
+	fGeometry(NULL),
 	fProgram(NULL),
 	fFillTexture0(NULL),
 	fFillTexture1(NULL),
@@ -24,13 +24,15 @@ RenderData::RenderData()
 {
 }
 
-static const char* ParamName(int32_t param)
+static const char*
+ParamName(int32_t param)
 {
 	const char* name = BlendMode::StringForParam(BlendMode::_Param(param));
 	return name ? name : "";
 }
 
-void RenderData::ClearPaint()
+void
+RenderData::ClearPaint()
 {
 	fProgram = nullptr;
 	fFillTexture0 = nullptr;
@@ -41,7 +43,8 @@ void RenderData::ClearPaint()
 	fUserUniform3 = nullptr;
 }
 
-void RenderData::Log(const char* label) const
+void
+RenderData::Log(const char* label) const
 {
 	Kav_Log("RenderData(%p) (%s)\n", (const void*)this, label ? label : "");
 	Kav_Log("{\n");

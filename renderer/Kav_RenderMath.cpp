@@ -8,7 +8,8 @@
 namespace Kav
 {
 
-void Translation3x3(float tx, float ty, float* out)
+void
+Translation3x3(float tx, float ty, float* out)
 {
 	memset(out, 0, 9 * sizeof(float));
 	out[0] = out[4] = out[8] = 1.0f;
@@ -16,7 +17,8 @@ void Translation3x3(float tx, float ty, float* out)
 	out[7] = ty;
 }
 
-void Scale3x3(float sx, float sy, float* out)
+void
+Scale3x3(float sx, float sy, float* out)
 {
 	memset(out, 0, 9 * sizeof(float));
 	out[0] = sx;
@@ -24,7 +26,8 @@ void Scale3x3(float sx, float sy, float* out)
 	out[8] = 1.0f;
 }
 
-void Rotation3x3(float degrees, float* out)
+void
+Rotation3x3(float degrees, float* out)
 {
 	float radians = float(degrees * 3.141592653589793 / 180.0);
 	float c = cosf(radians);
@@ -37,7 +40,8 @@ void Rotation3x3(float degrees, float* out)
 	out[8] = 1.0f;
 }
 
-static void Multiply(const float* a, const float* b, float* out, int n)
+static void
+Multiply(const float* a, const float* b, float* out, int n)
 {
 	for (int column = 0; column < n; column++)
 	{
@@ -53,17 +57,20 @@ static void Multiply(const float* a, const float* b, float* out, int n)
 	}
 }
 
-void Multiply3x3(const float* a, const float* b, float* out)
+void
+Multiply3x3(const float* a, const float* b, float* out)
 {
 	Multiply(a, b, out, 3);
 }
 
-void Multiply4x4(const float* a, const float* b, float* out)
+void
+Multiply4x4(const float* a, const float* b, float* out)
 {
 	Multiply(a, b, out, 4);
 }
 
-static void MultiplyVec(const float* v, const float* m, float* out, int n)
+static void
+MultiplyVec(const float* v, const float* m, float* out, int n)
 {
 	float in[4];
 	memcpy(in, v, n * sizeof(float));
@@ -78,17 +85,20 @@ static void MultiplyVec(const float* v, const float* m, float* out, int n)
 	}
 }
 
-void MultiplyVec3Mat3(const float* v, const float* m, float* out)
+void
+MultiplyVec3Mat3(const float* v, const float* m, float* out)
 {
 	MultiplyVec(v, m, out, 3);
 }
 
-void MultiplyVec4Mat4(const float* v, const float* m, float* out)
+void
+MultiplyVec4Mat4(const float* v, const float* m, float* out)
 {
 	MultiplyVec(v, m, out, 4);
 }
 
-void ClipToWindow(const float* clip, int width, int height, float* out)
+void
+ClipToWindow(const float* clip, int width, int height, float* out)
 {
 	float x = clip[0] / clip[3];
 	float y = clip[1] / clip[3];
@@ -96,7 +106,8 @@ void ClipToWindow(const float* clip, int width, int height, float* out)
 	out[1] = (y * 0.5f + 0.5f) * height;
 }
 
-static void Normalize(float* v)
+static void
+Normalize(float* v)
 {
 	float length = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 	if (length > 0.0f)
@@ -107,19 +118,22 @@ static void Normalize(float* v)
 	}
 }
 
-static void Cross(const float* a, const float* b, float* out)
+static void
+Cross(const float* a, const float* b, float* out)
 {
 	out[0] = a[1] * b[2] - a[2] * b[1];
 	out[1] = a[2] * b[0] - a[0] * b[2];
 	out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-static float Dot(const float* a, const float* b)
+static float
+Dot(const float* a, const float* b)
 {
 	return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-void CreateViewMatrix(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ, float upX, float upY, float upZ, float* out)
+void
+CreateViewMatrix(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ, float upX, float upY, float upZ, float* out)
 {
 	float eye[3] = { eyeX, eyeY, eyeZ };
 	float f[3] = { centerX - eyeX, centerY - eyeY, centerZ - eyeZ };
@@ -148,7 +162,8 @@ void CreateViewMatrix(float eyeX, float eyeY, float eyeZ, float centerX, float c
 	out[15] = 1.0f;
 }
 
-void CreateOrthoMatrix(float left, float right, float bottom, float top, float zNear, float zFar, float* out)
+void
+CreateOrthoMatrix(float left, float right, float bottom, float top, float zNear, float zFar, float* out)
 {
 	memset(out, 0, 16 * sizeof(float));
 	out[0] = 2.0f / (right - left);
@@ -160,7 +175,8 @@ void CreateOrthoMatrix(float left, float right, float bottom, float top, float z
 	out[15] = 1.0f;
 }
 
-void CreatePerspectiveMatrix(float fovy, float aspect, float zNear, float zFar, float* out)
+void
+CreatePerspectiveMatrix(float fovy, float aspect, float zNear, float zFar, float* out)
 {
 	float t = tanf(fovy * 0.5f);
 	memset(out, 0, 16 * sizeof(float));
@@ -173,17 +189,20 @@ void CreatePerspectiveMatrix(float fovy, float aspect, float zNear, float zFar, 
 
 } // namespace Kav
 
-uint64_t Kav_GetPreciseAbsoluteTime()
+uint64_t
+Kav_GetPreciseAbsoluteTime()
 {
 	return Kav_GetAbsoluteTime();
 }
 
-float Kav_PreciseAbsoluteToMilliseconds(uint64_t ticks)
+float
+Kav_PreciseAbsoluteToMilliseconds(uint64_t ticks)
 {
 	return float(Kav_AbsoluteToMilliseconds(ticks));
 }
 
-float Kav_PreciseAbsoluteToMicroseconds(uint64_t ticks)
+float
+Kav_PreciseAbsoluteToMicroseconds(uint64_t ticks)
 {
 	return float(Kav_AbsoluteToMicroseconds(ticks));
 }

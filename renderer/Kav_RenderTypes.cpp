@@ -7,17 +7,20 @@
 namespace Kav
 {
 
-Color ColorZero()
+Color
+ColorZero()
 {
 	return kColorZero;
 }
 
-Color ColorWhite()
+Color
+ColorWhite()
 {
 	return kColorWhite;
 }
 
-RGBA RGBA::FromColor(Color color)
+RGBA
+RGBA::FromColor(Color color)
 {
 	RGBA result;
 	result.r = color & 0xFF;
@@ -27,12 +30,14 @@ RGBA RGBA::FromColor(Color color)
 	return result;
 }
 
-Color RGBA::ToColor() const
+Color
+RGBA::ToColor() const
 {
 	return Color(r) | (Color(g) << 8) | (Color(b) << 16) | (Color(a) << 24);
 }
 
-void RGBA::ModulateAlpha(unsigned char alpha)
+void
+RGBA::ModulateAlpha(unsigned char alpha)
 {
 	if (alpha == 255)
 	{
@@ -41,7 +46,8 @@ void RGBA::ModulateAlpha(unsigned char alpha)
 	a = (unsigned int)a * alpha >> 8;
 }
 
-void RGBA::PremultiplyAlpha()
+void
+RGBA::PremultiplyAlpha()
 {
 	if (a == 255)
 	{
@@ -52,13 +58,13 @@ void RGBA::PremultiplyAlpha()
 	b = (unsigned int)b * a >> 8;
 }
 
-static const char* const kBlendTypeNames[RenderTypes::kNumBlendTypes] =
-{
+static const char* const kBlendTypeNames[RenderTypes::kNumBlendTypes] = {
 	"normal", "add", "screen", "multiply", "clear", "src", "dst", "srcOver", "dstOver",
 	"srcIn", "dstIn", "srcOut", "dstOut", "srcAtop", "dstAtop", "xor", "custom"
 };
 
-const char* RenderTypes::StringForBlendType(_BlendType type)
+const char*
+RenderTypes::StringForBlendType(_BlendType type)
 {
 	if (type < kAdditive || type > kCustom)
 	{
@@ -67,7 +73,8 @@ const char* RenderTypes::StringForBlendType(_BlendType type)
 	return kBlendTypeNames[type];
 }
 
-RenderTypes::_BlendType RenderTypes::BlendTypeForString(const char* name)
+RenderTypes::_BlendType
+RenderTypes::BlendTypeForString(const char* name)
 {
 	if (!name)
 	{
@@ -83,7 +90,8 @@ RenderTypes::_BlendType RenderTypes::BlendTypeForString(const char* name)
 	return kNormal;
 }
 
-RenderTypes::_BlendType RenderTypes::BlendTypeForBlendMode(const BlendMode& mode, bool premultiplied)
+RenderTypes::_BlendType
+RenderTypes::BlendTypeForBlendMode(const BlendMode& mode, bool premultiplied)
 {
 	for (int i = kNormal; i <= kMultiply; i++)
 	{
@@ -97,7 +105,8 @@ RenderTypes::_BlendType RenderTypes::BlendTypeForBlendMode(const BlendMode& mode
 
 // The Porter-Duff sets read back as their own types, so a paint set to
 // "srcIn" reports "srcIn"; any other set is "custom".
-RenderTypes::_BlendType RenderTypes::PorterDuffForBlendMode(const BlendMode& mode)
+RenderTypes::_BlendType
+RenderTypes::PorterDuffForBlendMode(const BlendMode& mode)
 {
 	for (int i = kClear; i <= kXor; i++)
 	{
@@ -109,12 +118,12 @@ RenderTypes::_BlendType RenderTypes::PorterDuffForBlendMode(const BlendMode& mod
 	return kCustom;
 }
 
-static const char* const kBlendEquationNames[RenderTypes::kNumBlendEquations] =
-{
+static const char* const kBlendEquationNames[RenderTypes::kNumBlendEquations] = {
 	"add", "subtract", "reverseSubtract", "disabled"
 };
 
-const char* RenderTypes::StringForBlendEquation(_BlendEquation equation)
+const char*
+RenderTypes::StringForBlendEquation(_BlendEquation equation)
 {
 	if (equation < kSubtractEquation || equation > kDisabledEquation)
 	{
@@ -123,7 +132,8 @@ const char* RenderTypes::StringForBlendEquation(_BlendEquation equation)
 	return kBlendEquationNames[equation];
 }
 
-RenderTypes::_BlendEquation RenderTypes::BlendEquationForString(const char* name)
+RenderTypes::_BlendEquation
+RenderTypes::BlendEquationForString(const char* name)
 {
 	if (!name)
 	{
@@ -139,7 +149,8 @@ RenderTypes::_BlendEquation RenderTypes::BlendEquationForString(const char* name
 	return kAddEquation;
 }
 
-RenderTypes::_TextureFilter RenderTypes::TextureFilterForString(const char* name)
+RenderTypes::_TextureFilter
+RenderTypes::TextureFilterForString(const char* name)
 {
 	if (name && strcmp(name, "nearest") == 0)
 	{
@@ -148,12 +159,14 @@ RenderTypes::_TextureFilter RenderTypes::TextureFilterForString(const char* name
 	return kLinearTextureFilter;
 }
 
-const char* RenderTypes::StringForTextureFilter(_TextureFilter filter)
+const char*
+RenderTypes::StringForTextureFilter(_TextureFilter filter)
 {
 	return filter == kNearestTextureFilter ? "nearest" : "linear";
 }
 
-RenderTypes::_TextureWrap RenderTypes::TextureWrapForString(const char* name)
+RenderTypes::_TextureWrap
+RenderTypes::TextureWrapForString(const char* name)
 {
 	if (!name)
 	{
@@ -170,7 +183,8 @@ RenderTypes::_TextureWrap RenderTypes::TextureWrapForString(const char* name)
 	return kClampToEdgeWrap;
 }
 
-const char* RenderTypes::StringForTextureWrap(_TextureWrap wrap)
+const char*
+RenderTypes::StringForTextureWrap(_TextureWrap wrap)
 {
 	switch (wrap)
 	{
@@ -183,17 +197,20 @@ const char* RenderTypes::StringForTextureWrap(_TextureWrap wrap)
 	}
 }
 
-RenderTypes::_TextureFilter RenderTypes::Convert(Texture::_Filter filter)
+RenderTypes::_TextureFilter
+RenderTypes::Convert(Texture::_Filter filter)
 {
 	return filter == Texture::kNearest ? kNearestTextureFilter : kLinearTextureFilter;
 }
 
-Texture::_Filter RenderTypes::Convert(_TextureFilter filter)
+Texture::_Filter
+RenderTypes::Convert(_TextureFilter filter)
 {
 	return filter == kNearestTextureFilter ? Texture::kNearest : Texture::kLinear;
 }
 
-RenderTypes::_TextureWrap RenderTypes::Convert(Texture::_Wrap wrap)
+RenderTypes::_TextureWrap
+RenderTypes::Convert(Texture::_Wrap wrap)
 {
 	switch (wrap)
 	{
@@ -206,7 +223,8 @@ RenderTypes::_TextureWrap RenderTypes::Convert(Texture::_Wrap wrap)
 	}
 }
 
-Texture::_Wrap RenderTypes::Convert(_TextureWrap wrap)
+Texture::_Wrap
+RenderTypes::Convert(_TextureWrap wrap)
 {
 	switch (wrap)
 	{

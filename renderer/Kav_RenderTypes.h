@@ -21,17 +21,17 @@ Color ColorWhite();
 
 struct RGBA
 {
-	unsigned char r;
-	unsigned char g;
-	unsigned char b;
-	unsigned char a;
+		unsigned char r;
+		unsigned char g;
+		unsigned char b;
+		unsigned char a;
 
-	static RGBA FromColor(Color color);
-	Color ToColor() const;
+		static RGBA FromColor(Color color);
+		Color ToColor() const;
 
-	// Both scale by a shift of 8, not a division by 255: 255 x 128 >> 8 is 127.
-	void ModulateAlpha(unsigned char alpha);
-	void PremultiplyAlpha();
+		// Both scale by a shift of 8, not a division by 255: 255 x 128 >> 8 is 127.
+		void ModulateAlpha(unsigned char alpha);
+		void PremultiplyAlpha();
 };
 
 // The names games use in Lua for blending, texture filters and wraps.

@@ -28,20 +28,22 @@ const uint32_t kForceProgramBind = 0xFFFFFFFF;
 
 // A changed binding is a non-null pointer that differs from the last one: a
 // null pointer leaves the previous binding in place.
-bool Changed(const void* current, const void* previous)
+bool
+Changed(const void* current, const void* previous)
 {
 	return current && current != previous;
 }
 
-float ElapsedMilliseconds(uint64_t start)
+float
+ElapsedMilliseconds(uint64_t start)
 {
 	return Kav_PreciseAbsoluteToMilliseconds(Kav_GetPreciseAbsoluteTime() - start);
 }
 
 } // namespace
 
-Renderer::Statistics::Statistics()
-:	fResourceCreateTime(0.0f),
+Renderer::Statistics::Statistics() :
+	fResourceCreateTime(0.0f),
 	fResourceUpdateTime(0.0f),
 	fResourceDestroyTime(0.0f),
 	fPreparationTime(0.0f),
@@ -57,15 +59,16 @@ Renderer::Statistics::Statistics()
 {
 }
 
-void Renderer::Statistics::Log() const
+void
+Renderer::Statistics::Log() const
 {
 	Kav_Log("PrepTime(%3.2f) CPUTime(%3.2f) GPUTime(%3.2f)", fPreparationTime, fRenderTimeCPU, fRenderTimeGPU);
 	Kav_Log("\tDrawCount(%d) TriangleCount(%d) LineCount(%d)\n", fDrawCallCount, fTriangleCount, fLineCount);
 	Kav_Log("\tResourceTimes (create, update, destroy) = (%3.2f, %3.2f, %3.2f)\n", fResourceCreateTime, fResourceUpdateTime, fResourceDestroyTime);
 }
 
-Renderer::Renderer(Kav_Allocator* allocator)
-:	fFrontCommandBuffer(NULL),
+Renderer::Renderer(Kav_Allocator* allocator) :
+	fFrontCommandBuffer(NULL),
 	fBackCommandBuffer(NULL),
 	fAllocator(allocator),
 	fCPUResourceObserver(NULL),
@@ -136,19 +139,22 @@ Renderer::~Renderer()
 	delete fCPUResourceObserver;
 }
 
-void Renderer::Initialize()
+void
+Renderer::Initialize()
 {
 	fBackCommandBuffer->Initialize();
 	fFrontCommandBuffer->Initialize();
 }
 
-unsigned int Renderer::GetCurrentMaskCount() const
+unsigned int
+Renderer::GetCurrentMaskCount() const
 {
 	uint32_t count = fMaskCount[fMaskCountIndex];
 	return count < kMaxMaskCount ? count : kMaxMaskCount;
 }
 
-void Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX, float contentScaleY)
+void
+Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX, float contentScaleY)
 {
 	fContentScaleX = contentScaleX;
 	fContentScaleY = contentScaleY;
@@ -188,7 +194,8 @@ void Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX,
 	fTimeDependencyCount = 0;
 }
 
-unsigned int Renderer::BatchVertexCount(const Geometry& geometry, bool wireframe) const
+unsigned int
+Renderer::BatchVertexCount(const Geometry& geometry, bool wireframe) const
 {
 	unsigned int n = geometry.GetVerticesUsed();
 	if (n == 0 || !geometry.GetVertexData())
@@ -225,7 +232,8 @@ unsigned int Renderer::BatchVertexCount(const Geometry& geometry, bool wireframe
 
 // Records one draw: the state that differs from the last record, then its
 // geometry, joined to the batch where it can be.
-void Renderer::Insert(const RenderData* data)
+void
+Renderer::Insert(const RenderData* data)
 {
 	unsigned int vertexCount = 0;
 	if (!AcceptRecord(data, vertexCount))
@@ -251,14 +259,16 @@ void Renderer::Insert(const RenderData* data)
 	ApplyUserUniformChanges(*data, changes);
 }
 
-bool Renderer::IsBatched(const Geometry& geometry) const
+bool
+Renderer::IsBatched(const Geometry& geometry) const
 {
 	return !geometry.GetStoredOnGPU() || fWireframeEnabled;
 }
 
 // A record without geometry or program, with too few vertices, or beyond
 // the debug cap on records draws nothing; the cap counts every other one.
-bool Renderer::AcceptRecord(const RenderData* data, unsigned int& vertexCount)
+bool
+Renderer::AcceptRecord(const RenderData* data, unsigned int& vertexCount)
 {
 	if (!data || !data->fGeometry || !data->fProgram)
 	{
@@ -274,7 +284,8 @@ bool Renderer::AcceptRecord(const RenderData* data, unsigned int& vertexCount)
 	return insertedBefore <= fMaximumRenderDataCount;
 }
 
-void Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) const
+void
+Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) const
 {
 	// The record's own mask counts only while fewer than three are active:
 	// a fourth would select the wireframe version and overwrite the
@@ -305,7 +316,8 @@ void Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) c
 // Copies the vertices into the batch: a strip with unchanged state joins the
 // running draw when the batch geometry has room, anything else starts a
 // new draw (and a new batch geometry when it must).
-void Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged)
+void
+Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged)
 {
 	bool wireframe = fWireframeEnabled;
 	bool previousStoredOnGPU = fPrevious.fGeometry && fPrevious.fGeometry->GetStoredOnGPU();
@@ -339,7 +351,8 @@ void Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool 
 
 // Geometry kept on the GPU draws from its own buffers: the batch so far is
 // drawn first, and the batch position kept for the records after it.
-void Renderer::BindOwnGeometry(Geometry& geometry)
+void
+Renderer::BindOwnGeometry(Geometry& geometry)
 {
 	FlushBatch();
 	if (&geometry != fPrevious.fGeometry || fBatchRebound)
@@ -360,7 +373,8 @@ void Renderer::BindOwnGeometry(Geometry& geometry)
 	fGeometryMode = geometry.GetPrimitiveType();
 }
 
-void Renderer::ApplyBlendChanges(const RenderData& data, const StateChanges& changes)
+void
+Renderer::ApplyBlendChanges(const RenderData& data, const StateChanges& changes)
 {
 	if (changes.fBlendMode)
 	{
@@ -384,7 +398,8 @@ void Renderer::ApplyBlendChanges(const RenderData& data, const StateChanges& cha
 }
 
 // Each bound fill texture also sets the texel size the kernels read.
-void Renderer::ApplyFillTextureChanges(const RenderData& data, const StateChanges& changes)
+void
+Renderer::ApplyFillTextureChanges(const RenderData& data, const StateChanges& changes)
 {
 	Texture* fillTextures[2] = { data.fFillTexture0, data.fFillTexture1 };
 	Texture** previousFillTextures[2] = { &fPrevious.fFillTexture0, &fPrevious.fFillTexture1 };
@@ -412,7 +427,8 @@ void Renderer::ApplyFillTextureChanges(const RenderData& data, const StateChange
 	}
 }
 
-void Renderer::ApplyProgramChange(const RenderData& data, const StateChanges& changes)
+void
+Renderer::ApplyProgramChange(const RenderData& data, const StateChanges& changes)
 {
 	if (!changes.fProgram)
 	{
@@ -430,7 +446,8 @@ void Renderer::ApplyProgramChange(const RenderData& data, const StateChanges& ch
 	fCurrentProgramMaskCount = changes.fDrawMaskCount;
 }
 
-void Renderer::ApplyMaskChanges(const RenderData& data, const StateChanges& changes)
+void
+Renderer::ApplyMaskChanges(const RenderData& data, const StateChanges& changes)
 {
 	if (changes.fMaskTexture)
 	{
@@ -446,7 +463,8 @@ void Renderer::ApplyMaskChanges(const RenderData& data, const StateChanges& chan
 	}
 }
 
-void Renderer::ApplyUserUniformChanges(const RenderData& data, const StateChanges& changes)
+void
+Renderer::ApplyUserUniformChanges(const RenderData& data, const StateChanges& changes)
 {
 	Uniform* const userUniforms[4] = { data.fUserUniform0, data.fUserUniform1, data.fUserUniform2, data.fUserUniform3 };
 	Uniform** const previousUserUniforms[4] = { &fPrevious.fUserUniform0, &fPrevious.fUserUniform1, &fPrevious.fUserUniform2, &fPrevious.fUserUniform3 };
@@ -460,7 +478,8 @@ void Renderer::ApplyUserUniformChanges(const RenderData& data, const StateChange
 	}
 }
 
-void Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsigned int vertexCount)
+void
+Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsigned int vertexCount)
 {
 	fBatchRebound = false;
 	CheckAndInsertDrawCommand();
@@ -498,13 +517,15 @@ void Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsig
 	fBatchRebound = true;
 }
 
-void Renderer::FlushBatch()
+void
+Renderer::FlushBatch()
 {
 	bool previousStoredOnGPU = fPrevious.fGeometry && fPrevious.fGeometry->GetStoredOnGPU();
 	UpdateBatch(false, fCurrentGeometry != NULL, previousStoredOnGPU, 0);
 }
 
-void Renderer::CheckAndInsertDrawCommand()
+void
+Renderer::CheckAndInsertDrawCommand()
 {
 	if (fRenderDataCount == 0)
 	{
@@ -550,7 +571,8 @@ void Renderer::CheckAndInsertDrawCommand()
 
 // Consecutive strips join into one strip through degenerate triangles: each
 // is written with its first and last vertex doubled.
-void Renderer::CopyVertexData(Geometry* geometry, Geometry::Vertex* out, bool wireframe)
+void
+Renderer::CopyVertexData(Geometry* geometry, Geometry::Vertex* out, bool wireframe)
 {
 	const Geometry::Vertex* in = geometry->GetVertexData();
 	unsigned int n = geometry->GetVerticesUsed();
@@ -587,7 +609,8 @@ void Renderer::CopyVertexData(Geometry* geometry, Geometry::Vertex* out, bool wi
 	memcpy(out, in, n * sizeof(Geometry::Vertex));
 }
 
-void Renderer::CopyTriangleStripsAsLines(Geometry* geometry, Geometry::Vertex* out)
+void
+Renderer::CopyTriangleStripsAsLines(Geometry* geometry, Geometry::Vertex* out)
 {
 	const Geometry::Vertex* v = geometry->GetVertexData();
 	unsigned int n = geometry->GetVerticesUsed();
@@ -602,7 +625,8 @@ void Renderer::CopyTriangleStripsAsLines(Geometry* geometry, Geometry::Vertex* o
 	*out++ = v[n - 1];
 }
 
-void Renderer::CopyTriangleFanAsLines(Geometry* geometry, Geometry::Vertex* out)
+void
+Renderer::CopyTriangleFanAsLines(Geometry* geometry, Geometry::Vertex* out)
 {
 	const Geometry::Vertex* v = geometry->GetVertexData();
 	unsigned int n = geometry->GetVerticesUsed();
@@ -617,7 +641,8 @@ void Renderer::CopyTriangleFanAsLines(Geometry* geometry, Geometry::Vertex* out)
 	*out++ = v[n - 1];
 }
 
-void Renderer::CopyTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
+void
+Renderer::CopyTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
 {
 	const Geometry::Vertex* v = geometry->GetVertexData();
 	unsigned int n = geometry->GetVerticesUsed();
@@ -634,7 +659,8 @@ void Renderer::CopyTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
 
 // A triple naming a vertex beyond the used ones collapses onto vertex 0, so
 // it draws nothing and reads nothing outside the array.
-void Renderer::CopyIndexedTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
+void
+Renderer::CopyIndexedTrianglesAsLines(Geometry* geometry, Geometry::Vertex* out)
 {
 	const Geometry::Vertex* v = geometry->GetVertexData();
 	const uint16_t* indices = geometry->GetIndexData();
@@ -656,13 +682,15 @@ void Renderer::CopyIndexedTrianglesAsLines(Geometry* geometry, Geometry::Vertex*
 	}
 }
 
-void Renderer::EndFrame()
+void
+Renderer::EndFrame()
 {
 	CheckAndInsertDrawCommand();
 	fStatistics.fPreparationTime = fStatisticsEnabled ? ElapsedMilliseconds(fStartTime) : 0.0f;
 }
 
-void Renderer::Swap()
+void
+Renderer::Swap()
 {
 	uint64_t start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
 	for (int i = 0; i < fCreateQueue.Length(); i++)
@@ -699,20 +727,23 @@ void Renderer::Swap()
 	fGeometryPool->Swap();
 }
 
-void Renderer::Render()
+void
+Renderer::Render()
 {
 	uint64_t start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
 	fStatistics.fRenderTimeGPU = fFrontCommandBuffer->Execute(fStatisticsEnabled);
 	fStatistics.fRenderTimeCPU = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
 }
 
-void Renderer::GetFrustum(float* viewMatrix, float* projectionMatrix) const
+void
+Renderer::GetFrustum(float* viewMatrix, float* projectionMatrix) const
 {
 	memcpy(viewMatrix, fViewMatrix, sizeof(fViewMatrix));
 	memcpy(projectionMatrix, fProjectionMatrix, sizeof(fProjectionMatrix));
 }
 
-void Renderer::SetFrustum(const float* viewMatrix, const float* projectionMatrix)
+void
+Renderer::SetFrustum(const float* viewMatrix, const float* projectionMatrix)
 {
 	memcpy(fViewMatrix, viewMatrix, sizeof(fViewMatrix));
 	memcpy(fProjectionMatrix, projectionMatrix, sizeof(fProjectionMatrix));
@@ -722,7 +753,8 @@ void Renderer::SetFrustum(const float* viewMatrix, const float* projectionMatrix
 	BindUniform(fViewProjectionMatrix, CommandBuffer::kViewProjectionMatrix);
 }
 
-void Renderer::GetViewport(int& x, int& y, int& width, int& height) const
+void
+Renderer::GetViewport(int& x, int& y, int& width, int& height) const
 {
 	x = fViewportX;
 	y = fViewportY;
@@ -730,7 +762,8 @@ void Renderer::GetViewport(int& x, int& y, int& width, int& height) const
 	height = fViewportHeight;
 }
 
-void Renderer::SetViewport(int x, int y, int width, int height)
+void
+Renderer::SetViewport(int x, int y, int width, int height)
 {
 	fViewportX = x;
 	fViewportY = y;
@@ -742,14 +775,16 @@ void Renderer::SetViewport(int x, int y, int width, int height)
 
 // A point in content units through the view-projection to the viewport's
 // pixels.
-void Renderer::ContentToWindow(float x, float y, float out[2]) const
+void
+Renderer::ContentToWindow(float x, float y, float out[2]) const
 {
 	float point[4] = { x, y, 0.0f, 1.0f };
 	MultiplyVec4Mat4(point, fViewProjectionMatrix->GetData(), point);
 	ClipToWindow(point, fViewportWidth, fViewportHeight, out);
 }
 
-void Renderer::GetScissor(int& x, int& y, int& width, int& height) const
+void
+Renderer::GetScissor(int& x, int& y, int& width, int& height) const
 {
 	x = fScissorX;
 	y = fScissorY;
@@ -759,7 +794,8 @@ void Renderer::GetScissor(int& x, int& y, int& width, int& height) const
 
 // The rectangle is in content units: it goes through the view-projection to
 // window pixels. The test itself is switched by SetScissorEnabled.
-void Renderer::SetScissor(int x, int y, int width, int height)
+void
+Renderer::SetScissor(int x, int y, int width, int height)
 {
 	fScissorX = x;
 	fScissorY = y;
@@ -776,14 +812,16 @@ void Renderer::SetScissor(int x, int y, int width, int height)
 	fBackCommandBuffer->SetScissorRegion(x0, y0 < y1 ? y0 : y1, x1 - x0, abs(y1 - y0));
 }
 
-void Renderer::SetScissorEnabled(bool enabled)
+void
+Renderer::SetScissorEnabled(bool enabled)
 {
 	fScissorEnabled = enabled;
 	CheckAndInsertDrawCommand();
 	fBackCommandBuffer->SetScissorEnabled(enabled);
 }
 
-void Renderer::SetMultisampleEnabled(bool enabled)
+void
+Renderer::SetMultisampleEnabled(bool enabled)
 {
 	fMultisampleEnabled = enabled;
 	CheckAndInsertDrawCommand();
@@ -791,7 +829,8 @@ void Renderer::SetMultisampleEnabled(bool enabled)
 }
 
 // The texture is queued before its frame buffer, which attaches it.
-void Renderer::SetFrameBufferObject(FrameBufferObject* fbo)
+void
+Renderer::SetFrameBufferObject(FrameBufferObject* fbo)
 {
 	fFrameBufferObject = fbo;
 	FlushBatch();
@@ -810,14 +849,16 @@ void Renderer::SetFrameBufferObject(FrameBufferObject* fbo)
 	fBackCommandBuffer->BindFrameBufferObject(fbo);
 }
 
-void Renderer::Clear(float r, float g, float b, float a)
+void
+Renderer::Clear(float r, float g, float b, float a)
 {
 	CheckAndInsertDrawCommand();
 	fBackCommandBuffer->Clear(r, g, b, a);
 }
 
 // Mask n samples texture unit n + 1 and reads its matrix from slot n.
-void Renderer::PushMask(Texture* maskTexture, Uniform* maskMatrix)
+void
+Renderer::PushMask(Texture* maskTexture, Uniform* maskMatrix)
 {
 	CheckAndInsertDrawCommand();
 	uint32_t& count = fMaskCount[fMaskCountIndex];
@@ -834,7 +875,8 @@ void Renderer::PushMask(Texture* maskTexture, Uniform* maskMatrix)
 	fPreviousMaskSlot = count;
 }
 
-void Renderer::PopMask()
+void
+Renderer::PopMask()
 {
 	uint32_t& count = fMaskCount[fMaskCountIndex];
 	if (count == 0)
@@ -848,7 +890,8 @@ void Renderer::PopMask()
 	}
 }
 
-void Renderer::PushMaskCount()
+void
+Renderer::PushMaskCount()
 {
 	++fMaskCountIndex;
 	if (fMaskCountIndex < fMaskCount.Length())
@@ -862,7 +905,8 @@ void Renderer::PushMaskCount()
 	ApplyClipRect();
 }
 
-void Renderer::PopMaskCount()
+void
+Renderer::PopMaskCount()
 {
 	if (fMaskCountIndex > 0)
 	{
@@ -874,7 +918,8 @@ void Renderer::PopMaskCount()
 // A window axis running the same way as content keeps the pixel centres in
 // [low, high); one running against it (y on screen) keeps (low, high], so a
 // centre on an edge falls as it would in the content-space mask.
-static void ClipSpan(float a, float b, bool increasing, int& first, int& end)
+static void
+ClipSpan(float a, float b, bool increasing, int& first, int& end)
 {
 	float low = a < b ? a : b;
 	float high = a < b ? b : a;
@@ -890,7 +935,8 @@ static void ClipSpan(float a, float b, bool increasing, int& first, int& end)
 	}
 }
 
-bool Renderer::PushClipRect(float xMin, float yMin, float xMax, float yMax)
+bool
+Renderer::PushClipRect(float xMin, float yMin, float xMax, float yMax)
 {
 	const float* m = fViewProjectionMatrix->GetData();
 	if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f)
@@ -922,7 +968,8 @@ bool Renderer::PushClipRect(float xMin, float yMin, float xMax, float yMax)
 	return true;
 }
 
-void Renderer::PopClipRect()
+void
+Renderer::PopClipRect()
 {
 	if (fClipRects.Length() > 0)
 	{
@@ -931,7 +978,8 @@ void Renderer::PopClipRect()
 	ApplyClipRect();
 }
 
-void Renderer::ApplyClipRect()
+void
+Renderer::ApplyClipRect()
 {
 	int count = fClipRects.Length();
 	const ClipRect* clip = nullptr;
@@ -939,7 +987,7 @@ void Renderer::ApplyClipRect()
 	{
 		clip = &fClipRects[count - 1];
 	}
-	if (! clip)
+	if (!clip)
 	{
 		if (fScissorEnabled)
 		{
@@ -955,13 +1003,14 @@ void Renderer::ApplyClipRect()
 	CheckAndInsertDrawCommand();
 	fBackCommandBuffer->SetScissorRegion(clip->x, clip->y, clip->width, clip->height);
 	fAppliedClip = *clip;
-	if (! fScissorEnabled)
+	if (!fScissorEnabled)
 	{
 		SetScissorEnabled(true);
 	}
 }
 
-void Renderer::QueueCreate(CPUResource* resource)
+void
+Renderer::QueueCreate(CPUResource* resource)
 {
 	GPUResource* gpuResource = Create(resource);
 	if (!gpuResource)
@@ -974,17 +1023,20 @@ void Renderer::QueueCreate(CPUResource* resource)
 	fCreateQueue.Append(resource);
 }
 
-void Renderer::QueueUpdate(CPUResource* resource)
+void
+Renderer::QueueUpdate(CPUResource* resource)
 {
 	fUpdateQueue.Append(resource);
 }
 
-void Renderer::QueueDestroy(GPUResource* resource)
+void
+Renderer::QueueDestroy(GPUResource* resource)
 {
 	fDestroyQueue.Append(resource);
 }
 
-void Renderer::DestroyQueuedGPUResources()
+void
+Renderer::DestroyQueuedGPUResources()
 {
 	for (int i = 0; i < fDestroyQueue.Length(); i++)
 	{
@@ -995,7 +1047,8 @@ void Renderer::DestroyQueuedGPUResources()
 	fDestroyQueue.Empty();
 }
 
-void Renderer::SetCPUResourceObserver(MCPUResourceObserver* observer)
+void
+Renderer::SetCPUResourceObserver(MCPUResourceObserver* observer)
 {
 	if (observer == fCPUResourceObserver)
 	{
@@ -1005,7 +1058,8 @@ void Renderer::SetCPUResourceObserver(MCPUResourceObserver* observer)
 	fCPUResourceObserver = observer;
 }
 
-void Renderer::ReleaseGPUResources()
+void
+Renderer::ReleaseGPUResources()
 {
 	if (fCPUResourceObserver)
 	{
@@ -1014,7 +1068,8 @@ void Renderer::ReleaseGPUResources()
 	DestroyQueuedGPUResources();
 }
 
-void Renderer::BindTexture(Texture* texture, unsigned int unit)
+void
+Renderer::BindTexture(Texture* texture, unsigned int unit)
 {
 	if (!texture)
 	{
@@ -1028,7 +1083,8 @@ void Renderer::BindTexture(Texture* texture, unsigned int unit)
 	fStatistics.fTextureBindCount++;
 }
 
-void Renderer::BindUniform(Uniform* uniform, unsigned int slot)
+void
+Renderer::BindUniform(Uniform* uniform, unsigned int slot)
 {
 	if (!uniform)
 	{
@@ -1042,7 +1098,8 @@ void Renderer::BindUniform(Uniform* uniform, unsigned int slot)
 	fStatistics.fUniformBindCount++;
 }
 
-void Renderer::TallyTimeDependency(bool timeDependent)
+void
+Renderer::TallyTimeDependency(bool timeDependent)
 {
 	if (timeDependent)
 	{
@@ -1050,22 +1107,26 @@ void Renderer::TallyTimeDependency(bool timeDependent)
 	}
 }
 
-int Renderer::GetMaxTextureSize()
+int
+Renderer::GetMaxTextureSize()
 {
 	return CommandBuffer::GetMaxTextureSize();
 }
 
-const char* Renderer::GetGlString(const char* name)
+const char*
+Renderer::GetGlString(const char* name)
 {
 	return CommandBuffer::GetGlString(name);
 }
 
-bool Renderer::GetGpuSupportsHighPrecisionFragmentShaders()
+bool
+Renderer::GetGpuSupportsHighPrecisionFragmentShaders()
 {
 	return CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders();
 }
 
-int Renderer::GetMaxVertexTextureUnits()
+int
+Renderer::GetMaxVertexTextureUnits()
 {
 	return CommandBuffer::GetMaxVertexTextureUnits();
 }

@@ -30,26 +30,29 @@ class Renderer
 	public:
 		struct Statistics
 		{
-			Statistics();
-			void Log() const;
+				Statistics();
+				void Log() const;
 
-			float fResourceCreateTime;
-			float fResourceUpdateTime;
-			float fResourceDestroyTime;
-			float fPreparationTime;
-			float fRenderTimeCPU;
-			float fRenderTimeGPU;
-			int32_t fDrawCallCount;
-			int32_t fTriangleCount;
-			int32_t fLineCount;
-			int32_t fGeometryBindCount;
-			int32_t fProgramBindCount;
-			int32_t fTextureBindCount;
-			int32_t fUniformBindCount;
+				float fResourceCreateTime;
+				float fResourceUpdateTime;
+				float fResourceDestroyTime;
+				float fPreparationTime;
+				float fRenderTimeCPU;
+				float fRenderTimeGPU;
+				int32_t fDrawCallCount;
+				int32_t fTriangleCount;
+				int32_t fLineCount;
+				int32_t fGeometryBindCount;
+				int32_t fProgramBindCount;
+				int32_t fTextureBindCount;
+				int32_t fUniformBindCount;
 		};
 
 		// Masks beyond this many are ignored (their pushes are still counted).
-		enum { kMaxMaskCount = 3 };
+		enum
+		{
+			kMaxMaskCount = 3
+		};
 
 	public:
 		Renderer(Kav_Allocator* allocator);
@@ -148,16 +151,16 @@ class Renderer
 		// What a record changes against the state last recorded.
 		struct StateChanges
 		{
-			bool fFillTexture[2];
-			bool fMaskTexture;
-			bool fMaskUniform;
-			bool fProgram;
-			bool fBlendMode;
-			bool fBlendEquation;
-			bool fUserUniform[4];
-			bool fAny;
-			// The mask count that selects the record's program version.
-			unsigned int fDrawMaskCount;
+				bool fFillTexture[2];
+				bool fMaskTexture;
+				bool fMaskUniform;
+				bool fProgram;
+				bool fBlendMode;
+				bool fBlendEquation;
+				bool fUserUniform[4];
+				bool fAny;
+				// The mask count that selects the record's program version.
+				unsigned int fDrawMaskCount;
 		};
 
 		bool IsBatched(const Geometry& geometry) const;
@@ -210,7 +213,10 @@ class Renderer
 		// Clip rectangles in window pixels, each tagged with the mask-count
 		// level it was pushed at; only the innermost of the current level
 		// applies.
-		struct ClipRect { int x, y, width, height, level; };
+		struct ClipRect
+		{
+				int x, y, width, height, level;
+		};
 		Array<ClipRect> fClipRects;
 		ClipRect fAppliedClip;
 		void ApplyClipRect();

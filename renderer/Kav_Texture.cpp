@@ -15,85 +15,101 @@ std::atomic<uint64_t> sNextContentStamp(1);
 
 } // namespace
 
-Texture::Texture(Kav_Allocator* allocator)
-:	CPUResource(allocator),
+Texture::Texture(Kav_Allocator* allocator) :
+	CPUResource(allocator),
 	fContentScaled(false),
 	fContentTracked(true),
 	fContentStamp(sNextContentStamp++)
 {
 }
 
-void Texture::Invalidate()
+void
+Texture::Invalidate()
 {
 	TouchContent();
 	CPUResource::Invalidate();
 }
 
-uint64_t Texture::GetContentStamp() const
+uint64_t
+Texture::GetContentStamp() const
 {
 	return fContentTracked && GetType() == kTexture ? fContentStamp : 0;
 }
 
-void Texture::TouchContent()
+void
+Texture::TouchContent()
 {
 	fContentStamp = sNextContentStamp++;
 }
 
-CPUResource::_ResourceType Texture::GetType() const
+CPUResource::_ResourceType
+Texture::GetType() const
 {
 	return kTexture;
 }
 
-void Texture::Allocate()
+void
+Texture::Allocate()
 {
 }
 
-void Texture::Deallocate()
+void
+Texture::Deallocate()
 {
 }
 
-Texture::_Wrap Texture::GetWrapX() const
-{
-	return kClampToEdge;
-}
-
-Texture::_Wrap Texture::GetWrapY() const
+Texture::_Wrap
+Texture::GetWrapX() const
 {
 	return kClampToEdge;
 }
 
-uint32_t Texture::GetSizeInBytes() const
+Texture::_Wrap
+Texture::GetWrapY() const
+{
+	return kClampToEdge;
+}
+
+uint32_t
+Texture::GetSizeInBytes() const
 {
 	return GetWidth() * GetHeight() * BytesPerPixel(GetFormat());
 }
 
-uint32_t Texture::GetByteAlignment() const
+uint32_t
+Texture::GetByteAlignment() const
 {
 	return 4;
 }
 
-const unsigned char* Texture::GetData() const
+const unsigned char*
+Texture::GetData() const
 {
 	return NULL;
 }
 
-void Texture::ReleaseData()
+void
+Texture::ReleaseData()
 {
 }
 
-void Texture::SetFilter(_Filter filter)
+void
+Texture::SetFilter(_Filter filter)
 {
 }
 
-void Texture::SetWrapX(_Wrap wrap)
+void
+Texture::SetWrapX(_Wrap wrap)
 {
 }
 
-void Texture::SetWrapY(_Wrap wrap)
+void
+Texture::SetWrapY(_Wrap wrap)
 {
 }
 
-uint32_t Texture::BytesPerPixel(_Format format)
+uint32_t
+Texture::BytesPerPixel(_Format format)
 {
 	switch (format)
 	{

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-TextureBitmap::TextureBitmap(Kav_Allocator* allocator, uint32_t width, uint32_t height, _Format format, _Filter filter)
-:	Texture(allocator),
+TextureBitmap::TextureBitmap(Kav_Allocator* allocator, uint32_t width, uint32_t height, _Format format, _Filter filter) :
+	Texture(allocator),
 	fWidth(width),
 	fHeight(height),
 	fFormat(format),
@@ -21,7 +21,8 @@ TextureBitmap::~TextureBitmap()
 	Deallocate();
 }
 
-void TextureBitmap::Allocate()
+void
+TextureBitmap::Allocate()
 {
 	if (fData)
 	{
@@ -31,35 +32,41 @@ void TextureBitmap::Allocate()
 	fData = static_cast<unsigned char*>(Kav_CheckedMalloc(size ? size : 1));
 }
 
-void TextureBitmap::Deallocate()
+void
+TextureBitmap::Deallocate()
 {
 	free(fData);
 	fData = NULL;
 }
 
-uint32_t TextureBitmap::GetWidth() const
+uint32_t
+TextureBitmap::GetWidth() const
 {
 	return fWidth;
 }
 
-uint32_t TextureBitmap::GetHeight() const
+uint32_t
+TextureBitmap::GetHeight() const
 {
 	return fHeight;
 }
 
-Texture::_Format TextureBitmap::GetFormat() const
+Texture::_Format
+TextureBitmap::GetFormat() const
 {
 	return fFormat;
 }
 
-Texture::_Filter TextureBitmap::GetFilter() const
+Texture::_Filter
+TextureBitmap::GetFilter() const
 {
 	return fFilter;
 }
 
 // Rows follow each other with no padding, so GL must not assume the default
 // 4-byte row alignment: a 3-pixel RGB row is 9 bytes.
-uint32_t TextureBitmap::GetByteAlignment() const
+uint32_t
+TextureBitmap::GetByteAlignment() const
 {
 	uint32_t rowBytes = fWidth * BytesPerPixel(fFormat);
 	if (rowBytes % 8 == 0)
@@ -73,7 +80,8 @@ uint32_t TextureBitmap::GetByteAlignment() const
 	return rowBytes % 2 == 0 ? 2 : 1;
 }
 
-const unsigned char* TextureBitmap::GetData() const
+const unsigned char*
+TextureBitmap::GetData() const
 {
 	return fData;
 }

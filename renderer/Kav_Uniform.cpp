@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-Uniform::Uniform(Kav_Allocator* allocator, _DataType dataType)
-:	CPUResource(allocator),
+Uniform::Uniform(Kav_Allocator* allocator, _DataType dataType) :
+	CPUResource(allocator),
 	fDataType(dataType),
 	fData(NULL)
 {
@@ -19,14 +19,16 @@ Uniform::~Uniform()
 	Deallocate();
 }
 
-CPUResource::_ResourceType Uniform::GetType() const
+CPUResource::_ResourceType
+Uniform::GetType() const
 {
 	return kUniform;
 }
 
 // Every uniform has room for at least four floats, so the value accessors
 // never reach outside the buffer.
-void Uniform::Allocate()
+void
+Uniform::Allocate()
 {
 	Deallocate();
 	uint32_t size = GetSizeInBytes();
@@ -35,13 +37,15 @@ void Uniform::Allocate()
 	memset(fData, 0, bytes);
 }
 
-void Uniform::Deallocate()
+void
+Uniform::Deallocate()
 {
 	free(fData);
 	fData = NULL;
 }
 
-uint32_t Uniform::NumValuesForDataType(_DataType dataType)
+uint32_t
+Uniform::NumValuesForDataType(_DataType dataType)
 {
 	static const uint32_t kValues[kNumDataTypes] = { 1, 2, 3, 4, 9, 16 };
 	if (dataType < kScalar || dataType >= kNumDataTypes)
@@ -51,35 +55,41 @@ uint32_t Uniform::NumValuesForDataType(_DataType dataType)
 	return kValues[dataType];
 }
 
-uint32_t Uniform::GetNumValues() const
+uint32_t
+Uniform::GetNumValues() const
 {
 	return NumValuesForDataType(fDataType);
 }
 
-uint32_t Uniform::GetSizeInBytes() const
+uint32_t
+Uniform::GetSizeInBytes() const
 {
 	return GetNumValues() * sizeof(float);
 }
 
-void Uniform::GetValue(float& x) const
+void
+Uniform::GetValue(float& x) const
 {
 	x = fData[0];
 }
 
-void Uniform::GetValue(float& x, float& y) const
+void
+Uniform::GetValue(float& x, float& y) const
 {
 	x = fData[0];
 	y = fData[1];
 }
 
-void Uniform::GetValue(float& x, float& y, float& z) const
+void
+Uniform::GetValue(float& x, float& y, float& z) const
 {
 	x = fData[0];
 	y = fData[1];
 	z = fData[2];
 }
 
-void Uniform::GetValue(float& x, float& y, float& z, float& w) const
+void
+Uniform::GetValue(float& x, float& y, float& z, float& w) const
 {
 	x = fData[0];
 	y = fData[1];
@@ -87,25 +97,29 @@ void Uniform::GetValue(float& x, float& y, float& z, float& w) const
 	w = fData[3];
 }
 
-void Uniform::SetValue(float x)
+void
+Uniform::SetValue(float x)
 {
 	fData[0] = x;
 }
 
-void Uniform::SetValue(float x, float y)
+void
+Uniform::SetValue(float x, float y)
 {
 	fData[0] = x;
 	fData[1] = y;
 }
 
-void Uniform::SetValue(float x, float y, float z)
+void
+Uniform::SetValue(float x, float y, float z)
 {
 	fData[0] = x;
 	fData[1] = y;
 	fData[2] = z;
 }
 
-void Uniform::SetValue(float x, float y, float z, float w)
+void
+Uniform::SetValue(float x, float y, float z, float w)
 {
 	fData[0] = x;
 	fData[1] = y;
@@ -113,7 +127,8 @@ void Uniform::SetValue(float x, float y, float z, float w)
 	fData[3] = w;
 }
 
-Uniform::_DataType Uniform::DataTypeForString(const char* name)
+Uniform::_DataType
+Uniform::DataTypeForString(const char* name)
 {
 	static const char* const kNames[kNumDataTypes] = { "scalar", "vec2", "vec3", "vec4", "mat3", "mat4" };
 	if (!name)

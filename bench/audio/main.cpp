@@ -87,7 +87,8 @@ Reference(const std::vector<short>& samples, double seconds)
 	}
 
 	double spent = 0.0;
-	std::thread renderer([&] {
+	std::thread renderer([&]
+		{
 		const int slice = kRate / 100;
 		std::vector<float> out(slice * 2);
 		double start = ThreadCPUSeconds();
@@ -96,8 +97,7 @@ Reference(const std::vector<short>& samples, double seconds)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 			alcRenderSamplesSOFT(device, out.data(), slice);
 		}
-		spent = ThreadCPUSeconds() - start;
-	});
+		spent = ThreadCPUSeconds() - start; });
 	renderer.join();
 
 	alDeleteSources(kChannels, sources);
@@ -152,7 +152,7 @@ main(int argc, char** argv)
 	rmdir(dir);
 
 	printf("mixer: %d channels looping %.1f s: mixer-thread cpu-ms=%.1f share=%.2f%% of one core; "
-		"reference cpu-ms=%.1f ratio=%.2f\n",
+		   "reference cpu-ms=%.1f ratio=%.2f\n",
 		playing, wall, used * 1000, 100 * used / wall, reference * 1000, reference > 0 ? used / reference : 0.0);
 	return 0;
 }

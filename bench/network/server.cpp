@@ -22,10 +22,10 @@ namespace
 
 struct Client
 {
-	int fd;
-	std::string input;
-	size_t sent;
-	bool isAnswering;
+		int fd;
+		std::string input;
+		size_t sent;
+		bool isAnswering;
 };
 
 const size_t kBodySize = 1024 * 1024;

@@ -51,26 +51,34 @@ const int kWarmup = 10;
 
 struct Vertex
 {
-	float x, y, u, v;
+		float x, y, u, v;
 };
 
 // The engine's batch vertex (Geometry::Vertex).
 struct EngineVertex
 {
-	float x, y, z;
-	float u, v, q;
-	unsigned char r, g, b, a;
-	float ux, uy, uz, uw;
+		float x, y, z;
+		float u, v, q;
+		unsigned char r, g, b, a;
+		float ux, uy, uz, uw;
 };
 
 struct SmallVertex
 {
-	float x, y;
-	float u, v;
-	unsigned char r, g, b, a;
+		float x, y;
+		float u, v;
+		unsigned char r, g, b, a;
 };
 
-enum Layout { kReference, kEngine, kEngineVBO, kEngineSub, kIndexed, kSmall };
+enum Layout
+{
+	kReference,
+	kEngine,
+	kEngineVBO,
+	kEngineSub,
+	kIndexed,
+	kSmall
+};
 
 // Tiles of the blur atlases: a ball with a clear gutter, so a pass never
 // samples a neighbour.
@@ -79,7 +87,7 @@ const int kTileColumns = 16;
 
 struct Ball
 {
-	double x, y, vx, vy;
+		double x, y, vx, vy;
 };
 
 bool
@@ -90,8 +98,7 @@ OpenContext()
 	EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 	if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) { return false; }
 
-	const EGLint configAttributes[] =
-	{
+	const EGLint configAttributes[] = {
 		EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
 		EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
 		EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
@@ -340,10 +347,16 @@ EngineAttributes(const EngineVertex* base)
 Layout
 ParseLayout(const char* name)
 {
-	static const struct { const char* name; Layout layout; } kLayouts[] =
+	static const struct
 	{
-		{ "engine", kEngine }, { "engine-vbo", kEngineVBO }, { "engine-sub", kEngineSub },
-		{ "indexed", kIndexed }, { "small", kSmall },
+			const char* name;
+			Layout layout;
+	} kLayouts[] = {
+		{ "engine", kEngine },
+		{ "engine-vbo", kEngineVBO },
+		{ "engine-sub", kEngineSub },
+		{ "indexed", kIndexed },
+		{ "small", kSmall },
 	};
 	for (const auto& entry : kLayouts)
 	{
@@ -487,9 +500,9 @@ LinkBlurProgram()
 // An offscreen RGBA target and the frame buffer drawing into it.
 struct Target
 {
-	GLuint texture;
-	GLuint frameBuffer;
-	int width, height;
+		GLuint texture;
+		GLuint frameBuffer;
+		int width, height;
 };
 
 Target
@@ -534,12 +547,12 @@ TileRect(int i, float& x0, float& y0)
 // the tile quads, which do not move.
 struct Blur
 {
-	GLuint pass;
-	GLuint composite;
-	Target across;
-	Target down;
-	std::vector<Vertex> first;
-	std::vector<Vertex> second;
+		GLuint pass;
+		GLuint composite;
+		Target across;
+		Target down;
+		std::vector<Vertex> first;
+		std::vector<Vertex> second;
 };
 
 Blur

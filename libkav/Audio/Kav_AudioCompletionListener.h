@@ -12,7 +12,8 @@ namespace Kav
 class AudioCompletionListener : public PlatformNotifier
 {
 	public:
-		AudioCompletionListener(const LuaStateHandle& handle) : PlatformNotifier(handle, false) {}
+		AudioCompletionListener(const LuaStateHandle& handle) :
+			PlatformNotifier(handle, false) {}
 };
 
 } // namespace Kav

@@ -12,8 +12,8 @@ AudioPlayerHook::Configure(int frequency, int maxSources)
 	PlatformOpenALPlayer::SetMaxSources(maxSources);
 }
 
-AudioPlayerHook::AudioPlayerHook()
-:	fPlayer(PlatformOpenALPlayer::RetainInstance())
+AudioPlayerHook::AudioPlayerHook() :
+	fPlayer(PlatformOpenALPlayer::RetainInstance())
 {
 }
 
@@ -32,7 +32,7 @@ AudioPlayerHook::WillRunFrame()
 void
 AudioPlayerHook::Suspend(bool keepAudio)
 {
-	if (! keepAudio)
+	if (!keepAudio)
 	{
 		fPlayer->Suspend();
 	}
@@ -62,7 +62,7 @@ AudioPlayerHook::WillEnd(lua_State* L)
 void
 AudioPlayerHook::Release()
 {
-	if (! fPlayer)
+	if (!fPlayer)
 	{
 		return;
 	}

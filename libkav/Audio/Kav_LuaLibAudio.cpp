@@ -116,9 +116,9 @@ IsFileName(lua_State* L, int index)
 // Where stop and stopWithDelay read a channel, with their own messages.
 struct StopMessages
 {
-	const char* nonPositive;
-	const char* nil;
-	const char* badType;
+		const char* nonPositive;
+		const char* nil;
+		const char* badType;
 };
 
 const StopMessages kStop = {
@@ -133,7 +133,11 @@ const StopMessages kStopWithDelay = {
 	"audio.stopWithDelay() called with unexpected second parameter type",
 };
 
-enum { kStopNothing = -2, kStopRefused = -3 };
+enum
+{
+	kStopNothing = -2,
+	kStopRefused = -3
+};
 
 // The channel to stop, or kStopNothing (warned: answer 0) or kStopRefused
 // (error logged: answer nothing).
@@ -287,7 +291,7 @@ LuaLibAudio::loadStream(lua_State* L)
 		buffersQueuedPerUpdate = ReadInt(L, options, "buffersQueuedPerUpdate", 0);
 	}
 	MixerData* sound = path.IsEmpty() ? nullptr
-		: player->LoadStream(path.GetString(), bufferSize, maxQueueBuffers, startupBuffers, buffersQueuedPerUpdate);
+									  : player->LoadStream(path.GetString(), bufferSize, maxQueueBuffers, startupBuffers, buffersQueuedPerUpdate);
 	if (!sound)
 	{
 		OrvaneLuaWarning(L, "audio.loadStream() failed to create stream '%s'", lua_tostring(L, 1));
@@ -536,12 +540,36 @@ LuaLibAudio::rewind(lua_State* L)
 // ----------------------------------------------------------------------------
 // Volumes
 
-int LuaLibAudio::setVolume(lua_State* L) { return SetChannelVolume(L, &PlatformOpenALPlayer::SetVolumeChannel, true); }
-int LuaLibAudio::getVolume(lua_State* L) { return GetChannelVolume(L, &PlatformOpenALPlayer::GetVolumeChannel, true); }
-int LuaLibAudio::setMaxVolume(lua_State* L) { return SetChannelVolume(L, &PlatformOpenALPlayer::SetMaxVolumeChannel, false); }
-int LuaLibAudio::getMaxVolume(lua_State* L) { return GetChannelVolume(L, &PlatformOpenALPlayer::GetMaxVolumeChannel, false); }
-int LuaLibAudio::setMinVolume(lua_State* L) { return SetChannelVolume(L, &PlatformOpenALPlayer::SetMinVolumeChannel, false); }
-int LuaLibAudio::getMinVolume(lua_State* L) { return GetChannelVolume(L, &PlatformOpenALPlayer::GetMinVolumeChannel, false); }
+int
+LuaLibAudio::setVolume(lua_State* L)
+{
+	return SetChannelVolume(L, &PlatformOpenALPlayer::SetVolumeChannel, true);
+}
+int
+LuaLibAudio::getVolume(lua_State* L)
+{
+	return GetChannelVolume(L, &PlatformOpenALPlayer::GetVolumeChannel, true);
+}
+int
+LuaLibAudio::setMaxVolume(lua_State* L)
+{
+	return SetChannelVolume(L, &PlatformOpenALPlayer::SetMaxVolumeChannel, false);
+}
+int
+LuaLibAudio::getMaxVolume(lua_State* L)
+{
+	return GetChannelVolume(L, &PlatformOpenALPlayer::GetMaxVolumeChannel, false);
+}
+int
+LuaLibAudio::setMinVolume(lua_State* L)
+{
+	return SetChannelVolume(L, &PlatformOpenALPlayer::SetMinVolumeChannel, false);
+}
+int
+LuaLibAudio::getMinVolume(lua_State* L)
+{
+	return GetChannelVolume(L, &PlatformOpenALPlayer::GetMinVolumeChannel, false);
+}
 
 // ----------------------------------------------------------------------------
 // Channels
@@ -592,19 +620,67 @@ LuaLibAudio::getChannelFromSource(lua_State* L)
 	return 1;
 }
 
-int LuaLibAudio::isChannelActive(lua_State* L) { return IsChannel(L, &PlatformOpenALPlayer::IsActiveChannel); }
-int LuaLibAudio::isChannelPlaying(lua_State* L) { return IsChannel(L, &PlatformOpenALPlayer::IsPlayingChannel); }
-int LuaLibAudio::isChannelPaused(lua_State* L) { return IsChannel(L, &PlatformOpenALPlayer::IsPausedChannel); }
-int LuaLibAudio::isSourceActive(lua_State* L) { return IsSource(L, &PlatformOpenALPlayer::IsActiveSource); }
-int LuaLibAudio::isSourcePlaying(lua_State* L) { return IsSource(L, &PlatformOpenALPlayer::IsPlayingSource); }
-int LuaLibAudio::isSourcePaused(lua_State* L) { return IsSource(L, &PlatformOpenALPlayer::IsPausedSource); }
+int
+LuaLibAudio::isChannelActive(lua_State* L)
+{
+	return IsChannel(L, &PlatformOpenALPlayer::IsActiveChannel);
+}
+int
+LuaLibAudio::isChannelPlaying(lua_State* L)
+{
+	return IsChannel(L, &PlatformOpenALPlayer::IsPlayingChannel);
+}
+int
+LuaLibAudio::isChannelPaused(lua_State* L)
+{
+	return IsChannel(L, &PlatformOpenALPlayer::IsPausedChannel);
+}
+int
+LuaLibAudio::isSourceActive(lua_State* L)
+{
+	return IsSource(L, &PlatformOpenALPlayer::IsActiveSource);
+}
+int
+LuaLibAudio::isSourcePlaying(lua_State* L)
+{
+	return IsSource(L, &PlatformOpenALPlayer::IsPlayingSource);
+}
+int
+LuaLibAudio::isSourcePaused(lua_State* L)
+{
+	return IsSource(L, &PlatformOpenALPlayer::IsPausedSource);
+}
 
-int LuaLibAudio::countFreeChannels(lua_State* L) { return Count(L, &PlatformOpenALPlayer::CountAllFreeChannels); }
-int LuaLibAudio::countUnreservedFreeChannels(lua_State* L) { return Count(L, &PlatformOpenALPlayer::CountUnreservedFreeChannels); }
-int LuaLibAudio::countUsedChannels(lua_State* L) { return Count(L, &PlatformOpenALPlayer::CountAllUsedChannels); }
-int LuaLibAudio::countUnreservedUsedChannels(lua_State* L) { return Count(L, &PlatformOpenALPlayer::CountUnreservedUsedChannels); }
-int LuaLibAudio::countTotalChannels(lua_State* L) { return Count(L, &PlatformOpenALPlayer::CountTotalChannels); }
-int LuaLibAudio::countReservedChannels(lua_State* L) { return Count(L, &PlatformOpenALPlayer::CountReservedChannels); }
+int
+LuaLibAudio::countFreeChannels(lua_State* L)
+{
+	return Count(L, &PlatformOpenALPlayer::CountAllFreeChannels);
+}
+int
+LuaLibAudio::countUnreservedFreeChannels(lua_State* L)
+{
+	return Count(L, &PlatformOpenALPlayer::CountUnreservedFreeChannels);
+}
+int
+LuaLibAudio::countUsedChannels(lua_State* L)
+{
+	return Count(L, &PlatformOpenALPlayer::CountAllUsedChannels);
+}
+int
+LuaLibAudio::countUnreservedUsedChannels(lua_State* L)
+{
+	return Count(L, &PlatformOpenALPlayer::CountUnreservedUsedChannels);
+}
+int
+LuaLibAudio::countTotalChannels(lua_State* L)
+{
+	return Count(L, &PlatformOpenALPlayer::CountTotalChannels);
+}
+int
+LuaLibAudio::countReservedChannels(lua_State* L)
+{
+	return Count(L, &PlatformOpenALPlayer::CountReservedChannels);
+}
 
 // ----------------------------------------------------------------------------
 // Session properties
@@ -671,8 +747,11 @@ LuaLibAudio::__index(lua_State* L)
 		return 1;
 	}
 
-	static const struct { const char* name; int (PlatformOpenALPlayer::*count)(); } kProperties[] =
+	static const struct
 	{
+			const char* name;
+			int (PlatformOpenALPlayer::*count)();
+	} kProperties[] = {
 		{ "freeChannels", &PlatformOpenALPlayer::CountAllFreeChannels },
 		{ "unreservedFreeChannels", &PlatformOpenALPlayer::CountUnreservedFreeChannels },
 		{ "usedChannels", &PlatformOpenALPlayer::CountAllUsedChannels },
@@ -697,8 +776,7 @@ LuaLibAudio::__index(lua_State* L)
 int
 LuaLibAudio::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "loadSound", loadSound },
 		{ "loadStream", loadStream },
 		{ "dispose", dispose },
@@ -741,19 +819,22 @@ LuaLibAudio::Open(lua_State* L)
 	static const luaL_Reg kMetatable[] = { { "__index", __index }, { nullptr, nullptr } };
 
 	// The session's four-character codes, big-endian.
-	static const struct { const char* name; uint32_t code; } kConstants[] =
+	static const struct
 	{
-		{ "ActiveMode", 0x7778797a },                   // 'wxyz'
-		{ "MixMode", 0x61636174 },                      // 'acat'
-		{ "OverrideMixWithOthers", 0x636d6978 },        // 'cmix'
-		{ "OtherAudioIsPlaying", 0x6f746872 },          // 'othr'
-		{ "OtherMixableAudioShouldDuck", 0x6475636b },  // 'duck'
-		{ "AmbientMixMode", 0x616d6269 },               // 'ambi'
-		{ "SoloAmbientMixMode", 0x736f6c6f },           // 'solo'
-		{ "MediaPlaybackMixMode", 0x6d656469 },         // 'medi'
-		{ "RecordAudioMixMode", 0x72656361 },           // 'reca'
-		{ "PlayAndRecordMixMode", 0x706c6172 },         // 'plar'
-		{ "AudioProcessingMixMode", 0x70726f63 },       // 'proc'
+			const char* name;
+			uint32_t code;
+	} kConstants[] = {
+		{ "ActiveMode", 0x7778797a }, // 'wxyz'
+		{ "MixMode", 0x61636174 }, // 'acat'
+		{ "OverrideMixWithOthers", 0x636d6978 }, // 'cmix'
+		{ "OtherAudioIsPlaying", 0x6f746872 }, // 'othr'
+		{ "OtherMixableAudioShouldDuck", 0x6475636b }, // 'duck'
+		{ "AmbientMixMode", 0x616d6269 }, // 'ambi'
+		{ "SoloAmbientMixMode", 0x736f6c6f }, // 'solo'
+		{ "MediaPlaybackMixMode", 0x6d656469 }, // 'medi'
+		{ "RecordAudioMixMode", 0x72656361 }, // 'reca'
+		{ "PlayAndRecordMixMode", 0x706c6172 }, // 'plar'
+		{ "AudioProcessingMixMode", 0x70726f63 }, // 'proc'
 	};
 
 	luaL_register(L, "audio", kFunctions);

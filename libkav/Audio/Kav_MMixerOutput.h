@@ -24,8 +24,20 @@ class MMixerOutput
 			kLoopbackOutput,
 		};
 
-		enum SourceState { kInitial, kPlaying, kPaused, kStopped };
-		enum SourceValue { kGain, kMinGain, kMaxGain, kSecondsOffset };
+		enum SourceState
+		{
+			kInitial,
+			kPlaying,
+			kPaused,
+			kStopped
+		};
+		enum SourceValue
+		{
+			kGain,
+			kMinGain,
+			kMaxGain,
+			kSecondsOffset
+		};
 
 	public:
 		virtual ~MMixerOutput() {}

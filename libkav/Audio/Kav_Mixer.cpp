@@ -16,34 +16,34 @@ namespace Kav
 
 struct Mixer::Channel
 {
-	unsigned source = 0;
-	MixerData* data = nullptr;
-	bool paused = false;
-	int64_t pausedAt = 0;
-	// Predecoded: plays not yet queued (a play loops forever through
-	// a looping source instead). Streamed: plays left after the current one.
-	int loops = 0;
-	bool forever = false;
-	bool streamEnded = false;
-	int64_t expireAt = -1;
-	// The play's clock: Now() at its start (moved by pauses and seeks), and
-	// how many plays it has in all (-1 forever). A move to another output
-	// starts the play again from them.
-	int64_t startedAt = 0;
-	int64_t plays = 0;
+		unsigned source = 0;
+		MixerData* data = nullptr;
+		bool paused = false;
+		int64_t pausedAt = 0;
+		// Predecoded: plays not yet queued (a play loops forever through
+		// a looping source instead). Streamed: plays left after the current one.
+		int loops = 0;
+		bool forever = false;
+		bool streamEnded = false;
+		int64_t expireAt = -1;
+		// The play's clock: Now() at its start (moved by pauses and seeks), and
+		// how many plays it has in all (-1 forever). A move to another output
+		// starts the play again from them.
+		int64_t startedAt = 0;
+		int64_t plays = 0;
 
-	bool fading = false;
-	bool haltAfterFade = false;
-	int64_t fadeStart = 0;
-	int64_t fadeLength = 0;
-	float fadeFrom = 0.0f;
-	float fadeTo = 0.0f;
+		bool fading = false;
+		bool haltAfterFade = false;
+		int64_t fadeStart = 0;
+		int64_t fadeLength = 0;
+		float fadeFrom = 0.0f;
+		float fadeTo = 0.0f;
 
-	// The gain a play starts at, and the gain applied now.
-	float volume = 1.0f;
-	float gain = 1.0f;
-	float minGain = 0.0f;
-	float maxGain = 1.0f;
+		// The gain a play starts at, and the gain applied now.
+		float volume = 1.0f;
+		float gain = 1.0f;
+		float minGain = 0.0f;
+		float maxGain = 1.0f;
 };
 
 namespace
@@ -93,8 +93,8 @@ DecodeWhole(SoundDecoder& decoder, size_t step, std::vector<char>& whole)
 
 } // namespace
 
-Mixer::Mixer()
-:	fKind(kDeviceOutput),
+Mixer::Mixer() :
+	fKind(kDeviceOutput),
 	fIsOutputOpen(false),
 	fInitialized(false),
 	fInInterruption(false),
@@ -233,7 +233,8 @@ Mixer::RunThread()
 	{
 		{
 			std::unique_lock<std::mutex> wake(fWakeLock);
-			fWake.wait_for(wake, std::chrono::milliseconds(kUpdateIntervalMS), [this] { return fStopThread; });
+			fWake.wait_for(wake, std::chrono::milliseconds(kUpdateIntervalMS), [this]
+				{ return fStopThread; });
 			if (fStopThread)
 			{
 				return;
@@ -340,7 +341,13 @@ Mixer::MoveOutput(bool toDevice)
 		fOutput->SetSourceValue(channel.source, MMixerOutput::kMaxGain, channel.maxGain);
 		ApplyGain(channel);
 	}
-	struct Ending { int index; MixerData* data; int64_t startedAt; bool naturally; };
+	struct Ending
+	{
+			int index;
+			MixerData* data;
+			int64_t startedAt;
+			bool naturally;
+	};
 	std::vector<Ending> endings;
 	for (size_t i = 0; i < fChannels.size(); ++i)
 	{
@@ -1294,7 +1301,12 @@ Mixer::GetChannel(unsigned source) const
 namespace
 {
 
-enum ChannelQuery { kActive, kPlaying, kPaused };
+enum ChannelQuery
+{
+	kActive,
+	kPlaying,
+	kPaused
+};
 
 bool
 Answers(const MixerData* data, bool paused, ChannelQuery query)

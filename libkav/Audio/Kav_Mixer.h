@@ -72,7 +72,13 @@ class Mixer
 		static constexpr Output kSilentOutput = MMixerOutput::kSilentOutput;
 		static constexpr Output kLoopbackOutput = MMixerOutput::kLoopbackOutput;
 
-		enum { kDefaultChannels = 32, kDefaultFrequency = 44100, kUpdateIntervalMS = 10, kDeviceRetryMS = 1000 };
+		enum
+		{
+			kDefaultChannels = 32,
+			kDefaultFrequency = 44100,
+			kUpdateIntervalMS = 10,
+			kDeviceRetryMS = 1000
+		};
 
 		typedef void (*FinishedCallback)(int channel, unsigned source, MixerData* data, bool finishedNaturally, void* user);
 
@@ -246,7 +252,11 @@ class Mixer
 		std::vector<MixerData*> fData;
 		FinishedCallback fCallback;
 		void* fCallbackUser;
-		struct Observer { FinishedCallback callback; void* user; };
+		struct Observer
+		{
+				FinishedCallback callback;
+				void* user;
+		};
 		std::vector<Observer> fObservers;
 
 		// Loopback time: frames rendered so far.

@@ -12,10 +12,15 @@ namespace Kav
 class NullMixerOutput : public MMixerOutput
 {
 	public:
-		NullMixerOutput() : fFrequency(0), fNextName(1), fMasterGain(1.0f) {}
+		NullMixerOutput() :
+			fFrequency(0), fNextName(1), fMasterGain(1.0f) {}
 
 	public:
-		virtual bool Open(int frequency, bool tryDevice) override { fFrequency = frequency; return true; }
+		virtual bool Open(int frequency, bool tryDevice) override
+		{
+			fFrequency = frequency;
+			return true;
+		}
 		virtual void Close() override {}
 		virtual Output GetKind() const override { return kSilentOutput; }
 		virtual bool WantsDevice() const override { return false; }

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-PlatformAudioPlayer::PlatformAudioPlayer(const LuaStateHandle& handle)
-:	Super(handle, false),
+PlatformAudioPlayer::PlatformAudioPlayer(const LuaStateHandle& handle) :
+	Super(handle, false),
 	fVolume(1.0f),
 	fLoop(false)
 {

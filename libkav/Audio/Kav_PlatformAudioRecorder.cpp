@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-PlatformAudioRecorder::PlatformAudioRecorder(const LuaStateHandle& handle, Kav_Allocator* allocator, const char* filePath)
-:	Super(handle, false),
+PlatformAudioRecorder::PlatformAudioRecorder(const LuaStateHandle& handle, Kav_Allocator* allocator, const char* filePath) :
+	Super(handle, false),
 	fFilePath(allocator),
 	fAllocator(allocator),
 	fIsRecording(false),

@@ -15,7 +15,10 @@ class PlatformAudioRecorder : public PlatformNotifier
 	public:
 		typedef PlatformNotifier Super;
 
-		enum { kDefaultSampleRate = 44100 };
+		enum
+		{
+			kDefaultSampleRate = 44100
+		};
 
 	public:
 		// A null path leaves the file path empty.

@@ -34,9 +34,14 @@ PlatformAudioSessionManager::GetPropertyType(uint32_t code) const
 {
 	switch (code)
 	{
-		case Code("chbd"): case Code("chov"): case Code("cilt"): case Code("colt"): case Code("iobd"):
+		case Code("chbd"):
+		case Code("chov"):
+		case Code("cilt"):
+		case Code("colt"):
+		case Code("iobd"):
 			return kTypeFloat32;
-		case Code("chsr"): case Code("hwsr"):
+		case Code("chsr"):
+		case Code("hwsr"):
 			return kTypeFloat64;
 		case Code("wxyz"):
 			return kTypeBool;

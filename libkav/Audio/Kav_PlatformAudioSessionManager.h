@@ -15,14 +15,20 @@ class PlatformAudioSessionManager
 {
 	public:
 		// Property value types, as the session answers them.
-		enum { kTypeFloat32 = 'f', kTypeFloat64 = 'd', kTypeBool = 'B', kTypeUInt32 = 'I' };
+		enum
+		{
+			kTypeFloat32 = 'f',
+			kTypeFloat64 = 'd',
+			kTypeBool = 'B',
+			kTypeUInt32 = 'I'
+		};
 
 		// Four-character codes of the properties the engine names itself.
 		enum : uint32_t
 		{
-			kActiveProperty = 0x7778797a,       // 'wxyz', the session's own active flag
-			kCategoryProperty = 0x61636174,     // 'acat'
-			kSampleRateProperty = 0x68777372,   // 'hwsr', preferred hardware sample rate
+			kActiveProperty = 0x7778797a, // 'wxyz', the session's own active flag
+			kCategoryProperty = 0x61636174, // 'acat'
+			kSampleRateProperty = 0x68777372, // 'hwsr', preferred hardware sample rate
 		};
 
 	public:

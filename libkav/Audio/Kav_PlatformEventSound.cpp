@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-PlatformEventSound::PlatformEventSound(const LuaStateHandle& handle)
-:	Super(handle),
+PlatformEventSound::PlatformEventSound(const LuaStateHandle& handle) :
+	Super(handle),
 	fReleaseOnComplete(false)
 {
 }

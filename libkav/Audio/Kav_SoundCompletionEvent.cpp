@@ -12,8 +12,8 @@ SoundCompletionEvent::New(Kav_Allocator* allocator, PlatformEventSound* sound)
 	return new SoundCompletionEvent(sound);
 }
 
-SoundCompletionEvent::SoundCompletionEvent(PlatformEventSound* sound)
-:	fSound(sound)
+SoundCompletionEvent::SoundCompletionEvent(PlatformEventSound* sound) :
+	fSound(sound)
 {
 	if (sound)
 	{

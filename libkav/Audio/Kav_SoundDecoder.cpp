@@ -55,8 +55,8 @@ FileTell(void* user)
 
 } // namespace
 
-SoundDecoder::SoundDecoder()
-:	fFile(nullptr),
+SoundDecoder::SoundDecoder() :
+	fFile(nullptr),
 	fSound(nullptr),
 	fFileChannels(0),
 	fOutChannels(0),

@@ -7,13 +7,14 @@
 
 struct Kav_Allocator
 {
-	uintptr_t fReserved;
+		uintptr_t fReserved;
 };
 
 static Kav_Allocator* sAllocator = NULL;
 static int32_t sUserCount = 0;
 
-Kav_Allocator* Kav_AllocatorCreate()
+Kav_Allocator*
+Kav_AllocatorCreate()
 {
 	if (sUserCount++ == 0)
 	{
@@ -22,7 +23,8 @@ Kav_Allocator* Kav_AllocatorCreate()
 	return sAllocator;
 }
 
-void Kav_AllocatorDestroy(Kav_Allocator* allocator)
+void
+Kav_AllocatorDestroy(Kav_Allocator* allocator)
 {
 	if (--sUserCount == 0)
 	{
@@ -31,13 +33,15 @@ void Kav_AllocatorDestroy(Kav_Allocator* allocator)
 	}
 }
 
-static void OutOfMemory(size_t size)
+static void
+OutOfMemory(size_t size)
 {
 	fprintf(stderr, "Kav: out of memory (allocating %zu bytes)\n", size);
 	abort();
 }
 
-void* Kav_CheckedMalloc(size_t size)
+void*
+Kav_CheckedMalloc(size_t size)
 {
 	void* block = malloc(size ? size : 1);
 	if (!block)
@@ -47,7 +51,8 @@ void* Kav_CheckedMalloc(size_t size)
 	return block;
 }
 
-void* Kav_CheckedRealloc(void* block, size_t size)
+void*
+Kav_CheckedRealloc(void* block, size_t size)
 {
 	void* result = realloc(block, size ? size : 1);
 	if (!result)
@@ -57,12 +62,14 @@ void* Kav_CheckedRealloc(void* block, size_t size)
 	return result;
 }
 
-char* Kav_CheckedStrdup(const char* text)
+char*
+Kav_CheckedStrdup(const char* text)
 {
 	return Kav_CheckedStrndup(text, strlen(text));
 }
 
-char* Kav_CheckedStrndup(const char* text, size_t length)
+char*
+Kav_CheckedStrndup(const char* text, size_t length)
 {
 	length = strnlen(text, length);
 	char* copy = static_cast<char*>(Kav_CheckedMalloc(length + 1));

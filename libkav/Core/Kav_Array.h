@@ -18,7 +18,8 @@ class Array : public ArrayStorage
 		typedef Array<T> Self;
 
 	public:
-		Array(Kav_Allocator* allocator) : ArrayStorage(allocator) {}
+		Array(Kav_Allocator* allocator) :
+			ArrayStorage(allocator) {}
 		virtual ~Array() { Self::Empty(); }
 
 	public:

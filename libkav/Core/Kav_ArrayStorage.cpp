@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-ArrayStorage::ArrayStorage(Kav_Allocator* allocator)
-:	fStorage(NULL),
+ArrayStorage::ArrayStorage(Kav_Allocator* allocator) :
+	fStorage(NULL),
 	fLength(0),
 	fCapacity(0),
 	fAllocator(allocator)
@@ -20,7 +20,8 @@ ArrayStorage::~ArrayStorage()
 }
 
 // Doubles up to 64 elements, then adds 64 at a time: 8, 16, 32, 64, 128, 192...
-int ArrayStorage::GrownCapacity(int capacity, int minimumLength)
+int
+ArrayStorage::GrownCapacity(int capacity, int minimumLength)
 {
 	int k = capacity > minimumLength ? capacity : minimumLength;
 	if (k <= 4)
@@ -30,7 +31,8 @@ int ArrayStorage::GrownCapacity(int capacity, int minimumLength)
 	return k + (k < 64 ? k : 64);
 }
 
-void ArrayStorage::Preallocate(int count, size_t elementSize)
+void
+ArrayStorage::Preallocate(int count, size_t elementSize)
 {
 	free(fStorage);
 	fStorage = count > 0 ? Kav_CheckedMalloc(count * elementSize) : NULL;
@@ -38,7 +40,8 @@ void ArrayStorage::Preallocate(int count, size_t elementSize)
 	fCapacity = count > 0 ? count : 0;
 }
 
-size_t ArrayStorage::PreallocateLike(const ArrayStorage& other, size_t elementSize)
+size_t
+ArrayStorage::PreallocateLike(const ArrayStorage& other, size_t elementSize)
 {
 	size_t bytes = other.fLength * elementSize;
 	void* block = malloc(bytes ? bytes : 1);
@@ -53,7 +56,8 @@ size_t ArrayStorage::PreallocateLike(const ArrayStorage& other, size_t elementSi
 	return bytes;
 }
 
-void* ArrayStorage::Expand(size_t elementSize, int minimumLength)
+void*
+ArrayStorage::Expand(size_t elementSize, int minimumLength)
 {
 	void* old = fStorage;
 	fCapacity = GrownCapacity(fCapacity, minimumLength);
@@ -61,7 +65,8 @@ void* ArrayStorage::Expand(size_t elementSize, int minimumLength)
 	return old;
 }
 
-void ArrayStorage::Shift(int index, int shift, size_t elementSize)
+void
+ArrayStorage::Shift(int index, int shift, size_t elementSize)
 {
 	char* base = static_cast<char*>(fStorage);
 	memmove(base + (index + shift) * elementSize, base + index * elementSize, (fLength - index) * elementSize);
@@ -69,7 +74,8 @@ void ArrayStorage::Shift(int index, int shift, size_t elementSize)
 
 // New elements are always zero, also when the capacity already sufficed, so
 // no caller ever reads stale bytes left by an earlier, longer use.
-bool ArrayStorage::PadToSize(size_t elementSize, int length)
+bool
+ArrayStorage::PadToSize(size_t elementSize, int length)
 {
 	bool grew = false;
 	if (fCapacity < length)

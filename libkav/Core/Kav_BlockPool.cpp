@@ -8,29 +8,31 @@ namespace Kav
 
 struct BlockPool::Page
 {
-	char* fBump;
-	size_t fBlockSize;
-	char* fEnd;
-	void* fFirstFree;
-	Page* fSelf;
-	Page* fNext;
+		char* fBump;
+		size_t fBlockSize;
+		char* fEnd;
+		void* fFirstFree;
+		Page* fSelf;
+		Page* fNext;
 };
 
 // A page's blocks hold at least the requested size (rounded up to a multiple
 // of 4) and room for the free-list link a freed block stores.
-static size_t PageBlockSize(size_t blockSize)
+static size_t
+PageBlockSize(size_t blockSize)
 {
 	size_t size = (blockSize + 3) & ~static_cast<size_t>(3);
 	return size < sizeof(void*) ? sizeof(void*) : size;
 }
 
-bool BlockPool::IsValidBlockSize(size_t blockSize)
+bool
+BlockPool::IsValidBlockSize(size_t blockSize)
 {
 	return blockSize > 0 && PageBlockSize(blockSize) <= kMaxBlockSize;
 }
 
-BlockPool::BlockPool(size_t blockSize)
-:	fFirstPage(NULL),
+BlockPool::BlockPool(size_t blockSize) :
+	fFirstPage(NULL),
 	fBlockSize(blockSize)
 {
 	fFirstPage = NewPage();
@@ -46,7 +48,8 @@ BlockPool::~BlockPool()
 	}
 }
 
-BlockPool::Page* BlockPool::NewPage() const
+BlockPool::Page*
+BlockPool::NewPage() const
 {
 	if (!IsValidBlockSize(fBlockSize))
 	{
@@ -69,7 +72,8 @@ BlockPool::Page* BlockPool::NewPage() const
 }
 
 // From the never-used blocks first, then from the free list.
-void* BlockPool::TakeBlock(Page* page)
+void*
+BlockPool::TakeBlock(Page* page)
 {
 	if (page->fBump)
 	{
@@ -86,7 +90,8 @@ void* BlockPool::TakeBlock(Page* page)
 	return block;
 }
 
-void* BlockPool::Allocate()
+void*
+BlockPool::Allocate()
 {
 	Page* previous = NULL;
 	for (Page* page = fFirstPage; page; previous = page, page = page->fNext)
@@ -115,7 +120,8 @@ void* BlockPool::Allocate()
 	return TakeBlock(page);
 }
 
-void BlockPool::Free(void* block)
+void
+BlockPool::Free(void* block)
 {
 	if (!block)
 	{

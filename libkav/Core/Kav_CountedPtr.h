@@ -13,8 +13,10 @@ template <typename T>
 class CountedPtr
 {
 	public:
-		CountedPtr() : fCount(NULL), fObject(NULL) {}
-		explicit CountedPtr(T* object) : fCount(NULL), fObject(object)
+		CountedPtr() :
+			fCount(NULL), fObject(NULL) {}
+		explicit CountedPtr(T* object) :
+			fCount(NULL), fObject(object)
 		{
 			if (object)
 			{
@@ -22,7 +24,8 @@ class CountedPtr
 				fCount->Retain();
 			}
 		}
-		CountedPtr(const CountedPtr& rhs) : fCount(rhs.fCount), fObject(rhs.fObject) { Retain(); }
+		CountedPtr(const CountedPtr& rhs) :
+			fCount(rhs.fCount), fObject(rhs.fObject) { Retain(); }
 		~CountedPtr() { Release(); }
 
 		CountedPtr& operator=(const CountedPtr& rhs)

@@ -14,7 +14,8 @@ template <typename T>
 class FixedArray
 {
 	public:
-		FixedArray(Kav_Allocator* allocator) : fCount(0), fValues(NULL), fAllocator(allocator) {}
+		FixedArray(Kav_Allocator* allocator) :
+			fCount(0), fValues(NULL), fAllocator(allocator) {}
 		~FixedArray() { free(fValues); }
 
 		FixedArray(const FixedArray&) = delete;

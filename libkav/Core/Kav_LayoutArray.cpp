@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-LayoutArray::LayoutArray(Kav_Allocator* allocator, int kind, const uint8_t* layout, int layoutLength)
-:	TypedArray(allocator, kind),
+LayoutArray::LayoutArray(Kav_Allocator* allocator, int kind, const uint8_t* layout, int layoutLength) :
+	TypedArray(allocator, kind),
 	fAttributeSizes(allocator),
 	fAttributeOffsets(allocator)
 {
@@ -18,7 +18,8 @@ LayoutArray::LayoutArray(Kav_Allocator* allocator, int kind, const uint8_t* layo
 	SetElementUnits(total);
 }
 
-void LayoutArray::Empty()
+void
+LayoutArray::Empty()
 {
 	fLength = 0;
 	fAttributeSizes.Empty();

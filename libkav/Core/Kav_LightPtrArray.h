@@ -11,7 +11,8 @@ template <typename T>
 class LightPtrArray : public PtrArray<T>
 {
 	public:
-		LightPtrArray(Kav_Allocator* allocator) : PtrArray<T>(allocator) {}
+		LightPtrArray(Kav_Allocator* allocator) :
+			PtrArray<T>(allocator) {}
 		virtual ~LightPtrArray() { LightPtrArray::Empty(); }
 
 	public:

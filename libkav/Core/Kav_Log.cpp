@@ -10,17 +10,20 @@
 
 static bool sLogDisabled = false;
 
-void Kav_LogEnable()
+void
+Kav_LogEnable()
 {
 	sLogDisabled = false;
 }
 
-void Kav_LogDisable()
+void
+Kav_LogDisable()
 {
 	sLogDisabled = true;
 }
 
-bool Kav_IsLogEnabled()
+bool
+Kav_IsLogEnabled()
 {
 	return !sLogDisabled;
 }
@@ -29,7 +32,8 @@ bool Kav_IsLogEnabled()
 // after which the narrow writes of Lua's io.write would be dropped. Each
 // message is one write of its own text, ended by a newline, so a game's print
 // output reads as the game wrote it.
-static int WriteMessage(const char* text, size_t length)
+static int
+WriteMessage(const char* text, size_t length)
 {
 	std::string line(text, length);
 	if (length == 0 || text[length - 1] != '\n')
@@ -41,7 +45,8 @@ static int WriteMessage(const char* text, size_t length)
 	return 0;
 }
 
-static bool Format(std::string& out, const char* format, va_list arguments)
+static bool
+Format(std::string& out, const char* format, va_list arguments)
 {
 	char buffer[1024];
 	va_list copy;
@@ -66,12 +71,14 @@ static bool Format(std::string& out, const char* format, va_list arguments)
 	return true;
 }
 
-void Kav_ConsoleWrite(const char* text, size_t length)
+void
+Kav_ConsoleWrite(const char* text, size_t length)
 {
 	WriteMessage(text ? text : "", text ? length : 0);
 }
 
-int Kav_LogV(const char* format, va_list arguments)
+int
+Kav_LogV(const char* format, va_list arguments)
 {
 	if (sLogDisabled)
 	{
@@ -90,7 +97,8 @@ int Kav_LogV(const char* format, va_list arguments)
 	return WriteMessage(message.data(), message.size());
 }
 
-int Kav_Log(const char* format, ...)
+int
+Kav_Log(const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -99,7 +107,8 @@ int Kav_Log(const char* format, ...)
 	return result;
 }
 
-int Kav_Print(const char* format, ...)
+int
+Kav_Print(const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -108,7 +117,8 @@ int Kav_Print(const char* format, ...)
 	return result;
 }
 
-int OrvaneLog(const char* format, ...)
+int
+OrvaneLog(const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -117,13 +127,15 @@ int OrvaneLog(const char* format, ...)
 	return result;
 }
 
-int OrvaneLogV(const char* format, va_list arguments)
+int
+OrvaneLogV(const char* format, va_list arguments)
 {
 	return Kav_LogV(format, arguments);
 }
 
 // The prefix and the Lua location are text, never format directives.
-void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments)
+void
+OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments)
 {
 	if (sLogDisabled)
 	{
@@ -146,7 +158,8 @@ void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, v
 	WriteMessage(line.data(), line.size());
 }
 
-void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...)
+void
+OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -154,7 +167,8 @@ void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ..
 	va_end(arguments);
 }
 
-void OrvaneLuaLog(lua_State* L, const char* format, ...)
+void
+OrvaneLuaLog(lua_State* L, const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -162,12 +176,14 @@ void OrvaneLuaLog(lua_State* L, const char* format, ...)
 	va_end(arguments);
 }
 
-void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments)
+void
+OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments)
 {
 	OrvaneLuaLogPrefixV(L, NULL, format, arguments);
 }
 
-void OrvaneLuaWarning(lua_State* L, const char* format, ...)
+void
+OrvaneLuaWarning(lua_State* L, const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -175,7 +191,8 @@ void OrvaneLuaWarning(lua_State* L, const char* format, ...)
 	va_end(arguments);
 }
 
-void OrvaneLuaError(lua_State* L, const char* format, ...)
+void
+OrvaneLuaError(lua_State* L, const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);

@@ -7,9 +7,9 @@
 struct lua_State;
 
 #if defined(__GNUC__)
-	#define KAV_PRINTF_LIKE(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#define KAV_PRINTF_LIKE(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 #else
-	#define KAV_PRINTF_LIKE(formatIndex, firstArgument)
+#define KAV_PRINTF_LIKE(formatIndex, firstArgument)
 #endif
 
 // The console writer behind every engine diagnostic. On Linux every message
@@ -31,19 +31,17 @@ bool Kav_IsLogEnabled();
 
 extern "C"
 {
+	int OrvaneLog(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
+	int OrvaneLogV(const char* format, va_list arguments);
 
-int OrvaneLog(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
-int OrvaneLogV(const char* format, va_list arguments);
-
-// prefix (may be null), then the calling Lua location ("chunk:line: ") when L
-// is given, then the formatted message. Prefix and location are plain text.
-void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments);
-void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...) KAV_PRINTF_LIKE(3, 4);
-void OrvaneLuaLog(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
-void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments);
-void OrvaneLuaWarning(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
-void OrvaneLuaError(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
-
+	// prefix (may be null), then the calling Lua location ("chunk:line: ") when L
+	// is given, then the formatted message. Prefix and location are plain text.
+	void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments);
+	void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...) KAV_PRINTF_LIKE(3, 4);
+	void OrvaneLuaLog(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
+	void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments);
+	void OrvaneLuaWarning(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
+	void OrvaneLuaError(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
 }
 
 #endif

@@ -25,7 +25,8 @@ Matrix::Matrix(const Matrix& rhs)
 	memcpy(fElements, rhs.fElements, sizeof(fElements));
 }
 
-Matrix& Matrix::operator=(const Matrix& rhs)
+Matrix&
+Matrix::operator=(const Matrix& rhs)
 {
 	if (this != &rhs)
 	{
@@ -34,7 +35,8 @@ Matrix& Matrix::operator=(const Matrix& rhs)
 	return *this;
 }
 
-void Matrix::SetIdentity()
+void
+Matrix::SetIdentity()
 {
 	fElements[kA] = kIdentityMarker;
 	fElements[kB] = 0.0f;
@@ -44,12 +46,14 @@ void Matrix::SetIdentity()
 	fElements[kTy] = 0.0f;
 }
 
-bool Matrix::IsIdentity() const
+bool
+Matrix::IsIdentity() const
 {
 	return fElements[kA] == kIdentityMarker;
 }
 
-void Matrix::MakeExplicit()
+void
+Matrix::MakeExplicit()
 {
 	if (IsIdentity())
 	{
@@ -62,7 +66,8 @@ void Matrix::MakeExplicit()
 	}
 }
 
-void Matrix::Translate(float dx, float dy)
+void
+Matrix::Translate(float dx, float dy)
 {
 	if (dx == 0.0f && dy == 0.0f)
 	{
@@ -73,7 +78,8 @@ void Matrix::Translate(float dx, float dy)
 	fElements[kTy] += dy;
 }
 
-void Matrix::Scale(float sx, float sy)
+void
+Matrix::Scale(float sx, float sy)
 {
 	if (sx == 1.0f && sy == 1.0f)
 	{
@@ -95,25 +101,30 @@ void Matrix::Scale(float sx, float sy)
 }
 
 // Right angles use exact values so quarter turns give exact 0 and 1.
-static void CosSin(float degrees, float& cosine, float& sine)
+static void
+CosSin(float degrees, float& cosine, float& sine)
 {
 	float r = static_cast<float>(degrees - floor(degrees / 360.0) * 360.0);
 	const float eps = Matrix::kEpsilon;
 	if (fabsf(r) < eps)
 	{
-		cosine = 1.0f; sine = 0.0f;
+		cosine = 1.0f;
+		sine = 0.0f;
 	}
 	else if (fabsf(r - 180.0f) < eps)
 	{
-		cosine = -1.0f; sine = 0.0f;
+		cosine = -1.0f;
+		sine = 0.0f;
 	}
 	else if (fabsf(r - 90.0f) < eps)
 	{
-		cosine = 0.0f; sine = 1.0f;
+		cosine = 0.0f;
+		sine = 1.0f;
 	}
 	else if (fabsf(r - 270.0f) < eps)
 	{
-		cosine = 0.0f; sine = -1.0f;
+		cosine = 0.0f;
+		sine = -1.0f;
 	}
 	else
 	{
@@ -123,7 +134,8 @@ static void CosSin(float degrees, float& cosine, float& sine)
 	}
 }
 
-void Matrix::Rotate(float degrees)
+void
+Matrix::Rotate(float degrees)
 {
 	if (degrees == 0.0f)
 	{
@@ -148,7 +160,8 @@ void Matrix::Rotate(float degrees)
 }
 
 // result = second applied after first.
-static Matrix Multiply(const float* second, const float* first)
+static Matrix
+Multiply(const float* second, const float* first)
 {
 	return Matrix(
 		second[Matrix::kA] * first[Matrix::kA] + second[Matrix::kB] * first[Matrix::kC],
@@ -159,7 +172,8 @@ static Matrix Multiply(const float* second, const float* first)
 		second[Matrix::kC] * first[Matrix::kTx] + second[Matrix::kD] * first[Matrix::kTy] + second[Matrix::kTy]);
 }
 
-void Matrix::Concat(const Matrix& other)
+void
+Matrix::Concat(const Matrix& other)
 {
 	if (other.IsIdentity())
 	{
@@ -173,7 +187,8 @@ void Matrix::Concat(const Matrix& other)
 	*this = Multiply(other.fElements, fElements);
 }
 
-void Matrix::Prepend(const Matrix& other)
+void
+Matrix::Prepend(const Matrix& other)
 {
 	if (other.IsIdentity())
 	{
@@ -187,7 +202,8 @@ void Matrix::Prepend(const Matrix& other)
 	*this = Multiply(fElements, other.fElements);
 }
 
-void Matrix::Invert(Matrix& out) const
+void
+Matrix::Invert(Matrix& out) const
 {
 	if (IsIdentity())
 	{
@@ -217,7 +233,8 @@ void Matrix::Invert(Matrix& out) const
 	out = Matrix(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void Matrix::Apply(Vertex2& point) const
+void
+Matrix::Apply(Vertex2& point) const
 {
 	if (IsIdentity())
 	{
@@ -230,7 +247,8 @@ void Matrix::Apply(Vertex2& point) const
 	point.y = m[kC] * x + m[kD] * y + m[kTy];
 }
 
-void Matrix::Apply(Vertex2* points, int count) const
+void
+Matrix::Apply(Vertex2* points, int count) const
 {
 	if (IsIdentity())
 	{
@@ -242,13 +260,15 @@ void Matrix::Apply(Vertex2* points, int count) const
 	}
 }
 
-static void OrderedPair(float p, float q, float& low, float& high)
+static void
+OrderedPair(float p, float q, float& low, float& high)
 {
 	low = p < q ? p : q;
 	high = p < q ? q : p;
 }
 
-void Matrix::Apply(Rect& rect) const
+void
+Matrix::Apply(Rect& rect) const
 {
 	if (IsIdentity())
 	{
@@ -289,7 +309,8 @@ void Matrix::Apply(Rect& rect) const
 	}
 }
 
-void Matrix::ApplyTranslation(Vertex2& point) const
+void
+Matrix::ApplyTranslation(Vertex2& point) const
 {
 	if (IsIdentity())
 	{
@@ -299,7 +320,8 @@ void Matrix::ApplyTranslation(Vertex2& point) const
 	point.y += fElements[kTy];
 }
 
-void Matrix::ApplyXScale(float& value) const
+void
+Matrix::ApplyXScale(float& value) const
 {
 	if (IsIdentity())
 	{
@@ -308,7 +330,8 @@ void Matrix::ApplyXScale(float& value) const
 	value *= fElements[kA];
 }
 
-bool Matrix::operator==(const Matrix& rhs) const
+bool
+Matrix::operator==(const Matrix& rhs) const
 {
 	if (this == &rhs)
 	{
@@ -324,31 +347,49 @@ bool Matrix::operator==(const Matrix& rhs) const
 	return true;
 }
 
-void Matrix::ToGLMatrix4x4(float out[16]) const
+void
+Matrix::ToGLMatrix4x4(float out[16]) const
 {
 	Matrix m(*this);
 	m.MakeExplicit();
 	const float* e = m.fElements;
-	const float values[16] =
-	{
-		e[kA], e[kC], 0.0f, 0.0f,
-		e[kB], e[kD], 0.0f, 0.0f,
-		0.0f, 0.0f, 1.0f, 0.0f,
-		e[kTx], e[kTy], 0.0f, 1.0f,
+	const float values[16] = {
+		e[kA],
+		e[kC],
+		0.0f,
+		0.0f,
+		e[kB],
+		e[kD],
+		0.0f,
+		0.0f,
+		0.0f,
+		0.0f,
+		1.0f,
+		0.0f,
+		e[kTx],
+		e[kTy],
+		0.0f,
+		1.0f,
 	};
 	memcpy(out, values, sizeof(values));
 }
 
-void Matrix::ToGLMatrix3x3(float out[9]) const
+void
+Matrix::ToGLMatrix3x3(float out[9]) const
 {
 	Matrix m(*this);
 	m.MakeExplicit();
 	const float* e = m.fElements;
-	const float values[9] =
-	{
-		e[kA], e[kC], 0.0f,
-		e[kB], e[kD], 0.0f,
-		e[kTx], e[kTy], 1.0f,
+	const float values[9] = {
+		e[kA],
+		e[kC],
+		0.0f,
+		e[kB],
+		e[kD],
+		0.0f,
+		e[kTx],
+		e[kTy],
+		1.0f,
 	};
 	memcpy(out, values, sizeof(values));
 }

@@ -16,7 +16,16 @@ class Geometry;
 class Matrix
 {
 	public:
-		enum { kA, kB, kTx, kC, kD, kTy, kNumElements };
+		enum
+		{
+			kA,
+			kB,
+			kTx,
+			kC,
+			kD,
+			kTy,
+			kNumElements
+		};
 
 		static const float kEpsilon;
 

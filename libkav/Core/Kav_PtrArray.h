@@ -15,7 +15,8 @@ class PtrArray : public Array<T*>
 		typedef Array<T*> Super;
 
 	public:
-		PtrArray(Kav_Allocator* allocator) : Super(allocator) {}
+		PtrArray(Kav_Allocator* allocator) :
+			Super(allocator) {}
 		virtual ~PtrArray() { PtrArray::Empty(); }
 
 	public:

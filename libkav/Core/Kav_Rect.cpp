@@ -19,7 +19,8 @@ Rect::Rect(const Rect& rect, float outset)
 	yMax = outset;
 }
 
-void Rect::SetHalfExtents(float halfWidth, float halfHeight)
+void
+Rect::SetHalfExtents(float halfWidth, float halfHeight)
 {
 	xMin = -halfWidth;
 	yMin = -halfHeight;
@@ -27,7 +28,8 @@ void Rect::SetHalfExtents(float halfWidth, float halfHeight)
 	yMax = halfHeight;
 }
 
-void Rect::SetCenterAndSize(float x, float y, float width, float height)
+void
+Rect::SetCenterAndSize(float x, float y, float width, float height)
 {
 	float halfWidth = width * 0.5f;
 	float halfHeight = height * 0.5f;
@@ -37,7 +39,8 @@ void Rect::SetCenterAndSize(float x, float y, float width, float height)
 	yMax = y + halfHeight;
 }
 
-void Rect::Translate(float dx, float dy)
+void
+Rect::Translate(float dx, float dy)
 {
 	if (IsEmpty())
 	{
@@ -49,7 +52,8 @@ void Rect::Translate(float dx, float dy)
 	yMax += dy;
 }
 
-void Rect::Scale(float sx, float sy)
+void
+Rect::Scale(float sx, float sy)
 {
 	if (IsEmpty())
 	{
@@ -61,7 +65,8 @@ void Rect::Scale(float sx, float sy)
 	yMax *= sy;
 }
 
-void Rect::Union(const Vertex2& point)
+void
+Rect::Union(const Vertex2& point)
 {
 	if (IsEmpty())
 	{
@@ -75,7 +80,8 @@ void Rect::Union(const Vertex2& point)
 	if (point.y > yMax) { yMax = point.y; }
 }
 
-void Rect::Union(const Rect& rect)
+void
+Rect::Union(const Rect& rect)
 {
 	if (rect.IsEmpty())
 	{
@@ -92,14 +98,16 @@ void Rect::Union(const Rect& rect)
 	if (rect.yMax > yMax) { yMax = rect.yMax; }
 }
 
-bool Rect::Intersects(const Rect& rect) const
+bool
+Rect::Intersects(const Rect& rect) const
 {
 	return NotEmpty() && rect.NotEmpty()
 		&& rect.xMin < xMax && xMin < rect.xMax
 		&& rect.yMin < yMax && rect.yMax > yMin;
 }
 
-void Rect::Intersect(const Rect& rect)
+void
+Rect::Intersect(const Rect& rect)
 {
 	if (!Intersects(rect))
 	{
@@ -112,43 +120,54 @@ void Rect::Intersect(const Rect& rect)
 	if (rect.yMax < yMax) { yMax = rect.yMax; }
 }
 
-bool Rect::HitTest(const Vertex2& point) const
+bool
+Rect::HitTest(const Vertex2& point) const
 {
 	return NotEmpty() && xMin < point.x && point.x < xMax && yMin < point.y && point.y < yMax;
 }
 
-bool Rect::HitTest(float x, float y) const
+bool
+Rect::HitTest(float x, float y) const
 {
 	return NotEmpty() && xMin <= x && x <= xMax && yMin <= y && y <= yMax;
 }
 
-bool Rect::Contains(const Rect& rect) const
+bool
+Rect::Contains(const Rect& rect) const
 {
 	return NotEmpty() && rect.NotEmpty()
 		&& xMin <= rect.xMin && rect.xMax <= xMax
 		&& yMin <= rect.yMin && rect.yMax <= yMax;
 }
 
-Vertex2 Rect::GetCenter() const
+Vertex2
+Rect::GetCenter() const
 {
 	Vertex2 center = { (xMin + xMax) * 0.5f, (yMin + yMax) * 0.5f };
 	return center;
 }
 
-void Rect::MoveCenterToOrigin()
+void
+Rect::MoveCenterToOrigin()
 {
 	SetHalfExtents(Width() * 0.5f, Height() * 0.5f);
 }
 
-void Rect::GetCorners(Vertex2 out[4]) const
+void
+Rect::GetCorners(Vertex2 out[4]) const
 {
-	out[0].x = xMin; out[0].y = yMin;
-	out[1].x = xMin; out[1].y = yMax;
-	out[2].x = xMax; out[2].y = yMin;
-	out[3].x = xMax; out[3].y = yMax;
+	out[0].x = xMin;
+	out[0].y = yMin;
+	out[1].x = xMin;
+	out[1].y = yMax;
+	out[2].x = xMax;
+	out[2].y = yMin;
+	out[3].x = xMax;
+	out[3].y = yMax;
 }
 
-bool Rect::operator==(const Rect& rhs) const
+bool
+Rect::operator==(const Rect& rhs) const
 {
 	if (IsEmpty() || rhs.IsEmpty())
 	{

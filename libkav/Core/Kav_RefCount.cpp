@@ -5,17 +5,20 @@
 namespace Kav
 {
 
-RefCount* RefCount::Create()
+RefCount*
+RefCount::Create()
 {
 	return new RefCount();
 }
 
-void RefCount::Destroy(RefCount* count)
+void
+RefCount::Destroy(RefCount* count)
 {
 	delete count;
 }
 
-bool RefCount::Release(RefCount* count)
+bool
+RefCount::Release(RefCount* count)
 {
 	if (!count)
 	{

@@ -24,7 +24,8 @@ class RefCount
 		int32_t& Value() { return fValue; }
 
 	private:
-		RefCount() : fValue(0) {}
+		RefCount() :
+			fValue(0) {}
 
 	private:
 		int32_t fValue;

@@ -9,7 +9,8 @@ namespace Kav
 class RefCountedObject
 {
 	public:
-		RefCountedObject() : fCount(0) {}
+		RefCountedObject() :
+			fCount(0) {}
 		virtual ~RefCountedObject() {}
 
 		RefCountedObject(const RefCountedObject&) = delete;

@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-SharedCount::SharedCount(const SharedCount& rhs)
-:	fCount(rhs.fCount)
+SharedCount::SharedCount(const SharedCount& rhs) :
+	fCount(rhs.fCount)
 {
 	if (fCount)
 	{
@@ -23,7 +23,8 @@ SharedCount::~SharedCount()
 	}
 }
 
-SharedCount& SharedCount::operator=(const WeakCount& rhs)
+SharedCount&
+SharedCount::operator=(const WeakCount& rhs)
 {
 	Assign(rhs.GetUseCount());
 	return *this;
@@ -31,7 +32,8 @@ SharedCount& SharedCount::operator=(const WeakCount& rhs)
 
 // The new record is retained before the old one is released, so assigning a
 // pointer that shares the record never drops the object on the way.
-void SharedCount::Assign(UseCount* count)
+void
+SharedCount::Assign(UseCount* count)
 {
 	if (count == fCount)
 	{
@@ -48,7 +50,8 @@ void SharedCount::Assign(UseCount* count)
 	fCount = count;
 }
 
-void SharedCount::Log() const
+void
+SharedCount::Log() const
 {
 	if (!fCount)
 	{

@@ -12,15 +12,25 @@ class WeakCount;
 class SharedCount
 {
 	public:
-		SharedCount() : fCount(NULL) {}
+		SharedCount() :
+			fCount(NULL) {}
 		// Adopts a new record whose strong count already counts this holder.
-		explicit SharedCount(UseCount* adopted) : fCount(adopted) {}
+		explicit SharedCount(UseCount* adopted) :
+			fCount(adopted) {}
 		SharedCount(const SharedCount& rhs);
 		~SharedCount();
 
 	public:
-		SharedCount& operator=(const SharedCount& rhs) { Assign(rhs.fCount); return *this; }
-		SharedCount& operator=(UseCount* count) { Assign(count); return *this; }
+		SharedCount& operator=(const SharedCount& rhs)
+		{
+			Assign(rhs.fCount);
+			return *this;
+		}
+		SharedCount& operator=(UseCount* count)
+		{
+			Assign(count);
+			return *this;
+		}
 		SharedCount& operator=(const WeakCount& rhs);
 
 		bool IsValid() const { return fCount && fCount->GetStrongCount() > 0; }

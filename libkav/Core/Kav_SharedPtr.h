@@ -7,22 +7,24 @@
 namespace Kav
 {
 
-template <typename T> class WeakPtr;
+template <typename T>
+class WeakPtr;
 
 // Strong reference to a heap object; the last one deletes it.
 template <typename T>
 class SharedPtr
 {
 	public:
-		SharedPtr() : fPointer(NULL), fCount() {}
-		explicit SharedPtr(T* pointer)
-		:	fPointer(pointer),
+		SharedPtr() :
+			fPointer(NULL), fCount() {}
+		explicit SharedPtr(T* pointer) :
+			fPointer(pointer),
 			fCount(pointer ? new UseCountImpl<T>(pointer) : NULL)
 		{
 		}
 		// Empty when the object is gone.
-		explicit SharedPtr(const WeakPtr<T>& weak)
-		:	fPointer(NULL),
+		explicit SharedPtr(const WeakPtr<T>& weak) :
+			fPointer(NULL),
 			fCount()
 		{
 			if (weak.IsValid())
@@ -31,10 +33,14 @@ class SharedPtr
 				fPointer = weak.GetPointer();
 			}
 		}
-		SharedPtr(const SharedPtr& rhs) : fPointer(rhs.fPointer), fCount(rhs.fCount) {}
+		SharedPtr(const SharedPtr& rhs) :
+			fPointer(rhs.fPointer), fCount(rhs.fCount) {}
 		// Shares the record of a pointer to a derived class.
 		template <typename U>
-		SharedPtr(const SharedPtr<U>& rhs) : fPointer(rhs.GetPointer()), fCount(rhs.GetCount()) {}
+		SharedPtr(const SharedPtr<U>& rhs) :
+			fPointer(rhs.GetPointer()), fCount(rhs.GetCount())
+		{
+		}
 
 		SharedPtr& operator=(const SharedPtr& rhs)
 		{

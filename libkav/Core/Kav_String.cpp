@@ -4,7 +4,8 @@
 #include <string.h>
 #include <strings.h>
 
-int Kav_StringCompare(const char* a, const char* b)
+int
+Kav_StringCompare(const char* a, const char* b)
 {
 	if (a && b)
 	{
@@ -17,7 +18,8 @@ int Kav_StringCompare(const char* a, const char* b)
 	return a ? 1 : -1;
 }
 
-int Kav_StringCompareNoCase(const char* a, const char* b)
+int
+Kav_StringCompareNoCase(const char* a, const char* b)
 {
 	if (a && b)
 	{
@@ -30,7 +32,8 @@ int Kav_StringCompareNoCase(const char* a, const char* b)
 	return a ? 1 : -1;
 }
 
-static const char* SuffixStart(const char* text, const char* suffix)
+static const char*
+SuffixStart(const char* text, const char* suffix)
 {
 	if (!text || !suffix)
 	{
@@ -41,19 +44,22 @@ static const char* SuffixStart(const char* text, const char* suffix)
 	return textLength >= suffixLength ? text + textLength - suffixLength : NULL;
 }
 
-bool Kav_StringEndsWith(const char* text, const char* suffix)
+bool
+Kav_StringEndsWith(const char* text, const char* suffix)
 {
 	const char* start = SuffixStart(text, suffix);
 	return start && strcmp(start, suffix) == 0;
 }
 
-bool Kav_StringEndsWithNoCase(const char* text, const char* suffix)
+bool
+Kav_StringEndsWithNoCase(const char* text, const char* suffix)
 {
 	const char* start = SuffixStart(text, suffix);
 	return start && strcasecmp(start, suffix) == 0;
 }
 
-bool Kav_StringStartsWith(const char* text, const char* prefix)
+bool
+Kav_StringStartsWith(const char* text, const char* prefix)
 {
 	if (!text || !prefix)
 	{
@@ -62,7 +68,8 @@ bool Kav_StringStartsWith(const char* text, const char* prefix)
 	return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
-bool Kav_StringIsEmpty(const char* text)
+bool
+Kav_StringIsEmpty(const char* text)
 {
 	return !text || text[0] == '\0';
 }
@@ -72,32 +79,32 @@ namespace Kav
 
 static const char kPathSeparators[] = "/";
 
-String::String()
-:	fString(NULL),
+String::String() :
+	fString(NULL),
 	fReference(NULL),
 	fAllocator(NULL),
 	fSeparators(kPathSeparators)
 {
 }
 
-String::String(Kav_Allocator* allocator)
-:	fString(NULL),
+String::String(Kav_Allocator* allocator) :
+	fString(NULL),
 	fReference(NULL),
 	fAllocator(allocator),
 	fSeparators(kPathSeparators)
 {
 }
 
-String::String(Kav_Allocator* allocator, const char* text)
-:	fString(text ? Kav_CheckedStrdup(text) : NULL),
+String::String(Kav_Allocator* allocator, const char* text) :
+	fString(text ? Kav_CheckedStrdup(text) : NULL),
 	fReference(NULL),
 	fAllocator(allocator),
 	fSeparators(kPathSeparators)
 {
 }
 
-String::String(const char* text)
-:	fString(text ? Kav_CheckedStrdup(text) : NULL),
+String::String(const char* text) :
+	fString(text ? Kav_CheckedStrdup(text) : NULL),
 	fReference(NULL),
 	fAllocator(NULL),
 	fSeparators(kPathSeparators)
@@ -109,7 +116,8 @@ String::~String()
 	free(fString);
 }
 
-void String::Materialize()
+void
+String::Materialize()
 {
 	if (!fReference)
 	{
@@ -123,24 +131,28 @@ void String::Materialize()
 	}
 }
 
-void String::Adopt(char* block)
+void
+String::Adopt(char* block)
 {
 	free(fString);
 	fString = block;
 }
 
-bool String::IsSeparator(char c) const
+bool
+String::IsSeparator(char c) const
 {
 	return c != '\0' && strchr(fSeparators, c) != NULL;
 }
 
-void String::SetReference(const char* text)
+void
+String::SetReference(const char* text)
 {
 	Adopt(NULL);
 	fReference = text;
 }
 
-void String::Set(const char* text)
+void
+String::Set(const char* text)
 {
 	fReference = NULL;
 	if (text == fString)
@@ -150,7 +162,8 @@ void String::Set(const char* text)
 	Adopt(text ? Kav_CheckedStrdup(text) : NULL);
 }
 
-void String::Append(const char* text)
+void
+String::Append(const char* text)
 {
 	Materialize();
 	size_t oldLength = fString ? strlen(fString) : 0;
@@ -164,14 +177,16 @@ void String::Append(const char* text)
 	Adopt(block);
 }
 
-char* String::Reserve(size_t length)
+char*
+String::Reserve(size_t length)
 {
 	fReference = NULL;
 	Adopt(static_cast<char*>(Kav_CheckedMalloc(length + 1)));
 	return fString;
 }
 
-void String::TrimLeading(const char* set)
+void
+String::TrimLeading(const char* set)
 {
 	if (Kav_StringIsEmpty(set))
 	{
@@ -190,7 +205,8 @@ void String::TrimLeading(const char* set)
 	Adopt(Kav_CheckedStrdup(fString + run));
 }
 
-void String::TrimTrailing(const char* set)
+void
+String::TrimTrailing(const char* set)
 {
 	if (Kav_StringIsEmpty(set))
 	{
@@ -220,14 +236,16 @@ void String::TrimTrailing(const char* set)
 	fString[kept] = '\0';
 }
 
-void String::Trim(const char* set)
+void
+String::Trim(const char* set)
 {
 	TrimLeading(set);
 	TrimTrailing(set);
 }
 
 // Joins with exactly one separator whether or not either side has one.
-void String::AppendPathComponent(const char* component)
+void
+String::AppendPathComponent(const char* component)
 {
 	if (!component)
 	{
@@ -256,17 +274,20 @@ void String::AppendPathComponent(const char* component)
 	Append(component);
 }
 
-void String::AppendSeparator()
+void
+String::AppendSeparator()
 {
 	AppendPathComponent("");
 }
 
-void String::RemoveTrailingSeparators()
+void
+String::RemoveTrailingSeparators()
 {
 	TrimTrailing(fSeparators);
 }
 
-void String::RemoveLastPathComponent()
+void
+String::RemoveLastPathComponent()
 {
 	RemoveTrailingSeparators();
 	if (Kav_StringIsEmpty(fString))
@@ -290,7 +311,8 @@ void String::RemoveLastPathComponent()
 	fString[kept] = '\0';
 }
 
-const char* String::GetLastPathComponent()
+const char*
+String::GetLastPathComponent()
 {
 	RemoveTrailingSeparators();
 	const char* value = GetString();

@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-StringArray::StringArray(Kav_Allocator* allocator)
-:	fCount(0),
+StringArray::StringArray(Kav_Allocator* allocator) :
+	fCount(0),
 	fItems(NULL),
 	fAllocator(allocator)
 {
@@ -18,7 +18,8 @@ StringArray::~StringArray()
 	Clear();
 }
 
-void StringArray::Clear()
+void
+StringArray::Clear()
 {
 	for (int i = 0; i < fCount; i++)
 	{
@@ -29,7 +30,8 @@ void StringArray::Clear()
 	fCount = 0;
 }
 
-String* StringArray::Allocate(int count)
+String*
+StringArray::Allocate(int count)
 {
 	if (count < 0)
 	{
@@ -50,7 +52,8 @@ String* StringArray::Allocate(int count)
 	return items;
 }
 
-void StringArray::SetString(int index, const char* text)
+void
+StringArray::SetString(int index, const char* text)
 {
 	if (index >= 0 && index < fCount)
 	{
@@ -58,7 +61,8 @@ void StringArray::SetString(int index, const char* text)
 	}
 }
 
-const char* StringArray::GetString(int index) const
+const char*
+StringArray::GetString(int index) const
 {
 	return index >= 0 && index < fCount ? fItems[index].GetString() : NULL;
 }

@@ -7,11 +7,41 @@
 namespace Kav
 {
 
-const uint32_t StringHash::kStringHashSeeds[StringHash::kSeedCount] =
-{
-	17, 5381, 27541, 29191, 29611, 31321, 34429, 36739, 40099, 40591, 42589, 46691,
-	50821, 54251, 56897, 57793, 65213, 65599, 68111, 72073, 76147, 84631, 89041, 93563,
-	28813, 37633, 43201, 47629, 60493, 63949, 65713, 69313, 73009, 76801,
+const uint32_t StringHash::kStringHashSeeds[StringHash::kSeedCount] = {
+	17,
+	5381,
+	27541,
+	29191,
+	29611,
+	31321,
+	34429,
+	36739,
+	40099,
+	40591,
+	42589,
+	46691,
+	50821,
+	54251,
+	56897,
+	57793,
+	65213,
+	65599,
+	68111,
+	72073,
+	76147,
+	84631,
+	89041,
+	93563,
+	28813,
+	37633,
+	43201,
+	47629,
+	60493,
+	63949,
+	65713,
+	69313,
+	73009,
+	76801,
 };
 
 static const uint16_t kEmptySlot = 0xffff;
@@ -21,7 +51,8 @@ static const uint32_t kFirstTableSizeExtra = 7;
 
 // A key may end in one marker character that the property tables use; the
 // hash sees the key without it.
-static char* CopyKey(const char* key)
+static char*
+CopyKey(const char* key)
 {
 	size_t length = strlen(key);
 	if (length > 0 && ispunct(static_cast<unsigned char>(key[length - 1])))
@@ -31,7 +62,8 @@ static char* CopyKey(const char* key)
 	return Kav_CheckedStrndup(key, length);
 }
 
-static uint32_t CommonPrefixLength(const char* a, const char* b)
+static uint32_t
+CommonPrefixLength(const char* a, const char* b)
 {
 	uint32_t n = 0;
 	while (a[n] && a[n] == b[n])
@@ -41,7 +73,8 @@ static uint32_t CommonPrefixLength(const char* a, const char* b)
 	return n;
 }
 
-uint32_t StringHash::Hash(const char* text, uint32_t seed, uint32_t skip, uint32_t length)
+uint32_t
+StringHash::Hash(const char* text, uint32_t seed, uint32_t skip, uint32_t length)
 {
 	// A text shorter than the skip restarts at its second character; the empty
 	// text has none, so it stays at its terminator instead of reading past it.
@@ -68,8 +101,8 @@ uint32_t StringHash::Hash(const char* text, uint32_t seed, uint32_t skip, uint32
 }
 
 StringHash::StringHash(Kav_Allocator* allocator, const char** keys, int count, int secondCount,
-		int seedIndexHint, int hashLengthHint, const char* file, int line)
-:	fSeedIndex(static_cast<uint32_t>(seedIndexHint)),
+	int seedIndexHint, int hashLengthHint, const char* file, int line) :
+	fSeedIndex(static_cast<uint32_t>(seedIndexHint)),
 	fHashLength(hashLengthHint > 0 ? static_cast<uint32_t>(hashLengthHint) : 1),
 	fSkip(0),
 	fCount(count > 0 ? static_cast<uint32_t>(count) : 0),
@@ -139,7 +172,8 @@ StringHash::~StringHash()
 	free(fTable);
 }
 
-bool StringHash::TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSize)
+bool
+StringHash::TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSize)
 {
 	uint16_t* table = static_cast<uint16_t*>(Kav_CheckedMalloc(tableSize * sizeof(uint16_t)));
 	for (uint32_t i = 0; i < tableSize; i++)
@@ -163,7 +197,8 @@ bool StringHash::TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSiz
 	return true;
 }
 
-int StringHash::GetSlot(int keyIndex) const
+int
+StringHash::GetSlot(int keyIndex) const
 {
 	if (!fTable || keyIndex < 0 || static_cast<uint32_t>(keyIndex) >= fCount)
 	{
@@ -172,7 +207,8 @@ int StringHash::GetSlot(int keyIndex) const
 	return static_cast<int>(Hash(fKeyCopies[keyIndex], kStringHashSeeds[fSeedIndex], fSkip, fHashLength) % fTableSize);
 }
 
-int StringHash::Lookup(const char* name) const
+int
+StringHash::Lookup(const char* name) const
 {
 	if (!name || !fTable)
 	{

@@ -14,12 +14,15 @@ namespace Kav
 class StringHash
 {
 	public:
-		enum { kSeedCount = 34 };
+		enum
+		{
+			kSeedCount = 34
+		};
 		static const uint32_t kStringHashSeeds[kSeedCount];
 
 	public:
 		StringHash(Kav_Allocator* allocator, const char** keys, int count, int secondCount,
-				int seedIndexHint, int hashLengthHint, const char* file, int line);
+			int seedIndexHint, int hashLengthHint, const char* file, int line);
 		~StringHash();
 
 		StringHash(const StringHash&) = delete;

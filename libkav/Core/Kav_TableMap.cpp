@@ -7,10 +7,10 @@
 
 struct Kav_TableMap
 {
-	lua_State* L;
-	lua_Alloc allocate;
-	void* allocateData;
-	int tableRef;
+		lua_State* L;
+		lua_Alloc allocate;
+		void* allocateData;
+		int tableRef;
 };
 
 namespace
@@ -19,18 +19,38 @@ namespace
 // A key or value as given through the interface.
 struct Item
 {
-	int type;
-	const void* pointer;
-	lua_Number number;
-	const char* bytes;
-	size_t length;
+		int type;
+		const void* pointer;
+		lua_Number number;
+		const char* bytes;
+		size_t length;
 };
 
-Item StringItem(const char* bytes, size_t length) { return { LUA_TSTRING, nullptr, 0, bytes, length }; }
-Item StringItem(const char* bytes) { return StringItem(bytes, bytes ? strlen(bytes) : 0); }
-Item PointerItem(const void* pointer) { return { LUA_TLIGHTUSERDATA, pointer, 0, nullptr, 0 }; }
-Item NumberItem(lua_Number number) { return { LUA_TNUMBER, nullptr, number, nullptr, 0 }; }
-Item IntegerItem(lua_Integer number) { return NumberItem((lua_Number)number); }
+Item
+StringItem(const char* bytes, size_t length)
+{
+	return { LUA_TSTRING, nullptr, 0, bytes, length };
+}
+Item
+StringItem(const char* bytes)
+{
+	return StringItem(bytes, bytes ? strlen(bytes) : 0);
+}
+Item
+PointerItem(const void* pointer)
+{
+	return { LUA_TLIGHTUSERDATA, pointer, 0, nullptr, 0 };
+}
+Item
+NumberItem(lua_Number number)
+{
+	return { LUA_TNUMBER, nullptr, number, nullptr, 0 };
+}
+Item
+IntegerItem(lua_Integer number)
+{
+	return NumberItem((lua_Number)number);
+}
 
 void
 Push(lua_State* L, const Item& item)
@@ -90,7 +110,8 @@ PushValue(Kav_TableMap* map, const Item& key)
 	return true;
 }
 
-const char* ToString(lua_State* L, int index, size_t* length)
+const char*
+ToString(lua_State* L, int index, size_t* length)
 {
 	if (LUA_TSTRING != lua_type(L, index))
 	{
@@ -99,9 +120,21 @@ const char* ToString(lua_State* L, int index, size_t* length)
 	}
 	return lua_tolstring(L, index, length);
 }
-void* ToPointer(lua_State* L, int index) { return lua_touserdata(L, index); }
-lua_Number ToNumber(lua_State* L, int index) { return LUA_TNUMBER == lua_type(L, index) ? lua_tonumber(L, index) : 0; }
-lua_Integer ToInteger(lua_State* L, int index) { return (lua_Integer)ToNumber(L, index); }
+void*
+ToPointer(lua_State* L, int index)
+{
+	return lua_touserdata(L, index);
+}
+lua_Number
+ToNumber(lua_State* L, int index)
+{
+	return LUA_TNUMBER == lua_type(L, index) ? lua_tonumber(L, index) : 0;
+}
+lua_Integer
+ToInteger(lua_State* L, int index)
+{
+	return (lua_Integer)ToNumber(L, index);
+}
 
 const char*
 GetString(Kav_TableMap* map, const Item& key, size_t* length)
@@ -195,10 +228,26 @@ NewWithState(lua_Alloc allocate, void* data, int arraySize, int hashSize)
 // ----------------------------------------------------------------------------
 // Creation and release
 
-Kav_TableMap* Kav_TableMapNew() { return NewWithState(nullptr, nullptr, 0, 0); }
-Kav_TableMap* Kav_TableMapNewWithAllocator(lua_Alloc allocate, void* data) { return NewWithState(allocate, data, 0, 0); }
-Kav_TableMap* Kav_TableMapNewWithSizes(int arraySize, int hashSize) { return NewWithState(nullptr, nullptr, arraySize, hashSize); }
-Kav_TableMap* Kav_TableMapNewWithAllocatorAndSizes(lua_Alloc allocate, void* data, int arraySize, int hashSize) { return NewWithState(allocate, data, arraySize, hashSize); }
+Kav_TableMap*
+Kav_TableMapNew()
+{
+	return NewWithState(nullptr, nullptr, 0, 0);
+}
+Kav_TableMap*
+Kav_TableMapNewWithAllocator(lua_Alloc allocate, void* data)
+{
+	return NewWithState(allocate, data, 0, 0);
+}
+Kav_TableMap*
+Kav_TableMapNewWithSizes(int arraySize, int hashSize)
+{
+	return NewWithState(nullptr, nullptr, arraySize, hashSize);
+}
+Kav_TableMap*
+Kav_TableMapNewWithAllocatorAndSizes(lua_Alloc allocate, void* data, int arraySize, int hashSize)
+{
+	return NewWithState(allocate, data, arraySize, hashSize);
+}
 
 Kav_TableMap*
 Kav_TableMapNewSharingWithSizes(Kav_TableMap* map, int arraySize, int hashSize)
@@ -206,10 +255,26 @@ Kav_TableMapNewSharingWithSizes(Kav_TableMap* map, int arraySize, int hashSize)
 	return map ? NewOn(map->L, map->allocate, map->allocateData, arraySize, hashSize) : nullptr;
 }
 
-Kav_TableMap* Kav_TableMapNewSharing(Kav_TableMap* map) { return Kav_TableMapNewSharingWithSizes(map, 0, 0); }
-Kav_TableMap* Kav_TableMapNewOnState(lua_State* L) { return NewOn(L, nullptr, nullptr, 0, 0); }
-Kav_TableMap* Kav_TableMapNewOnStateWithSizes(lua_State* L, int arraySize, int hashSize) { return NewOn(L, nullptr, nullptr, arraySize, hashSize); }
-Kav_TableMap* Kav_TableMapNewOnStateWithAllocatorAndSizes(lua_State* L, lua_Alloc allocate, void* data, int arraySize, int hashSize) { return NewOn(L, allocate, data, arraySize, hashSize); }
+Kav_TableMap*
+Kav_TableMapNewSharing(Kav_TableMap* map)
+{
+	return Kav_TableMapNewSharingWithSizes(map, 0, 0);
+}
+Kav_TableMap*
+Kav_TableMapNewOnState(lua_State* L)
+{
+	return NewOn(L, nullptr, nullptr, 0, 0);
+}
+Kav_TableMap*
+Kav_TableMapNewOnStateWithSizes(lua_State* L, int arraySize, int hashSize)
+{
+	return NewOn(L, nullptr, nullptr, arraySize, hashSize);
+}
+Kav_TableMap*
+Kav_TableMapNewOnStateWithAllocatorAndSizes(lua_State* L, lua_Alloc allocate, void* data, int arraySize, int hashSize)
+{
+	return NewOn(L, allocate, data, arraySize, hashSize);
+}
 
 void
 Kav_TableMapReleaseSharing(Kav_TableMap* map)
@@ -238,18 +303,54 @@ Kav_TableMapGetLuaState(Kav_TableMap* map)
 // Element access
 
 #define KAV_TABLEMAP_DEFINE_KEY(K, KeyType, MakeKey) \
-	void Kav_TableMapSetStringFor##K##Key(Kav_TableMap* map, const char* value, KeyType key) { Set(map, StringItem(value), MakeKey(key)); } \
-	void Kav_TableMapSetStringWithLengthFor##K##Key(Kav_TableMap* map, const char* value, size_t valueLength, KeyType key) { Set(map, StringItem(value, valueLength), MakeKey(key)); } \
-	void Kav_TableMapSetPointerFor##K##Key(Kav_TableMap* map, void* value, KeyType key) { Set(map, PointerItem(value), MakeKey(key)); } \
-	void Kav_TableMapSetNumberFor##K##Key(Kav_TableMap* map, lua_Number value, KeyType key) { Set(map, NumberItem(value), MakeKey(key)); } \
-	void Kav_TableMapSetIntegerFor##K##Key(Kav_TableMap* map, lua_Integer value, KeyType key) { Set(map, IntegerItem(value), MakeKey(key)); } \
-	const char* Kav_TableMapGetStringFor##K##Key(Kav_TableMap* map, KeyType key) { return GetString(map, MakeKey(key), nullptr); } \
-	const char* Kav_TableMapGetStringWithLengthFor##K##Key(Kav_TableMap* map, KeyType key, size_t* length) { return GetString(map, MakeKey(key), length); } \
-	void* Kav_TableMapGetPointerFor##K##Key(Kav_TableMap* map, KeyType key) { return GetPointer(map, MakeKey(key)); } \
-	lua_Number Kav_TableMapGetNumberFor##K##Key(Kav_TableMap* map, KeyType key) { return GetNumber(map, MakeKey(key)); } \
-	lua_Integer Kav_TableMapGetIntegerFor##K##Key(Kav_TableMap* map, KeyType key) { return (lua_Integer)GetNumber(map, MakeKey(key)); } \
-	bool Kav_TableMapExists##K##Key(Kav_TableMap* map, KeyType key) { return Exists(map, MakeKey(key)); } \
-	void Kav_TableMapRemove##K##Key(Kav_TableMap* map, KeyType key) { Remove(map, MakeKey(key)); }
+	void Kav_TableMapSetStringFor##K##Key(Kav_TableMap* map, const char* value, KeyType key) \
+	{ \
+		Set(map, StringItem(value), MakeKey(key)); \
+	} \
+	void Kav_TableMapSetStringWithLengthFor##K##Key(Kav_TableMap* map, const char* value, size_t valueLength, KeyType key) \
+	{ \
+		Set(map, StringItem(value, valueLength), MakeKey(key)); \
+	} \
+	void Kav_TableMapSetPointerFor##K##Key(Kav_TableMap* map, void* value, KeyType key) \
+	{ \
+		Set(map, PointerItem(value), MakeKey(key)); \
+	} \
+	void Kav_TableMapSetNumberFor##K##Key(Kav_TableMap* map, lua_Number value, KeyType key) \
+	{ \
+		Set(map, NumberItem(value), MakeKey(key)); \
+	} \
+	void Kav_TableMapSetIntegerFor##K##Key(Kav_TableMap* map, lua_Integer value, KeyType key) \
+	{ \
+		Set(map, IntegerItem(value), MakeKey(key)); \
+	} \
+	const char* Kav_TableMapGetStringFor##K##Key(Kav_TableMap* map, KeyType key) \
+	{ \
+		return GetString(map, MakeKey(key), nullptr); \
+	} \
+	const char* Kav_TableMapGetStringWithLengthFor##K##Key(Kav_TableMap* map, KeyType key, size_t* length) \
+	{ \
+		return GetString(map, MakeKey(key), length); \
+	} \
+	void* Kav_TableMapGetPointerFor##K##Key(Kav_TableMap* map, KeyType key) \
+	{ \
+		return GetPointer(map, MakeKey(key)); \
+	} \
+	lua_Number Kav_TableMapGetNumberFor##K##Key(Kav_TableMap* map, KeyType key) \
+	{ \
+		return GetNumber(map, MakeKey(key)); \
+	} \
+	lua_Integer Kav_TableMapGetIntegerFor##K##Key(Kav_TableMap* map, KeyType key) \
+	{ \
+		return (lua_Integer)GetNumber(map, MakeKey(key)); \
+	} \
+	bool Kav_TableMapExists##K##Key(Kav_TableMap* map, KeyType key) \
+	{ \
+		return Exists(map, MakeKey(key)); \
+	} \
+	void Kav_TableMapRemove##K##Key(Kav_TableMap* map, KeyType key) \
+	{ \
+		Remove(map, MakeKey(key)); \
+	}
 
 KAV_TABLEMAP_DEFINE_KEY(Pointer, const void*, PointerItem)
 KAV_TABLEMAP_DEFINE_KEY(Number, lua_Number, NumberItem)
@@ -258,18 +359,54 @@ KAV_TABLEMAP_DEFINE_KEY(Integer, lua_Integer, IntegerItem)
 #undef KAV_TABLEMAP_DEFINE_KEY
 
 #define KAV_TABLEMAP_DEFINE_STRING_KEY(Suffix, KEYPARAMS, KEY) \
-	const char* Kav_TableMapSetStringForStringKey##Suffix(Kav_TableMap* map, const char* value, KEYPARAMS) { return Set(map, StringItem(value), KEY); } \
-	const char* Kav_TableMapSetStringWithLengthForStringKey##Suffix(Kav_TableMap* map, const char* value, size_t valueLength, KEYPARAMS) { return Set(map, StringItem(value, valueLength), KEY); } \
-	const char* Kav_TableMapSetPointerForStringKey##Suffix(Kav_TableMap* map, void* value, KEYPARAMS) { return Set(map, PointerItem(value), KEY); } \
-	const char* Kav_TableMapSetNumberForStringKey##Suffix(Kav_TableMap* map, lua_Number value, KEYPARAMS) { return Set(map, NumberItem(value), KEY); } \
-	const char* Kav_TableMapSetIntegerForStringKey##Suffix(Kav_TableMap* map, lua_Integer value, KEYPARAMS) { return Set(map, IntegerItem(value), KEY); } \
-	const char* Kav_TableMapGetStringForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) { return GetString(map, KEY, nullptr); } \
-	const char* Kav_TableMapGetStringWithLengthForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS, size_t* length) { return GetString(map, KEY, length); } \
-	void* Kav_TableMapGetPointerForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) { return GetPointer(map, KEY); } \
-	lua_Number Kav_TableMapGetNumberForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) { return GetNumber(map, KEY); } \
-	lua_Integer Kav_TableMapGetIntegerForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) { return (lua_Integer)GetNumber(map, KEY); } \
-	bool Kav_TableMapExistsStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) { return Exists(map, KEY); } \
-	void Kav_TableMapRemoveStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) { Remove(map, KEY); }
+	const char* Kav_TableMapSetStringForStringKey##Suffix(Kav_TableMap* map, const char* value, KEYPARAMS) \
+	{ \
+		return Set(map, StringItem(value), KEY); \
+	} \
+	const char* Kav_TableMapSetStringWithLengthForStringKey##Suffix(Kav_TableMap* map, const char* value, size_t valueLength, KEYPARAMS) \
+	{ \
+		return Set(map, StringItem(value, valueLength), KEY); \
+	} \
+	const char* Kav_TableMapSetPointerForStringKey##Suffix(Kav_TableMap* map, void* value, KEYPARAMS) \
+	{ \
+		return Set(map, PointerItem(value), KEY); \
+	} \
+	const char* Kav_TableMapSetNumberForStringKey##Suffix(Kav_TableMap* map, lua_Number value, KEYPARAMS) \
+	{ \
+		return Set(map, NumberItem(value), KEY); \
+	} \
+	const char* Kav_TableMapSetIntegerForStringKey##Suffix(Kav_TableMap* map, lua_Integer value, KEYPARAMS) \
+	{ \
+		return Set(map, IntegerItem(value), KEY); \
+	} \
+	const char* Kav_TableMapGetStringForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) \
+	{ \
+		return GetString(map, KEY, nullptr); \
+	} \
+	const char* Kav_TableMapGetStringWithLengthForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS, size_t* length) \
+	{ \
+		return GetString(map, KEY, length); \
+	} \
+	void* Kav_TableMapGetPointerForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) \
+	{ \
+		return GetPointer(map, KEY); \
+	} \
+	lua_Number Kav_TableMapGetNumberForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) \
+	{ \
+		return GetNumber(map, KEY); \
+	} \
+	lua_Integer Kav_TableMapGetIntegerForStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) \
+	{ \
+		return (lua_Integer)GetNumber(map, KEY); \
+	} \
+	bool Kav_TableMapExistsStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) \
+	{ \
+		return Exists(map, KEY); \
+	} \
+	void Kav_TableMapRemoveStringKey##Suffix(Kav_TableMap* map, KEYPARAMS) \
+	{ \
+		Remove(map, KEY); \
+	}
 
 #define KAV_COMMA ,
 KAV_TABLEMAP_DEFINE_STRING_KEY(, const char* key, StringItem(key))
@@ -308,11 +445,11 @@ CopyKeys(Kav_TableMap* map, T* keys, size_t capacity, Convert convert)
 {
 	size_t count = 0;
 	if (!map) { return 0; }
-	Traverse(map, [&](lua_State* L) {
+	Traverse(map, [&](lua_State* L)
+		{
 		if (keys && count < capacity) { keys[count] = convert(L, -2); }
 		++count;
-		return true;
-	});
+		return true; });
 	return count;
 }
 
@@ -329,7 +466,8 @@ Kav_TableMapIsEmpty(Kav_TableMap* map)
 {
 	if (!map) { return true; }
 	bool empty = true;
-	Traverse(map, [&](lua_State*) { empty = false; return false; });
+	Traverse(map, [&](lua_State*)
+		{ empty = false; return false; });
 	return empty;
 }
 
@@ -337,13 +475,13 @@ void
 Kav_TableMapClear(Kav_TableMap* map)
 {
 	if (!map) { return; }
-	Traverse(map, [](lua_State* L) {
+	Traverse(map, [](lua_State* L)
+		{
 		// Setting an existing key to nil keeps the traversal valid.
 		lua_pushvalue(L, -2);
 		lua_pushnil(L);
 		lua_rawset(L, -5);
-		return true;
-	});
+		return true; });
 }
 
 void
@@ -358,12 +496,25 @@ Kav_TableMapPurge(Kav_TableMap* map)
 size_t
 Kav_TableMapCopyStringKeys(Kav_TableMap* map, const char** keys, size_t capacity)
 {
-	return CopyKeys(map, keys, capacity, [](lua_State* L, int index) { return ToString(L, index, nullptr); });
+	return CopyKeys(map, keys, capacity, [](lua_State* L, int index)
+		{ return ToString(L, index, nullptr); });
 }
 
-size_t Kav_TableMapCopyPointerKeys(Kav_TableMap* map, void** keys, size_t capacity) { return CopyKeys(map, keys, capacity, ToPointer); }
-size_t Kav_TableMapCopyNumberKeys(Kav_TableMap* map, lua_Number* keys, size_t capacity) { return CopyKeys(map, keys, capacity, ToNumber); }
-size_t Kav_TableMapCopyIntegerKeys(Kav_TableMap* map, lua_Integer* keys, size_t capacity) { return CopyKeys(map, keys, capacity, ToInteger); }
+size_t
+Kav_TableMapCopyPointerKeys(Kav_TableMap* map, void** keys, size_t capacity)
+{
+	return CopyKeys(map, keys, capacity, ToPointer);
+}
+size_t
+Kav_TableMapCopyNumberKeys(Kav_TableMap* map, lua_Number* keys, size_t capacity)
+{
+	return CopyKeys(map, keys, capacity, ToNumber);
+}
+size_t
+Kav_TableMapCopyIntegerKeys(Kav_TableMap* map, lua_Integer* keys, size_t capacity)
+{
+	return CopyKeys(map, keys, capacity, ToInteger);
+}
 
 // ----------------------------------------------------------------------------
 // Iterators
@@ -527,7 +678,8 @@ Kav_TableMapIteratorBegin(Kav_TableMap* map)
 {
 	if (!map) { return NotFound(); }
 	Kav_TableMapIterator iterator = AtEnd(map);
-	Traverse(map, [&](lua_State* L) { Stand(iterator, L); return false; });
+	Traverse(map, [&](lua_State* L)
+		{ Stand(iterator, L); return false; });
 	return iterator;
 }
 
@@ -556,11 +708,31 @@ Kav_TableMapIteratorNext(Kav_TableMapIterator* iterator)
 	return Advance(*iterator);
 }
 
-Kav_TableMapIterator Kav_TableMapIteratorFindStringKey(Kav_TableMap* map, const char* key) { return Find(map, StringItem(key)); }
-Kav_TableMapIterator Kav_TableMapIteratorFindStringKeyWithLength(Kav_TableMap* map, const char* key, size_t keyLength) { return Find(map, StringItem(key, keyLength)); }
-Kav_TableMapIterator Kav_TableMapIteratorFindPointerKey(Kav_TableMap* map, const void* key) { return Find(map, PointerItem(key)); }
-Kav_TableMapIterator Kav_TableMapIteratorFindNumberKey(Kav_TableMap* map, lua_Number key) { return Find(map, NumberItem(key)); }
-Kav_TableMapIterator Kav_TableMapIteratorFindIntegerKey(Kav_TableMap* map, lua_Integer key) { return Find(map, IntegerItem(key)); }
+Kav_TableMapIterator
+Kav_TableMapIteratorFindStringKey(Kav_TableMap* map, const char* key)
+{
+	return Find(map, StringItem(key));
+}
+Kav_TableMapIterator
+Kav_TableMapIteratorFindStringKeyWithLength(Kav_TableMap* map, const char* key, size_t keyLength)
+{
+	return Find(map, StringItem(key, keyLength));
+}
+Kav_TableMapIterator
+Kav_TableMapIteratorFindPointerKey(Kav_TableMap* map, const void* key)
+{
+	return Find(map, PointerItem(key));
+}
+Kav_TableMapIterator
+Kav_TableMapIteratorFindNumberKey(Kav_TableMap* map, lua_Number key)
+{
+	return Find(map, NumberItem(key));
+}
+Kav_TableMapIterator
+Kav_TableMapIteratorFindIntegerKey(Kav_TableMap* map, lua_Integer key)
+{
+	return Find(map, IntegerItem(key));
+}
 
 bool
 Kav_TableMapIteratorIsNotFound(const Kav_TableMapIterator* iterator)
@@ -605,7 +777,11 @@ Kav_TableMapIteratorGetStringKeyWithLength(const Kav_TableMapIterator* iterator,
 	return key ? key->string.bytes : nullptr;
 }
 
-const char* Kav_TableMapIteratorGetStringKey(const Kav_TableMapIterator* iterator) { return Kav_TableMapIteratorGetStringKeyWithLength(iterator, nullptr); }
+const char*
+Kav_TableMapIteratorGetStringKey(const Kav_TableMapIterator* iterator)
+{
+	return Kav_TableMapIteratorGetStringKeyWithLength(iterator, nullptr);
+}
 
 size_t
 Kav_TableMapIteratorGetStringKeyLength(const Kav_TableMapIterator* iterator)
@@ -629,10 +805,22 @@ Kav_TableMapIteratorGetNumberKey(const Kav_TableMapIterator* iterator)
 	return key ? key->number : 0;
 }
 
-lua_Integer Kav_TableMapIteratorGetIntegerKey(const Kav_TableMapIterator* iterator) { return (lua_Integer)Kav_TableMapIteratorGetNumberKey(iterator); }
+lua_Integer
+Kav_TableMapIteratorGetIntegerKey(const Kav_TableMapIterator* iterator)
+{
+	return (lua_Integer)Kav_TableMapIteratorGetNumberKey(iterator);
+}
 
-int Kav_TableMapIteratorGetKeyType(const Kav_TableMapIterator* iterator) { return iterator ? iterator->keyType : -1; }
-int Kav_TableMapIteratorGetValueType(const Kav_TableMapIterator* iterator) { return iterator ? iterator->valueType : -1; }
+int
+Kav_TableMapIteratorGetKeyType(const Kav_TableMapIterator* iterator)
+{
+	return iterator ? iterator->keyType : -1;
+}
+int
+Kav_TableMapIteratorGetValueType(const Kav_TableMapIterator* iterator)
+{
+	return iterator ? iterator->valueType : -1;
+}
 
 int
 Kav_TableMapIteratorGetValueTypeRefreshed(Kav_TableMapIterator* iterator)
@@ -649,7 +837,11 @@ Kav_TableMapIteratorGetCachedStringValueWithLength(const Kav_TableMapIterator* i
 	return is ? iterator->value.string.bytes : nullptr;
 }
 
-const char* Kav_TableMapIteratorGetCachedStringValue(const Kav_TableMapIterator* iterator) { return Kav_TableMapIteratorGetCachedStringValueWithLength(iterator, nullptr); }
+const char*
+Kav_TableMapIteratorGetCachedStringValue(const Kav_TableMapIterator* iterator)
+{
+	return Kav_TableMapIteratorGetCachedStringValueWithLength(iterator, nullptr);
+}
 
 void*
 Kav_TableMapIteratorGetCachedPointerValue(const Kav_TableMapIterator* iterator)
@@ -664,7 +856,11 @@ Kav_TableMapIteratorGetCachedNumberValue(const Kav_TableMapIterator* iterator)
 	return iterator && LUA_TNUMBER == iterator->valueType ? iterator->value.number : 0;
 }
 
-lua_Integer Kav_TableMapIteratorGetCachedIntegerValue(const Kav_TableMapIterator* iterator) { return (lua_Integer)Kav_TableMapIteratorGetCachedNumberValue(iterator); }
+lua_Integer
+Kav_TableMapIteratorGetCachedIntegerValue(const Kav_TableMapIterator* iterator)
+{
+	return (lua_Integer)Kav_TableMapIteratorGetCachedNumberValue(iterator);
+}
 
 #define KAV_TABLEMAP_REFRESHED(Type, Name) \
 	{ \
@@ -672,25 +868,45 @@ lua_Integer Kav_TableMapIteratorGetCachedIntegerValue(const Kav_TableMapIterator
 		return Kav_TableMapIteratorGetCached##Name##Value(iterator); \
 	}
 
-const char* Kav_TableMapIteratorGetStringValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(const char*, String)
 const char*
-Kav_TableMapIteratorGetStringValueWithLength(Kav_TableMapIterator* iterator, size_t* length)
+Kav_TableMapIteratorGetStringValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(const char*, String)
+	const char* Kav_TableMapIteratorGetStringValueWithLength(Kav_TableMapIterator* iterator, size_t* length)
 {
 	if (PushCurrentValue(iterator)) { lua_pop(iterator->map->L, 1); }
 	return Kav_TableMapIteratorGetCachedStringValueWithLength(iterator, length);
 }
 
-void* Kav_TableMapIteratorGetPointerValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(void*, Pointer)
-lua_Number Kav_TableMapIteratorGetNumberValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(lua_Number, Number)
-lua_Integer Kav_TableMapIteratorGetIntegerValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(lua_Integer, Integer)
+void*
+Kav_TableMapIteratorGetPointerValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(void*, Pointer)
+	lua_Number Kav_TableMapIteratorGetNumberValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(lua_Number, Number)
+		lua_Integer Kav_TableMapIteratorGetIntegerValue(Kav_TableMapIterator* iterator) KAV_TABLEMAP_REFRESHED(lua_Integer, Integer)
 
 #undef KAV_TABLEMAP_REFRESHED
 
-void Kav_TableMapIteratorSetStringValue(Kav_TableMapIterator* iterator, const char* value) { SetCurrentValue(iterator, StringItem(value)); }
-void Kav_TableMapIteratorSetStringValueWithLength(Kav_TableMapIterator* iterator, const char* value, size_t length) { SetCurrentValue(iterator, StringItem(value, length)); }
-void Kav_TableMapIteratorSetPointerValue(Kav_TableMapIterator* iterator, void* value) { SetCurrentValue(iterator, PointerItem(value)); }
-void Kav_TableMapIteratorSetNumberValue(Kav_TableMapIterator* iterator, lua_Number value) { SetCurrentValue(iterator, NumberItem(value)); }
-void Kav_TableMapIteratorSetIntegerValue(Kav_TableMapIterator* iterator, lua_Integer value) { SetCurrentValue(iterator, IntegerItem(value)); }
+			void Kav_TableMapIteratorSetStringValue(Kav_TableMapIterator* iterator, const char* value)
+{
+	SetCurrentValue(iterator, StringItem(value));
+}
+void
+Kav_TableMapIteratorSetStringValueWithLength(Kav_TableMapIterator* iterator, const char* value, size_t length)
+{
+	SetCurrentValue(iterator, StringItem(value, length));
+}
+void
+Kav_TableMapIteratorSetPointerValue(Kav_TableMapIterator* iterator, void* value)
+{
+	SetCurrentValue(iterator, PointerItem(value));
+}
+void
+Kav_TableMapIteratorSetNumberValue(Kav_TableMapIterator* iterator, lua_Number value)
+{
+	SetCurrentValue(iterator, NumberItem(value));
+}
+void
+Kav_TableMapIteratorSetIntegerValue(Kav_TableMapIterator* iterator, lua_Integer value)
+{
+	SetCurrentValue(iterator, IntegerItem(value));
+}
 
 bool
 Kav_TableMapIteratorExists(Kav_TableMapIterator* iterator)

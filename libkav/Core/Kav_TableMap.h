@@ -109,22 +109,26 @@ size_t Kav_TableMapCopyIntegerKeys(Kav_TableMap* map, lua_Integer* keys, size_t 
 // A not-found iterator has table reference -2.
 typedef union Kav_TableMapSlot
 {
-	void* pointer;
-	lua_Number number;
-	struct { size_t length; const char* bytes; } string;
+		void* pointer;
+		lua_Number number;
+		struct
+		{
+				size_t length;
+				const char* bytes;
+		} string;
 } Kav_TableMapSlot;
 
 typedef struct Kav_TableMapIterator
 {
-	Kav_TableMapSlot key;
-	Kav_TableMapSlot value;
-	Kav_TableMap* map;
-	int tableRef;
-	int keyType;
-	int valueType;
-	bool atEnd;
-	// Set by a removal at the iterator: it already stands on the next entry.
-	bool alreadyAdvanced;
+		Kav_TableMapSlot key;
+		Kav_TableMapSlot value;
+		Kav_TableMap* map;
+		int tableRef;
+		int keyType;
+		int valueType;
+		bool atEnd;
+		// Set by a removal at the iterator: it already stands on the next entry.
+		bool alreadyAdvanced;
 } Kav_TableMapIterator;
 
 Kav_TableMapIterator Kav_TableMapIteratorBegin(Kav_TableMap* map);

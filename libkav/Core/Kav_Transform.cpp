@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-Transform::Transform()
-:	fMatrix(),
+Transform::Transform() :
+	fMatrix(),
 	fX(0.0f),
 	fY(0.0f),
 	fRotation(0.0f),
@@ -21,36 +21,42 @@ Transform::~Transform()
 	DeleteExtraMatrix();
 }
 
-const Matrix* Transform::GetExtraMatrix() const
+const Matrix*
+Transform::GetExtraMatrix() const
 {
 	return reinterpret_cast<const Matrix*>(fFlags & ~static_cast<uintptr_t>(kFlagsMask));
 }
 
-void Transform::DeleteExtraMatrix()
+void
+Transform::DeleteExtraMatrix()
 {
 	delete GetExtraMatrix();
 	fFlags &= kFlagsMask;
 }
 
-bool Transform::IsIdentity() const
+bool
+Transform::IsIdentity() const
 {
 	return IsValid() && fMatrix.IsIdentity();
 }
 
-void Transform::Translate(float dx, float dy)
+void
+Transform::Translate(float dx, float dy)
 {
 	fX += dx;
 	fY += dy;
 	Invalidate();
 }
 
-void Transform::Rotate(float deltaDegrees)
+void
+Transform::Rotate(float deltaDegrees)
 {
 	fRotation += deltaDegrees;
 	Invalidate();
 }
 
-void Transform::Scale(bool replace, float sx, float sy)
+void
+Transform::Scale(bool replace, float sx, float sy)
 {
 	if (replace)
 	{
@@ -65,7 +71,8 @@ void Transform::Scale(bool replace, float sx, float sy)
 	Invalidate();
 }
 
-void Transform::SetProperty(int kind, float value)
+void
+Transform::SetProperty(int kind, float value)
 {
 	float* field = NULL;
 	switch (kind)
@@ -90,7 +97,8 @@ void Transform::SetProperty(int kind, float value)
 	Invalidate();
 }
 
-float Transform::GetProperty(int kind) const
+float
+Transform::GetProperty(int kind) const
 {
 	switch (kind)
 	{
@@ -103,7 +111,8 @@ float Transform::GetProperty(int kind) const
 	}
 }
 
-void Transform::SetPositionRelativeToAnchor(bool value)
+void
+Transform::SetPositionRelativeToAnchor(bool value)
 {
 	if (value)
 	{
@@ -115,7 +124,8 @@ void Transform::SetPositionRelativeToAnchor(bool value)
 	}
 }
 
-void Transform::SetExtraMatrix(Matrix* matrix)
+void
+Transform::SetExtraMatrix(Matrix* matrix)
 {
 	if (matrix == GetExtraMatrix())
 	{
@@ -126,7 +136,8 @@ void Transform::SetExtraMatrix(Matrix* matrix)
 	Invalidate();
 }
 
-void Transform::SetIdentity()
+void
+Transform::SetIdentity()
 {
 	fX = 0.0f;
 	fY = 0.0f;
@@ -140,7 +151,8 @@ void Transform::SetIdentity()
 
 // A point is moved by the anchor offset, scaled, rotated, passed through the
 // extra matrix and moved to the position, in that order.
-const Matrix& Transform::GetMatrix(const Vertex2* anchorOffset)
+const Matrix&
+Transform::GetMatrix(const Vertex2* anchorOffset)
 {
 	if (IsValid())
 	{
@@ -170,7 +182,8 @@ const Matrix& Transform::GetMatrix(const Vertex2* anchorOffset)
 	return fMatrix;
 }
 
-void Transform::GetMatrixAboutPivot(const Vertex2* pivot, Matrix& out) const
+void
+Transform::GetMatrixAboutPivot(const Vertex2* pivot, Matrix& out) const
 {
 	out.SetIdentity();
 	if (pivot)

@@ -5,14 +5,15 @@
 namespace Kav
 {
 
-TypedArray::TypedArray(Kav_Allocator* allocator, int kind)
-:	ArrayStorage(allocator),
+TypedArray::TypedArray(Kav_Allocator* allocator, int kind) :
+	ArrayStorage(allocator),
 	fElementSize(0),
 	fKind(kind)
 {
 }
 
-size_t TypedArray::UnitSizeForKind(int kind)
+size_t
+TypedArray::UnitSizeForKind(int kind)
 {
 	switch (kind)
 	{
@@ -26,7 +27,8 @@ size_t TypedArray::UnitSizeForKind(int kind)
 	}
 }
 
-void TypedArray::SetElementUnits(int units)
+void
+TypedArray::SetElementUnits(int units)
 {
 	if (fElementSize == 0 && units > 0)
 	{
@@ -34,17 +36,20 @@ void TypedArray::SetElementUnits(int units)
 	}
 }
 
-bool TypedArray::PadToSize(int length)
+bool
+TypedArray::PadToSize(int length)
 {
 	return ArrayStorage::PadToSize(fElementSize, length);
 }
 
-void TypedArray::SetLength(int length)
+void
+TypedArray::SetLength(int length)
 {
 	fLength = length < fCapacity ? length : fCapacity;
 }
 
-void TypedArray::SetElements(int index, const void* source, int count)
+void
+TypedArray::SetElements(int index, const void* source, int count)
 {
 	PadToSize(index + count);
 	if (fStorage)
@@ -53,12 +58,14 @@ void TypedArray::SetElements(int index, const void* source, int count)
 	}
 }
 
-void TypedArray::AppendElements(const void* source, int count)
+void
+TypedArray::AppendElements(const void* source, int count)
 {
 	SetElements(fLength, source, count);
 }
 
-void TypedArray::AppendCopyOfLast()
+void
+TypedArray::AppendCopyOfLast()
 {
 	if (fLength <= 0)
 	{

@@ -5,7 +5,8 @@
 namespace Kav
 {
 
-void UseCount::ReleaseStrong()
+void
+UseCount::ReleaseStrong()
 {
 	if (--fStrong > 0)
 	{
@@ -15,7 +16,8 @@ void UseCount::ReleaseStrong()
 	ReleaseWeak();
 }
 
-void UseCount::ReleaseWeak()
+void
+UseCount::ReleaseWeak()
 {
 	if (--fWeak == 0)
 	{
@@ -23,7 +25,8 @@ void UseCount::ReleaseWeak()
 	}
 }
 
-void UseCount::Log() const
+void
+UseCount::Log() const
 {
 	Kav_Log("\t[%p]\tstrong(%d)\tweak(%d)", static_cast<const void*>(this), fStrong, fWeak);
 }

@@ -13,7 +13,8 @@ namespace Kav
 class UseCount
 {
 	public:
-		UseCount() : fStrong(1), fWeak(1) {}
+		UseCount() :
+			fStrong(1), fWeak(1) {}
 		virtual ~UseCount() {}
 
 		UseCount(const UseCount&) = delete;
@@ -44,7 +45,8 @@ template <typename T>
 class UseCountImpl : public UseCount
 {
 	public:
-		UseCountImpl(T* pointee) : fPointee(pointee) {}
+		UseCountImpl(T* pointee) :
+			fPointee(pointee) {}
 
 	protected:
 		virtual void DeletePointee()

@@ -8,8 +8,8 @@ namespace Kav
 static const int32_t kHolder = 256;
 static const int32_t kInvalidFlag = 0xff;
 
-ValidityHandle::ValidityHandle(const ValidityHandle& rhs)
-:	fCount(rhs.fCount)
+ValidityHandle::ValidityHandle(const ValidityHandle& rhs) :
+	fCount(rhs.fCount)
 {
 	Retain();
 }
@@ -19,7 +19,8 @@ ValidityHandle::~ValidityHandle()
 	Release();
 }
 
-ValidityHandle& ValidityHandle::operator=(const ValidityHandle& rhs)
+ValidityHandle&
+ValidityHandle::operator=(const ValidityHandle& rhs)
 {
 	if (this != &rhs && fCount != rhs.fCount)
 	{
@@ -30,14 +31,16 @@ ValidityHandle& ValidityHandle::operator=(const ValidityHandle& rhs)
 	return *this;
 }
 
-void ValidityHandle::Create()
+void
+ValidityHandle::Create()
 {
 	Release();
 	fCount = RefCount::Create();
 	fCount->Value() += kHolder;
 }
 
-void ValidityHandle::Invalidate()
+void
+ValidityHandle::Invalidate()
 {
 	if (fCount)
 	{
@@ -45,12 +48,14 @@ void ValidityHandle::Invalidate()
 	}
 }
 
-bool ValidityHandle::IsValid() const
+bool
+ValidityHandle::IsValid() const
 {
 	return fCount && (fCount->GetValue() & 0xff) == 0;
 }
 
-void ValidityHandle::Retain()
+void
+ValidityHandle::Retain()
 {
 	if (fCount)
 	{
@@ -59,7 +64,8 @@ void ValidityHandle::Retain()
 }
 
 // The last holder frees the block whatever the flag says.
-void ValidityHandle::Release()
+void
+ValidityHandle::Release()
 {
 	if (!fCount)
 	{

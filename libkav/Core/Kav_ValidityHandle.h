@@ -14,7 +14,8 @@ namespace Kav
 class ValidityHandle
 {
 	public:
-		ValidityHandle() : fCount(NULL) {}
+		ValidityHandle() :
+			fCount(NULL) {}
 		ValidityHandle(const ValidityHandle& rhs);
 		~ValidityHandle();
 

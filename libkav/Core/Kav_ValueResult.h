@@ -15,13 +15,13 @@ class ValueResult : public OperationResult
 		typedef OperationResult Super;
 
 	public:
-		ValueResult(bool hasSucceeded, const char* message, const T& value)
-		:	Super(hasSucceeded, message),
+		ValueResult(bool hasSucceeded, const char* message, const T& value) :
+			Super(hasSucceeded, message),
 			fValue(value)
 		{
 		}
-		ValueResult(bool hasSucceeded, const SharedPtr<std::string>& message, const T& value)
-		:	Super(hasSucceeded, message),
+		ValueResult(bool hasSucceeded, const SharedPtr<std::string>& message, const T& value) :
+			Super(hasSucceeded, message),
 			fValue(value)
 		{
 		}

@@ -7,7 +7,8 @@ const Vertex2 kVertex2Zero = { 0.0f, 0.0f };
 
 } // namespace Kav
 
-void Kav_TranslateVertices(Kav::Vertex2* vertices, int count, float dx, float dy)
+void
+Kav_TranslateVertices(Kav::Vertex2* vertices, int count, float dx, float dy)
 {
 	for (int i = 0; i < count; i++)
 	{
@@ -16,7 +17,8 @@ void Kav_TranslateVertices(Kav::Vertex2* vertices, int count, float dx, float dy
 	}
 }
 
-void Kav_ScaleVertices(Kav::Vertex2* vertices, int count, float sx, float sy)
+void
+Kav_ScaleVertices(Kav::Vertex2* vertices, int count, float sx, float sy)
 {
 	if (sx == 1.0f && sy == 1.0f)
 	{
@@ -29,7 +31,8 @@ void Kav_ScaleVertices(Kav::Vertex2* vertices, int count, float sx, float sy)
 	}
 }
 
-void Kav_ScaleAndTranslateVertices(Kav::Vertex2* vertices, int count, float sx, float sy, float dx, float dy)
+void
+Kav_ScaleAndTranslateVertices(Kav::Vertex2* vertices, int count, float sx, float sy, float dx, float dy)
 {
 	if (sx == 1.0f && sy == 1.0f)
 	{
@@ -43,7 +46,8 @@ void Kav_ScaleAndTranslateVertices(Kav::Vertex2* vertices, int count, float sx, 
 	}
 }
 
-void Kav_OutsetQuad(Kav::Vertex2 out[4], const Kav::Vertex2 quad[4])
+void
+Kav_OutsetQuad(Kav::Vertex2 out[4], const Kav::Vertex2 quad[4])
 {
 	float midX = (quad[0].x + quad[2].x) * 0.5f;
 	float midY = (quad[0].y + quad[2].y) * 0.5f;

@@ -6,8 +6,8 @@ namespace Kav
 
 struct Vertex2
 {
-	float x;
-	float y;
+		float x;
+		float y;
 };
 
 extern const Vertex2 kVertex2Zero;

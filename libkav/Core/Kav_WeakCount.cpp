@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-WeakCount::WeakCount(const WeakCount& rhs)
-:	fCount(rhs.fCount)
+WeakCount::WeakCount(const WeakCount& rhs) :
+	fCount(rhs.fCount)
 {
 	if (fCount)
 	{
@@ -15,8 +15,8 @@ WeakCount::WeakCount(const WeakCount& rhs)
 	}
 }
 
-WeakCount::WeakCount(const SharedCount& rhs)
-:	fCount(rhs.GetUseCount())
+WeakCount::WeakCount(const SharedCount& rhs) :
+	fCount(rhs.GetUseCount())
 {
 	if (fCount)
 	{
@@ -32,7 +32,8 @@ WeakCount::~WeakCount()
 	}
 }
 
-void WeakCount::Assign(UseCount* count)
+void
+WeakCount::Assign(UseCount* count)
 {
 	if (count == fCount)
 	{
@@ -49,7 +50,8 @@ void WeakCount::Assign(UseCount* count)
 	fCount = count;
 }
 
-void WeakCount::Log() const
+void
+WeakCount::Log() const
 {
 	if (!fCount)
 	{

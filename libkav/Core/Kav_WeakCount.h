@@ -12,14 +12,23 @@ class SharedCount;
 class WeakCount
 {
 	public:
-		WeakCount() : fCount(NULL) {}
+		WeakCount() :
+			fCount(NULL) {}
 		WeakCount(const WeakCount& rhs);
 		WeakCount(const SharedCount& rhs);
 		~WeakCount();
 
 	public:
-		WeakCount& operator=(const WeakCount& rhs) { Assign(rhs.fCount); return *this; }
-		WeakCount& operator=(UseCount* count) { Assign(count); return *this; }
+		WeakCount& operator=(const WeakCount& rhs)
+		{
+			Assign(rhs.fCount);
+			return *this;
+		}
+		WeakCount& operator=(UseCount* count)
+		{
+			Assign(count);
+			return *this;
+		}
 
 		// The object still exists.
 		bool IsValid() const { return fCount && fCount->GetStrongCount() > 0; }

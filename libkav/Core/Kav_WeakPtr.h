@@ -12,9 +12,12 @@ template <typename T>
 class WeakPtr
 {
 	public:
-		WeakPtr() : fPointer(NULL), fCount() {}
-		WeakPtr(const SharedPtr<T>& shared) : fPointer(shared.GetPointer()), fCount(shared.GetCount()) {}
-		WeakPtr(const WeakPtr& rhs) : fPointer(rhs.fPointer), fCount(rhs.fCount) {}
+		WeakPtr() :
+			fPointer(NULL), fCount() {}
+		WeakPtr(const SharedPtr<T>& shared) :
+			fPointer(shared.GetPointer()), fCount(shared.GetCount()) {}
+		WeakPtr(const WeakPtr& rhs) :
+			fPointer(rhs.fPointer), fCount(rhs.fCount) {}
 
 		WeakPtr& operator=(const WeakPtr& rhs)
 		{

@@ -34,8 +34,8 @@
 namespace Kav
 {
 
-Display::Display(Runtime& owner)
-:	fOwner(owner),
+Display::Display(Runtime& owner) :
+	fOwner(owner),
 	fDelegate(nullptr),
 	fDefaults(new DisplayDefaults()),
 	fFrameDelta(0.0f),
@@ -160,7 +160,7 @@ Display::Render()
 	uint64_t elapsed = now > fLastFrameTime ? now - fLastFrameTime : 0;
 	fFrameDelta = (float)(Kav_AbsoluteToMicroseconds(elapsed) / 1000000.0);
 	fLastFrameTime = now;
-	if (! fRenderer || ! fSurface)
+	if (!fRenderer || !fSurface)
 	{
 		fScene->Collect();
 		return;
@@ -295,7 +295,7 @@ CaptureTargetSize(Display& display, const Rect& area, int& width, int& height)
 	float limit = (float)(maxSize > 0 ? maxSize : kMaxCaptureSize);
 	float contentWidth = ceilf(area.Width());
 	float contentHeight = ceilf(area.Height());
-	if (! (contentWidth / display.GetSx() <= limit && contentHeight / display.GetSy() <= limit))
+	if (!(contentWidth / display.GetSx() <= limit && contentHeight / display.GetSy() <= limit))
 	{
 		return false;
 	}
@@ -304,30 +304,30 @@ CaptureTargetSize(Display& display, const Rect& area, int& width, int& height)
 	width = (int)contentWidth;
 	height = (int)contentHeight;
 	display.ContentToScreen(x, y, width, height);
-	return ! (width < 1 || height < 1 || width > (int)limit || height > (int)limit);
+	return !(width < 1 || height < 1 || width > (int)limit || height > (int)limit);
 }
 
 // What the capture changes on the renderer, put back once it is done.
 struct SavedRenderTarget
 {
-	FrameBufferObject* target;
-	float view[16];
-	float projection[16];
-	int x, y, width, height;
+		FrameBufferObject* target;
+		float view[16];
+		float projection[16];
+		int x, y, width, height;
 
-	explicit SavedRenderTarget(Renderer& renderer)
-	{
-		target = renderer.GetFrameBufferObject();
-		renderer.GetFrustum(view, projection);
-		renderer.GetViewport(x, y, width, height);
-	}
+		explicit SavedRenderTarget(Renderer& renderer)
+		{
+			target = renderer.GetFrameBufferObject();
+			renderer.GetFrustum(view, projection);
+			renderer.GetViewport(x, y, width, height);
+		}
 
-	void Restore(Renderer& renderer) const
-	{
-		renderer.SetViewport(x, y, width, height);
-		renderer.SetFrustum(view, projection);
-		renderer.SetFrameBufferObject(target);
-	}
+		void Restore(Renderer& renderer) const
+		{
+			renderer.SetViewport(x, y, width, height);
+			renderer.SetFrustum(view, projection);
+			renderer.SetFrameBufferObject(target);
+		}
 };
 
 // Points the renderer at the capture's target, cleared, looking at the area.
@@ -352,14 +352,14 @@ DrawCapturedObject(
 {
 	DisplayDefaults& defaults = display.GetDefaults();
 	uint32_t savedBackground = defaults.GetBackground();
-	uint32_t clearColor = (readBack && ! unpremultiply) ? 0x00ffffff : 0;
+	uint32_t clearColor = (readBack && !unpremultiply) ? 0x00ffffff : 0;
 	defaults.SetBackground(background ? PackBytes(background) : clearColor);
 	// Without bounds or cropping the whole object is drawn, also what lies
 	// off the screen: culling is switched off for the draw.
 	StageObject* stage = display.GetStage();
 	const Rect* savedOverride = stage->GetScreenBoundsOverride();
 	Rect noCulling;
-	if (! bounds && ! cropToScreen)
+	if (!bounds && !cropToScreen)
 	{
 		stage->SetScreenBoundsOverride(&noCulling);
 	}
@@ -374,7 +374,7 @@ ReadCapturedPixels(
 	bool unpremultiply, uint8_t* outColor)
 {
 	BufferBitmap* bitmap = dynamic_cast<BufferBitmap*>(resource.GetBitmap());
-	if (! bitmap)
+	if (!bitmap)
 	{
 		return;
 	}
@@ -399,14 +399,14 @@ Display::Capture(
 	{
 		return nullptr;
 	}
-	if (! fRenderer || ! fSurface)
+	if (!fRenderer || !fSurface)
 	{
 		return nullptr;
 	}
 	Rect area = CaptureArea(*this, object, bounds, cropToScreen);
 	int width = 0;
 	int height = 0;
-	if (area.IsEmpty() || ! CaptureTargetSize(*this, area, width, height))
+	if (area.IsEmpty() || !CaptureTargetSize(*this, area, width, height))
 	{
 		return nullptr;
 	}
@@ -427,7 +427,7 @@ Display::Capture(
 	BitmapPaint* paint = new BitmapPaint(resource);
 	FrameBufferObject* target = new FrameBufferObject(GetAllocator(), resource->GetTexture());
 	AimAtCaptureTarget(renderer, target, area, width, height);
-	if (! object)
+	if (!object)
 	{
 		RenderObject(*this, renderer, *GetStage());
 	}
@@ -678,7 +678,7 @@ Display::WindowSizeChanged(int orientation, bool flag)
 void
 Display::UpdateContentScale()
 {
-	if (! fSurface || ! fViewport->IsInitialized())
+	if (!fSurface || !fViewport->IsInitialized())
 	{
 		return;
 	}
@@ -711,7 +711,7 @@ Display::UpdateContentScale()
 void
 Display::Relayout()
 {
-	if (! fSurface || ! fViewport->IsInitialized())
+	if (!fSurface || !fViewport->IsInitialized())
 	{
 		return;
 	}
@@ -786,7 +786,7 @@ Display::Update()
 		fDelegate->WillDispatchFrameEvent(*this);
 	}
 	lua_State* L = GetL();
-	if (! L)
+	if (!L)
 	{
 		return;
 	}

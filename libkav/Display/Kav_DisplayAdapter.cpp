@@ -44,7 +44,7 @@ ScaleModeForName(const char* name)
 static int
 AlignmentForName(const char* name, const char* first, const char* last)
 {
-	if (! name)
+	if (!name)
 	{
 		return DisplayViewport::kAlignCenter;
 	}
@@ -197,16 +197,15 @@ VisitSuffixes(lua_State* L, float screenScale, Visitor visit)
 void
 Display::GetImageSuffix(String& suffix) const
 {
-	if (IsUnitScale(GetSx(), GetSy()) || ! PushImageSuffixTable())
+	if (IsUnitScale(GetSx(), GetSy()) || !PushImageSuffixTable())
 	{
 		return;
 	}
 	lua_State* L = GetL();
 	VisitSuffixes(L, 1.0f / GetSx(), [&suffix](const char* text)
-	{
+		{
 		suffix.Set(text);
-		return true;
-	});
+		return true; });
 	lua_pop(L, 1);
 }
 
@@ -214,7 +213,7 @@ bool
 Display::GetImageFilename(const char* filename, int baseDirectory, String& result) const
 {
 	const char* dot = filename ? strrchr(filename, '.') : nullptr;
-	if (! dot || IsUnitScale(GetSx(), GetSy()) || ! PushImageSuffixTable())
+	if (!dot || IsUnitScale(GetSx(), GetSy()) || !PushImageSuffixTable())
 	{
 		return false;
 	}
@@ -222,7 +221,7 @@ Display::GetImageFilename(const char* filename, int baseDirectory, String& resul
 	const MPlatform& platform = fOwner.GetPlatform();
 	bool found = false;
 	VisitSuffixes(L, 1.0f / GetSx(), [&](const char* suffix)
-	{
+		{
 		lua_pushlstring(L, filename, dot - filename);
 		lua_pushstring(L, suffix);
 		lua_pushstring(L, dot);
@@ -235,8 +234,7 @@ Display::GetImageFilename(const char* filename, int baseDirectory, String& resul
 			result.Set(lua_tostring(L, -1));
 		}
 		lua_pop(L, 1);
-		return found;
-	});
+		return found; });
 	lua_pop(L, 1);
 	return found;
 }
@@ -245,7 +243,7 @@ bool
 Display::PushImageSuffixTable() const
 {
 	lua_State* L = GetL();
-	if (! L || fImageSuffixTable == LUA_NOREF)
+	if (!L || fImageSuffixTable == LUA_NOREF)
 	{
 		return false;
 	}

@@ -6,8 +6,8 @@ namespace Kav
 static const uint32_t kOpaqueBlack = 0xff000000;
 static const uint32_t kOpaqueWhite = 0xffffffff;
 
-DisplayDefaults::DisplayDefaults()
-:	fBackground(kOpaqueBlack),
+DisplayDefaults::DisplayDefaults() :
+	fBackground(kOpaqueBlack),
 	fFillColor(kOpaqueWhite),
 	fStrokeColor(kOpaqueWhite),
 	fLineColor(kOpaqueWhite),

@@ -9,8 +9,8 @@
 namespace Kav
 {
 
-DisplayViewport::DisplayViewport()
-:	fFlags(0),
+DisplayViewport::DisplayViewport() :
+	fFlags(0),
 	fXAlign(kAlignCenter),
 	fYAlign(kAlignCenter),
 	fLaunchOrientation(DeviceOrientation::kUpright),

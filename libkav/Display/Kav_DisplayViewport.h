@@ -28,8 +28,7 @@ class DisplayViewport
 			kScaleAdaptive,
 
 			kNumScaleModes
-		}
-		ScaleMode;
+		} ScaleMode;
 
 		// Alignment: -1 left or top, 0 centre, 1 right or bottom.
 		typedef enum _Alignment
@@ -37,8 +36,7 @@ class DisplayViewport
 			kAlignMin = -1,
 			kAlignCenter = 0,
 			kAlignMax = 1
-		}
-		Alignment;
+		} Alignment;
 
 	public:
 		DisplayViewport();

@@ -74,7 +74,7 @@ static const char* const*
 EmitterKeys()
 {
 	static const char* sKeys[kNumEmitterKeys];
-	if (! sKeys[0])
+	if (!sKeys[0])
 	{
 		sKeys[kAbsolutePositionKey] = "absolutePosition";
 		for (int i = 0; i < EmitterObject::kNumParameters; i++)
@@ -95,7 +95,7 @@ static int
 LookupEmitterKey(lua_State* L, const char* key)
 {
 	static StringHash* sHash = nullptr;
-	if (! sHash)
+	if (!sHash)
 	{
 		sHash = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(EmitterKeys()), kNumEmitterKeys, 0, 0, 1, __FILE__, __LINE__);
 	}
@@ -125,12 +125,12 @@ static int
 PushAbsolutePosition(lua_State* L, const EmitterObject& emitter)
 {
 	GroupObject* group = emitter.GetAbsoluteGroup();
-	if (! group)
+	if (!group)
 	{
 		lua_pushboolean(L, 0);
 		return 1;
 	}
-	if (! group->GetProxy())
+	if (!group->GetProxy())
 	{
 		group->InitProxy(L);
 	}
@@ -140,7 +140,7 @@ PushAbsolutePosition(lua_State* L, const EmitterObject& emitter)
 int
 LuaEmitterObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -192,11 +192,12 @@ static void
 SetAbsolutePosition(lua_State* L, EmitterObject& emitter, const char* key, int valueIndex)
 {
 	DisplayObject* object = lua_istable(L, valueIndex)
-		? static_cast<DisplayObject*>(LuaProxy::GetProxyableObject(L, valueIndex)) : nullptr;
+		? static_cast<DisplayObject*>(LuaProxy::GetProxyableObject(L, valueIndex))
+		: nullptr;
 	GroupObject* group = object ? object->AsGroupObject() : nullptr;
 	if (group)
 	{
-		if (! emitter.SetAbsoluteGroup(group))
+		if (!emitter.SetAbsoluteGroup(group))
 		{
 			OrvaneLuaWarning(L, "if '%s' of Emitter Object is set to group object, it has to be one of it's parents", key);
 		}
@@ -208,7 +209,7 @@ SetAbsolutePosition(lua_State* L, EmitterObject& emitter, const char* key, int v
 bool
 LuaEmitterObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}

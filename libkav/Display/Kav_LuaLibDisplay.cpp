@@ -90,7 +90,7 @@ PackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 static uint8_t
 FloatChannel(lua_Number value)
 {
-	if (! (value > 0.0))
+	if (!(value > 0.0))
 	{
 		return 0;
 	}
@@ -104,7 +104,7 @@ FloatChannel(lua_Number value)
 uint8_t
 LuaLibDisplay::ToByte(lua_Number value)
 {
-	if (! isfinite(value))
+	if (!isfinite(value))
 	{
 		return 0;
 	}
@@ -275,7 +275,7 @@ NewCompositePaint(lua_State* L, Display& display, int index)
 	lua_getfield(L, index, "paint2");
 	Paint* paint2 = lua_isnil(L, -1) ? nullptr : LuaLibDisplay::ToPaint(L, display, -1);
 	lua_pop(L, 2);
-	if (! paint1 || ! paint2)
+	if (!paint1 || !paint2)
 	{
 		delete paint1;
 		delete paint2;
@@ -340,7 +340,7 @@ LuaLibDisplay::ToPaint(lua_State* L, Display& display, int index)
 DisplayObject*
 LuaLibDisplay::ToDisplayObject(lua_State* L, int index)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return nullptr;
 	}
@@ -359,7 +359,7 @@ LuaLibDisplay::GetParent(lua_State* L, int& nextArg)
 int
 LuaLibDisplay::PushProxy(lua_State* L, DisplayObject& object)
 {
-	if (! object.GetProxy())
+	if (!object.GetProxy())
 	{
 		object.InitProxy(L);
 	}
@@ -382,7 +382,7 @@ LuaLibDisplay::AddToParentAndPush(lua_State* L, Display& display, DisplayObject*
 	const DisplayDefaults& defaults = display.GetDefaults();
 	bool isV1 = defaults.IsV1Compatibility();
 	object->SetV1Compatibility(isV1);
-	if (! isV1)
+	if (!isV1)
 	{
 		object->SetAnchorX(defaults.GetAnchorX());
 		object->SetAnchorY(defaults.GetAnchorY());
@@ -397,23 +397,23 @@ namespace
 // argument 1 is one, and the index of the first argument after it.
 struct NewArguments
 {
-	explicit NewArguments(lua_State* state)
-	:	L(state),
-		display(UpvalueDisplay(state)),
-		i(1),
-		parent(LuaLibDisplay::GetParent(state, i))
-	{
-	}
+		explicit NewArguments(lua_State* state) :
+			L(state),
+			display(UpvalueDisplay(state)),
+			i(1),
+			parent(LuaLibDisplay::GetParent(state, i))
+		{
+		}
 
-	// The number at i + offset, or the usual argument error.
-	float CheckNumber(int offset) const { return (float)luaL_checknumber(L, i + offset); }
-	// The legacy mode places rectangles by their top-left corner.
-	bool IsV1() const { return display.GetDefaults().IsV1Compatibility(); }
+		// The number at i + offset, or the usual argument error.
+		float CheckNumber(int offset) const { return (float)luaL_checknumber(L, i + offset); }
+		// The legacy mode places rectangles by their top-left corner.
+		bool IsV1() const { return display.GetDefaults().IsV1Compatibility(); }
 
-	lua_State* L;
-	Display& display;
-	int i;
-	GroupObject* parent;
+		lua_State* L;
+		Display& display;
+		int i;
+		GroupObject* parent;
 };
 
 // The end every display.new* shares: the object added to its parent (the
@@ -422,7 +422,7 @@ struct NewArguments
 bool
 AddAndMove(const NewArguments& args, DisplayObject* object, float x, float y)
 {
-	if (! LuaLibDisplay::AddToParentAndPush(args.L, args.display, object, args.parent))
+	if (!LuaLibDisplay::AddToParentAndPush(args.L, args.display, object, args.parent))
 	{
 		return false;
 	}
@@ -434,7 +434,7 @@ AddAndMove(const NewArguments& args, DisplayObject* object, float x, float y)
 int
 AddFilled(const NewArguments& args, ShapeObject* shape, float x, float y)
 {
-	if (! AddAndMove(args, shape, x, y))
+	if (!AddAndMove(args, shape, x, y))
 	{
 		return 0;
 	}
@@ -500,7 +500,7 @@ LuaLibDisplay::newPolygon(lua_State* L)
 	float y = args.CheckNumber(1);
 	ShapePath* path = ShapePath::NewPolygon(args.display.GetAllocator());
 	TesselatorPolygon& polygon = static_cast<TesselatorPolygon&>(path->GetTesselator());
-	if (! ShapeAdapterPolygon::InitializeContour(L, i + 2, polygon))
+	if (!ShapeAdapterPolygon::InitializeContour(L, i + 2, polygon))
 	{
 		delete path;
 		return luaL_argerror(L, i + 2, "ERROR: display.newPolygon() expected an array of vertices");
@@ -540,7 +540,7 @@ LuaLibDisplay::newLine(lua_State* L)
 		path->Append((float)lua_tonumber(L, k) - x1, (float)lua_tonumber(L, k + 1) - y1);
 	}
 	LineObject* line = new LineObject(path);
-	if (! AddAndMove(args, line, x1, y1))
+	if (!AddAndMove(args, line, x1, y1))
 	{
 		return 0;
 	}
@@ -552,15 +552,15 @@ LuaLibDisplay::newLine(lua_State* L)
 // Arguments of display.newText and display.newEmbossedText.
 struct TextArguments
 {
-	GroupObject* parent = nullptr;
-	const char* text = nullptr;
-	float x = 0.0f;
-	float y = 0.0f;
-	float width = 0.0f;
-	float height = 0.0f;
-	const char* align = "left";
-	int fontIndex = 0;
-	float fontSize = 0.0f;
+		GroupObject* parent = nullptr;
+		const char* text = nullptr;
+		float x = 0.0f;
+		float y = 0.0f;
+		float width = 0.0f;
+		float height = 0.0f;
+		const char* align = "left";
+		int fontIndex = 0;
+		float fontSize = 0.0f;
 };
 
 // A number field of the options table at the top of the stack, else 0.
@@ -573,7 +573,7 @@ TextOptionNumber(lua_State* L, const char* key)
 	{
 		result = (float)lua_tonumber(L, -1);
 	}
-	else if (! lua_isnil(L, -1))
+	else if (!lua_isnil(L, -1))
 	{
 		Kav_Log("display.newText() ignoring invalid '%s' parameter (expected number but got %s)\n", key, luaL_typename(L, -1));
 	}
@@ -591,7 +591,7 @@ ReadTextOptions(lua_State* L, int index, TextArguments& args)
 	{
 		args.parent = dynamic_cast<GroupObject*>(LuaLibDisplay::ToDisplayObject(L, lua_gettop(L)));
 	}
-	else if (! lua_isnil(L, -1))
+	else if (!lua_isnil(L, -1))
 	{
 		Kav_Log("display.newText() ignoring invalid 'parent' parameter (expected table but got %s)\n", luaL_typename(L, -1));
 	}
@@ -606,7 +606,7 @@ ReadTextOptions(lua_State* L, int index, TextArguments& args)
 	{
 		args.align = lua_tostring(L, -1);
 	}
-	else if (! lua_isnil(L, -1))
+	else if (!lua_isnil(L, -1))
 	{
 		Kav_Log("display.newText() ignoring invalid 'align' parameter (expected string but got %s)\n", luaL_typename(L, -1));
 	}
@@ -625,7 +625,7 @@ ReadTextOptions(lua_State* L, int index, TextArguments& args)
 static void
 ReadTextArguments(lua_State* L, TextArguments& args)
 {
-	if (lua_istable(L, 1) && ! LuaLibDisplay::ToDisplayObject(L, 1))
+	if (lua_istable(L, 1) && !LuaLibDisplay::ToDisplayObject(L, 1))
 	{
 		ReadTextOptions(L, 1, args);
 		return;
@@ -660,7 +660,7 @@ NewTextObject(lua_State* L, Display& display, bool isEmbossed)
 	TextObject* text = isEmbossed
 		? new EmbossedTextObject(display, args.text, font, args.align, args.width, args.height)
 		: new TextObject(display, args.text, font, args.align, args.width, args.height);
-	if (! LuaLibDisplay::AddToParentAndPush(L, display, text, args.parent))
+	if (!LuaLibDisplay::AddToParentAndPush(L, display, text, args.parent))
 	{
 		return 0;
 	}
@@ -707,7 +707,7 @@ LuaLibDisplay::newMesh(lua_State* L)
 		y = (float)lua_tonumber(L, i + 1);
 		i += 2;
 	}
-	if (! lua_istable(L, i))
+	if (!lua_istable(L, i))
 	{
 		OrvaneLuaError(L, "display.newMesh() bad argument #%d: table expected but got %s", i, luaL_typename(L, i));
 		return 0;
@@ -727,7 +727,7 @@ LuaLibDisplay::newMesh(lua_State* L)
 
 	int mode = ShapeAdapterMesh::GetMeshMode(L, i);
 	ShapePath* path = ShapePath::NewMesh(display.GetAllocator(), mode);
-	if (! ShapeAdapterMesh::InitializeMesh(L, i, static_cast<TesselatorMesh&>(path->GetTesselator())))
+	if (!ShapeAdapterMesh::InitializeMesh(L, i, static_cast<TesselatorMesh&>(path->GetTesselator())))
 	{
 		delete path;
 		return 0;
@@ -787,19 +787,19 @@ newSprite(lua_State* L)
 		return 0;
 	}
 	int data = i + 1;
-	if (! lua_istable(L, data))
+	if (!lua_istable(L, data))
 	{
 		OrvaneLuaError(L, "display.newSprite() requires argument #%d to a table containing sequence data", data);
 		return 0;
 	}
 	Kav_Allocator* allocator = display.GetAllocator();
 	SpriteObject* sprite = SpriteObject::Create(allocator, sheet, display.GetSpritePlayer());
-	if (! sprite)
+	if (!sprite)
 	{
 		OrvaneLuaError(L, "display.newSprite() failed. Returning 'nil'");
 		return 0;
 	}
-	if (! LuaLibDisplay::AddToParentAndPush(L, display, sprite, parent))
+	if (!LuaLibDisplay::AddToParentAndPush(L, display, sprite, parent))
 	{
 		return 0;
 	}
@@ -834,14 +834,14 @@ LuaLibDisplay::newGroup(lua_State* L)
 	float y = first ? first->GetTransform().GetY() : 0.0f;
 
 	GroupObject* group = new GroupObject(display.GetAllocator(), nullptr);
-	if (! AddToParentAndPush(L, display, group, parent))
+	if (!AddToParentAndPush(L, display, group, parent))
 	{
 		return 0;
 	}
 	for (int i = 1; i <= count; i++)
 	{
 		DisplayObject* object = ToDisplayObject(L, i);
-		if (! object || OriginalParent(*object) != parent || ! first)
+		if (!object || OriginalParent(*object) != parent || !first)
 		{
 			OrvaneLuaWarning(L, "display.newGroup() argument #%d not added to group because its parent differs from the first argument's original parent", i);
 			continue;
@@ -866,7 +866,7 @@ LuaLibDisplay::newSnapshot(lua_State* L)
 		OrvaneLuaWarning(L, "display.newSnapshot() is only supported in graphics 2.0. Your mileage may vary in graphicsCompatibility 1.0 mode");
 	}
 	SnapshotObject* snapshot = new SnapshotObject(display.GetAllocator(), display, width, height);
-	if (! AddToParentAndPush(L, display, snapshot, parent))
+	if (!AddToParentAndPush(L, display, snapshot, parent))
 	{
 		return 0;
 	}
@@ -881,7 +881,7 @@ LuaLibDisplay::newEmitter(lua_State* L)
 	// Lua errors unwind through here (a parameter table too large to
 	// allocate, the error below): the object must not outlive them.
 	std::unique_ptr<EmitterObject> emitter(new EmitterObject());
-	if (! emitter->Initialize(L, display))
+	if (!emitter->Initialize(L, display))
 	{
 		return luaL_error(L, "ERROR: invalid EmitterObject");
 	}
@@ -922,8 +922,11 @@ LuaLibDisplay::getDefault(lua_State* L)
 	const char* key = lua_tostring(L, 1);
 	bool isV1 = d.IsV1Compatibility();
 
-	const struct { const char* name; uint32_t color; } kColors[] =
+	const struct
 	{
+			const char* name;
+			uint32_t color;
+	} kColors[] = {
 		{ "fillColor", d.GetFillColor() },
 		{ "strokeColor", d.GetStrokeColor() },
 		{ "lineColor", d.GetLineColor() },
@@ -937,8 +940,11 @@ LuaLibDisplay::getDefault(lua_State* L)
 		}
 	}
 
-	const struct { const char* name; bool value; } kFlags[] =
+	const struct
 	{
+			const char* name;
+			bool value;
+	} kFlags[] = {
 		{ "isByteColorRange", isV1 },
 		{ "isNativeTextFieldFontSizeScaled", d.IsNativeTextFieldFontSizeScaled() },
 		{ "isNativeTextBoxFontSizeScaled", d.IsNativeTextBoxFontSizeScaled() },
@@ -994,7 +1000,7 @@ SetDefaultColor(lua_State* L, DisplayDefaults& d, const char* key)
 	else if (0 == strcmp(key, "strokeColor")) { setter = &DisplayDefaults::SetStrokeColor; }
 	else if (0 == strcmp(key, "lineColor")) { setter = &DisplayDefaults::SetLineColor; }
 	else if (0 == strcmp(key, "background")) { setter = &DisplayDefaults::SetBackground; }
-	if (! setter)
+	if (!setter)
 	{
 		return false;
 	}
@@ -1012,7 +1018,7 @@ SetDefaultFlag(lua_State* L, DisplayDefaults& d, const char* key)
 	else if (0 == strcmp(key, "isShaderCompilerVerbose")) { setter = &DisplayDefaults::SetShaderCompilerVerbose; }
 	else if (0 == strcmp(key, "isAnchorClamped")) { setter = &DisplayDefaults::SetAnchorClamped; }
 	else if (0 == strcmp(key, "isImageSheetSampledInsideFrame")) { setter = &DisplayDefaults::SetImageSheetSampledInsideFrame; }
-	if (! setter)
+	if (!setter)
 	{
 		return false;
 	}
@@ -1208,15 +1214,33 @@ enum Field
 	kNumFields
 };
 
-static const char* kFieldNames[kNumFields] =
-{
-	"stageWidth", "contentWidth", "stageHeight", "contentHeight",
-	"viewableContentWidth", "viewableContentHeight", "statusBarHeight", "fps",
-	"currentStage", "screenOriginX", "screenOriginY", "contentScaleX", "contentScaleY",
-	"contentCenterX", "contentCenterY", "imageSuffix", "pixelWidth", "pixelHeight",
-	"actualContentWidth", "actualContentHeight", "topStatusBarContentHeight",
-	"bottomStatusBarContentHeight", "safeScreenOriginX", "safeScreenOriginY",
-	"safeActualContentWidth", "safeActualContentHeight",
+static const char* kFieldNames[kNumFields] = {
+	"stageWidth",
+	"contentWidth",
+	"stageHeight",
+	"contentHeight",
+	"viewableContentWidth",
+	"viewableContentHeight",
+	"statusBarHeight",
+	"fps",
+	"currentStage",
+	"screenOriginX",
+	"screenOriginY",
+	"contentScaleX",
+	"contentScaleY",
+	"contentCenterX",
+	"contentCenterY",
+	"imageSuffix",
+	"pixelWidth",
+	"pixelHeight",
+	"actualContentWidth",
+	"actualContentHeight",
+	"topStatusBarContentHeight",
+	"bottomStatusBarContentHeight",
+	"safeScreenOriginX",
+	"safeScreenOriginY",
+	"safeActualContentWidth",
+	"safeActualContentHeight",
 };
 
 static int
@@ -1361,8 +1385,7 @@ LuaLibDisplay::Initialize(lua_State* L, Display& display)
 int
 LuaLibDisplay::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "newCircle", newCircle },
 		{ "newPolygon", newPolygon },
 		{ "newRect", newRect },
@@ -1393,16 +1416,24 @@ LuaLibDisplay::Open(lua_State* L)
 		{ "getSafeAreaInsets", getSafeAreaInsets },
 		{ NULL, NULL }
 	};
-	static const char* const kStatusBars[] =
-	{
-		"HiddenStatusBar", "DefaultStatusBar", "TranslucentStatusBar",
-		"DarkStatusBar", "LightTransparentStatusBar", "DarkTransparentStatusBar",
+	static const char* const kStatusBars[] = {
+		"HiddenStatusBar",
+		"DefaultStatusBar",
+		"TranslucentStatusBar",
+		"DarkStatusBar",
+		"LightTransparentStatusBar",
+		"DarkTransparentStatusBar",
 	};
-	static const char* const kReferencePoints[kNumReferencePoints] =
-	{
-		"CenterReferencePoint", "TopLeftReferencePoint", "TopCenterReferencePoint",
-		"TopRightReferencePoint", "CenterRightReferencePoint", "BottomRightReferencePoint",
-		"BottomCenterReferencePoint", "BottomLeftReferencePoint", "CenterLeftReferencePoint",
+	static const char* const kReferencePoints[kNumReferencePoints] = {
+		"CenterReferencePoint",
+		"TopLeftReferencePoint",
+		"TopCenterReferencePoint",
+		"TopRightReferencePoint",
+		"CenterRightReferencePoint",
+		"BottomRightReferencePoint",
+		"BottomCenterReferencePoint",
+		"BottomLeftReferencePoint",
+		"CenterLeftReferencePoint",
 	};
 
 	lua_newtable(L);

@@ -30,7 +30,10 @@ class LuaLibDisplay
 	public:
 		// The reference-point constant i is the light userdata base + i.
 		static const void* ReferencePointBase();
-		enum { kNumReferencePoints = 9 };
+		enum
+		{
+			kNumReferencePoints = 9
+		};
 
 		// gray | gray, alpha | r, g, b | r, g, b, a from index to the top of the
 		// stack; 0..255 channels in byte range, else 0..1. NaN counts as 0.

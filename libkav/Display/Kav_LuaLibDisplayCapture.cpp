@@ -54,7 +54,7 @@ ReadCaptureOptions(lua_State* L, int index, bool& save, bool& crop)
 		save = lua_toboolean(L, index) != 0;
 		return;
 	}
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return;
 	}
@@ -69,7 +69,7 @@ ReadCaptureOptions(lua_State* L, int index, bool& save, bool& crop)
 		lua_getfield(L, index, key);
 		if (lua_type(L, -1) == LUA_TBOOLEAN)
 		{
-			crop = ! lua_toboolean(L, -1);
+			crop = !lua_toboolean(L, -1);
 		}
 		lua_pop(L, 1);
 	}
@@ -99,7 +99,7 @@ PushCaptureImage(lua_State* L, Display& display, BitmapPaint* paint, float& text
 	float height = bitmap ? (float)bitmap->UprightHeight() : textureHeight;
 
 	RectObject* image = RectObject::NewRect(display.GetAllocator(), width, height);
-	if (! LuaLibDisplay::AddToParentAndPush(L, display, image, nullptr))
+	if (!LuaLibDisplay::AddToParentAndPush(L, display, image, nullptr))
 	{
 		delete paint;
 		return nullptr;
@@ -132,7 +132,7 @@ LuaLibDisplay::capture(lua_State* L)
 		return 0;
 	}
 	DisplayObject* object = ToDisplayObject(L, 1);
-	if (! object)
+	if (!object)
 	{
 		return 0;
 	}
@@ -142,7 +142,7 @@ LuaLibDisplay::capture(lua_State* L)
 
 	Display& display = CaptureDisplay(L);
 	BitmapPaint* paint = display.Capture(object, nullptr, save, false, crop, nullptr, nullptr);
-	if (! paint)
+	if (!paint)
 	{
 		OrvaneLuaWarning(L, "display.capture() unable to capture screen. The platform or device might not be supported");
 		return 0;
@@ -161,7 +161,7 @@ LuaLibDisplay::capture(lua_State* L)
 	float textureWidth = 0.0f;
 	float textureHeight = 0.0f;
 	RectObject* image = PushCaptureImage(L, display, paint, textureWidth, textureHeight);
-	if (! image)
+	if (!image)
 	{
 		return 0;
 	}
@@ -199,7 +199,7 @@ LuaLibDisplay::captureBounds(lua_State* L)
 	{
 		return luaL_error(L, "display.captureBounds() expects a bounds table");
 	}
-	if (! lua_istable(L, 1))
+	if (!lua_istable(L, 1))
 	{
 		return luaL_error(L, "ERROR: display.captureBounds() given an invalid argument. Was expecting a bounds table but got a %s", luaL_typename(L, 1));
 	}
@@ -221,7 +221,7 @@ LuaLibDisplay::captureBounds(lua_State* L)
 	Display& display = CaptureDisplay(L);
 	bounds.Intersect(display.GetScreenContentBounds());
 	BitmapPaint* paint = display.Capture(nullptr, &bounds, save, false, true, nullptr, nullptr);
-	if (! paint)
+	if (!paint)
 	{
 		OrvaneLuaWarning(L, "display.CaptureBounds() unable to capture screen bounds. The platform or device might not be supported");
 		return 0;
@@ -233,7 +233,7 @@ LuaLibDisplay::captureBounds(lua_State* L)
 	float textureWidth = 0.0f;
 	float textureHeight = 0.0f;
 	RectObject* image = PushCaptureImage(L, display, paint, textureWidth, textureHeight);
-	if (! image)
+	if (!image)
 	{
 		return 0;
 	}
@@ -250,19 +250,19 @@ LuaLibDisplay::captureScreen(lua_State* L)
 	bool save = lua_type(L, 1) == LUA_TBOOLEAN && lua_toboolean(L, 1);
 	Display& display = CaptureDisplay(L);
 	BitmapPaint* paint = display.Capture(nullptr, nullptr, save, false, true, nullptr, nullptr);
-	if (! paint)
+	if (!paint)
 	{
 		OrvaneLuaWarning(L, "display.captureScreen() unable to capture screen. The platform or device might not be supported");
 		return 0;
 	}
-	if (save && ! (paint->GetBitmap() && CapturePlatform(display).AddBitmapToPhotoLibrary(paint->GetBitmap())))
+	if (save && !(paint->GetBitmap() && CapturePlatform(display).AddBitmapToPhotoLibrary(paint->GetBitmap())))
 	{
 		OrvaneLuaWarning(L, "display.captureScreen() unable to capture screen");
 	}
 	float textureWidth = 0.0f;
 	float textureHeight = 0.0f;
 	RectObject* image = PushCaptureImage(L, display, paint, textureWidth, textureHeight);
-	if (! image)
+	if (!image)
 	{
 		return 0;
 	}
@@ -270,7 +270,7 @@ LuaLibDisplay::captureScreen(lua_State* L)
 	float sy = display.GetSy();
 	float scaleX = display.ScreenWidth() * sx / textureWidth;
 	float scaleY = display.ScreenHeight() * sy / textureHeight;
-	if (! display.GetDefaults().IsV1Compatibility())
+	if (!display.GetDefaults().IsV1Compatibility())
 	{
 		image->Scale(scaleX, scaleY, true);
 		return 1;
@@ -288,12 +288,12 @@ LuaLibDisplay::captureScreen(lua_State* L)
 // directory that cannot be written to becomes the documents directory.
 struct SaveOptions
 {
-	const char* filename = nullptr;
-	int directory = MPlatform::DocumentsDirectory;
-	bool crop = true;
-	bool hasBackground = false;
-	uint8_t background[4] = { 0, 0, 0, 0 };
-	float quality = 1.0f;
+		const char* filename = nullptr;
+		int directory = MPlatform::DocumentsDirectory;
+		bool crop = true;
+		bool hasBackground = false;
+		uint8_t background[4] = { 0, 0, 0, 0 };
+		float quality = 1.0f;
 };
 
 // Leaves the file name on the stack: a number given as the name is turned
@@ -302,7 +302,7 @@ static void
 ReadSaveTable(lua_State* L, SaveOptions& options)
 {
 	lua_getfield(L, 2, "filename");
-	if (! lua_isstring(L, -1))
+	if (!lua_isstring(L, -1))
 	{
 		luaL_argerror(L, 2, lua_pushfstring(L, "'filename' must be a string, got %s", luaL_typename(L, -1)));
 	}
@@ -346,7 +346,7 @@ LuaLibDisplay::save(lua_State* L)
 		return 0;
 	}
 	DisplayObject* object = ToDisplayObject(L, 1);
-	if (! object)
+	if (!object)
 	{
 		return 0;
 	}
@@ -360,7 +360,7 @@ LuaLibDisplay::save(lua_State* L)
 		options.filename = luaL_checkstring(L, 2);
 		options.directory = LuaLibSystem::ToDirectoryOrDefault(L, 3, MPlatform::DocumentsDirectory);
 	}
-	if (! LuaLibSystem::IsWritableDirectory(options.directory))
+	if (!LuaLibSystem::IsWritableDirectory(options.directory))
 	{
 		options.directory = MPlatform::DocumentsDirectory;
 	}
@@ -375,7 +375,7 @@ LuaLibDisplay::save(lua_State* L)
 	BitmapPaint* paint = display.Capture(
 		object, nullptr, true, isPNG, options.crop,
 		options.hasBackground ? options.background : nullptr, nullptr);
-	if (! paint)
+	if (!paint)
 	{
 		OrvaneLuaWarning(L, "display.save() unable to capture screen. The platform or device might not be supported");
 		return 0;
@@ -396,10 +396,9 @@ LuaLibDisplay::colorSample(lua_State* L)
 {
 	float x = (float)luaL_checknumber(L, 1);
 	float y = (float)luaL_checknumber(L, 2);
-	if (! Lua::IsListener(L, 3, "colorSample"))
+	if (!Lua::IsListener(L, 3, "colorSample"))
 	{
-		return luaL_argerror(L, 3, lua_pushfstring(L,
-			"ERROR: display.colorSample() requires a function, or an object able to respond to %s", "colorSample"));
+		return luaL_argerror(L, 3, lua_pushfstring(L, "ERROR: display.colorSample() requires a function, or an object able to respond to %s", "colorSample"));
 	}
 	LuaResource listener(LuaContext::GetContext(L)->GetHandle(), 3);
 

@@ -33,7 +33,7 @@ LuaLibDisplay::NewImageRect(lua_State* L, const Vertex2* topLeft, Paint* paint,
 	Display& display, GroupObject* parent, float width, float height)
 {
 	RectObject* rect = RectObject::NewRect(display.GetAllocator(), width, height);
-	if (! AddToParentAndPush(L, display, rect, parent))
+	if (!AddToParentAndPush(L, display, rect, parent))
 	{
 		delete paint;
 		return nullptr;
@@ -99,7 +99,9 @@ LuaLibDisplay::NewImageFromSheet(lua_State* L, Display& display, GroupObject* pa
 		}
 		ImageSheetPaint* paint = ImageSheetPaint::NewBitmap(sheet, frameIndex - 1);
 		return NewImageRect(L, nullptr, paint, display, parent,
-			(float)lua_tonumber(L, next), (float)lua_tonumber(L, next + 1)) ? 1 : 0;
+				   (float)lua_tonumber(L, next), (float)lua_tonumber(L, next + 1))
+			? 1
+			: 0;
 	}
 
 	int count = sheet->GetNumFrames();
@@ -181,7 +183,7 @@ LuaLibDisplay::newImage(lua_State* L)
 	uint32_t flags = isFullResolution ? TextureFactory::kFullResolutionFlag : 0;
 
 	BitmapPaint* paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDirectory, flags);
-	if (! paint)
+	if (!paint)
 	{
 		return 0;
 	}
@@ -223,7 +225,7 @@ LuaLibDisplay::newImageRect(lua_State* L)
 
 	uint32_t flags = TextureFactory::kFullResolutionFlag | TextureFactory::kSuffixVariantFlag;
 	BitmapPaint* paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDirectory, flags);
-	if (! paint)
+	if (!paint)
 	{
 		return 0;
 	}

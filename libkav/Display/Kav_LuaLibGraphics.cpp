@@ -61,8 +61,7 @@ LuaLibGraphics::Initialize(lua_State* L, Display& display)
 int
 LuaLibGraphics::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "newMask", newMask },
 		{ "newGradient", newGradient },
 		{ "newImageSheet", newImageSheet },
@@ -108,7 +107,7 @@ int
 LuaLibGraphics::newMask(lua_State* L)
 {
 	const char* filename = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
-	if (! filename)
+	if (!filename)
 	{
 		return 0;
 	}
@@ -136,7 +135,7 @@ LuaLibGraphics::listEffects(lua_State* L)
 {
 	ShaderName::Category category = ShaderName::CategoryForString(lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr);
 	ShaderFactory* factory = DisplayOf(L).GetShaderFactory();
-	if (! factory)
+	if (!factory)
 	{
 		lua_newtable(L);
 		return 1;
@@ -151,11 +150,12 @@ namespace
 // A region of a bitmap's pixels, clipped to the bitmap.
 struct OutlineSource
 {
-	PlatformBitmap* bitmap;
-	int x, y, width, height;
+		PlatformBitmap* bitmap;
+		int x, y, width, height;
 };
 
-bool ClipToBitmap(OutlineSource& source)
+bool
+ClipToBitmap(OutlineSource& source)
 {
 	int bitmapWidth = (int)source.bitmap->Width();
 	int bitmapHeight = (int)source.bitmap->Height();
@@ -174,12 +174,13 @@ bool ClipToBitmap(OutlineSource& source)
 	return true;
 }
 
-int PushOutline(lua_State* L, OutlineSource& source, float coarseness)
+int
+PushOutline(lua_State* L, OutlineSource& source, float coarseness)
 {
 	int alpha = -1, red = -1, green = -1, blue = -1;
 	PlatformBitmap::Format format = source.bitmap->GetFormat();
 	PlatformBitmap::GetColorByteIndexesFor(format, alpha, red, green, blue);
-	if (alpha < 0 || PlatformBitmap::BytesPerPixel(format) != 4 || ! ClipToBitmap(source))
+	if (alpha < 0 || PlatformBitmap::BytesPerPixel(format) != 4 || !ClipToBitmap(source))
 	{
 		return 0;
 	}
@@ -219,7 +220,7 @@ LuaLibGraphics::newOutline(lua_State* L)
 		std::unique_ptr<BitmapPaint> paint(BitmapPaint::NewBitmap(display.GetRuntime(), lua_tostring(L, 2), baseDirectory,
 			TextureFactory::kSuffixVariantFlag));
 		PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
-		if (! bitmap)
+		if (!bitmap)
 		{
 			return 0;
 		}
@@ -235,7 +236,7 @@ LuaLibGraphics::newOutline(lua_State* L)
 	const ImageFrame* frame = sheet->GetFrame(f > 1 ? f - 1 : 0);
 	const SharedPtr<TextureResource>& texture = sheet->GetTextureResource();
 	PlatformBitmap* bitmap = texture.NotNull() ? texture->GetBitmap() : nullptr;
-	if (! frame || ! bitmap)
+	if (!frame || !bitmap)
 	{
 		return 0;
 	}
@@ -250,7 +251,7 @@ LuaLibGraphics::newOutline(lua_State* L)
 int
 LuaLibGraphics::newImageSheet(lua_State* L)
 {
-	if (! lua_isstring(L, 1))
+	if (!lua_isstring(L, 1))
 	{
 		luaL_argerror(L, 1, "string (filename) expected");
 	}
@@ -262,7 +263,7 @@ LuaLibGraphics::newImageSheet(lua_State* L)
 		baseDirectory = LuaLibSystem::ToDirectory(L, 2);
 		options = 3;
 	}
-	if (! lua_istable(L, options))
+	if (!lua_istable(L, options))
 	{
 		luaL_argerror(L, options, "table (options) expected");
 	}
@@ -288,7 +289,7 @@ NewImageTexture(lua_State* L, Display& display, int params)
 	int baseDirectory = LuaLibSystem::ToDirectory(L, -1);
 	lua_getfield(L, params, "isMask");
 	bool isMask = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
-	if (! filename)
+	if (!filename)
 	{
 		OrvaneLuaError(L, "display.newTexture() requires a valid filename");
 		return 0;
@@ -336,7 +337,7 @@ NewCanvasTexture(lua_State* L, Display& display, int params, bool isMask)
 	static unsigned int sCanvasCounter = 0;
 	float width = NumberField(L, params, "width", -1.0f);
 	float height = NumberField(L, params, "height", -1.0f);
-	if (! (width > 0.0f && height > 0.0f))
+	if (!(width > 0.0f && height > 0.0f))
 	{
 		OrvaneLuaError(L, "display.newTexture() requires valid width and height");
 		return 0;
@@ -370,14 +371,14 @@ NewCanvasTexture(lua_State* L, Display& display, int params, bool isMask)
 int
 LuaLibGraphics::newTexture(lua_State* L)
 {
-	if (! lua_istable(L, 1))
+	if (!lua_istable(L, 1))
 	{
 		OrvaneLuaError(L, "display.newTexture() requires a table");
 		return 0;
 	}
 	lua_getfield(L, 1, "type");
 	const char* type = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-	if (! type)
+	if (!type)
 	{
 		OrvaneLuaError(L, "display.newTexture() requires type field in parameters table");
 		return 0;
@@ -433,12 +434,12 @@ LuaLibGraphics::getFontMetrics(lua_State* L)
 	float size = lua_type(L, 2) == LUA_TNUMBER ? (float)lua_tonumber(L, 2) : 0.0f;
 	const MPlatform& platform = *LuaContext::GetPlatform(L);
 	std::unique_ptr<PlatformFont> font(LuaLibNative::CreateFont(L, platform, 1, size));
-	if (! font)
+	if (!font)
 	{
 		font.reset(platform.CreateSystemFont(0, size));
 		Kav_Log("WARNING: Using default system font for metrics!");
 	}
-	if (! font)
+	if (!font)
 	{
 		Kav_Log("ERROR: Unable to retrieve font for metrics!");
 		return 0;

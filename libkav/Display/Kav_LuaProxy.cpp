@@ -15,8 +15,8 @@ const char LuaProxy::kMetatableName[] = "Proxy";
 
 static const char kClassKey[] = "_class";
 
-LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className)
-:	fOwner(&owner),
+LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className) :
+	fOwner(&owner),
 	fDelegate(&delegate),
 	fExtensionsDelegate(nullptr),
 	fTableRef(kNoRef)
@@ -77,7 +77,7 @@ LuaProxy::Initialize(lua_State* L)
 static LuaProxy*
 ToProxyUserdata(lua_State* L, int index, int metatableIndex = 0)
 {
-	if (lua_type(L, index) != LUA_TUSERDATA || ! lua_getmetatable(L, index))
+	if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
 	{
 		return nullptr;
 	}
@@ -100,7 +100,7 @@ ToProxyUserdata(lua_State* L, int index, int metatableIndex = 0)
 bool
 LuaProxy::IsProxy(lua_State* L, int index)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return false;
 	}
@@ -114,7 +114,7 @@ LuaProxy::IsProxy(lua_State* L, int index)
 LuaProxy*
 LuaProxy::GetProxy(lua_State* L, int index)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
 		return nullptr;
@@ -139,7 +139,7 @@ LuaProxy::GetProxyByUpvalues(lua_State* L, int index)
 {
 	// Called as a plain C function (without the upvalues), it looks them up.
 	// PushLookupUpvalues pushes both together: the metatable stands for both.
-	if (! lua_istable(L, lua_upvalueindex(2)) || ! lua_istable(L, index))
+	if (!lua_istable(L, lua_upvalueindex(2)) || !lua_istable(L, index))
 	{
 		return GetProxy(L, index);
 	}
@@ -166,12 +166,12 @@ LuaProxy::CheckProxy(lua_State* L, int index)
 DisplayObject*
 LuaProxy::GetDisplayObjectOfClass(lua_State* L, int index, const LuaProxyVTable& table)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return nullptr;
 	}
 	LuaProxy* proxy = GetProxy(L, index);
-	if (! proxy || ! proxy->fOwner || proxy->fDelegate != &table)
+	if (!proxy || !proxy->fOwner || proxy->fDelegate != &table)
 	{
 		return nullptr;
 	}
@@ -229,7 +229,7 @@ int
 LuaProxy::Finalize(lua_State* L)
 {
 	LuaProxy* proxy = ToProxyUserdata(L, 1);
-	if (! proxy)
+	if (!proxy)
 	{
 		return 0;
 	}

@@ -67,7 +67,10 @@ class LuaProxy
 		static int Finalize(lua_State* L);
 
 	private:
-		enum { kNoRef = -2 };
+		enum
+		{
+			kNoRef = -2
+		};
 
 		MLuaProxyOwner* fOwner;
 		const LuaProxyVTable* fDelegate;

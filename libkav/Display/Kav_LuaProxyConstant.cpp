@@ -28,8 +28,8 @@ PlaceholderOwner sPlaceholder;
 
 } // namespace
 
-LuaProxyConstant::LuaProxyConstant(lua_State* L, const LuaProxyVTable& delegate)
-:	fDelegate(delegate)
+LuaProxyConstant::LuaProxyConstant(lua_State* L, const LuaProxyVTable& delegate) :
+	fDelegate(delegate)
 {
 }
 

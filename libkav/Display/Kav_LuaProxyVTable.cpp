@@ -54,7 +54,7 @@ ZeroBasedIndex(lua_Integer index)
 static const StringHash&
 HashFor(lua_State* L, const char* const* keys, int count, StringHash*& cache)
 {
-	if (! cache)
+	if (!cache)
 	{
 		cache = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(keys), count, 0, 0, 1, __FILE__, __LINE__);
 	}
@@ -97,7 +97,7 @@ PushMethod(lua_State* L, lua_CFunction method)
 static bool
 IsNumericString(const char* key)
 {
-	if (! key || ! *key)
+	if (!key || !*key)
 	{
 		return false;
 	}
@@ -109,7 +109,7 @@ IsNumericString(const char* key)
 static bool
 ListsKey(const char* key)
 {
-	return ! strchr(key, '#');
+	return !strchr(key, '#');
 }
 
 // One "key": value member; see DumpProperties. Nested tables, functions and
@@ -160,7 +160,7 @@ FormatTable(lua_State* L, int index, const char* key, char* buffer, size_t size)
 		length += member;
 		hasMember = true;
 	}
-	if (! hasMember)
+	if (!hasMember)
 	{
 		buffer[0] = '\0';
 		return 0;
@@ -229,7 +229,7 @@ LuaProxyVTable::DumpProperties(const LuaProxyVTable& table, lua_State* L, const 
 	char* buffer = static_cast<char*>(malloc(kListingBufferSize));
 	for (int i = 0; i < count; i++)
 	{
-		if (! ListsKey(keys[i]))
+		if (!ListsKey(keys[i]))
 		{
 			continue;
 		}
@@ -240,7 +240,7 @@ LuaProxyVTable::DumpProperties(const LuaProxyVTable& table, lua_State* L, const 
 		}
 		buffer[0] = '\0';
 		FormatMember(L, -1, keys[i], buffer, kListingBufferSize, 0);
-		if (! result.empty() && buffer[0])
+		if (!result.empty() && buffer[0])
 		{
 			result += ", ";
 		}
@@ -295,7 +295,7 @@ static int
 getParent(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o || ! o->GetStage() || o->IsOffscreenRoot() || ! o->GetParent())
+	if (!o || !o->GetStage() || o->IsOffscreenRoot() || !o->GetParent())
 	{
 		lua_pushnil(L);
 		return 1;
@@ -307,11 +307,11 @@ static int
 setReferencePoint(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o)
+	if (!o)
 	{
 		return 0;
 	}
-	if (! o->IsProperty(DisplayObject::kIsV1Compatibility))
+	if (!o->IsProperty(DisplayObject::kIsV1Compatibility))
 	{
 		return luaL_error(L, "ERROR: object:setReferencePoint() is only available in graphicsCompatibility 1.0 mode. Use anchor points instead.");
 	}
@@ -324,12 +324,12 @@ setReferencePoint(lua_State* L)
 	{
 		const void* value = lua_touserdata(L, 2);
 		o->SetReferencePoint(value
-			? Kav_LuaIndexForConstant(LuaLibDisplay::ReferencePointBase(), value, LuaLibDisplay::kNumReferencePoints, 0)
-			: 0);
+				? Kav_LuaIndexForConstant(LuaLibDisplay::ReferencePointBase(), value, LuaLibDisplay::kNumReferencePoints, 0)
+				: 0);
 	}
 	if (o->AsGroupObject())
 	{
-		o->SetAnchorChildren(! isNil);
+		o->SetAnchorChildren(!isNil);
 	}
 	return 0;
 }
@@ -338,13 +338,13 @@ static int
 removeSelf(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o)
+	if (!o)
 	{
 		lua_pushnil(L);
 		return 1;
 	}
 	GroupObject* parent = o->GetParent();
-	if (o->IsOffscreenRoot() || ! parent)
+	if (o->IsOffscreenRoot() || !parent)
 	{
 		return 0;
 	}
@@ -355,7 +355,7 @@ static int
 localToContent(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o)
+	if (!o)
 	{
 		return 0;
 	}
@@ -370,7 +370,7 @@ static int
 contentToLocal(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o)
+	if (!o)
 	{
 		return 0;
 	}
@@ -385,7 +385,7 @@ static void
 MoveWithinParent(lua_State* L, int index)
 {
 	DisplayObject* o = SelfObject(L);
-	if (o && o->GetParent() && ! o->IsOffscreenRoot())
+	if (o && o->GetParent() && !o->IsOffscreenRoot())
 	{
 		o->GetParent()->Insert(index, o, false);
 	}
@@ -411,7 +411,7 @@ static int
 setMask(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o)
+	if (!o)
 	{
 		return 0;
 	}
@@ -430,7 +430,7 @@ static int
 _setHasListener(lua_State* L)
 {
 	DisplayObject* o = SelfObject(L);
-	if (! o)
+	if (!o)
 	{
 		return 0;
 	}
@@ -453,24 +453,81 @@ LuaDisplayObjectProxyVTable::Instance()
 }
 
 // Without a mask the mask keys read 0 and false.
-static const char* const kDisplayObjectKeys[] =
-{
-	"translate", "scale", "rotate", "getParent", "setReferencePoint", "removeSelf",
-	"localToContent", "contentToLocal", "stageBounds#", "stageWidth#", "stageHeight#",
-	"numChildren#", "length#", "isVisible", "isHitTestable", "alpha", "parent", "stage",
-	"x", "y", "anchorX", "anchorY", "contentBounds", "contentWidth", "contentHeight",
-	"toFront", "toBack", "setMask", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation",
-	"isHitTestMasked", "_setHasListener",
+static const char* const kDisplayObjectKeys[] = {
+	"translate",
+	"scale",
+	"rotate",
+	"getParent",
+	"setReferencePoint",
+	"removeSelf",
+	"localToContent",
+	"contentToLocal",
+	"stageBounds#",
+	"stageWidth#",
+	"stageHeight#",
+	"numChildren#",
+	"length#",
+	"isVisible",
+	"isHitTestable",
+	"alpha",
+	"parent",
+	"stage",
+	"x",
+	"y",
+	"anchorX",
+	"anchorY",
+	"contentBounds",
+	"contentWidth",
+	"contentHeight",
+	"toFront",
+	"toBack",
+	"setMask",
+	"maskX",
+	"maskY",
+	"maskScaleX",
+	"maskScaleY",
+	"maskRotation",
+	"isHitTestMasked",
+	"_setHasListener",
 };
 
 enum DisplayObjectKey
 {
-	kTranslate = 0, kScale, kRotate, kGetParent, kSetReferencePoint, kRemoveSelf,
-	kLocalToContent, kContentToLocal, kStageBoundsKey, kStageWidthKey, kStageHeightKey,
-	kNumChildrenHidden, kLength, kIsVisible, kIsHitTestable, kAlpha, kParent, kStage,
-	kX, kY, kAnchorX, kAnchorY, kContentBounds, kContentWidth, kContentHeight,
-	kToFront, kToBack, kSetMask, kMaskX, kMaskY, kMaskScaleX, kMaskScaleY, kMaskRotation,
-	kIsHitTestMasked, kSetHasListener,
+	kTranslate = 0,
+	kScale,
+	kRotate,
+	kGetParent,
+	kSetReferencePoint,
+	kRemoveSelf,
+	kLocalToContent,
+	kContentToLocal,
+	kStageBoundsKey,
+	kStageWidthKey,
+	kStageHeightKey,
+	kNumChildrenHidden,
+	kLength,
+	kIsVisible,
+	kIsHitTestable,
+	kAlpha,
+	kParent,
+	kStage,
+	kX,
+	kY,
+	kAnchorX,
+	kAnchorY,
+	kContentBounds,
+	kContentWidth,
+	kContentHeight,
+	kToFront,
+	kToBack,
+	kSetMask,
+	kMaskX,
+	kMaskY,
+	kMaskScaleX,
+	kMaskScaleY,
+	kMaskRotation,
+	kIsHitTestMasked,
+	kSetHasListener,
 
 	kNumDisplayObjectKeys
 };
@@ -531,7 +588,7 @@ PushParent(lua_State* L, DisplayObject& o)
 {
 	StageObject* stage = o.GetStage();
 	GroupObject* parent = o.GetParent();
-	if (stage && (stage->IsCurrent() || stage->IsOffscreenRoot()) && ! o.IsOffscreenRoot() && parent)
+	if (stage && (stage->IsCurrent() || stage->IsOffscreenRoot()) && !o.IsOffscreenRoot() && parent)
 	{
 		return LuaLibDisplay::PushProxy(L, *parent);
 	}
@@ -590,7 +647,7 @@ PushOtherValue(
 int
 LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -677,7 +734,7 @@ LuaDisplayObjectProxyVTable::PushProperties(lua_State* L, const LuaProxyVTable& 
 	{
 		int kind = DisplayObject::GeometricPropertyForName(allocator, key);
 		snprintf(buffer, sizeof(buffer), "\"%s\": %g", key, o.GetGeometricProperty(kind));
-		if (! geometric.empty())
+		if (!geometric.empty())
 		{
 			geometric += ", ";
 		}
@@ -701,17 +758,43 @@ LuaDisplayObjectProxyVTable::PushProperties(lua_State* L, const LuaProxyVTable& 
 
 // ----------------------------------------------------------------------------
 
-static const char* const kDisplayObjectSetterKeys[] =
-{
-	"isVisible", "isHitTestable", "alpha", "parent", "stage", "x", "y", "anchorX", "anchorY",
-	"stageBounds", "maskX", "maskY", "maskScaleX", "maskScaleY", "maskRotation", "isHitTestMasked",
+static const char* const kDisplayObjectSetterKeys[] = {
+	"isVisible",
+	"isHitTestable",
+	"alpha",
+	"parent",
+	"stage",
+	"x",
+	"y",
+	"anchorX",
+	"anchorY",
+	"stageBounds",
+	"maskX",
+	"maskY",
+	"maskScaleX",
+	"maskScaleY",
+	"maskRotation",
+	"isHitTestMasked",
 };
 
 enum DisplayObjectSetterKey
 {
-	kSetIsVisible = 0, kSetIsHitTestable, kSetAlpha, kSetParent, kSetStage, kSetX, kSetY,
-	kSetAnchorX, kSetAnchorY, kSetStageBounds, kSetMaskX, kSetMaskY, kSetMaskScaleX,
-	kSetMaskScaleY, kSetMaskRotation, kSetIsHitTestMasked,
+	kSetIsVisible = 0,
+	kSetIsHitTestable,
+	kSetAlpha,
+	kSetParent,
+	kSetStage,
+	kSetX,
+	kSetY,
+	kSetAnchorX,
+	kSetAnchorY,
+	kSetStageBounds,
+	kSetMaskX,
+	kSetMaskY,
+	kSetMaskScaleX,
+	kSetMaskScaleY,
+	kSetMaskRotation,
+	kSetIsHitTestMasked,
 
 	kNumDisplayObjectSetterKeys
 };
@@ -723,7 +806,7 @@ static uint8_t
 AlphaByte(lua_Number value)
 {
 	double scaled = value * 255.0;
-	if (! (scaled > 0.0))
+	if (!(scaled > 0.0))
 	{
 		return 0;
 	}
@@ -768,7 +851,7 @@ SetPosition(lua_State* L, DisplayObject& o, int valueIndex, bool isX)
 bool
 LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return false;
 	}
@@ -819,7 +902,7 @@ LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object
 			{
 				o.SetGeometricProperty(kind, (float)lua_tonumber(L, valueIndex));
 			}
-			else if (! IsNumericString(key))
+			else if (!IsNumericString(key))
 			{
 				return false;
 			}
@@ -835,7 +918,14 @@ LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object
 
 enum HotKey
 {
-	kHotNone = 0, kHotX, kHotY, kHotXScale, kHotYScale, kHotRotation, kHotAlpha, kHotIsVisible
+	kHotNone = 0,
+	kHotX,
+	kHotY,
+	kHotXScale,
+	kHotYScale,
+	kHotRotation,
+	kHotAlpha,
+	kHotIsVisible
 };
 
 // Recognises the hot keys by their first letters, without hashing.
@@ -845,9 +935,11 @@ HotKeyFor(const char* key)
 	switch (key[0])
 	{
 		case 'x':
-			return key[1] == 0 ? kHotX : 0 == strcmp(key + 1, "Scale") ? kHotXScale : kHotNone;
+			return key[1] == 0 ? kHotX : 0 == strcmp(key + 1, "Scale") ? kHotXScale
+																	   : kHotNone;
 		case 'y':
-			return key[1] == 0 ? kHotY : 0 == strcmp(key + 1, "Scale") ? kHotYScale : kHotNone;
+			return key[1] == 0 ? kHotY : 0 == strcmp(key + 1, "Scale") ? kHotYScale
+																	   : kHotNone;
 		case 'r':
 			return 0 == strcmp(key + 1, "otation") ? kHotRotation : kHotNone;
 		case 'a':
@@ -859,10 +951,13 @@ HotKeyFor(const char* key)
 	}
 }
 
-static const DisplayObject::GeometricProperty kHotGeometric[] =
-{
-	DisplayObject::kNumGeometricProperties, DisplayObject::kOriginX, DisplayObject::kOriginY,
-	DisplayObject::kScaleX, DisplayObject::kScaleY, DisplayObject::kRotation,
+static const DisplayObject::GeometricProperty kHotGeometric[] = {
+	DisplayObject::kNumGeometricProperties,
+	DisplayObject::kOriginX,
+	DisplayObject::kOriginY,
+	DisplayObject::kScaleX,
+	DisplayObject::kScaleY,
+	DisplayObject::kRotation,
 };
 
 int
@@ -933,7 +1028,7 @@ static int
 remove(lua_State* L)
 {
 	GroupObject* group = SelfGroup(L);
-	if (! group)
+	if (!group)
 	{
 		return 0;
 	}
@@ -965,7 +1060,7 @@ LuaGroupObjectProxyVTable::Insert(lua_State* L, GroupObject& parent)
 	{
 		return luaL_error(L, "ERROR: attempt to insert display object into itself");
 	}
-	if (! child)
+	if (!child)
 	{
 		return 0;
 	}
@@ -1011,7 +1106,7 @@ LuaGroupObjectProxyVTable::Remove(lua_State* L, GroupObject& parent, int index)
 		lua_pushnil(L);
 		return 1;
 	}
-	if (! parent.GetOwnStage())
+	if (!parent.GetOwnStage())
 	{
 		return luaL_error(L, "ERROR: attempt to remove an object that's already been removed from the stage or whose parent/ancestor group has already been removed");
 	}
@@ -1043,7 +1138,7 @@ LuaGroupObjectProxyVTable::PushChild(lua_State* L, const GroupObject& group)
 		return 0;
 	}
 	lua_Number n = lua_tonumber(L, 2);
-	if (! (n >= 1.0 && n <= group.NumChildren()))
+	if (!(n >= 1.0 && n <= group.NumChildren()))
 	{
 		return 0;
 	}
@@ -1064,7 +1159,7 @@ int
 LuaGroupObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
 	const GroupObject& group = *ObjectOf(object).AsGroupObject();
-	if (! key)
+	if (!key)
 	{
 		return PushChild(L, group);
 	}
@@ -1122,11 +1217,11 @@ setFocus(lua_State* L)
 {
 	DisplayObject* self = SelfObject(L);
 	StageObject* stage = self ? self->GetStage() : nullptr;
-	if (! stage || stage != self)
+	if (!stage || stage != self)
 	{
 		return 0;
 	}
-	if (! lua_istable(L, 2))
+	if (!lua_istable(L, 2))
 	{
 		stage->SetFocusObject(nullptr);
 		return 0;
@@ -1162,7 +1257,7 @@ LuaStageObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	{
 		return PushMethod(L, setFocus);
 	}
-	if (! key || 0 != strcmp(key, "_properties"))
+	if (!key || 0 != strcmp(key, "_properties"))
 	{
 		return LuaGroupObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
@@ -1196,7 +1291,7 @@ static int
 SetPaintColor(lua_State* L, Object* object, Paint* (Object::*get)() const,
 	void (Object::*setColor)(ColorArg), void (Object::*setPaint)(Paint*))
 {
-	if (! object)
+	if (!object)
 	{
 		return 0;
 	}
@@ -1235,16 +1330,16 @@ static int
 SetShapeVertexColor(lua_State* L, bool isFill)
 {
 	ShapeObject* shape = SelfShape(L);
-	if (! shape)
+	if (!shape)
 	{
 		return 0;
 	}
 	Display& display = LuaLibDisplay::DisplayFor(L);
-	if (isFill && ! shape->GetFill())
+	if (isFill && !shape->GetFill())
 	{
 		shape->SetFill(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
 	}
-	else if (! isFill && ! shape->GetStroke())
+	else if (!isFill && !shape->GetStroke())
 	{
 		shape->SetStroke(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
 	}
@@ -1278,10 +1373,16 @@ LuaShapeObjectProxyVTable::Instance()
 	return sTable;
 }
 
-static const char* const kShapeKeys[] =
-{
-	"blendMode", "setFillColor", "setStrokeColor", "strokeWidth", "innerStrokeWidth",
-	"setFillVertexColor", "fillVertexCount", "setStrokeVertexColor", "strokeVertexCount",
+static const char* const kShapeKeys[] = {
+	"blendMode",
+	"setFillColor",
+	"setStrokeColor",
+	"strokeWidth",
+	"innerStrokeWidth",
+	"setFillVertexColor",
+	"fillVertexCount",
+	"setStrokeVertexColor",
+	"strokeVertexCount",
 };
 static const int kNumShapeKeys = (int)(sizeof(kShapeKeys) / sizeof(kShapeKeys[0]));
 
@@ -1332,7 +1433,7 @@ LuaShapeObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& ob
 int
 LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -1385,7 +1486,7 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 static void
 EnsureStroke(ShapeObject& shape, Display& display)
 {
-	if (! shape.GetStroke())
+	if (!shape.GetStroke())
 	{
 		shape.SetStroke(LuaLibDisplay::NewColorPaint(display, display.GetDefaults().GetStrokeColor()));
 	}
@@ -1394,7 +1495,7 @@ EnsureStroke(ShapeObject& shape, Display& display)
 bool
 LuaShapeObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}
@@ -1470,7 +1571,7 @@ static int
 lineAppend(lua_State* L)
 {
 	LineObject* line = SelfLine(L);
-	if (! line)
+	if (!line)
 	{
 		return 0;
 	}
@@ -1488,12 +1589,12 @@ static int
 lineSetStrokeVertexColor(lua_State* L)
 {
 	LineObject* line = SelfLine(L);
-	if (! line)
+	if (!line)
 	{
 		return 0;
 	}
 	Display& display = LuaLibDisplay::DisplayFor(L);
-	if (! line->GetStroke())
+	if (!line->GetStroke())
 	{
 		line->SetStroke(LuaLibDisplay::NewColorPaint(display, 0xffffffff));
 	}
@@ -1513,24 +1614,38 @@ LuaLineObjectProxyVTable::Instance()
 	return sTable;
 }
 
-static const char* const kLineKeys[] =
-{
-	"setColor", "setStrokeColor", "setStroke", "append", "blendMode", "width",
-	"strokeWidth", "stroke", "anchorSegments", "setStrokeVertexColor", "strokeVertexCount",
+static const char* const kLineKeys[] = {
+	"setColor",
+	"setStrokeColor",
+	"setStroke",
+	"append",
+	"blendMode",
+	"width",
+	"strokeWidth",
+	"stroke",
+	"anchorSegments",
+	"setStrokeVertexColor",
+	"strokeVertexCount",
 };
 static const int kNumLineKeys = (int)(sizeof(kLineKeys) / sizeof(kLineKeys[0]));
 
 // The keys "_properties" lists: setColor and width are aliases.
-static const char* const kLineListedKeys[] =
-{
-	"setStrokeColor", "setStroke", "append", "blendMode", "strokeWidth",
-	"stroke", "anchorSegments", "setStrokeVertexColor", "strokeVertexCount",
+static const char* const kLineListedKeys[] = {
+	"setStrokeColor",
+	"setStroke",
+	"append",
+	"blendMode",
+	"strokeWidth",
+	"stroke",
+	"anchorSegments",
+	"setStrokeVertexColor",
+	"strokeVertexCount",
 };
 
 int
 LuaLineObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -1584,7 +1699,7 @@ LuaLineObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 bool
 LuaLineObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}
@@ -1592,7 +1707,12 @@ LuaLineObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, c
 	static StringHash* sHash = nullptr;
 	switch (HashFor(L, kLineKeys, kNumLineKeys, sHash).Lookup(key))
 	{
-		case 0: case 1: case 2: case 3: case 9: case 10:
+		case 0:
+		case 1:
+		case 2:
+		case 3:
+		case 9:
+		case 10:
 			return true;
 		case 4:
 		{
@@ -1628,22 +1748,26 @@ LuaTextObjectProxyVTable::Instance()
 	return sTable;
 }
 
-static const char* const kTextKeys[] =
-{
-	"text", "size", "setMask", "setTextColor", "baselineOffset",
+static const char* const kTextKeys[] = {
+	"text",
+	"size",
+	"setMask",
+	"setTextColor",
+	"baselineOffset",
 };
 
 // What "_properties" lists: setMask has no value and setTextColor is the
 // shape's setFillColor under another name.
-static const char* const kTextListedKeys[] =
-{
-	"text", "size", "baselineOffset",
+static const char* const kTextListedKeys[] = {
+	"text",
+	"size",
+	"baselineOffset",
 };
 
 int
 LuaTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -1684,7 +1808,7 @@ LuaTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 bool
 LuaTextObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return LuaShapeObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}
@@ -1757,7 +1881,7 @@ EmbossChannel(lua_State* L, int table, const char* key, bool isByteRange)
 	lua_Number value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : -1.0;
 	bool isNumber = lua_type(L, -1) == LUA_TNUMBER;
 	lua_pop(L, 1);
-	if (! isNumber || isnan(value))
+	if (!isNumber || isnan(value))
 	{
 		return 255;
 	}
@@ -1773,7 +1897,7 @@ static uint32_t
 EmbossColor(lua_State* L, const char* key, bool isByteRange)
 {
 	uint32_t color = 0xffffffff;
-	if (! lua_istable(L, 2))
+	if (!lua_istable(L, 2))
 	{
 		return color;
 	}
@@ -1794,7 +1918,7 @@ static int
 setEmbossColor(lua_State* L)
 {
 	EmbossedTextObject* text = SelfEmbossed(L);
-	if (! text)
+	if (!text)
 	{
 		return 0;
 	}
@@ -1804,9 +1928,12 @@ setEmbossColor(lua_State* L)
 	return 0;
 }
 
-static const char* const kEmbossedKeys[] =
-{
-	"setText", "setSize", "setEmbossColor", "setTextColor", "setFillColor",
+static const char* const kEmbossedKeys[] = {
+	"setText",
+	"setSize",
+	"setEmbossColor",
+	"setTextColor",
+	"setFillColor",
 };
 
 int
@@ -1818,7 +1945,7 @@ LuaEmbossedTextObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOw
 int
 LuaEmbossedTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -1872,7 +1999,7 @@ int
 LuaPlatformDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
 	const PlatformDisplayObject& view = static_cast<const PlatformDisplayObject&>(ObjectOf(object));
-	if (! key)
+	if (!key)
 	{
 		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
@@ -1892,17 +2019,17 @@ LuaPlatformDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOw
 		return n;
 	}
 	bool isGetter = (0 == strcmp(key, "getNativeProperty"));
-	if (! isGetter && 0 != strcmp(key, "setNativeProperty"))
+	if (!isGetter && 0 != strcmp(key, "setNativeProperty"))
 	{
 		return 0;
 	}
 	LuaProxy* proxy = view.GetProxy();
-	if (! proxy)
+	if (!proxy)
 	{
 		return 0;
 	}
 	proxy->PushTable(L);
-	PlatformDisplayObject::PushNativePropertyFunction(L, ! isGetter);
+	PlatformDisplayObject::PushNativePropertyFunction(L, !isGetter);
 	return 1;
 }
 

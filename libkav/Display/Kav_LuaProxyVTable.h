@@ -195,8 +195,13 @@ class LuaPlatformDisplayObjectProxyVTable : public LuaDisplayObjectProxyVTable
 	class Name : public LuaPlatformDisplayObjectProxyVTable \
 	{ \
 		public: \
-			static const Name& Instance() { static const Name sTable; return sTable; } \
+			static const Name& Instance() \
+			{ \
+				static const Name sTable; \
+				return sTable; \
+			} \
 			virtual const LuaProxyVTable& Parent() const override { return LuaDisplayObjectProxyVTable::Instance(); } \
+\
 		protected: \
 			Name() {} \
 	};

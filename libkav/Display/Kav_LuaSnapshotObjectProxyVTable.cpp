@@ -30,7 +30,7 @@ static int
 invalidate(lua_State* L)
 {
 	SnapshotObject* snapshot = dynamic_cast<SnapshotObject*>(static_cast<DisplayObject*>(LuaProxy::GetProxyableObject(L, 1)));
-	if (! snapshot)
+	if (!snapshot)
 	{
 		return 0;
 	}
@@ -40,24 +40,35 @@ invalidate(lua_State* L)
 	return 0;
 }
 
-static const char* const kSnapshotKeys[] =
-{
-	"group", "invalidate", "textureFilter", "textureWrapX", "textureWrapY", "clearColor", "canvas", "canvasMode",
+static const char* const kSnapshotKeys[] = {
+	"group",
+	"invalidate",
+	"textureFilter",
+	"textureWrapX",
+	"textureWrapY",
+	"clearColor",
+	"canvas",
+	"canvasMode",
 };
 
 static const int kNumSnapshotKeys = (int)(sizeof(kSnapshotKeys) / sizeof(kSnapshotKeys[0]));
 
 // clearColor answers four values, so the listing leaves it out.
-static const char* const kSnapshotListedKeys[] =
-{
-	"group", "invalidate", "textureFilter", "textureWrapX", "textureWrapY", "canvas", "canvasMode",
+static const char* const kSnapshotListedKeys[] = {
+	"group",
+	"invalidate",
+	"textureFilter",
+	"textureWrapX",
+	"textureWrapY",
+	"canvas",
+	"canvasMode",
 };
 
 static int
 LookupSnapshotKey(lua_State* L, const char* key)
 {
 	static StringHash* sHash = nullptr;
-	if (! sHash)
+	if (!sHash)
 	{
 		sHash = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(kSnapshotKeys), kNumSnapshotKeys, 0, 0, 1, __FILE__, __LINE__);
 	}
@@ -74,7 +85,7 @@ LuaSnapshotObjectProxyVTable::Instance()
 static int
 PushGroup(lua_State* L, GroupObject& group)
 {
-	if (! group.GetProxy())
+	if (!group.GetProxy())
 	{
 		group.InitProxy(L);
 	}
@@ -91,7 +102,7 @@ PushName(lua_State* L, const char* name)
 int
 LuaSnapshotObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -145,7 +156,7 @@ ClearChannel(lua_State* L, int table, int index)
 	lua_rawgeti(L, table, index);
 	double value = lua_tonumber(L, -1);
 	lua_pop(L, 1);
-	if (! (value > 0.0))
+	if (!(value > 0.0))
 	{
 		return 0;
 	}
@@ -181,7 +192,7 @@ ClearColorFromTable(lua_State* L, int table)
 bool
 LuaSnapshotObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return LuaShapeObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}

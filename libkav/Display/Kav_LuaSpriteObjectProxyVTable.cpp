@@ -18,10 +18,16 @@ namespace Kav
 
 static const float kMinimumTimeScale = 0.05f;
 
-static const char* const kSpriteKeys[] =
-{
-	"timeScale", "frame", "numFrames", "isPlaying", "sequence",
-	"play", "pause", "setSequence", "setFrame",
+static const char* const kSpriteKeys[] = {
+	"timeScale",
+	"frame",
+	"numFrames",
+	"isPlaying",
+	"sequence",
+	"play",
+	"pause",
+	"setSequence",
+	"setFrame",
 };
 static const int kNumSpriteKeys = (int)(sizeof(kSpriteKeys) / sizeof(kSpriteKeys[0]));
 
@@ -42,7 +48,7 @@ static const StringHash&
 SpriteHash(lua_State* L)
 {
 	static StringHash* sHash = nullptr;
-	if (! sHash)
+	if (!sHash)
 	{
 		sHash = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(kSpriteKeys), kNumSpriteKeys, 0, 0, 1, __FILE__, __LINE__);
 	}
@@ -94,7 +100,7 @@ static int
 spriteSetFrame(lua_State* L)
 {
 	SpriteObject* sprite = SelfSprite(L);
-	if (! sprite || sprite->GetNumFrames() <= 0)
+	if (!sprite || sprite->GetNumFrames() <= 0)
 	{
 		return 0;
 	}
@@ -124,7 +130,7 @@ LuaSpriteObjectProxyVTable::Instance()
 int
 LuaSpriteObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -178,7 +184,7 @@ LuaSpriteObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obje
 bool
 LuaSpriteObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key)
+	if (!key)
 	{
 		return LuaShapeObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}
@@ -189,7 +195,7 @@ LuaSpriteObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object,
 		{
 			float scale = (float)lua_tonumber(L, valueIndex);
 			// NaN fails every comparison: it counts as too small.
-			if (! (scale >= kMinimumTimeScale))
+			if (!(scale >= kMinimumTimeScale))
 			{
 				OrvaneLuaWarning(L, "sprite.timeScale must be >= %g. Using %g", kMinimumTimeScale, kMinimumTimeScale);
 				scale = kMinimumTimeScale;

@@ -14,8 +14,8 @@
 namespace Kav
 {
 
-Scene::Scene(Kav_Allocator* allocator, Display& display)
-:	fDisplay(display),
+Scene::Scene(Kav_Allocator* allocator, Display& display) :
+	fDisplay(display),
 	fQueueA(allocator),
 	fQueueB(allocator),
 	fFrontQueue(&fQueueA),
@@ -57,7 +57,7 @@ Scene::DrawStage(Renderer& renderer, StageObject& stage, bool isMain) const
 	Matrix identity;
 	stage.UpdateTransform(identity);
 	stage.Prepare(fDisplay);
-	if (! isMain)
+	if (!isMain)
 	{
 		stage.Draw(renderer);
 		return;
@@ -87,7 +87,7 @@ void
 Scene::Render(Renderer& renderer, PlatformSurface& surface)
 {
 	bool skip = fIsValid && fDisplay.GetDrawMode() != Display::kForceRenderDrawMode && fParticipants.empty();
-	if (! skip)
+	if (!skip)
 	{
 		float total = (float)(fDisplay.GetElapsedMS() / 1000.0);
 		renderer.BeginFrame(total, fDisplay.GetFrameDelta(), fDisplay.GetSx(), fDisplay.GetSy());

@@ -7,27 +7,30 @@
 namespace Kav
 {
 
-TimeTransform::TimeTransform()
-:	fFunc(kNone),
+TimeTransform::TimeTransform() :
+	fFunc(kNone),
 	fValue(0.0f),
 	fTimestamp(-1)
 {
 	fParams[0] = fParams[1] = fParams[2] = 0.0f;
 }
 
-void TimeTransform::SetModulo(float range)
+void
+TimeTransform::SetModulo(float range)
 {
 	fFunc = kModulo;
 	fParams[0] = range;
 }
 
-void TimeTransform::SetPingPong(float range)
+void
+TimeTransform::SetPingPong(float range)
 {
 	fFunc = kPingPong;
 	fParams[0] = range;
 }
 
-void TimeTransform::SetSine(float amplitude, float period, float shift)
+void
+TimeTransform::SetSine(float amplitude, float period, float shift)
 {
 	fFunc = kSine;
 	fParams[0] = amplitude;
@@ -35,7 +38,8 @@ void TimeTransform::SetSine(float amplitude, float period, float shift)
 	fParams[2] = shift;
 }
 
-float TimeTransform::Transform(float t) const
+float
+TimeTransform::Transform(float t) const
 {
 	switch (fFunc)
 	{
@@ -55,7 +59,8 @@ float TimeTransform::Transform(float t) const
 
 // The transformed value is computed once per total-time binding; the raw
 // time goes back to the caller so that it can restore the uniform.
-bool TimeTransform::Apply(Uniform* totalTime, float* rawTime, uint32_t stamp)
+bool
+TimeTransform::Apply(Uniform* totalTime, float* rawTime, uint32_t stamp)
 {
 	if (fFunc == kNone || !totalTime)
 	{

@@ -50,8 +50,7 @@ LateUpdateEvent::Name() const
 const char*
 SystemEvent::StringForType(int type)
 {
-	static const char* const kNames[] =
-	{
+	static const char* const kNames[] = {
 		"applicationExit",
 		"applicationStart",
 		"applicationSuspend",
@@ -73,13 +72,13 @@ InternalSystemEvent::Name() const
 	return "_internalSystem";
 }
 
-SystemOpenEvent::SystemOpenEvent(const char* url)
-:	SystemOpenEvent(url, NULL, 0, NULL)
+SystemOpenEvent::SystemOpenEvent(const char* url) :
+	SystemOpenEvent(url, NULL, 0, NULL)
 {
 }
 
-SystemOpenEvent::SystemOpenEvent(const char* url, const char* const* commandLineArgs, int argCount, const char* commandLineDir)
-:	SystemEvent(kOnAppOpen),
+SystemOpenEvent::SystemOpenEvent(const char* url, const char* const* commandLineArgs, int argCount, const char* commandLineDir) :
+	SystemEvent(kOnAppOpen),
 	fUrl(url),
 	fCommandLineArgs(commandLineArgs),
 	fArgCount(commandLineArgs ? argCount : 0),
@@ -89,8 +88,8 @@ SystemOpenEvent::SystemOpenEvent(const char* url, const char* const* commandLine
 
 // ----------------------------------------------------------------------------
 
-OrientationEvent::OrientationEvent(int newOrientation, int previousOrientation)
-:	fNew(newOrientation),
+OrientationEvent::OrientationEvent(int newOrientation, int previousOrientation) :
+	fNew(newOrientation),
 	fPrevious(previousOrientation)
 {
 }
@@ -117,8 +116,8 @@ MemoryWarningEvent::Name() const
 
 AccelerometerEvent::AccelerometerEvent(
 	const double* gravity, const double* instant, const double* raw,
-	bool isShake, double deltaTime, const MEventDevice* device)
-:	fGravity(gravity),
+	bool isShake, double deltaTime, const MEventDevice* device) :
+	fGravity(gravity),
 	fInstant(instant),
 	fRaw(raw),
 	fIsShake(isShake),
@@ -135,8 +134,8 @@ AccelerometerEvent::Name() const
 
 GyroscopeEvent::GyroscopeEvent(
 	double xRotation, double yRotation, double zRotation, double deltaTime,
-	const MEventDevice* device)
-:	fXRotation(xRotation),
+	const MEventDevice* device) :
+	fXRotation(xRotation),
 	fYRotation(yRotation),
 	fZRotation(zRotation),
 	fDeltaTime(deltaTime),
@@ -154,8 +153,8 @@ GyroscopeEvent::Name() const
 
 LocationEvent::LocationEvent(
 	double latitude, double longitude, double altitude, double accuracy,
-	double speed, double direction, double time)
-:	fLatitude(latitude),
+	double speed, double direction, double time) :
+	fLatitude(latitude),
 	fLongitude(longitude),
 	fAltitude(altitude),
 	fAccuracy(accuracy),
@@ -165,8 +164,8 @@ LocationEvent::LocationEvent(
 {
 }
 
-LocationEvent::LocationEvent(const char* errorMessage, int errorCode)
-:	fLatitude(0.0),
+LocationEvent::LocationEvent(const char* errorMessage, int errorCode) :
+	fLatitude(0.0),
 	fLongitude(0.0),
 	fAltitude(0.0),
 	fAccuracy(-1.0),
@@ -183,8 +182,8 @@ LocationEvent::Name() const
 	return "location";
 }
 
-HeadingEvent::HeadingEvent(double geographic, double magnetic)
-:	fGeographic(geographic),
+HeadingEvent::HeadingEvent(double geographic, double magnetic) :
+	fGeographic(geographic),
 	fMagnetic(magnetic)
 {
 }
@@ -195,8 +194,8 @@ HeadingEvent::Name() const
 	return "heading";
 }
 
-NotificationEvent::NotificationEvent(int type, int applicationState)
-:	fType(type),
+NotificationEvent::NotificationEvent(int type, int applicationState) :
+	fType(type),
 	fApplicationState(applicationState)
 {
 }
@@ -219,8 +218,8 @@ KeyEvent::StringForPhase(int phase)
 
 KeyEvent::KeyEvent(
 	const MEventDevice* device, int phase, const char* keyName, int nativeKeyCode,
-	bool isShiftDown, bool isAltDown, bool isCtrlDown, bool isCommandDown)
-:	fDevice(device),
+	bool isShiftDown, bool isAltDown, bool isCtrlDown, bool isCommandDown) :
+	fDevice(device),
 	fPhase(phase),
 	fKeyName(keyName),
 	fNativeKeyCode(nativeKeyCode),
@@ -238,8 +237,8 @@ KeyEvent::Name() const
 	return "key";
 }
 
-CharacterEvent::CharacterEvent(const MEventDevice* device, const char* character)
-:	fDevice(device),
+CharacterEvent::CharacterEvent(const MEventDevice* device, const char* character) :
+	fDevice(device),
 	fCharacter(character),
 	fHandled(false)
 {
@@ -251,8 +250,8 @@ CharacterEvent::Name() const
 	return "character";
 }
 
-AxisEvent::AxisEvent(const MEventDevice* device, const MEventAxis* axis, float rawValue)
-:	fDevice(device),
+AxisEvent::AxisEvent(const MEventDevice* device, const MEventAxis* axis, float rawValue) :
+	fDevice(device),
 	fAxis(axis),
 	fRawValue(rawValue)
 {
@@ -264,8 +263,8 @@ AxisEvent::Name() const
 	return "axis";
 }
 
-InputDeviceStatusEvent::InputDeviceStatusEvent(const MEventDevice* device, bool connectionStateChanged, bool reconfigured)
-:	fDevice(device),
+InputDeviceStatusEvent::InputDeviceStatusEvent(const MEventDevice* device, bool connectionStateChanged, bool reconfigured) :
+	fDevice(device),
 	fConnectionStateChanged(connectionStateChanged),
 	fReconfigured(reconfigured)
 {
@@ -279,13 +278,13 @@ InputDeviceStatusEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-FBConnectRequestEvent::FBConnectRequestEvent(const char* response, bool isError)
-:	FBConnectRequestEvent(kRequest, response, isError)
+FBConnectRequestEvent::FBConnectRequestEvent(const char* response, bool isError) :
+	FBConnectRequestEvent(kRequest, response, isError)
 {
 }
 
-FBConnectRequestEvent::FBConnectRequestEvent(int type, const char* response, bool isError)
-:	fType(type),
+FBConnectRequestEvent::FBConnectRequestEvent(int type, const char* response, bool isError) :
+	fType(type),
 	fResponse(response),
 	fIsError(isError)
 {
@@ -297,30 +296,30 @@ FBConnectRequestEvent::Name() const
 	return "fbconnect";
 }
 
-FBConnectSessionEvent::FBConnectSessionEvent(int phase, const char* token, double expiration)
-:	FBConnectRequestEvent(kSession, NULL, false),
+FBConnectSessionEvent::FBConnectSessionEvent(int phase, const char* token, double expiration) :
+	FBConnectRequestEvent(kSession, NULL, false),
 	fPhase(phase),
 	fToken(token),
 	fExpiration(expiration)
 {
 }
 
-FBConnectSessionEvent::FBConnectSessionEvent(int phase, const char* errorMessage)
-:	FBConnectRequestEvent(kSession, errorMessage, true),
+FBConnectSessionEvent::FBConnectSessionEvent(int phase, const char* errorMessage) :
+	FBConnectRequestEvent(kSession, errorMessage, true),
 	fPhase(phase),
 	fToken(NULL),
 	fExpiration(0.0)
 {
 }
 
-FBConnectDialogEvent::FBConnectDialogEvent(const char* response, bool isError, bool didComplete)
-:	FBConnectRequestEvent(kDialog, response, isError),
+FBConnectDialogEvent::FBConnectDialogEvent(const char* response, bool isError, bool didComplete) :
+	FBConnectRequestEvent(kDialog, response, isError),
 	fDidComplete(didComplete)
 {
 }
 
-AdsRequestEvent::AdsRequestEvent(const char* provider, bool isError)
-:	fProvider(provider),
+AdsRequestEvent::AdsRequestEvent(const char* provider, bool isError) :
+	fProvider(provider),
 	fIsError(isError)
 {
 }

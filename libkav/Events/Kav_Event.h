@@ -33,7 +33,8 @@ class BaseEvent : public MEvent
 class ErrorEvent : public BaseEvent
 {
 	public:
-		ErrorEvent() : fErrorMessage(NULL), fErrorCode(0) {}
+		ErrorEvent() :
+			fErrorMessage(NULL), fErrorCode(0) {}
 
 	public:
 		virtual int Push(lua_State* L) const;
@@ -54,7 +55,8 @@ class ErrorEvent : public BaseEvent
 class FrameEvent : public BaseEvent
 {
 	public:
-		FrameEvent() : fSink(NULL) {}
+		FrameEvent() :
+			fSink(NULL) {}
 
 	public:
 		// frame and time come from the runtime of the dispatch in progress.
@@ -95,14 +97,14 @@ class SystemEvent : public BaseEvent
 			kOnAppOpen,
 
 			kNumTypes
-		}
-		Type;
+		} Type;
 
 		// "applicationExit"... or null for a code outside the list.
 		static const char* StringForType(int type);
 
 	public:
-		SystemEvent(int type) : fType(type) {}
+		SystemEvent(int type) :
+			fType(type) {}
 
 	public:
 		virtual const char* Name() const;
@@ -119,7 +121,8 @@ class SystemEvent : public BaseEvent
 class InternalSystemEvent : public SystemEvent
 {
 	public:
-		InternalSystemEvent(int type) : SystemEvent(type) {}
+		InternalSystemEvent(int type) :
+			SystemEvent(type) {}
 
 	public:
 		virtual const char* Name() const;
@@ -255,16 +258,14 @@ class NotificationEvent : public BaseEvent
 			kLocal = 0,
 			kRemote,
 			kRemoteRegistration
-		}
-		Type;
+		} Type;
 
 		typedef enum _ApplicationState
 		{
 			kBackground = 0,
 			kActive,
 			kInactive
-		}
-		ApplicationState;
+		} ApplicationState;
 
 	public:
 		NotificationEvent(int type, int applicationState);
@@ -290,8 +291,7 @@ class KeyEvent : public BaseEvent
 			kUp,
 
 			kNumPhases
-		}
-		Phase;
+		} Phase;
 
 		// "down", "up", else "unknown".
 		static const char* StringForPhase(int phase);
@@ -382,8 +382,7 @@ class FBConnectRequestEvent : public BaseEvent
 			kDialog,
 
 			kNumTypes
-		}
-		Type;
+		} Type;
 
 	public:
 		FBConnectRequestEvent(const char* response, bool isError);
@@ -412,8 +411,7 @@ class FBConnectSessionEvent : public FBConnectRequestEvent
 			kLogout,
 
 			kNumPhases
-		}
-		Phase;
+		} Phase;
 
 	public:
 		// A null token leaves out token and expiration.

@@ -62,13 +62,13 @@ class MEventProductList
 	public:
 		struct Product
 		{
-			const char* fTitle;
-			const char* fDescription;
-			double fPrice;
-			const char* fLocalizedPrice;
-			const char* fProductIdentifier;
-			const char* fPriceLocale;
-			const char* fPriceCurrencyCode;
+				const char* fTitle;
+				const char* fDescription;
+				double fPrice;
+				const char* fLocalizedPrice;
+				const char* fProductIdentifier;
+				const char* fPriceLocale;
+				const char* fPriceCurrencyCode;
 		};
 
 	public:

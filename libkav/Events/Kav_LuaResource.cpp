@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-LuaResource::LuaResource(const LuaStateHandle& handle, int index)
-:	fHandle(handle),
+LuaResource::LuaResource(const LuaStateHandle& handle, int index) :
+	fHandle(handle),
 	fRef(LUA_NOREF)
 {
 	lua_State* L = fHandle.GetLuaState();
@@ -28,12 +28,14 @@ LuaResource::~LuaResource()
 	}
 }
 
-lua_State* LuaResource::GetLuaState() const
+lua_State*
+LuaResource::GetLuaState() const
 {
 	return fHandle.GetLuaState();
 }
 
-bool LuaResource::PushRef(lua_State* L) const
+bool
+LuaResource::PushRef(lua_State* L) const
 {
 	if (LUA_NOREF == fRef)
 	{
@@ -43,7 +45,8 @@ bool LuaResource::PushRef(lua_State* L) const
 	return true;
 }
 
-int LuaResource::PushListener(lua_State* L, const char* eventName) const
+int
+LuaResource::PushListener(lua_State* L, const char* eventName) const
 {
 	if (!PushRef(L))
 	{
@@ -60,7 +63,8 @@ int LuaResource::PushListener(lua_State* L, const char* eventName) const
 	return 2;
 }
 
-int LuaResource::PushListenerAndEvent(const MEvent& event) const
+int
+LuaResource::PushListenerAndEvent(const MEvent& event) const
 {
 	lua_State* L = GetLuaState();
 	if (!L)
@@ -75,12 +79,14 @@ int LuaResource::PushListenerAndEvent(const MEvent& event) const
 	return nargs;
 }
 
-int LuaResource::DispatchEvent(const MEvent& event) const
+int
+LuaResource::DispatchEvent(const MEvent& event) const
 {
 	return DispatchEventWithResults(event, 0);
 }
 
-int LuaResource::DispatchEventWithResults(const MEvent& event, int nresults) const
+int
+LuaResource::DispatchEventWithResults(const MEvent& event, int nresults) const
 {
 	int nargs = PushListenerAndEvent(event);
 	if (nargs <= 0)

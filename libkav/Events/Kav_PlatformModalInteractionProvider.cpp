@@ -9,8 +9,8 @@
 namespace Kav
 {
 
-PlatformModalInteractionProvider::PlatformModalInteractionProvider(const LuaStateHandle& handle)
-:	Super(handle, false),
+PlatformModalInteractionProvider::PlatformModalInteractionProvider(const LuaStateHandle& handle) :
+	Super(handle, false),
 	fRuntime(NULL),
 	fProviderProperties(0)
 {

@@ -11,8 +11,8 @@
 namespace Kav
 {
 
-PlatformNotifier::PlatformNotifier(const LuaStateHandle& handle, bool keepListener)
-:	fLuaState(handle),
+PlatformNotifier::PlatformNotifier(const LuaStateHandle& handle, bool keepListener) :
+	fLuaState(handle),
 	fListenerRef(kNoListener),
 	fKeepListener(keepListener)
 {

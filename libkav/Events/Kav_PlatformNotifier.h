@@ -51,7 +51,10 @@ class PlatformNotifier
 		int GetListenerRef() const { return fListenerRef; }
 
 	protected:
-		enum { kNoListener = -2 };
+		enum
+		{
+			kNoListener = -2
+		};
 
 	private:
 		LuaStateHandle fLuaState;

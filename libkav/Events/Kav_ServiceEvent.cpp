@@ -10,8 +10,8 @@ namespace Kav
 MapAddressEvent::MapAddressEvent(
 	const char* street, const char* streetDetail, const char* city, const char* cityDetail,
 	const char* region, const char* regionDetail, const char* postalCode,
-	const char* country, const char* countryCode)
-:	fStreet(street),
+	const char* country, const char* countryCode) :
+	fStreet(street),
 	fStreetDetail(streetDetail),
 	fCity(city),
 	fCityDetail(cityDetail),
@@ -23,8 +23,8 @@ MapAddressEvent::MapAddressEvent(
 {
 }
 
-MapAddressEvent::MapAddressEvent(const char* errorMessage, int errorCode)
-:	MapAddressEvent(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
+MapAddressEvent::MapAddressEvent(const char* errorMessage, int errorCode) :
+	MapAddressEvent(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)
 {
 	SetError(errorMessage, errorCode);
 }
@@ -37,24 +37,24 @@ MapAddressEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-MapLocationEvent::MapLocationEvent(double latitude, double longitude)
-:	fType(kUIType),
+MapLocationEvent::MapLocationEvent(double latitude, double longitude) :
+	fType(kUIType),
 	fRequest(NULL),
 	fLatitude(latitude),
 	fLongitude(longitude)
 {
 }
 
-MapLocationEvent::MapLocationEvent(const char* request, double latitude, double longitude)
-:	fType(kRequestType),
+MapLocationEvent::MapLocationEvent(const char* request, double latitude, double longitude) :
+	fType(kRequestType),
 	fRequest(request),
 	fLatitude(latitude),
 	fLongitude(longitude)
 {
 }
 
-MapLocationEvent::MapLocationEvent(const char* errorMessage, int errorCode, const char* request)
-:	fType(kRequestType),
+MapLocationEvent::MapLocationEvent(const char* errorMessage, int errorCode, const char* request) :
+	fType(kRequestType),
 	fRequest(request),
 	fLatitude(0.0),
 	fLongitude(0.0)
@@ -68,8 +68,8 @@ MapLocationEvent::Name() const
 	return "mapLocation";
 }
 
-MapMarkerEvent::MapMarkerEvent(double markerId, double latitude, double longitude)
-:	fMarkerId(markerId),
+MapMarkerEvent::MapMarkerEvent(double markerId, double latitude, double longitude) :
+	fMarkerId(markerId),
 	fLatitude(latitude),
 	fLongitude(longitude)
 {
@@ -83,14 +83,14 @@ MapMarkerEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-UrlRequestEvent::UrlRequestEvent(const char* url, int type)
-:	fUrl(url),
+UrlRequestEvent::UrlRequestEvent(const char* url, int type) :
+	fUrl(url),
 	fType(type)
 {
 }
 
-UrlRequestEvent::UrlRequestEvent(const char* url, const char* errorMessage, int errorCode)
-:	fUrl(url),
+UrlRequestEvent::UrlRequestEvent(const char* url, const char* errorMessage, int errorCode) :
+	fUrl(url),
 	fType(kUnknown)
 {
 	SetError(errorMessage, errorCode);
@@ -102,8 +102,8 @@ UrlRequestEvent::Name() const
 	return "urlRequest";
 }
 
-UserInputEvent::UserInputEvent(int phase)
-:	fPhase(phase),
+UserInputEvent::UserInputEvent(int phase) :
+	fPhase(phase),
 	fStartPosition(0),
 	fNumDeleted(0),
 	fNewCharacters(NULL),
@@ -114,8 +114,8 @@ UserInputEvent::UserInputEvent(int phase)
 
 UserInputEvent::UserInputEvent(
 	int startPosition, int numDeleted, const char* newCharacters,
-	const char* oldText, const char* text)
-:	fPhase(kEditing),
+	const char* oldText, const char* text) :
+	fPhase(kEditing),
 	fStartPosition(startPosition),
 	fNumDeleted(numDeleted),
 	fNewCharacters(newCharacters),
@@ -132,8 +132,8 @@ UserInputEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-ColorSampleEvent::ColorSampleEvent(float x, float y, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
-:	fX(x),
+ColorSampleEvent::ColorSampleEvent(float x, float y, unsigned char r, unsigned char g, unsigned char b, unsigned char a) :
+	fX(x),
 	fY(y)
 {
 	fColor[0] = r;
@@ -148,8 +148,8 @@ ColorSampleEvent::Name() const
 	return "colorSample";
 }
 
-SpriteEvent::SpriteEvent(int phase, const MEventObject* target)
-:	fPhase(phase),
+SpriteEvent::SpriteEvent(int phase, const MEventObject* target) :
+	fPhase(phase),
 	fTarget(target)
 {
 }
@@ -162,8 +162,8 @@ SpriteEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-NetworkRequestEvent::NetworkRequestEvent(const char* url, const char* response, int status, const char* header)
-:	fUrl(url),
+NetworkRequestEvent::NetworkRequestEvent(const char* url, const char* response, int status, const char* header) :
+	fUrl(url),
 	fResponse(response),
 	fStatus(status),
 	fHeader(header),
@@ -171,8 +171,8 @@ NetworkRequestEvent::NetworkRequestEvent(const char* url, const char* response, 
 {
 }
 
-NetworkRequestEvent::NetworkRequestEvent(const char* url, const char* errorMessage)
-:	NetworkRequestEvent(url, errorMessage, -1, NULL)
+NetworkRequestEvent::NetworkRequestEvent(const char* url, const char* errorMessage) :
+	NetworkRequestEvent(url, errorMessage, -1, NULL)
 {
 }
 
@@ -184,8 +184,8 @@ NetworkRequestEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-PopupClosedEvent::PopupClosedEvent(const char* type, bool cancelled)
-:	fType(type),
+PopupClosedEvent::PopupClosedEvent(const char* type, bool cancelled) :
+	fType(type),
 	fCancelled(cancelled)
 {
 }
@@ -196,8 +196,8 @@ PopupClosedEvent::Name() const
 	return "popupClosed";
 }
 
-VideoEvent::VideoEvent(int phase)
-:	fPhase(phase)
+VideoEvent::VideoEvent(int phase) :
+	fPhase(phase)
 {
 }
 
@@ -221,13 +221,13 @@ CompletionEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-AudioEvent::AudioEvent()
-:	AudioEvent(-1, 0, NULL, false, NULL)
+AudioEvent::AudioEvent() :
+	AudioEvent(-1, 0, NULL, false, NULL)
 {
 }
 
-AudioEvent::AudioEvent(int channel, int source, void* handle, bool completed, PlatformNotifier* listener)
-:	fChannel(channel),
+AudioEvent::AudioEvent(int channel, int source, void* handle, bool completed, PlatformNotifier* listener) :
+	fChannel(channel),
 	fSource(source),
 	fHandle(handle),
 	fCompleted(completed),
@@ -248,8 +248,8 @@ AudioEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-NetworkStatusEvent::NetworkStatusEvent(const MEventReachability& reachability, const char* address)
-:	fReachability(reachability),
+NetworkStatusEvent::NetworkStatusEvent(const MEventReachability& reachability, const char* address) :
+	fReachability(reachability),
 	fAddress(address)
 {
 }
@@ -262,8 +262,8 @@ NetworkStatusEvent::Name() const
 
 // ----------------------------------------------------------------------------
 
-ProductListEvent::ProductListEvent(MEventProductList* products)
-:	fProducts(products)
+ProductListEvent::ProductListEvent(MEventProductList* products) :
+	fProducts(products)
 {
 }
 
@@ -280,8 +280,8 @@ ProductListEvent::Name() const
 
 const char StoreTransactionEvent::kTransactionMetatable[] = "store.transaction";
 
-StoreTransactionEvent::StoreTransactionEvent(MEventTransaction* transaction)
-:	fTransaction(transaction)
+StoreTransactionEvent::StoreTransactionEvent(MEventTransaction* transaction) :
+	fTransaction(transaction)
 {
 }
 

@@ -51,8 +51,7 @@ class MapLocationEvent : public ErrorEvent
 			kUIType,
 
 			kNumTypes
-		}
-		Type;
+		} Type;
 
 	public:
 		// Type "ui": a tap on the map.
@@ -103,8 +102,7 @@ class UrlRequestEvent : public ErrorEvent
 			kLoaded,
 
 			kNumTypes
-		}
-		Type;
+		} Type;
 
 	public:
 		// kUnknown leaves the type out.
@@ -131,8 +129,7 @@ class UserInputEvent : public BaseEvent
 			kEnded,
 
 			kNumPhases
-		}
-		Phase;
+		} Phase;
 
 	public:
 		UserInputEvent(int phase);
@@ -181,8 +178,7 @@ class SpriteEvent : public BaseEvent
 			kEnded,
 
 			kNumPhases
-		}
-		Phase;
+		} Phase;
 
 	public:
 		SpriteEvent(int phase, const MEventObject* target);
@@ -244,8 +240,7 @@ class VideoEvent : public BaseEvent
 			kFailed,
 
 			kNumPhases
-		}
-		Phase;
+		} Phase;
 
 	public:
 		VideoEvent(int phase);

@@ -24,17 +24,29 @@ namespace
 const uint32_t kNextTagOffset = 0x80000000;
 
 // Bytes of an index entry for a name of n bytes, and of a data tag for a blob of size bytes.
-uint64_t IndexEntrySize(uint64_t n) { return 12 + ((n + 4) & ~(uint64_t)3); }
-uint64_t DataTagSize(uint64_t size) { return (size + 15) & ~(uint64_t)3; }
-uint32_t DataTagLength(uint32_t size) { return (uint32_t)((size + 7ull) & ~3ull); }
+uint64_t
+IndexEntrySize(uint64_t n)
+{
+	return 12 + ((n + 4) & ~(uint64_t)3);
+}
+uint64_t
+DataTagSize(uint64_t size)
+{
+	return (size + 15) & ~(uint64_t)3;
+}
+uint32_t
+DataTagLength(uint32_t size)
+{
+	return (uint32_t)((size + 7ull) & ~3ull);
+}
 
 // A whole file mapped read-only; empty when it cannot be opened or mapped.
 class Mapping
 {
 	public:
 		// With report set, failures are logged as the kob tool logs them.
-		explicit Mapping(const char* path, bool report = false)
-		:	fData(nullptr),
+		explicit Mapping(const char* path, bool report = false) :
+			fData(nullptr),
 			fLength(0),
 			fOpened(false)
 		{
@@ -55,7 +67,7 @@ class Mapping
 			fLength = (size_t)info.st_size;
 			fData = static_cast<const uint8_t*>(Kav_MapFile(fd, 0, fLength, false));
 			Kav_CloseFileDescriptor(fd);
-			if (! fData)
+			if (!fData)
 			{
 				fLength = 0;
 			}
@@ -109,12 +121,12 @@ VisitDataTags(const char* archivePath, const uint8_t* data, size_t length, Visit
 		index.ReadUnsignedInt();
 		uint32_t offset = index.ReadUnsignedInt();
 		const char* name = index.ReadString();
-		if (! index.IsValid())
+		if (!index.IsValid())
 		{
 			break;
 		}
 		bool found = true;
-		if (! (offset & kNextTagOffset))
+		if (!(offset & kNextTagOffset))
 		{
 			cursor.Initialize(data, length);
 			found = cursor.Seek(offset, true);
@@ -123,7 +135,7 @@ VisitDataTags(const char* archivePath, const uint8_t* data, size_t length, Visit
 		uint32_t type = found ? cursor.ReadTag(tagLength) : ArchiveReader::kInvalidTag;
 		uint32_t size = 0;
 		const uint8_t* blob = ArchiveReader::kDataTag == type ? cursor.ReadData(size) : nullptr;
-		if (! found || ! cursor.IsValid())
+		if (!found || !cursor.IsValid())
 		{
 			fprintf(stderr, "kob: archive '%s' is corrupted (entry '%s')\n", archivePath, name);
 			intact = false;
@@ -134,7 +146,7 @@ VisitDataTags(const char* archivePath, const uint8_t* data, size_t length, Visit
 			visit(name, blob, size);
 		}
 	}
-	if (! index.IsValid())
+	if (!index.IsValid())
 	{
 		fprintf(stderr, "kob: archive '%s' is corrupted (index)\n", archivePath);
 		return false;
@@ -146,7 +158,7 @@ VisitDataTags(const char* archivePath, const uint8_t* data, size_t length, Visit
 bool
 IsSafeEntryName(const char* name)
 {
-	return '\0' != name[0] && ! strchr(name, '/') && 0 != strcmp(name, ".") && 0 != strcmp(name, "..");
+	return '\0' != name[0] && !strchr(name, '/') && 0 != strcmp(name, ".") && 0 != strcmp(name, "..");
 }
 
 bool
@@ -182,7 +194,7 @@ ExtractBlob(const char* path, const uint8_t* blob, uint32_t size)
 bool
 IsKobArchive(const Mapping& mapping, const char* archivePath)
 {
-	if (! mapping.fOpened)
+	if (!mapping.fOpened)
 	{
 		return false;
 	}
@@ -199,8 +211,8 @@ IsKobArchive(const Mapping& mapping, const char* archivePath)
 
 // ----------------------------------------------------------------------------
 
-Archive::Archive(Kav_Allocator* allocator, const char* path)
-:	fAllocator(allocator),
+Archive::Archive(Kav_Allocator* allocator, const char* path) :
+	fAllocator(allocator),
 	fEntries(nullptr),
 	fNumEntries(0),
 	fData(nullptr),
@@ -222,7 +234,7 @@ Archive::ReadIndex()
 {
 	ArchiveReader reader;
 	uint32_t indexLength;
-	if (! reader.Initialize(fData, fDataLength) || ArchiveReader::kIndexTag != reader.ReadTag(indexLength))
+	if (!reader.Initialize(fData, fDataLength) || ArchiveReader::kIndexTag != reader.ReadTag(indexLength))
 	{
 		return;
 	}
@@ -238,7 +250,7 @@ Archive::ReadIndex()
 		entry.fKind = reader.ReadUnsignedInt();
 		entry.fOffset = reader.ReadUnsignedInt();
 		entry.fName = reader.ReadString();
-		if (! reader.IsValid())
+		if (!reader.IsValid())
 		{
 			break;
 		}
@@ -249,7 +261,7 @@ Archive::ReadIndex()
 int
 Archive::LoadResource(lua_State* L, const char* name) const
 {
-	if (! fData)
+	if (!fData)
 	{
 		return kResourceError;
 	}
@@ -264,10 +276,10 @@ Archive::LoadResource(lua_State* L, const char* name) const
 		{
 			continue;
 		}
-		if (! (entry.fOffset & kNextTagOffset))
+		if (!(entry.fOffset & kNextTagOffset))
 		{
 			cursor.Initialize(fData, fDataLength);
-			if (! cursor.Seek(entry.fOffset, true))
+			if (!cursor.Seek(entry.fOffset, true))
 			{
 				damaged = true;
 				continue;
@@ -276,7 +288,7 @@ Archive::LoadResource(lua_State* L, const char* name) const
 		uint32_t tagLength;
 		uint32_t size = 0;
 		const uint8_t* blob = ArchiveReader::kDataTag == cursor.ReadTag(tagLength) ? cursor.ReadData(size) : nullptr;
-		if (! blob)
+		if (!blob)
 		{
 			damaged = true;
 			continue;
@@ -323,7 +335,7 @@ Archive::LuaLoader(lua_State* L)
 	const char* module = luaL_checkstring(L, 1);
 	// The archive rides on the loader as its upvalue.
 	const Archive* archive = static_cast<const Archive*>(lua_touserdata(L, lua_upvalueindex(1)));
-	if (! archive)
+	if (!archive)
 	{
 		// Nothing to search: require adds the module name itself to its message.
 		return 1;
@@ -338,9 +350,9 @@ namespace
 
 struct Input
 {
-	std::string fPath;
-	std::string fName;
-	uint32_t fSize;
+		std::string fPath;
+		std::string fName;
+		uint32_t fSize;
 };
 
 std::string
@@ -361,14 +373,14 @@ InspectInput(const std::string& path, Input& input)
 		fprintf(stderr, "kob: cannot stat file '%s'\n", path.c_str());
 		return false;
 	}
-	if (! S_ISREG(info.st_mode))
+	if (!S_ISREG(info.st_mode))
 	{
 		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", path.c_str(),
 			strerror(S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
 		return false;
 	}
 	FILE* file = fopen(path.c_str(), "rb");
-	if (! file)
+	if (!file)
 	{
 		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", path.c_str(), strerror(errno));
 		return false;
@@ -401,7 +413,7 @@ PrepareUpdate(const char* directory, const char* archivePath, int count, const c
 	{
 		String destination(directory);
 		destination.AppendPathComponent(BaseName(paths[i]).c_str());
-		if (! Kav_CopyFile(paths[i], destination.GetString()))
+		if (!Kav_CopyFile(paths[i], destination.GetString()))
 		{
 			fprintf(stderr, "kob: cannot open '%s' for reading\n", paths[i]);
 			return false;
@@ -459,7 +471,7 @@ WriteArchive(const char* archivePath, const std::vector<Input>& inputs)
 	}
 	writer.WriteTag(ArchiveReader::kEndTag, 0);
 
-	if ((uint64_t)writer.Tell() != end + 8 || ! writer.Close())
+	if ((uint64_t)writer.Tell() != end + 8 || !writer.Close())
 	{
 		fprintf(stderr, "kob: cannot write archive '%s'\n", archivePath);
 		Kav_DeleteFile(archivePath);
@@ -475,7 +487,7 @@ Archive::Serialize(const char* archivePath, int count, const char* const paths[]
 {
 	char nameTemplate[] = "/tmp/QDXXXXXX";
 	const char* directory = Kav_MakeTempDirectory(nameTemplate);
-	if (! directory)
+	if (!directory)
 	{
 		fprintf(stderr, "kob: cannot create a temporary directory (%s)\n", strerror(errno));
 		return false;
@@ -519,24 +531,24 @@ Archive::Deserialize(const char* directory, const char* archivePath, int* failur
 	int count = 0;
 	int failed = 0;
 	Mapping mapping(archivePath, true);
-	if (! IsKobArchive(mapping, archivePath))
+	if (!IsKobArchive(mapping, archivePath))
 	{
 		failed++;
 	}
-	else if (! VisitDataTags(archivePath, mapping.fData, mapping.fLength,
-		[&](const char* name, const uint8_t* blob, uint32_t size)
-		{
-			count++;
-			if (! IsSafeEntryName(name))
-			{
-				fprintf(stderr, "kob: entry '%s' is not a plain file name; not extracted\n", name);
-				failed++;
-				return;
-			}
-			String path(directory);
-			path.AppendPathComponent(name);
-			failed += ExtractBlob(path.GetString(), blob, size) ? 0 : 1;
-		}))
+	else if (!VisitDataTags(archivePath, mapping.fData, mapping.fLength,
+				 [&](const char* name, const uint8_t* blob, uint32_t size)
+				 {
+					 count++;
+					 if (!IsSafeEntryName(name))
+					 {
+						 fprintf(stderr, "kob: entry '%s' is not a plain file name; not extracted\n", name);
+						 failed++;
+						 return;
+					 }
+					 String path(directory);
+					 path.AppendPathComponent(name);
+					 failed += ExtractBlob(path.GetString(), blob, size) ? 0 : 1;
+				 }))
 	{
 		failed++;
 	}

@@ -61,9 +61,9 @@ class Archive
 	private:
 		struct Entry
 		{
-			uint32_t fKind;
-			uint32_t fOffset; // top bit set: the data tag after the previous one
-			const char* fName;
+				uint32_t fKind;
+				uint32_t fOffset; // top bit set: the data tag after the previous one
+				const char* fName;
 		};
 
 		void ReadIndex();

@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-ArchiveReader::ArchiveReader()
-:	fPosition(nullptr),
+ArchiveReader::ArchiveReader() :
+	fPosition(nullptr),
 	fStart(nullptr),
 	fSize(0),
 	fIsValid(false)
@@ -18,7 +18,7 @@ ArchiveReader::Initialize(const void* data, size_t size)
 	fPosition = fStart;
 	fSize = size;
 	fIsValid = false;
-	if (! data || size <= 4 || PeekUnsignedInt(0) != kMagic)
+	if (!data || size <= 4 || PeekUnsignedInt(0) != kMagic)
 	{
 		return false;
 	}
@@ -51,7 +51,7 @@ uint32_t
 ArchiveReader::ReadTag(uint32_t& length)
 {
 	length = 0;
-	if (! Has(8))
+	if (!Has(8))
 	{
 		Fail();
 		return kInvalidTag;
@@ -64,7 +64,7 @@ ArchiveReader::ReadTag(uint32_t& length)
 uint32_t
 ArchiveReader::ReadUnsignedInt()
 {
-	if (! Has(4))
+	if (!Has(4))
 	{
 		Fail();
 		return 0;
@@ -77,7 +77,7 @@ ArchiveReader::ReadUnsignedInt()
 const char*
 ArchiveReader::ReadString()
 {
-	if (! Has(4))
+	if (!Has(4))
 	{
 		Fail();
 		return nullptr;
@@ -85,7 +85,7 @@ ArchiveReader::ReadString()
 	uint64_t n = PeekUnsignedInt(GetPosition());
 	uint64_t extent = 4 + Padded(n + 1);
 	const char* text = reinterpret_cast<const char*>(fPosition + 4);
-	if (! Has(extent) || text[n] != '\0')
+	if (!Has(extent) || text[n] != '\0')
 	{
 		Fail();
 		return nullptr;
@@ -98,14 +98,14 @@ const uint8_t*
 ArchiveReader::ReadData(uint32_t& size)
 {
 	size = 0;
-	if (! Has(4))
+	if (!Has(4))
 	{
 		Fail();
 		return nullptr;
 	}
 	uint32_t n = PeekUnsignedInt(GetPosition());
 	uint64_t extent = 4 + Padded(n);
-	if (! Has(extent))
+	if (!Has(extent))
 	{
 		Fail();
 		return nullptr;
@@ -119,7 +119,7 @@ ArchiveReader::ReadData(uint32_t& size)
 bool
 ArchiveReader::Seek(int64_t offset, bool absolute)
 {
-	if (! fIsValid)
+	if (!fIsValid)
 	{
 		return false;
 	}

@@ -8,8 +8,8 @@
 namespace Kav
 {
 
-ArchiveWriter::ArchiveWriter()
-:	fFile(nullptr)
+ArchiveWriter::ArchiveWriter() :
+	fFile(nullptr)
 {
 }
 
@@ -23,7 +23,7 @@ ArchiveWriter::Open(const char* path)
 {
 	Close();
 	fFile = fopen(path, "wb");
-	if (! fFile)
+	if (!fFile)
 	{
 		fprintf(stderr, "kob: cannot open archive '%s' for writing\n", path);
 		return 0;
@@ -34,11 +34,11 @@ ArchiveWriter::Open(const char* path)
 bool
 ArchiveWriter::Close()
 {
-	if (! fFile)
+	if (!fFile)
 	{
 		return true;
 	}
-	bool ok = ! ferror(fFile);
+	bool ok = !ferror(fFile);
 	ok = (0 == fclose(fFile)) && ok;
 	fFile = nullptr;
 	return ok;
@@ -54,7 +54,8 @@ size_t
 ArchiveWriter::WriteUnsignedInt(uint32_t value)
 {
 	const uint8_t bytes[4] = {
-		(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24) };
+		(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)
+	};
 	return fwrite(bytes, 1, sizeof(bytes), fFile);
 }
 
@@ -79,7 +80,7 @@ size_t
 ArchiveWriter::Serialize(const char* filePath)
 {
 	FILE* input = fopen(filePath, "rb");
-	if (! input)
+	if (!input)
 	{
 		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", filePath, strerror(errno));
 		return 0;

@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-CachedResource::CachedResource(MCachedResourceLibrary* library, const char* key)
-:	fLibrary(library),
+CachedResource::CachedResource(MCachedResourceLibrary* library, const char* key) :
+	fLibrary(library),
 	fKey(library ? library->GetAllocator() : NULL),
 	fNext(this),
 	fPrev(this)

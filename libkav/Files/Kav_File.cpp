@@ -9,13 +9,15 @@
 #include <string.h>
 #include <sys/mman.h>
 
-bool Kav_FileExists(const char* path)
+bool
+Kav_FileExists(const char* path)
 {
 	struct stat info;
 	return path && stat(path, &info) == 0;
 }
 
-void* Kav_MapFile(int fd, size_t offset, size_t length, bool writable)
+void*
+Kav_MapFile(int fd, size_t offset, size_t length, bool writable)
 {
 	if (length == 0)
 	{
@@ -26,7 +28,8 @@ void* Kav_MapFile(int fd, size_t offset, size_t length, bool writable)
 	return address == MAP_FAILED ? NULL : address;
 }
 
-void Kav_UnmapFile(void* address, size_t length)
+void
+Kav_UnmapFile(void* address, size_t length)
 {
 	if (address)
 	{
@@ -34,7 +37,8 @@ void Kav_UnmapFile(void* address, size_t length)
 	}
 }
 
-void Kav_SyncMappedFile(void* address, size_t length)
+void
+Kav_SyncMappedFile(void* address, size_t length)
 {
 	if (address)
 	{
@@ -42,7 +46,8 @@ void Kav_SyncMappedFile(void* address, size_t length)
 	}
 }
 
-bool Kav_CopyFile(const char* source, const char* destination)
+bool
+Kav_CopyFile(const char* source, const char* destination)
 {
 	FILE* in = fopen(source, "rb");
 	if (!in)
@@ -83,7 +88,8 @@ bool Kav_CopyFile(const char* source, const char* destination)
 	return result;
 }
 
-bool Kav_MakeDirectory(const char* path)
+bool
+Kav_MakeDirectory(const char* path)
 {
 	if (mkdir(path, 0755) == 0 || errno == EEXIST)
 	{
@@ -106,12 +112,14 @@ bool Kav_MakeDirectory(const char* path)
 	return mkdir(path, 0755) == 0 || errno == EEXIST;
 }
 
-bool Kav_DeleteFile(const char* path)
+bool
+Kav_DeleteFile(const char* path)
 {
 	return unlink(path) == 0;
 }
 
-bool Kav_IsDirectory(const char* path)
+bool
+Kav_IsDirectory(const char* path)
 {
 	DIR* dir = opendir(path);
 	if (!dir)
@@ -122,7 +130,8 @@ bool Kav_IsDirectory(const char* path)
 	return true;
 }
 
-static std::vector<std::string> EntryNames(DIR* dir)
+static std::vector<std::string>
+EntryNames(DIR* dir)
 {
 	std::vector<std::string> names;
 	for (struct dirent* entry = readdir(dir); entry; entry = readdir(dir))
@@ -135,7 +144,8 @@ static std::vector<std::string> EntryNames(DIR* dir)
 	return names;
 }
 
-std::vector<std::string> Kav_ListDirectory(const char* path)
+std::vector<std::string>
+Kav_ListDirectory(const char* path)
 {
 	std::vector<std::string> paths;
 	DIR* dir = opendir(path);
@@ -155,7 +165,8 @@ std::vector<std::string> Kav_ListDirectory(const char* path)
 // Works relative to open directory descriptors and never follows a symbolic
 // link: a link (to a directory or not) is removed itself, its target is left
 // alone, and a path that is itself a link is not descended into.
-static bool DeleteDirectoryAt(int parentFd, const char* name, const std::string& path)
+static bool
+DeleteDirectoryAt(int parentFd, const char* name, const std::string& path)
 {
 	int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 	if (fd < 0)
@@ -188,7 +199,8 @@ static bool DeleteDirectoryAt(int parentFd, const char* name, const std::string&
 	return unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
-bool Kav_DeleteDirectory(const char* path)
+bool
+Kav_DeleteDirectory(const char* path)
 {
 	if (Kav_StringIsEmpty(path))
 	{
@@ -203,7 +215,8 @@ bool Kav_DeleteDirectory(const char* path)
 	return DeleteDirectoryAt(AT_FDCWD, directory.c_str(), directory);
 }
 
-size_t Kav_WriteFile(const char* path, const uint8_t* bytes, int32_t length)
+size_t
+Kav_WriteFile(const char* path, const uint8_t* bytes, int32_t length)
 {
 	FILE* file = fopen(path, "wb");
 	if (!file)
@@ -215,12 +228,14 @@ size_t Kav_WriteFile(const char* path, const uint8_t* bytes, int32_t length)
 	return written;
 }
 
-char* Kav_MakeTempDirectory(char* nameTemplate)
+char*
+Kav_MakeTempDirectory(char* nameTemplate)
 {
 	return mkdtemp(nameTemplate);
 }
 
-const char* Kav_GetTempDirectory()
+const char*
+Kav_GetTempDirectory()
 {
 	return "/tmp";
 }

@@ -11,22 +11,86 @@
 #include <unistd.h>
 
 // Thin wrappers with the platform's own semantics.
-inline FILE* Kav_fopen(const char* path, const char* mode) { return fopen(path, mode); }
-inline int Kav_fflush(FILE* file) { return fflush(file); }
-inline size_t Kav_fread(void* buffer, size_t size, size_t count, FILE* file) { return fread(buffer, size, count, file); }
-inline int Kav_feof(FILE* file) { return feof(file); }
-inline int Kav_fclose(FILE* file) { return fclose(file); }
-inline int Kav_ferror(FILE* file) { return ferror(file); }
-inline int Kav_getc(FILE* file) { return getc(file); }
-inline int Kav_ungetc(int c, FILE* file) { return ungetc(c, file); }
-inline void Kav_clearerr(FILE* file) { clearerr(file); }
-inline long Kav_ftell(FILE* file) { return ftell(file); }
-inline int Kav_fseek(FILE* file, long offset, int whence) { return fseek(file, offset, whence); }
-inline void Kav_rewind(FILE* file) { rewind(file); }
-inline int Kav_OpenFileDescriptor(const char* path, int flags, mode_t mode = 0) { return open(path, flags, mode); }
-inline int Kav_CloseFileDescriptor(int fd) { return close(fd); }
-inline int Kav_lstat(const char* path, struct stat* info) { return lstat(path, info); }
-inline int Kav_InvalidFileDescriptor() { return -1; }
+inline FILE*
+Kav_fopen(const char* path, const char* mode)
+{
+	return fopen(path, mode);
+}
+inline int
+Kav_fflush(FILE* file)
+{
+	return fflush(file);
+}
+inline size_t
+Kav_fread(void* buffer, size_t size, size_t count, FILE* file)
+{
+	return fread(buffer, size, count, file);
+}
+inline int
+Kav_feof(FILE* file)
+{
+	return feof(file);
+}
+inline int
+Kav_fclose(FILE* file)
+{
+	return fclose(file);
+}
+inline int
+Kav_ferror(FILE* file)
+{
+	return ferror(file);
+}
+inline int
+Kav_getc(FILE* file)
+{
+	return getc(file);
+}
+inline int
+Kav_ungetc(int c, FILE* file)
+{
+	return ungetc(c, file);
+}
+inline void
+Kav_clearerr(FILE* file)
+{
+	clearerr(file);
+}
+inline long
+Kav_ftell(FILE* file)
+{
+	return ftell(file);
+}
+inline int
+Kav_fseek(FILE* file, long offset, int whence)
+{
+	return fseek(file, offset, whence);
+}
+inline void
+Kav_rewind(FILE* file)
+{
+	rewind(file);
+}
+inline int
+Kav_OpenFileDescriptor(const char* path, int flags, mode_t mode = 0)
+{
+	return open(path, flags, mode);
+}
+inline int
+Kav_CloseFileDescriptor(int fd)
+{
+	return close(fd);
+}
+inline int
+Kav_lstat(const char* path, struct stat* info)
+{
+	return lstat(path, info);
+}
+inline int
+Kav_InvalidFileDescriptor()
+{
+	return -1;
+}
 
 bool Kav_FileExists(const char* path);
 

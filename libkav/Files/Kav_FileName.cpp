@@ -16,7 +16,7 @@ void
 ForEachComponent(const char* name, Visit visit)
 {
 	const char* start = name;
-	for (const char* p = name; ; ++p)
+	for (const char* p = name;; ++p)
 	{
 		if (*p == '/' || *p == '\0')
 		{
@@ -48,10 +48,9 @@ FileName::LeavesBase(const char* name)
 	int depth = 0;
 	bool leaves = false;
 	ForEachComponent(name, [&](const char* component, size_t length)
-	{
+		{
 		if (IsParentStep(component, length)) { leaves = leaves || --depth < 0; }
-		else if (!IsSkipped(component, length)) { ++depth; }
-	});
+		else if (!IsSkipped(component, length)) { ++depth; } });
 	return leaves;
 }
 
@@ -61,9 +60,7 @@ FileName::HasParentStep(const char* name)
 	if (!name) { return false; }
 	bool found = false;
 	ForEachComponent(name, [&](const char* component, size_t length)
-	{
-		found = found || IsParentStep(component, length);
-	});
+		{ found = found || IsParentStep(component, length); });
 	return found;
 }
 
@@ -73,7 +70,7 @@ FileName::Collapsed(const char* name)
 	if (!name) { return std::string(); }
 	std::vector<std::string> kept;
 	ForEachComponent(name, [&](const char* component, size_t length)
-	{
+		{
 		if (IsParentStep(component, length))
 		{
 			if (!kept.empty()) { kept.pop_back(); }
@@ -81,8 +78,7 @@ FileName::Collapsed(const char* name)
 		else if (!IsSkipped(component, length))
 		{
 			kept.emplace_back(component, length);
-		}
-	});
+		} });
 
 	std::string result;
 	for (const std::string& component : kept)

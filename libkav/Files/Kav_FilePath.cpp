@@ -10,14 +10,15 @@ namespace Kav
 
 const char FilePath::kMetatableName[] = "FilePath";
 
-FilePath::FilePath(const char* filename, int baseDirectory)
-:	fFilename(filename ? filename : ""),
+FilePath::FilePath(const char* filename, int baseDirectory) :
+	fFilename(filename ? filename : ""),
 	fBaseDirectory(baseDirectory)
 {
 }
 
 // The userdata holds only a pointer to the payload.
-int FilePath::PushNewUserdata(lua_State* L, const char* filename, int baseDirectory)
+int
+FilePath::PushNewUserdata(lua_State* L, const char* filename, int baseDirectory)
 {
 	FilePath** slot = static_cast<FilePath**>(lua_newuserdata(L, sizeof(FilePath*)));
 	*slot = NULL;
@@ -27,7 +28,8 @@ int FilePath::PushNewUserdata(lua_State* L, const char* filename, int baseDirect
 	return 1;
 }
 
-void FilePath::InitializeMetatable(lua_State* L)
+void
+FilePath::InitializeMetatable(lua_State* L)
 {
 	luaL_newmetatable(L, kMetatableName);
 	lua_pushcfunction(L, Finalizer);
@@ -35,7 +37,8 @@ void FilePath::InitializeMetatable(lua_State* L)
 	lua_pop(L, 1);
 }
 
-FilePath* FilePath::ToFilePath(lua_State* L, int index)
+FilePath*
+FilePath::ToFilePath(lua_State* L, int index)
 {
 	FilePath** slot = static_cast<FilePath**>(lua_touserdata(L, index));
 	if (!slot || !lua_getmetatable(L, index))
@@ -48,7 +51,8 @@ FilePath* FilePath::ToFilePath(lua_State* L, int index)
 	return isFilePath ? *slot : NULL;
 }
 
-int FilePath::Finalizer(lua_State* L)
+int
+FilePath::Finalizer(lua_State* L)
 {
 	FilePath** slot = static_cast<FilePath**>(luaL_checkudata(L, 1, kMetatableName));
 	delete *slot;

@@ -7,8 +7,8 @@ namespace Kav
 const double AccelerometerFilter::kShakeThreshold = 4.0;
 const double AccelerometerFilter::kShakeInterval = 0.5;
 
-AccelerometerFilter::AccelerometerFilter()
-:	fGravity(),
+AccelerometerFilter::AccelerometerFilter() :
+	fGravity(),
 	fPreviousTime(0.0),
 	fLastShakeTime(0.0),
 	fHasPreviousSample(false),

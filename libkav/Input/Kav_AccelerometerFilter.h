@@ -13,12 +13,12 @@ class AccelerometerFilter
 	public:
 		struct Reading
 		{
-			double gravity[3];
-			double instant[3];
-			double raw[3];
-			bool isShake;
-			// Seconds since the previous sample.
-			double deltaTime;
+				double gravity[3];
+				double instant[3];
+				double raw[3];
+				bool isShake;
+				// Seconds since the previous sample.
+				double deltaTime;
 		};
 
 		static const double kShakeThreshold;

@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-DragEvent::DragEvent(float xStart, float yStart, float x, float y)
-:	HitEvent(x, y),
+DragEvent::DragEvent(float xStart, float yStart, float x, float y) :
+	HitEvent(x, y),
 	fXDelta(x - xStart),
 	fYDelta(y - yStart)
 {

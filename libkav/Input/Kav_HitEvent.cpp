@@ -23,8 +23,8 @@ using namespace EventFields;
 // parked in the reserve stage, which the others may still hold.
 static int sDispatchDepth = 0;
 
-HitEvent::DispatchScope::DispatchScope(const Display& display)
-:	fDisplay(display)
+HitEvent::DispatchScope::DispatchScope(const Display& display) :
+	fDisplay(display)
 {
 	++sDispatchDepth;
 }
@@ -37,7 +37,7 @@ HitEvent::DispatchScope::~DispatchScope()
 	}
 	StageObject* reserve = fDisplay.GetReserveStage();
 	GroupObject* orphanage = fDisplay.GetOrphanage();
-	if (! reserve || ! orphanage)
+	if (!reserve || !orphanage)
 	{
 		return;
 	}
@@ -47,8 +47,8 @@ HitEvent::DispatchScope::~DispatchScope()
 	}
 }
 
-HitEvent::HitEvent(float x, float y)
-:	fX(x),
+HitEvent::HitEvent(float x, float y) :
+	fX(x),
 	fY(y),
 	fScreenX(x),
 	fScreenY(y),
@@ -105,7 +105,7 @@ HitEvent::DispatchConverted(lua_State* L, MEventSink& sink) const
 	Display& display = sink.GetDisplay();
 	DispatchScope scope(display);
 	StageObject* stage = display.GetStage();
-	if (! stage)
+	if (!stage)
 	{
 		return false;
 	}
@@ -125,7 +125,7 @@ HitEvent::DispatchConverted(lua_State* L, MEventSink& sink) const
 		handled = DispatchHitResult(L, root);
 	}
 
-	if (! handled)
+	if (!handled)
 	{
 		BaseEvent::Dispatch(L, sink);
 	}
@@ -136,7 +136,7 @@ void
 HitEvent::HitTest(const Display& display, HitTestObject& node, const Matrix& parentMatrix) const
 {
 	GroupObject* group = node.GetObject().AsGroupObject();
-	if (! group)
+	if (!group)
 	{
 		return;
 	}
@@ -149,7 +149,7 @@ HitEvent::HitTest(const Display& display, HitTestObject& node, const Matrix& par
 	{
 		DisplayObject& child = group->ChildAt(i);
 		// An object that owns a touch gets its touches through focus only.
-		if (! child.ShouldUpdate() || child.GetFocusId())
+		if (!child.ShouldUpdate() || child.GetFocusId())
 		{
 			continue;
 		}
@@ -178,11 +178,11 @@ HitEvent::HitTestChild(const Display& display, HitTestObject& node, DisplayObjec
 	if (child.AsGroupObject())
 	{
 		// A container clips: its children are only hit inside it.
-		if (! child.HitTest(fX, fY))
+		if (!child.HitTest(fX, fY))
 		{
 			return;
 		}
-		if (IsMasked(child) && ! (child.GetStageBounds().HitTest(fX, fY) && PassesMask(child, matrix)))
+		if (IsMasked(child) && !(child.GetStageBounds().HitTest(fX, fY) && PassesMask(child, matrix)))
 		{
 			return;
 		}
@@ -199,7 +199,7 @@ HitEvent::HitTestChild(const Display& display, HitTestObject& node, DisplayObjec
 		return;
 	}
 
-	if (child.IsCulled() || ! child.GetStageBounds().HitTest(fX, fY))
+	if (child.IsCulled() || !child.GetStageBounds().HitTest(fX, fY))
 	{
 		return;
 	}
@@ -254,7 +254,7 @@ HitEvent::DispatchFocus(lua_State* L, MEventSink& sink, DisplayObject& focus) co
 	for (DisplayObject* object = &focus; object; object = object->GetParent())
 	{
 		chain.push_back(object);
-		if (! object->IsProperty(DisplayObject::kIsInHitTestTree))
+		if (!object->IsProperty(DisplayObject::kIsInHitTestTree))
 		{
 			object->SetProperty(DisplayObject::kIsInHitTestTree, true);
 			marked.push_back(object);
@@ -269,7 +269,7 @@ HitEvent::DispatchFocus(lua_State* L, MEventSink& sink, DisplayObject& focus) co
 	bool handled = false;
 	for (DisplayObject* object : chain)
 	{
-		if (! handled && object->HasListener(mask))
+		if (!handled && object->HasListener(mask))
 		{
 			handled = object->DispatchEvent(L, *this);
 		}

@@ -7,18 +7,14 @@ PlatformInputAxis*
 InputAxisCollection::GetBy(int axisNumber) const
 {
 	return FindFirst([axisNumber](const PlatformInputAxis& axis)
-	{
-		return axis.GetDescriptor().GetAxisNumber() == axisNumber;
-	});
+		{ return axis.GetDescriptor().GetAxisNumber() == axisNumber; });
 }
 
 bool
 InputAxisCollection::Remove(int axisNumber)
 {
 	return RemoveAll([axisNumber](const PlatformInputAxis& axis)
-	{
-		return axis.GetDescriptor().GetAxisNumber() == axisNumber;
-	});
+		{ return axis.GetDescriptor().GetAxisNumber() == axisNumber; });
 }
 
 } // namespace Kav

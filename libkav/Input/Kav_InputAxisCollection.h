@@ -11,8 +11,8 @@ namespace Kav
 class InputAxisCollection : public InputCollection<PlatformInputAxis, InputAxisDescriptor>
 {
 	public:
-		using InputCollection::InputCollection;
 		using InputCollection::GetBy;
+		using InputCollection::InputCollection;
 		using InputCollection::Remove;
 
 	public:

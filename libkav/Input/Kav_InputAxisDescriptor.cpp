@@ -5,15 +5,15 @@
 namespace Kav
 {
 
-InputAxisDescriptor::InputAxisDescriptor(const InputDeviceDescriptor& device, int axisNumber)
-:	fDevice(device),
+InputAxisDescriptor::InputAxisDescriptor(const InputDeviceDescriptor& device, int axisNumber) :
+	fDevice(device),
 	fAxisNumber(axisNumber),
 	fText()
 {
 }
 
-InputAxisDescriptor::InputAxisDescriptor(const InputAxisDescriptor& other)
-:	fDevice(other.fDevice),
+InputAxisDescriptor::InputAxisDescriptor(const InputAxisDescriptor& other) :
+	fDevice(other.fDevice),
 	fAxisNumber(other.fAxisNumber),
 	fText()
 {

@@ -11,16 +11,40 @@ class InputAxisType
 		enum Id
 		{
 			kUnknownId = 0,
-			kXId, kYId, kZId, kRotationXId, kRotationYId, kRotationZId,
-			kLeftXId, kLeftYId, kRightXId, kRightYId, kHatXId, kHatYId,
-			kLeftTriggerId, kRightTriggerId,
-			kGasId, kBrakeId, kWheelId, kRudderId, kThrottleId,
-			kVerticalScrollId, kHorizontalScrollId, kOrientationId,
-			kHoverDistanceId, kHoverMajorId, kHoverMinorId,
-			kTouchSizeId, kTouchMajorId, kTouchMinorId, kPressureId, kTiltId,
+			kXId,
+			kYId,
+			kZId,
+			kRotationXId,
+			kRotationYId,
+			kRotationZId,
+			kLeftXId,
+			kLeftYId,
+			kRightXId,
+			kRightYId,
+			kHatXId,
+			kHatYId,
+			kLeftTriggerId,
+			kRightTriggerId,
+			kGasId,
+			kBrakeId,
+			kWheelId,
+			kRudderId,
+			kThrottleId,
+			kVerticalScrollId,
+			kHorizontalScrollId,
+			kOrientationId,
+			kHoverDistanceId,
+			kHoverMajorId,
+			kHoverMinorId,
+			kTouchSizeId,
+			kTouchMajorId,
+			kTouchMinorId,
+			kPressureId,
+			kTiltId,
 			kGeneric1Id,
 			kGeneric16Id = kGeneric1Id + 15,
-			kHatSwitchId, kWhammyBarId,
+			kHatSwitchId,
+			kWhammyBarId,
 
 			kNumTypes
 		};
@@ -39,7 +63,8 @@ class InputAxisType
 		static bool FromInvariantName(const char* name, InputAxisType& result);
 
 	public:
-		constexpr InputAxisType() : fIntegerId(kUnknownId) {}
+		constexpr InputAxisType() :
+			fIntegerId(kUnknownId) {}
 
 	public:
 		int GetIntegerId() const { return fIntegerId; }
@@ -49,7 +74,8 @@ class InputAxisType
 		bool operator!=(const InputAxisType& other) const { return fIntegerId != other.fIntegerId; }
 
 	private:
-		constexpr explicit InputAxisType(int id) : fIntegerId(id) {}
+		constexpr explicit InputAxisType(int id) :
+			fIntegerId(id) {}
 
 	private:
 		int fIntegerId;

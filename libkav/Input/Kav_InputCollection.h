@@ -14,7 +14,8 @@ template <typename T, typename Descriptor>
 class InputCollection
 {
 	public:
-		InputCollection(Kav_Allocator* allocator) : fItems(allocator) {}
+		InputCollection(Kav_Allocator* allocator) :
+			fItems(allocator) {}
 		virtual ~InputCollection() {}
 
 		InputCollection(const InputCollection&) = delete;
@@ -38,13 +39,15 @@ class InputCollection
 
 		T* GetBy(const Descriptor& descriptor) const
 		{
-			return FindFirst([&descriptor](const T& item) { return item.GetDescriptor() == descriptor; });
+			return FindFirst([&descriptor](const T& item)
+				{ return item.GetDescriptor() == descriptor; });
 		}
 
 		T* GetBy(const char* text) const
 		{
 			if (!text) { return nullptr; }
-			return FindFirst([text](const T& item) { return HasText(item, text); });
+			return FindFirst([text](const T& item)
+				{ return HasText(item, text); });
 		}
 
 		bool Contains(const T* item) const
@@ -74,13 +77,15 @@ class InputCollection
 
 		bool Remove(const Descriptor& descriptor)
 		{
-			return RemoveAll([&descriptor](const T& item) { return item.GetDescriptor() == descriptor; });
+			return RemoveAll([&descriptor](const T& item)
+				{ return item.GetDescriptor() == descriptor; });
 		}
 
 		bool Remove(const char* text)
 		{
 			if (!text) { return false; }
-			return RemoveAll([text](const T& item) { return HasText(item, text); });
+			return RemoveAll([text](const T& item)
+				{ return HasText(item, text); });
 		}
 
 		void Clear() { fItems.Empty(); }
@@ -134,7 +139,8 @@ template <typename Collection, typename T, typename Descriptor, typename Number>
 class ReadOnlyInputCollection
 {
 	public:
-		explicit ReadOnlyInputCollection(const Collection* collection = nullptr) : fCollection(collection) {}
+		explicit ReadOnlyInputCollection(const Collection* collection = nullptr) :
+			fCollection(collection) {}
 
 	public:
 		int GetCount() const { return fCollection ? fCollection->GetCount() : 0; }

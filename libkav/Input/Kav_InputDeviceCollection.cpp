@@ -9,18 +9,14 @@ PlatformInputDevice*
 InputDeviceCollection::GetBy(int64_t packedId) const
 {
 	return FindFirst([packedId](const PlatformInputDevice& device)
-	{
-		return device.GetDescriptor().GetPackedId() == packedId;
-	});
+		{ return device.GetDescriptor().GetPackedId() == packedId; });
 }
 
 bool
 InputDeviceCollection::Remove(int64_t packedId)
 {
 	return RemoveAll([packedId](const PlatformInputDevice& device)
-	{
-		return device.GetDescriptor().GetPackedId() == packedId;
-	});
+		{ return device.GetDescriptor().GetPackedId() == packedId; });
 }
 
 bool

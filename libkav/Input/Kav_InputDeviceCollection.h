@@ -15,8 +15,8 @@ class PlatformInputDevice;
 class InputDeviceCollection : public InputCollection<PlatformInputDevice, InputDeviceDescriptor>
 {
 	public:
-		using InputCollection::InputCollection;
 		using InputCollection::GetBy;
+		using InputCollection::InputCollection;
 		using InputCollection::Remove;
 
 	public:

@@ -13,8 +13,7 @@ const InputDeviceConnectionState InputDeviceConnectionState::kDisconnecting(kDis
 namespace
 {
 
-const char* const kNames[InputDeviceConnectionState::kNumStates] =
-{
+const char* const kNames[InputDeviceConnectionState::kNumStates] = {
 	"disconnected", "connected", "connecting", "disconnecting"
 };
 

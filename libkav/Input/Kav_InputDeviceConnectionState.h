@@ -27,7 +27,8 @@ class InputDeviceConnectionState
 		static InputDeviceConnectionState FromInvariantName(const char* name);
 
 	public:
-		constexpr InputDeviceConnectionState() : fIntegerId(kDisconnectedId) {}
+		constexpr InputDeviceConnectionState() :
+			fIntegerId(kDisconnectedId) {}
 
 	public:
 		int GetIntegerId() const { return fIntegerId; }
@@ -38,7 +39,8 @@ class InputDeviceConnectionState
 		bool operator!=(const InputDeviceConnectionState& other) const { return fIntegerId != other.fIntegerId; }
 
 	private:
-		constexpr explicit InputDeviceConnectionState(int id) : fIntegerId(id) {}
+		constexpr explicit InputDeviceConnectionState(int id) :
+			fIntegerId(id) {}
 
 	private:
 		int fIntegerId;

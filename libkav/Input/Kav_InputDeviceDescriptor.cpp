@@ -5,16 +5,16 @@
 namespace Kav
 {
 
-InputDeviceDescriptor::InputDeviceDescriptor(Kav_Allocator* allocator, const InputDeviceType& type, int number)
-:	fAllocator(allocator),
+InputDeviceDescriptor::InputDeviceDescriptor(Kav_Allocator* allocator, const InputDeviceType& type, int number) :
+	fAllocator(allocator),
 	fType(type),
 	fNumber(number),
 	fText()
 {
 }
 
-InputDeviceDescriptor::InputDeviceDescriptor(const InputDeviceDescriptor& other)
-:	fAllocator(other.fAllocator),
+InputDeviceDescriptor::InputDeviceDescriptor(const InputDeviceDescriptor& other) :
+	fAllocator(other.fAllocator),
 	fType(other.fType),
 	fNumber(other.fNumber),
 	fText()

@@ -15,7 +15,10 @@ class InputDeviceDescriptor
 {
 	public:
 		// Longer texts are cut to 31 characters.
-		enum { kMaxTextLength = 32 };
+		enum
+		{
+			kMaxTextLength = 32
+		};
 
 	public:
 		InputDeviceDescriptor(Kav_Allocator* allocator, const InputDeviceType& type, int number);

@@ -29,13 +29,22 @@ namespace
 const InputDeviceType* const*
 Registry(int& count)
 {
-	static const InputDeviceType* const kRegistry[] =
-	{
-		&InputDeviceType::kUnknown, &InputDeviceType::kKeyboard, &InputDeviceType::kMouse,
-		&InputDeviceType::kStylus, &InputDeviceType::kTrackball, &InputDeviceType::kTouchpad,
-		&InputDeviceType::kTouchscreen, &InputDeviceType::kJoystick, &InputDeviceType::kGamepad,
-		&InputDeviceType::kDirectionalPad, &InputDeviceType::kSteeringWheel, &InputDeviceType::kFlightStick,
-		&InputDeviceType::kGuitar, &InputDeviceType::kDrumSet, &InputDeviceType::kDancePad,
+	static const InputDeviceType* const kRegistry[] = {
+		&InputDeviceType::kUnknown,
+		&InputDeviceType::kKeyboard,
+		&InputDeviceType::kMouse,
+		&InputDeviceType::kStylus,
+		&InputDeviceType::kTrackball,
+		&InputDeviceType::kTouchpad,
+		&InputDeviceType::kTouchscreen,
+		&InputDeviceType::kJoystick,
+		&InputDeviceType::kGamepad,
+		&InputDeviceType::kDirectionalPad,
+		&InputDeviceType::kSteeringWheel,
+		&InputDeviceType::kFlightStick,
+		&InputDeviceType::kGuitar,
+		&InputDeviceType::kDrumSet,
+		&InputDeviceType::kDancePad,
 	};
 	count = sizeof(kRegistry) / sizeof(kRegistry[0]);
 	return kRegistry;
@@ -69,21 +78,27 @@ IsEmpty(const char* name)
 bool
 InputDeviceType::FromIntegerId(int id, InputDeviceType& result)
 {
-	return FindLast([id](const InputDeviceType& type) { return type.GetIntegerId() == id; }, result);
+	return FindLast([id](const InputDeviceType& type)
+		{ return type.GetIntegerId() == id; },
+		result);
 }
 
 bool
 InputDeviceType::FromInvariantName(const char* name, InputDeviceType& result)
 {
 	if (IsEmpty(name)) { return false; }
-	return FindLast([name](const InputDeviceType& type) { return strcmp(type.GetInvariantName(), name) == 0; }, result);
+	return FindLast([name](const InputDeviceType& type)
+		{ return strcmp(type.GetInvariantName(), name) == 0; },
+		result);
 }
 
 bool
 InputDeviceType::FromDisplayName(const char* name, InputDeviceType& result)
 {
 	if (IsEmpty(name)) { return false; }
-	return FindLast([name](const InputDeviceType& type) { return strcmp(type.GetDisplayName(), name) == 0; }, result);
+	return FindLast([name](const InputDeviceType& type)
+		{ return strcmp(type.GetDisplayName(), name) == 0; },
+		result);
 }
 
 bool

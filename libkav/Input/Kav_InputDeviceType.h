@@ -32,7 +32,8 @@ class InputDeviceType
 		static bool FromDisplayName(const char* name, InputDeviceType& result);
 
 	public:
-		InputDeviceType() : InputDeviceType(kUnknown) {}
+		InputDeviceType() :
+			InputDeviceType(kUnknown) {}
 
 	public:
 		int GetIntegerId() const { return fIntegerId; }
@@ -45,8 +46,8 @@ class InputDeviceType
 		bool operator!=(const InputDeviceType& other) const { return !Equals(other); }
 
 	private:
-		constexpr InputDeviceType(int integerId, const char* invariantName, const char* displayName)
-		:	fIntegerId(integerId), fInvariantName(invariantName), fDisplayName(displayName) {}
+		constexpr InputDeviceType(int integerId, const char* invariantName, const char* displayName) :
+			fIntegerId(integerId), fInvariantName(invariantName), fDisplayName(displayName) {}
 
 	private:
 		int fIntegerId;

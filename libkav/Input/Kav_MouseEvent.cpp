@@ -17,8 +17,8 @@ MouseEvent::StringForType(int type)
 
 MouseEvent::MouseEvent(
 	int type, float x, float y, const Buttons& buttons, float scrollX, float scrollY,
-	const Modifiers& modifiers, int clickCount)
-:	HitEvent(x, y),
+	const Modifiers& modifiers, int clickCount) :
+	HitEvent(x, y),
 	fType(type),
 	fButtons(buttons),
 	fScrollX(scrollX),

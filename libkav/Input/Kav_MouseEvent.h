@@ -20,25 +20,24 @@ class MouseEvent : public HitEvent
 			kScroll,
 
 			kNumTypes
-		}
-		Type;
+		} Type;
 
 		// "generic"... or null for a code outside the list.
 		static const char* StringForType(int type);
 
 		struct Buttons
 		{
-			bool fPrimary;
-			bool fSecondary;
-			bool fMiddle;
+				bool fPrimary;
+				bool fSecondary;
+				bool fMiddle;
 		};
 
 		struct Modifiers
 		{
-			bool fShift;
-			bool fAlt;
-			bool fCtrl;
-			bool fCommand;
+				bool fShift;
+				bool fAlt;
+				bool fCtrl;
+				bool fCommand;
 		};
 
 	public:

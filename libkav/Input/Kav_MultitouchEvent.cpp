@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-MultitouchEvent::MultitouchEvent(const TouchEvent* touches, int count)
-:	fTouches(touches),
+MultitouchEvent::MultitouchEvent(const TouchEvent* touches, int count) :
+	fTouches(touches),
 	fCount(touches ? count : 0)
 {
 }

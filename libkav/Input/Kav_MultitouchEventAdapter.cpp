@@ -24,7 +24,7 @@ MultitouchEvent::Dispatch(lua_State* L, MEventSink& sink) const
 		// Looked up per entry: a listener may have moved the stage or a focus.
 		StageObject* stage = sink.GetDisplay().GetStage();
 		DisplayObject* focus = stage ? stage->GetFocus(touch.GetId()) : nullptr;
-		if (! focus)
+		if (!focus)
 		{
 			handled = touch.Dispatch(L, sink) != 0 || handled;
 			continue;

@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-PlatformInputAxis::PlatformInputAxis(const InputAxisDescriptor& descriptor)
-:	fDescriptor(descriptor),
+PlatformInputAxis::PlatformInputAxis(const InputAxisDescriptor& descriptor) :
+	fDescriptor(descriptor),
 	fType(InputAxisType::kUnknown),
 	fMinValue(-1.0f),
 	fMaxValue(1.0f),

@@ -23,8 +23,8 @@ UserdataAt(lua_State* L, int index)
 
 } // namespace
 
-PlatformInputDevice::PlatformInputDevice(const InputDeviceDescriptor& descriptor)
-:	fDescriptor(descriptor),
+PlatformInputDevice::PlatformInputDevice(const InputDeviceDescriptor& descriptor) :
+	fDescriptor(descriptor),
 	fAxes(descriptor.GetAllocator()),
 	fLuaState(nullptr),
 	fLuaRef(kNoRef)
@@ -96,8 +96,7 @@ PlatformInputDevice::PushTo(lua_State* L)
 	*userdata = this;
 	if (luaL_newmetatable(L, kMetatableName))
 	{
-		static const luaL_Reg kMethods[] =
-		{
+		static const luaL_Reg kMethods[] = {
 			{ "__index", Index },
 			{ "__newindex", NewIndex },
 			{ "__gc", Finalize },
@@ -115,9 +114,12 @@ PlatformInputDevice::PushTo(lua_State* L)
 int
 PlatformInputDevice::OnAccessingField(lua_State* L, const char* fieldName)
 {
-	struct Text { const char* name; const char* value; };
-	const Text texts[] =
+	struct Text
 	{
+			const char* name;
+			const char* value;
+	};
+	const Text texts[] = {
 		{ "descriptor", fDescriptor.GetInvariantName() },
 		{ "type", fDescriptor.GetDeviceType().GetInvariantName() },
 		{ "productName", GetProductName() },

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-PlatformInputDeviceManager::PlatformInputDeviceManager(Kav_Allocator* allocator)
-:	fDevices(allocator)
+PlatformInputDeviceManager::PlatformInputDeviceManager(Kav_Allocator* allocator) :
+	fDevices(allocator)
 {
 }
 

@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-RelativeTouchEvent::RelativeTouchEvent(int phase, int tapCount, float x, float y)
-:	TouchEvent(phase, x, y, 0.0f, 0.0f, -1.0f),
+RelativeTouchEvent::RelativeTouchEvent(int phase, int tapCount, float x, float y) :
+	TouchEvent(phase, x, y, 0.0f, 0.0f, -1.0f),
 	fTapCount(tapCount)
 {
 }

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-TapEvent::TapEvent(int numTaps, float x, float y)
-:	HitEvent(x, y),
+TapEvent::TapEvent(int numTaps, float x, float y) :
+	HitEvent(x, y),
 	fNumTaps(numTaps)
 {
 }

@@ -19,8 +19,8 @@ TouchEvent::StringForPhase(int phase)
 	return NameForCode(kNames, kNumPhases, phase);
 }
 
-TouchEvent::TouchEvent(int phase, float x, float y, float xStart, float yStart, float pressure)
-:	HitEvent(x, y),
+TouchEvent::TouchEvent(int phase, float x, float y, float xStart, float yStart, float pressure) :
+	HitEvent(x, y),
 	fPhase((uint16_t)phase),
 	fScreenXStart(xStart),
 	fScreenYStart(yStart),

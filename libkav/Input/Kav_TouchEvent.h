@@ -24,8 +24,7 @@ class TouchEvent : public HitEvent
 			kCancelled,
 
 			kNumPhases
-		}
-		Phase;
+		} Phase;
 
 		// "began"... or null for a code outside the list.
 		static const char* StringForPhase(int phase);

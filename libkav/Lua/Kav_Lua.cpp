@@ -28,7 +28,8 @@ lua_CFunction sDefaultErrorHandler = NULL;
 
 // Logs a failure that the message handler did not see (anything but a runtime
 // error) and removes the error value.
-void ReportAndPopError(lua_State* L, int status)
+void
+ReportAndPopError(lua_State* L, int status)
 {
 	if (!lua_isnil(L, -1) && status != LUA_ERRRUN)
 	{
@@ -45,8 +46,8 @@ void ReportAndPopError(lua_State* L, int status)
 class InterruptScope
 {
 	public:
-		InterruptScope(lua_State* L)
-		:	fPreviousState(sState)
+		InterruptScope(lua_State* L) :
+			fPreviousState(sState)
 		{
 			sState = L;
 			if (0 == sDepth++)
@@ -99,8 +100,8 @@ struct sigaction InterruptScope::sPreviousAction;
 class CriticalSectionScope
 {
 	public:
-		CriticalSectionScope(lua_State* L)
-		:	fSection(NULL)
+		CriticalSectionScope(lua_State* L) :
+			fSection(NULL)
 		{
 			lua_getfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
 			fSection = static_cast<MCriticalSection*>(lua_touserdata(L, -1));
@@ -124,7 +125,8 @@ class CriticalSectionScope
 };
 
 // Raises the formatted message as the Lua error, without a position prefix.
-int RaiseError(lua_State* L, const char* format, const char* argument)
+int
+RaiseError(lua_State* L, const char* format, const char* argument)
 {
 	lua_pushfstring(L, format, argument);
 	return lua_error(L);
@@ -132,7 +134,8 @@ int RaiseError(lua_State* L, const char* format, const char* argument)
 
 // Pushes the event's name (nil for an event that is not a table) and returns
 // it when it is a string.
-const char* PushEventName(lua_State* L, int eventIndex)
+const char*
+PushEventName(lua_State* L, int eventIndex)
 {
 	if (!lua_istable(L, eventIndex))
 	{
@@ -147,7 +150,8 @@ const char* PushEventName(lua_State* L, int eventIndex)
 // is refused instead of copied for ever.
 typedef std::vector<const void*> TablePath;
 
-bool IsOnPath(const TablePath& path, const void* table)
+bool
+IsOnPath(const TablePath& path, const void* table)
 {
 	for (const void* p : path)
 	{
@@ -159,7 +163,8 @@ bool IsOnPath(const TablePath& path, const void* table)
 	return false;
 }
 
-bool IsCopyable(lua_State* dst, lua_State* src, int index, const TablePath& path)
+bool
+IsCopyable(lua_State* dst, lua_State* src, int index, const TablePath& path)
 {
 	switch (lua_type(src, index))
 	{
@@ -179,7 +184,8 @@ bool IsCopyable(lua_State* dst, lua_State* src, int index, const TablePath& path
 void CopyTableOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath& path);
 
 // Pushes a copy of a value that IsCopyable accepted.
-void CopyValueOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath& path)
+void
+CopyValueOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath& path)
 {
 	switch (lua_type(src, sourceIndex))
 	{
@@ -205,7 +211,8 @@ void CopyValueOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath&
 	}
 }
 
-void CopyTableOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath& path)
+void
+CopyTableOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath& path)
 {
 	lua_newtable(dst);
 	path.push_back(lua_topointer(src, sourceIndex));
@@ -225,7 +232,8 @@ void CopyTableOnPath(lua_State* dst, lua_State* src, int sourceIndex, TablePath&
 	path.pop_back();
 }
 
-bool IsValidCallFormat(const char* format)
+bool
+IsValidCallFormat(const char* format)
 {
 	for (const char* c = format; *c; ++c)
 	{
@@ -239,7 +247,8 @@ bool IsValidCallFormat(const char* format)
 
 // Pushes the arguments of format up to '>'; returns their count and sets
 // nresults to the number of characters after '>'.
-int PushCallArguments(lua_State* L, const char* format, va_list arguments, int& nresults)
+int
+PushCallArguments(lua_State* L, const char* format, va_list arguments, int& nresults)
 {
 	int nargs = 0;
 	nresults = 0;
@@ -279,7 +288,8 @@ int PushCallArguments(lua_State* L, const char* format, va_list arguments, int& 
 }
 
 // Leaves package.preload on the top; false (nothing pushed) without one.
-bool PushPreloadTable(lua_State* L)
+bool
+PushPreloadTable(lua_State* L)
 {
 	lua_getglobal(L, "package");
 	if (!lua_istable(L, -1))
@@ -301,7 +311,8 @@ bool PushPreloadTable(lua_State* L)
 
 // ----------------------------------------------------------------------------
 
-lua_State* Lua::New(bool openLibraries)
+lua_State*
+Lua::New(bool openLibraries)
 {
 	lua_State* L = luaL_newstate();
 	if (L && openLibraries)
@@ -311,18 +322,21 @@ lua_State* Lua::New(bool openLibraries)
 	return L;
 }
 
-void Lua::Delete(lua_State* L)
+void
+Lua::Delete(lua_State* L)
 {
 	lua_close(L);
 }
 
-void Lua::SetOrvaneThread(lua_State* L)
+void
+Lua::SetOrvaneThread(lua_State* L)
 {
 	lua_pushlightuserdata(L, L);
 	lua_setfield(L, LUA_REGISTRYINDEX, kThreadKey);
 }
 
-lua_State* Lua::GetOrvaneThread(lua_State* L)
+lua_State*
+Lua::GetOrvaneThread(lua_State* L)
 {
 	lua_getfield(L, LUA_REGISTRYINDEX, kThreadKey);
 	lua_State* result = static_cast<lua_State*>(lua_touserdata(L, -1));
@@ -330,13 +344,15 @@ lua_State* Lua::GetOrvaneThread(lua_State* L)
 	return result;
 }
 
-void Lua::SetCriticalSection(lua_State* L, MCriticalSection* criticalSection)
+void
+Lua::SetCriticalSection(lua_State* L, MCriticalSection* criticalSection)
 {
 	lua_pushlightuserdata(L, criticalSection);
 	lua_setfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
 }
 
-MCriticalSection* Lua::GetCriticalSection(lua_State* L)
+MCriticalSection*
+Lua::GetCriticalSection(lua_State* L)
 {
 	lua_getfield(L, LUA_REGISTRYINDEX, kCriticalSectionKey);
 	MCriticalSection* section = static_cast<MCriticalSection*>(lua_touserdata(L, -1));
@@ -344,7 +360,8 @@ MCriticalSection* Lua::GetCriticalSection(lua_State* L)
 	return section;
 }
 
-int Lua::Normalize(lua_State* L, int index)
+int
+Lua::Normalize(lua_State* L, int index)
 {
 	// Pseudo-indices (registry, environment, globals, upvalues) stay as they are.
 	if (index < 0 && index > LUA_REGISTRYINDEX)
@@ -354,22 +371,25 @@ int Lua::Normalize(lua_State* L, int index)
 	return index;
 }
 
-int Lua::ToInt(lua_Number value, int outOfRange)
+int
+Lua::ToInt(lua_Number value, int outOfRange)
 {
 	// The open bounds take in every number that truncates into the range.
-	if (! (value > -2147483649.0 && value < 2147483648.0))
+	if (!(value > -2147483649.0 && value < 2147483648.0))
 	{
 		return outOfRange;
 	}
 	return (int)value;
 }
 
-int Lua::ToClampedInt(lua_Number value)
+int
+Lua::ToClampedInt(lua_Number value)
 {
 	return ToInt(value, value > 0 ? 2147483647 : (value < 0 ? -2147483647 - 1 : 0));
 }
 
-void Lua::InitializeContext(lua_State* L, void* context, const char* metatableName)
+void
+Lua::InitializeContext(lua_State* L, void* context, const char* metatableName)
 {
 	if (!context)
 	{
@@ -386,7 +406,8 @@ void Lua::InitializeContext(lua_State* L, void* context, const char* metatableNa
 	lua_setfield(L, LUA_REGISTRYINDEX, kContextKey);
 }
 
-void* Lua::GetContext(lua_State* L)
+void*
+Lua::GetContext(lua_State* L)
 {
 	lua_getfield(L, LUA_REGISTRYINDEX, kContextKey);
 	void* result = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : ToUserdata(L, -1);
@@ -394,7 +415,8 @@ void* Lua::GetContext(lua_State* L)
 	return result;
 }
 
-Lua::Ref Lua::NewRef(lua_State* L, int index)
+Lua::Ref
+Lua::NewRef(lua_State* L, int index)
 {
 	Ref result = new Reference;
 	result->fTable = LUA_REGISTRYINDEX;
@@ -403,7 +425,8 @@ Lua::Ref Lua::NewRef(lua_State* L, int index)
 	return result;
 }
 
-void Lua::DeleteRef(lua_State* L, Ref ref)
+void
+Lua::DeleteRef(lua_State* L, Ref ref)
 {
 	if (!ref)
 	{
@@ -413,7 +436,8 @@ void Lua::DeleteRef(lua_State* L, Ref ref)
 	delete ref;
 }
 
-bool Lua::EqualRef(lua_State* L, Ref ref, int index)
+bool
+Lua::EqualRef(lua_State* L, Ref ref, int index)
 {
 	if (!ref)
 	{
@@ -428,7 +452,8 @@ bool Lua::EqualRef(lua_State* L, Ref ref, int index)
 
 // ----------------------------------------------------------------------------
 
-void Lua::NewEvent(lua_State* L, const char* eventName)
+void
+Lua::NewEvent(lua_State* L, const char* eventName)
 {
 	if (!L || !eventName)
 	{
@@ -440,12 +465,14 @@ void Lua::NewEvent(lua_State* L, const char* eventName)
 	lua_setfield(L, -2, "name");
 }
 
-void Lua::PushRuntime(lua_State* L)
+void
+Lua::PushRuntime(lua_State* L)
 {
 	lua_getglobal(L, "Runtime");
 }
 
-bool Lua::IsListener(lua_State* L, int index, const char* eventName)
+bool
+Lua::IsListener(lua_State* L, int index, const char* eventName)
 {
 	switch (lua_type(L, index))
 	{
@@ -463,7 +490,8 @@ bool Lua::IsListener(lua_State* L, int index, const char* eventName)
 	}
 }
 
-void Lua::DispatchEvent(lua_State* L, Ref ref, int nresults)
+void
+Lua::DispatchEvent(lua_State* L, Ref ref, int nresults)
 {
 	if (!ref)
 	{
@@ -516,7 +544,8 @@ void Lua::DispatchEvent(lua_State* L, Ref ref, int nresults)
 	}
 }
 
-void Lua::DispatchRuntimeEvent(lua_State* L, int nresults)
+void
+Lua::DispatchRuntimeEvent(lua_State* L, int nresults)
 {
 	bool isMalformed = !PushEventName(L, lua_gettop(L));
 	lua_pop(L, 1);
@@ -558,7 +587,8 @@ void Lua::DispatchRuntimeEvent(lua_State* L, int nresults)
 	}
 }
 
-int Lua::RuntimeDispatchEvent(lua_State* L, int index, int nresults)
+int
+Lua::RuntimeDispatchEvent(lua_State* L, int index, int nresults)
 {
 	Kav_Log("[Lua::RuntimeDispatchEvent()] WARNING: This function is deprecated. Use Lua::DispatchRuntimeEvent() instead.\n");
 	index = Normalize(L, index);
@@ -575,7 +605,8 @@ int Lua::RuntimeDispatchEvent(lua_State* L, int index, int nresults)
 	return DoCall(L, 2, nresults);
 }
 
-void Lua::AddOrvaneViewListener(lua_State* L, lua_CFunction listener, void* userdata)
+void
+Lua::AddOrvaneViewListener(lua_State* L, lua_CFunction listener, void* userdata)
 {
 	PushRuntime(L);
 	if (!lua_istable(L, -1))
@@ -593,7 +624,8 @@ void Lua::AddOrvaneViewListener(lua_State* L, lua_CFunction listener, void* user
 
 // ----------------------------------------------------------------------------
 
-int Lua::DoCall(lua_State* L, int nargs, int nresults)
+int
+Lua::DoCall(lua_State* L, int nargs, int nresults)
 {
 	int base = lua_gettop(L) - nargs;
 	lua_pushcfunction(L, GetErrorHandler(&DefaultErrorHandler));
@@ -615,7 +647,8 @@ int Lua::DoCall(lua_State* L, int nargs, int nresults)
 	return status;
 }
 
-int Lua::DoBuffer(lua_State* L, lua_CFunction loader, lua_CFunction pusher)
+int
+Lua::DoBuffer(lua_State* L, lua_CFunction loader, lua_CFunction pusher)
 {
 	int status = loader(L);
 	int nargs = pusher ? pusher(L) : 0;
@@ -629,7 +662,8 @@ int Lua::DoBuffer(lua_State* L, lua_CFunction loader, lua_CFunction pusher)
 	return DoCall(L, nargs, 0);
 }
 
-int Lua::DoFile(lua_State* L, const char* path, int nargs, bool clearStack)
+int
+Lua::DoFile(lua_State* L, const char* path, int nargs, bool clearStack)
 {
 	int status = luaL_loadfile(L, path);
 	if (0 != status)
@@ -642,7 +676,8 @@ int Lua::DoFile(lua_State* L, const char* path, int nargs, bool clearStack)
 	return DoCall(L, nargs, clearStack ? 0 : LUA_MULTRET);
 }
 
-bool Lua::PushModule(lua_State* L, const char* name)
+bool
+Lua::PushModule(lua_State* L, const char* name)
 {
 	if (!name)
 	{
@@ -653,7 +688,8 @@ bool Lua::PushModule(lua_State* L, const char* name)
 	return 0 == DoCall(L, 1, 1);
 }
 
-int Lua::VCall(lua_State* L, const char* format, va_list arguments, const char* methodName)
+int
+Lua::VCall(lua_State* L, const char* format, va_list arguments, const char* methodName)
 {
 	if (!L || !format)
 	{
@@ -710,28 +746,33 @@ int Lua::VCall(lua_State* L, const char* format, va_list arguments, const char* 
 	return nresults;
 }
 
-lua_CFunction Lua::GetErrorHandler(lua_CFunction defaultHandler)
+lua_CFunction
+Lua::GetErrorHandler(lua_CFunction defaultHandler)
 {
 	return sErrorHandler ? sErrorHandler : defaultHandler;
 }
 
-void Lua::SetErrorHandler(lua_CFunction handler)
+void
+Lua::SetErrorHandler(lua_CFunction handler)
 {
 	sErrorHandler = handler;
 }
 
-void Lua::SetDefaultErrorHandler(lua_CFunction handler)
+void
+Lua::SetDefaultErrorHandler(lua_CFunction handler)
 {
 	sDefaultErrorHandler = handler;
 }
 
-int Lua::DefaultErrorHandler(lua_State* L)
+int
+Lua::DefaultErrorHandler(lua_State* L)
 {
 	// Without a registered reporter the message goes back unchanged.
 	return sDefaultErrorHandler ? sDefaultErrorHandler(L) : 1;
 }
 
-const char* Lua::GetErrorName(int status)
+const char*
+Lua::GetErrorName(int status)
 {
 	switch (status)
 	{
@@ -748,7 +789,8 @@ const char* Lua::GetErrorName(int status)
 
 // ----------------------------------------------------------------------------
 
-void Lua::RegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues)
+void
+Lua::RegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues)
 {
 	if (!PushPreloadTable(L))
 	{
@@ -761,7 +803,8 @@ void Lua::RegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loa
 	lua_pop(L, 1);
 }
 
-void Lua::RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues)
+void
+Lua::RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues)
 {
 	if (!PushPreloadTable(L))
 	{
@@ -780,7 +823,8 @@ void Lua::RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalu
 	lua_pop(L, 1 + nupvalues);
 }
 
-int Lua::OpenModule(lua_State* L, lua_CFunction chunkLoader)
+int
+Lua::OpenModule(lua_State* L, lua_CFunction chunkLoader)
 {
 	int nargs = lua_gettop(L);
 	if (0 != chunkLoader(L))
@@ -792,7 +836,8 @@ int Lua::OpenModule(lua_State* L, lua_CFunction chunkLoader)
 	return 1;
 }
 
-void Lua::InsertPackageLoader(lua_State* L, lua_CFunction loader, int position, void* lightUserdata)
+void
+Lua::InsertPackageLoader(lua_State* L, lua_CFunction loader, int position, void* lightUserdata)
 {
 	lua_getglobal(L, "table");
 	lua_getfield(L, -1, "insert");
@@ -818,7 +863,8 @@ void Lua::InsertPackageLoader(lua_State* L, lua_CFunction loader, int position, 
 	DoCall(L, nargs, 0);
 }
 
-void Lua::PushCachedCFunction(lua_State* L, lua_CFunction function)
+void
+Lua::PushCachedCFunction(lua_State* L, lua_CFunction function)
 {
 	void* key = reinterpret_cast<void*>(function);
 	lua_pushlightuserdata(L, key);
@@ -836,32 +882,37 @@ void Lua::PushCachedCFunction(lua_State* L, lua_CFunction function)
 
 // ----------------------------------------------------------------------------
 
-void Lua::NewGCMetatable(lua_State* L, const char* name, lua_CFunction finalizer)
+void
+Lua::NewGCMetatable(lua_State* L, const char* name, lua_CFunction finalizer)
 {
 	luaL_newmetatable(L, name);
 	lua_pushcfunction(L, finalizer);
 	lua_setfield(L, -2, "__gc");
 }
 
-void Lua::NewMetatable(lua_State* L, const char* name, const luaL_Reg functions[])
+void
+Lua::NewMetatable(lua_State* L, const char* name, const luaL_Reg functions[])
 {
 	luaL_newmetatable(L, name);
 	luaL_register(L, NULL, functions);
 }
 
-void Lua::InitializeGCMetatable(lua_State* L, const char* name, lua_CFunction finalizer)
+void
+Lua::InitializeGCMetatable(lua_State* L, const char* name, lua_CFunction finalizer)
 {
 	NewGCMetatable(L, name, finalizer);
 	lua_pop(L, 1);
 }
 
-void Lua::InitializeMetatable(lua_State* L, const char* name, const luaL_Reg functions[])
+void
+Lua::InitializeMetatable(lua_State* L, const char* name, const luaL_Reg functions[])
 {
 	NewMetatable(L, name, functions);
 	lua_pop(L, 1);
 }
 
-void Lua::PushUserdata(lua_State* L, void* pointer, const char* metatableName)
+void
+Lua::PushUserdata(lua_State* L, void* pointer, const char* metatableName)
 {
 	void** block = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
 	*block = pointer;
@@ -869,7 +920,8 @@ void Lua::PushUserdata(lua_State* L, void* pointer, const char* metatableName)
 	lua_setmetatable(L, -2);
 }
 
-void* Lua::ToUserdata(lua_State* L, int index)
+void*
+Lua::ToUserdata(lua_State* L, int index)
 {
 	if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(void*))
 	{
@@ -878,7 +930,8 @@ void* Lua::ToUserdata(lua_State* L, int index)
 	return *static_cast<void**>(lua_touserdata(L, index));
 }
 
-void* Lua::CheckUserdata(lua_State* L, int index, const char* metatableName)
+void*
+Lua::CheckUserdata(lua_State* L, int index, const char* metatableName)
 {
 	void** block = static_cast<void**>(luaL_checkudata(L, index, metatableName));
 	return block ? *block : NULL;
@@ -886,7 +939,8 @@ void* Lua::CheckUserdata(lua_State* L, int index, const char* metatableName)
 
 // ----------------------------------------------------------------------------
 
-void Lua::CopyTable(lua_State* dst, lua_State* src, int sourceIndex)
+void
+Lua::CopyTable(lua_State* dst, lua_State* src, int sourceIndex)
 {
 	sourceIndex = Normalize(src, sourceIndex);
 	if (!lua_istable(src, sourceIndex))
@@ -898,7 +952,8 @@ void Lua::CopyTable(lua_State* dst, lua_State* src, int sourceIndex)
 	CopyTableOnPath(dst, src, sourceIndex, path);
 }
 
-void Lua::CopyValue(lua_State* dst, lua_State* src, int sourceIndex)
+void
+Lua::CopyValue(lua_State* dst, lua_State* src, int sourceIndex)
 {
 	sourceIndex = Normalize(src, sourceIndex);
 	TablePath path;
@@ -916,32 +971,37 @@ void Lua::CopyValue(lua_State* dst, lua_State* src, int sourceIndex)
 
 // ----------------------------------------------------------------------------
 
-void Kav_LuaSetNumberField(lua_State* L, const char* key, size_t keyLength, float value)
+void
+Kav_LuaSetNumberField(lua_State* L, const char* key, size_t keyLength, float value)
 {
 	lua_pushlstring(L, key, keyLength);
 	lua_pushnumber(L, value);
 	lua_settable(L, -3);
 }
 
-const void* Kav_LuaConstantForIndex(const void* base, int index)
+const void*
+Kav_LuaConstantForIndex(const void* base, int index)
 {
 	return static_cast<const char*>(base) + index;
 }
 
-bool Kav_LuaIsConstantOf(const void* base, const void* value, int count)
+bool
+Kav_LuaIsConstantOf(const void* base, const void* value, int count)
 {
 	ptrdiff_t offset = static_cast<const char*>(value) - static_cast<const char*>(base);
 	return offset >= 0 && offset < count;
 }
 
-int Kav_LuaIndexForConstant(const void* base, const void* value, int count, int defaultIndex)
+int
+Kav_LuaIndexForConstant(const void* base, const void* value, int count, int defaultIndex)
 {
 	return Kav_LuaIsConstantOf(base, value, count)
 		? (int)(static_cast<const char*>(value) - static_cast<const char*>(base))
 		: defaultIndex;
 }
 
-int Kav_LuaPathForFileArgs(lua_State* L, const Kav::MPlatform& platform, int index, Kav::String& result)
+int
+Kav_LuaPathForFileArgs(lua_State* L, const Kav::MPlatform& platform, int index, Kav::String& result)
 {
 	const char* filename = lua_tostring(L, index);
 	int next = index + 1;
@@ -956,7 +1016,8 @@ int Kav_LuaPathForFileArgs(lua_State* L, const Kav::MPlatform& platform, int ind
 	return next;
 }
 
-extern "C" int OrvaneLuaOpenModule(lua_State* L, lua_CFunction chunkLoader)
+extern "C" int
+OrvaneLuaOpenModule(lua_State* L, lua_CFunction chunkLoader)
 {
 	return Kav::Lua::OpenModule(L, chunkLoader);
 }

@@ -23,8 +23,8 @@ class Lua
 		// registry) and its reference there. Owned by the caller of NewRef.
 		struct Reference
 		{
-			int fTable;
-			int fRef;
+				int fTable;
+				int fRef;
 		};
 		typedef Reference* Ref;
 

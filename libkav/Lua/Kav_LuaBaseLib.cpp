@@ -7,7 +7,8 @@
 
 #include <string>
 
-int Kav_LuaPrint(lua_State* L)
+int
+Kav_LuaPrint(lua_State* L)
 {
 	int count = lua_gettop(L);
 	std::string text;
@@ -35,10 +36,10 @@ int Kav_LuaPrint(lua_State* L)
 	return 0;
 }
 
-int Kav_LuaOpenBaseLib(lua_State* L)
+int
+Kav_LuaOpenBaseLib(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "print", Kav_LuaPrint },
 		{ NULL, NULL }
 	};

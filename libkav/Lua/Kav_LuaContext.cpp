@@ -23,7 +23,8 @@ namespace
 
 // Blocks shrink in place: Lua's accounting takes the new size, the memory
 // stays where it is.
-void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize)
+void*
+Allocate(void* ud, void* block, size_t oldSize, size_t newSize)
 {
 	if (0 == newSize)
 	{
@@ -41,7 +42,8 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize)
 	return block;
 }
 
-LuaStateRecord* GetRecord(lua_State* L)
+LuaStateRecord*
+GetRecord(lua_State* L)
 {
 	void* ud = NULL;
 	if (!L || lua_getallocf(L, &ud) != &Allocate)
@@ -55,7 +57,8 @@ LuaStateRecord* GetRecord(lua_State* L)
 class CollectorPause
 {
 	public:
-		CollectorPause(lua_State* L) : fL(L) { lua_gc(L, LUA_GCSTOP, 0); }
+		CollectorPause(lua_State* L) :
+			fL(L) { lua_gc(L, LUA_GCSTOP, 0); }
 		~CollectorPause() { lua_gc(fL, LUA_GCRESTART, 0); }
 
 	private:
@@ -66,14 +69,16 @@ class CollectorPause
 class HandlingErrorScope
 {
 	public:
-		HandlingErrorScope(LuaStateRecord& record) : fRecord(record) { fRecord.fIsHandlingError = true; }
+		HandlingErrorScope(LuaStateRecord& record) :
+			fRecord(record) { fRecord.fIsHandlingError = true; }
 		~HandlingErrorScope() { fRecord.fIsHandlingError = false; }
 
 	private:
 		LuaStateRecord& fRecord;
 };
 
-int ParserNotLoaded(lua_State* L)
+int
+ParserNotLoaded(lua_State* L)
 {
 	Kav_Log("Error: %s() is not available because the parser is not loaded", lua_tostring(L, lua_upvalueindex(1)));
 	return 0;
@@ -81,7 +86,8 @@ int ParserNotLoaded(lua_State* L)
 
 // The traceback without the message it starts with; empty when nothing but
 // the heading is left.
-const char* TracebackBody(const char* traceback, const char* message)
+const char*
+TracebackBody(const char* traceback, const char* message)
 {
 	size_t length = strlen(message);
 	if (0 == strncmp(traceback, message, length))
@@ -91,13 +97,15 @@ const char* TracebackBody(const char* traceback, const char* message)
 	return 0 == strcmp(traceback, "\nstack traceback:") ? "" : traceback;
 }
 
-bool IsLineKnown(lua_State* L)
+bool
+IsLineKnown(lua_State* L)
 {
 	lua_Debug ar;
 	return lua_getstack(L, 1, &ar) && lua_getinfo(L, "l", &ar) && 0 != ar.currentline;
 }
 
-bool ShouldShowError(lua_State* L, const MLuaContextOwner* owner, const char* errorName)
+bool
+ShouldShowError(lua_State* L, const MLuaContextOwner* owner, const char* errorName)
 {
 	MLuaContextOwner::ErrorAlerts alerts = owner ? owner->GetErrorAlerts() : MLuaContextOwner::kAlertsUnset;
 	if (MLuaContextOwner::kAlertsUnset != alerts)
@@ -108,7 +116,8 @@ bool ShouldShowError(lua_State* L, const MLuaContextOwner* owner, const char* er
 }
 
 // A trapped error ends the application; the status says it failed.
-void ExitOnError(lua_State* L)
+void
+ExitOnError(lua_State* L)
 {
 	if (LUA_TSTRING == lua_type(L, 1))
 	{
@@ -126,7 +135,8 @@ const bool kErrorHandlerRegistered = (Lua::SetDefaultErrorHandler(&LuaContext::O
 
 // ----------------------------------------------------------------------------
 
-LuaContext* LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime, MLuaContextOwner* owner,
+LuaContext*
+LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runtime* runtime, MLuaContextOwner* owner,
 	MCriticalSection* criticalSection)
 {
 	LuaStateRecord* record = new LuaStateRecord;
@@ -151,7 +161,8 @@ LuaContext* LuaContext::New(Kav_Allocator* allocator, MPlatform& platform, Runti
 	return result;
 }
 
-void LuaContext::Delete(LuaContext* context)
+void
+LuaContext::Delete(LuaContext* context)
 {
 	if (!context)
 	{
@@ -162,8 +173,8 @@ void LuaContext::Delete(LuaContext* context)
 	delete record;
 }
 
-LuaContext::LuaContext(lua_State* L)
-:	fL(L)
+LuaContext::LuaContext(lua_State* L) :
+	fL(L)
 {
 	ValidityHandle validity;
 	validity.Create();
@@ -181,37 +192,43 @@ LuaContext::~LuaContext()
 
 // ----------------------------------------------------------------------------
 
-Kav_Allocator* LuaContext::GetAllocator(lua_State* L)
+Kav_Allocator*
+LuaContext::GetAllocator(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fAllocator : NULL;
 }
 
-MPlatform* LuaContext::GetPlatform(lua_State* L)
+MPlatform*
+LuaContext::GetPlatform(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fPlatform : NULL;
 }
 
-Runtime* LuaContext::GetRuntime(lua_State* L)
+Runtime*
+LuaContext::GetRuntime(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fRuntime : NULL;
 }
 
-LuaContext* LuaContext::GetContext(lua_State* L)
+LuaContext*
+LuaContext::GetContext(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fContext : NULL;
 }
 
-bool LuaContext::IsHandlingError() const
+bool
+LuaContext::IsHandlingError() const
 {
 	LuaStateRecord* record = GetRecord(fL);
 	return record && record->fIsHandlingError;
 }
 
-void LuaContext::SetEventSink(MEventSink* sink)
+void
+LuaContext::SetEventSink(MEventSink* sink)
 {
 	LuaStateRecord* record = GetRecord(fL);
 	if (record)
@@ -220,20 +237,23 @@ void LuaContext::SetEventSink(MEventSink* sink)
 	}
 }
 
-MEventSink* LuaContext::GetEventSink(lua_State* L)
+MEventSink*
+LuaContext::GetEventSink(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fEventSink : NULL;
 }
 
-bool LuaContext::HasRuntime(lua_State* L)
+bool
+LuaContext::HasRuntime(lua_State* L)
 {
 	return NULL != GetRuntime(L);
 }
 
 // ----------------------------------------------------------------------------
 
-int LuaContext::DoCall(lua_State* L, int narg, int nresults)
+int
+LuaContext::DoCall(lua_State* L, int narg, int nresults)
 {
 	int base = lua_gettop(L) - narg;
 	lua_pushcfunction(L, &OnError);
@@ -247,7 +267,8 @@ int LuaContext::DoCall(lua_State* L, int narg, int nresults)
 	return status;
 }
 
-int LuaContext::DoBufferOnState(lua_State* L, lua_CFunction loader, lua_CFunction pusher)
+int
+LuaContext::DoBufferOnState(lua_State* L, lua_CFunction loader, lua_CFunction pusher)
 {
 	int status = loader(L);
 	int narg = pusher ? pusher(L) : 0;
@@ -266,7 +287,8 @@ int LuaContext::DoBufferOnState(lua_State* L, lua_CFunction loader, lua_CFunctio
 	return status;
 }
 
-int LuaContext::DoFileOnState(lua_State* L, const char* path, int narg, bool clear)
+int
+LuaContext::DoFileOnState(lua_State* L, const char* path, int narg, bool clear)
 {
 	int status = luaL_loadfile(L, path);
 	if (0 == status)
@@ -288,12 +310,14 @@ int LuaContext::DoFileOnState(lua_State* L, const char* path, int narg, bool cle
 	return status;
 }
 
-const char* LuaContext::GetErrorName(int status)
+const char*
+LuaContext::GetErrorName(int status)
 {
 	return Lua::GetErrorName(status);
 }
 
-int LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
+int
+LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 {
 	int messageIndex = lua_gettop(L);
 	if (!lua_isstring(L, messageIndex))
@@ -361,22 +385,26 @@ int LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEv
 	return 1;
 }
 
-int LuaContext::OnError(lua_State* L)
+int
+LuaContext::OnError(lua_State* L)
 {
 	return HandleError(L, "Runtime error", true);
 }
 
-lua_CFunction LuaContext::GetDefaultErrorHandler()
+lua_CFunction
+LuaContext::GetDefaultErrorHandler()
 {
 	return &OnError;
 }
 
-int LuaContext::OnPanic(lua_State* L)
+int
+LuaContext::OnPanic(lua_State* L)
 {
 	return 0;
 }
 
-bool LuaContext::DispatchUnhandledError(lua_State* L, const char* message, const char* stackTrace)
+bool
+LuaContext::DispatchUnhandledError(lua_State* L, const char* message, const char* stackTrace)
 {
 	if (!HasRuntime(L))
 	{
@@ -395,7 +423,8 @@ bool LuaContext::DispatchUnhandledError(lua_State* L, const char* message, const
 	return result;
 }
 
-int LuaContext::HandleErrorAndExit(lua_State* L)
+int
+LuaContext::HandleErrorAndExit(lua_State* L)
 {
 	HandleError(L, "Runtime error", true);
 	if (LUA_TSTRING == lua_type(L, 1))
@@ -407,7 +436,8 @@ int LuaContext::HandleErrorAndExit(lua_State* L)
 	exit(EXIT_FAILURE);
 }
 
-bool LuaContext::IsCompiledLuaFile(const char* path)
+bool
+LuaContext::IsCompiledLuaFile(const char* path)
 {
 	FILE* file = path ? fopen(path, "rb") : NULL;
 	if (!file)
@@ -427,19 +457,22 @@ bool LuaContext::IsCompiledLuaFile(const char* path)
 	return 27 == c;
 }
 
-void LuaContext::RegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues)
+void
+LuaContext::RegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues)
 {
 	Lua::RegisterModuleLoader(L, name, loader, nupvalues);
 }
 
-void LuaContext::RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues)
+void
+LuaContext::RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues)
 {
 	Lua::RegisterModuleLoaders(L, list, nupvalues);
 }
 
 // ----------------------------------------------------------------------------
 
-void LuaContext::Initialize(MPlatform& platform, MLuaContextOwner* owner)
+void
+LuaContext::Initialize(MPlatform& platform, MLuaContextOwner* owner)
 {
 	lua_State* L = fL;
 	lua_atpanic(L, &OnPanic);
@@ -463,7 +496,8 @@ void LuaContext::Initialize(MPlatform& platform, MLuaContextOwner* owner)
 	owner->DidRunInit(L);
 }
 
-void LuaContext::SetPackagePaths(lua_State* L, MPlatform& platform)
+void
+LuaContext::SetPackagePaths(lua_State* L, MPlatform& platform)
 {
 	Kav_Allocator* allocator = platform.GetAllocator();
 	String system(allocator);
@@ -488,7 +522,8 @@ void LuaContext::SetPackagePaths(lua_State* L, MPlatform& platform)
 	lua_settop(L, top);
 }
 
-void LuaContext::OpenBaseLibraries(lua_State* L)
+void
+LuaContext::OpenBaseLibraries(lua_State* L)
 {
 	int top = lua_gettop(L);
 	luaL_openlibs(L);
@@ -497,7 +532,8 @@ void LuaContext::OpenBaseLibraries(lua_State* L)
 	Lua::RegisterModuleLoaders(L, LuaPreloads::GetList(), 0);
 }
 
-void LuaContext::RunInit(lua_State* L)
+void
+LuaContext::RunInit(lua_State* L)
 {
 	lua_CFunction loader = LuaPreloads::FindChunkLoader("init");
 	if (!loader)
@@ -517,7 +553,8 @@ void LuaContext::RunInit(lua_State* L)
 	lua_settop(L, top);
 }
 
-void LuaContext::DisableParser()
+void
+LuaContext::DisableParser()
 {
 	static const char* const kNames[] = { "dofile", "load", "loadfile" };
 	for (const char* name : kNames)
@@ -528,22 +565,26 @@ void LuaContext::DisableParser()
 	}
 }
 
-int LuaContext::DoBuffer(lua_CFunction loader, lua_CFunction pusher)
+int
+LuaContext::DoBuffer(lua_CFunction loader, lua_CFunction pusher)
 {
 	return DoBufferOnState(fL, loader, pusher);
 }
 
-int LuaContext::DoFile(const char* path, int narg, bool clear)
+int
+LuaContext::DoFile(const char* path, int narg, bool clear)
 {
 	return DoFileOnState(fL, path, narg, clear);
 }
 
-int LuaContext::DoMainFile(const char* path, int flag, int narg)
+int
+LuaContext::DoMainFile(const char* path, int flag, int narg)
 {
 	return DoFileOnState(fL, path, narg, true);
 }
 
-void LuaContext::Collect()
+void
+LuaContext::Collect()
 {
 	lua_gc(fL, LUA_GCCOLLECT, 0);
 }

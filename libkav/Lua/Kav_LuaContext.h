@@ -21,14 +21,14 @@ class Runtime;
 // holding a lua_State* finds the runtime, the platform and the context.
 struct LuaStateRecord
 {
-	Kav_Allocator* fAllocator;
-	MPlatform* fPlatform;
-	Runtime* fRuntime;
-	LuaContext* fContext;
-	MLuaContextOwner* fOwner;
-	MEventSink* fEventSink;
-	// Guards against an error handler reporting its own errors.
-	bool fIsHandlingError;
+		Kav_Allocator* fAllocator;
+		MPlatform* fPlatform;
+		Runtime* fRuntime;
+		LuaContext* fContext;
+		MLuaContextOwner* fOwner;
+		MEventSink* fEventSink;
+		// Guards against an error handler reporting its own errors.
+		bool fIsHandlingError;
 };
 
 // Owns the engine's one Lua state, prepares it for an application, runs chunks

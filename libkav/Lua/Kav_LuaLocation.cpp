@@ -14,8 +14,8 @@ namespace Kav
 // process: there are only as many as the game has source files.
 struct LuaLocation::Chunk
 {
-	std::string source;
-	std::string shortSource;
+		std::string source;
+		std::string shortSource;
 };
 
 namespace
@@ -29,8 +29,8 @@ typedef std::unordered_map<std::string, std::unique_ptr<LuaLocation::Chunk>> Chu
 const int kRecent = 4;
 struct Recent
 {
-	const char* source;
-	const LuaLocation::Chunk* chunk;
+		const char* source;
+		const LuaLocation::Chunk* chunk;
 };
 
 ChunkMap&
@@ -53,10 +53,10 @@ FindChunk(lua_State* L, const char* source)
 		}
 	}
 	std::unique_ptr<LuaLocation::Chunk>& slot = Chunks()[source];
-	if (! slot)
+	if (!slot)
 	{
 		lua_Debug ar;
-		if (! lua_getstack(L, 1, &ar) || ! lua_getinfo(L, "S", &ar))
+		if (!lua_getstack(L, 1, &ar) || !lua_getinfo(L, "S", &ar))
 		{
 			return nullptr;
 		}
@@ -74,7 +74,7 @@ LuaLocation::Take(lua_State* L)
 {
 	const char* source = nullptr;
 	int line = 0;
-	if (! lua_getsourceline(L, 1, &source, &line))
+	if (!lua_getsourceline(L, 1, &source, &line))
 	{
 		return;
 	}

@@ -12,7 +12,8 @@ namespace Kav
 class LuaLocation
 {
 	public:
-		LuaLocation() : fChunk(nullptr), fLine(0) {}
+		LuaLocation() :
+			fChunk(nullptr), fLine(0) {}
 
 	public:
 		// Takes the location of the Lua function that called into the engine;

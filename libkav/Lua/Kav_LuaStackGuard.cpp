@@ -7,15 +7,15 @@
 namespace Kav
 {
 
-LuaStackGuard::LuaStackGuard(lua_State* L, const char* label)
-:	fL(L),
+LuaStackGuard::LuaStackGuard(lua_State* L, const char* label) :
+	fL(L),
 	fExpectedTop(lua_gettop(L)),
 	fLabel(label)
 {
 }
 
-LuaStackGuard::LuaStackGuard(lua_State* L, const char* label, int delta)
-:	fL(L),
+LuaStackGuard::LuaStackGuard(lua_State* L, const char* label, int delta) :
+	fL(L),
 	fExpectedTop(lua_gettop(L) + delta),
 	fLabel(label)
 {

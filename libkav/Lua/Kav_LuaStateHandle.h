@@ -14,8 +14,10 @@ namespace Kav
 class LuaStateHandle
 {
 	public:
-		LuaStateHandle() : fL(NULL) {}
-		LuaStateHandle(const ValidityHandle& validity, lua_State* L) : fValidity(validity), fL(L) {}
+		LuaStateHandle() :
+			fL(NULL) {}
+		LuaStateHandle(const ValidityHandle& validity, lua_State* L) :
+			fValidity(validity), fL(L) {}
 
 	public:
 		bool IsValid() const { return fL && fValidity.IsValid(); }

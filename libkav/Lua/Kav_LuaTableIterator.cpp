@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-LuaTableIterator::LuaTableIterator(lua_State* L, int index)
-:	fL(L),
+LuaTableIterator::LuaTableIterator(lua_State* L, int index) :
+	fL(L),
 	fIndex(index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index),
 	fTop(lua_gettop(L)),
 	fHasPair(false)
@@ -19,7 +19,8 @@ LuaTableIterator::~LuaTableIterator()
 	lua_settop(fL, fTop);
 }
 
-bool LuaTableIterator::Next()
+bool
+LuaTableIterator::Next()
 {
 	int keyIndex = fTop + 1;
 	if (fHasPair)
@@ -35,7 +36,8 @@ bool LuaTableIterator::Next()
 	return fHasPair;
 }
 
-const char* LuaTableIterator::KeyString()
+const char*
+LuaTableIterator::KeyString()
 {
 	if (!fHasPair)
 	{
@@ -55,12 +57,14 @@ const char* LuaTableIterator::KeyString()
 	}
 }
 
-const char* LuaTableIterator::ValueString()
+const char*
+LuaTableIterator::ValueString()
 {
 	return fHasPair ? ValueString(fTop + 2) : NULL;
 }
 
-const char* LuaTableIterator::ValueString(int index)
+const char*
+LuaTableIterator::ValueString(int index)
 {
 	switch (lua_type(fL, index))
 	{

@@ -21,19 +21,22 @@ const int kPropertyBufferSize = 10240;
 
 } // namespace
 
-LuaUserdataProxy* LuaUserdataProxy::New(lua_State* L, void* object)
+LuaUserdataProxy*
+LuaUserdataProxy::New(lua_State* L, void* object)
 {
 	LuaUserdataProxy* result = new LuaUserdataProxy(object);
 	result->CreateUserdata(L);
 	return result;
 }
 
-LuaUserdataProxy* LuaUserdataProxy::ToProxy(lua_State* L, int index)
+LuaUserdataProxy*
+LuaUserdataProxy::ToProxy(lua_State* L, int index)
 {
 	return static_cast<LuaUserdataProxy*>(Lua::ToUserdata(L, index));
 }
 
-LuaUserdataProxy* LuaUserdataProxy::CheckProxy(lua_State* L, int index)
+LuaUserdataProxy*
+LuaUserdataProxy::CheckProxy(lua_State* L, int index)
 {
 	if (!lua_getmetatable(L, index))
 	{
@@ -45,10 +48,10 @@ LuaUserdataProxy* LuaUserdataProxy::CheckProxy(lua_State* L, int index)
 	return isProxy ? ToProxy(L, index) : NULL;
 }
 
-void LuaUserdataProxy::Initialize(lua_State* L)
+void
+LuaUserdataProxy::Initialize(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "__index", &Index },
 		{ "__newindex", &NewIndex },
 		{ "__gc", &Finalize },
@@ -57,8 +60,8 @@ void LuaUserdataProxy::Initialize(lua_State* L)
 	Lua::InitializeMetatable(L, kProxyMetatableName, kFunctions);
 }
 
-LuaUserdataProxy::LuaUserdataProxy(void* object)
-:	fObject(object),
+LuaUserdataProxy::LuaUserdataProxy(void* object) :
+	fObject(object),
 	fAdapter(NULL),
 	fReference(kNoReference)
 {
@@ -68,7 +71,8 @@ LuaUserdataProxy::~LuaUserdataProxy()
 {
 }
 
-void LuaUserdataProxy::CreateUserdata(lua_State* L)
+void
+LuaUserdataProxy::CreateUserdata(lua_State* L)
 {
 	if (HasReference())
 	{
@@ -78,12 +82,14 @@ void LuaUserdataProxy::CreateUserdata(lua_State* L)
 	fReference = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void LuaUserdataProxy::Push(lua_State* L) const
+void
+LuaUserdataProxy::Push(lua_State* L) const
 {
 	lua_rawgeti(L, LUA_REGISTRYINDEX, fReference);
 }
 
-void LuaUserdataProxy::Detach()
+void
+LuaUserdataProxy::Detach()
 {
 	if (fObject && fAdapter)
 	{
@@ -93,7 +99,8 @@ void LuaUserdataProxy::Detach()
 	fAdapter = NULL;
 }
 
-void LuaUserdataProxy::Invalidate(lua_State* L)
+void
+LuaUserdataProxy::Invalidate(lua_State* L)
 {
 	Detach();
 	if (HasReference())
@@ -103,7 +110,8 @@ void LuaUserdataProxy::Invalidate(lua_State* L)
 	}
 }
 
-int LuaUserdataProxy::PushProperties(lua_State* L) const
+int
+LuaUserdataProxy::PushProperties(lua_State* L) const
 {
 	if (!fAdapter)
 	{
@@ -143,7 +151,8 @@ int LuaUserdataProxy::PushProperties(lua_State* L) const
 	return 1;
 }
 
-int LuaUserdataProxy::Index(lua_State* L)
+int
+LuaUserdataProxy::Index(lua_State* L)
 {
 	LuaUserdataProxy* proxy = ToProxy(L, 1);
 	int keyType = lua_type(L, 2);
@@ -166,7 +175,8 @@ int LuaUserdataProxy::Index(lua_State* L)
 	return 0;
 }
 
-int LuaUserdataProxy::NewIndex(lua_State* L)
+int
+LuaUserdataProxy::NewIndex(lua_State* L)
 {
 	LuaUserdataProxy* proxy = ToProxy(L, 1);
 	if (!proxy || !proxy->fAdapter || LUA_TSTRING != lua_type(L, 2))
@@ -177,7 +187,8 @@ int LuaUserdataProxy::NewIndex(lua_State* L)
 	return 0;
 }
 
-int LuaUserdataProxy::Finalize(lua_State* L)
+int
+LuaUserdataProxy::Finalize(lua_State* L)
 {
 	LuaUserdataProxy* proxy = static_cast<LuaUserdataProxy*>(Lua::CheckUserdata(L, 1, kProxyMetatableName));
 	if (!proxy)

@@ -49,7 +49,10 @@ class LuaUserdataProxy
 		int PushProperties(lua_State* L) const;
 
 	private:
-		enum { kNoReference = -2 };
+		enum
+		{
+			kNoReference = -2
+		};
 
 		static int Index(lua_State* L);
 		static int NewIndex(lua_State* L);

@@ -12,13 +12,13 @@ const char kWeakTableKey[] = "userdataWrapper";
 
 } // namespace
 
-LuaUserdataWrapper::LuaUserdataWrapper()
-:	fObject(NULL)
+LuaUserdataWrapper::LuaUserdataWrapper() :
+	fObject(NULL)
 {
 }
 
-LuaUserdataWrapper::LuaUserdataWrapper(const LuaStateHandle& handle, void* object, const char* metatableName)
-:	fHandle(handle),
+LuaUserdataWrapper::LuaUserdataWrapper(const LuaStateHandle& handle, void* object, const char* metatableName) :
+	fHandle(handle),
 	fObject(object)
 {
 	lua_State* L = fHandle.GetLuaState();
@@ -47,7 +47,8 @@ LuaUserdataWrapper::~LuaUserdataWrapper()
 	lua_pop(L, 1);
 }
 
-bool LuaUserdataWrapper::Push() const
+bool
+LuaUserdataWrapper::Push() const
 {
 	lua_State* L = fHandle.GetLuaState();
 	if (!L)
@@ -61,13 +62,15 @@ bool LuaUserdataWrapper::Push() const
 	return true;
 }
 
-LuaUserdataWrapper* LuaUserdataWrapper::GetReleasedMarker()
+LuaUserdataWrapper*
+LuaUserdataWrapper::GetReleasedMarker()
 {
 	static LuaUserdataWrapper sMarker;
 	return &sMarker;
 }
 
-void LuaUserdataWrapper::GetWeakTable(lua_State* L)
+void
+LuaUserdataWrapper::GetWeakTable(lua_State* L)
 {
 	lua_getfield(L, LUA_REGISTRYINDEX, kWeakTableKey);
 	if (lua_istable(L, -1))

@@ -29,7 +29,8 @@ const int kMaxDepth = 64;
 
 BridgeValue* ToValueAtDepth(lua_State* L, int index, int depth);
 
-BridgeValue* ReadFile(const std::string& path)
+BridgeValue*
+ReadFile(const std::string& path)
 {
 	std::ifstream file(path.c_str(), std::ios::binary);
 	if (!file) { return nullptr; }
@@ -38,7 +39,8 @@ BridgeValue* ReadFile(const std::string& path)
 	return value;
 }
 
-BridgeValue* ToDictionaryAtDepth(lua_State* L, int index, int depth)
+BridgeValue*
+ToDictionaryAtDepth(lua_State* L, int index, int depth)
 {
 	if (index < 1 || !lua_istable(L, index) || depth > kMaxDepth || !lua_checkstack(L, 4)) { return nullptr; }
 	BridgeValue* dictionary = new BridgeValue(BridgeValue::kDictionary);
@@ -62,7 +64,8 @@ BridgeValue* ToDictionaryAtDepth(lua_State* L, int index, int depth)
 	return dictionary;
 }
 
-BridgeValue* ToValueAtDepth(lua_State* L, int index, int depth)
+BridgeValue*
+ToValueAtDepth(lua_State* L, int index, int depth)
 {
 	switch (lua_type(L, index))
 	{
@@ -95,7 +98,7 @@ BridgeValue* ToValueAtDepth(lua_State* L, int index, int depth)
 			if (!isFile) { return ToDictionaryAtDepth(L, index, depth); }
 			if (LuaLibSystem::PushPathForTable(L, index) == 0) { return nullptr; }
 			// A file without a path (its name left the directory) is no value.
-			if (! lua_isstring(L, -1))
+			if (!lua_isstring(L, -1))
 			{
 				lua_pop(L, 1);
 				return nullptr;

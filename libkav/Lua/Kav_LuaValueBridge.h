@@ -14,22 +14,31 @@ namespace Kav
 // native views exchange with Lua through the exported bridge functions.
 struct BridgeValue
 {
-	enum Type { kBoolean, kNumber, kString, kArray, kDictionary, kData };
+		enum Type
+		{
+			kBoolean,
+			kNumber,
+			kString,
+			kArray,
+			kDictionary,
+			kData
+		};
 
-	explicit BridgeValue(Type type_) : type(type_), number(0.0) {}
-	~BridgeValue();
+		explicit BridgeValue(Type type_) :
+			type(type_), number(0.0) {}
+		~BridgeValue();
 
-	BridgeValue(const BridgeValue&) = delete;
-	BridgeValue& operator=(const BridgeValue&) = delete;
+		BridgeValue(const BridgeValue&) = delete;
+		BridgeValue& operator=(const BridgeValue&) = delete;
 
-	Type type;
-	double number;
-	// The text of a string, the bytes of data.
-	std::string text;
-	// Array elements, owned.
-	std::vector<BridgeValue*> elements;
-	// Dictionary entries: key (a string or number value) and value, owned.
-	std::vector<std::pair<BridgeValue*, BridgeValue*> > entries;
+		Type type;
+		double number;
+		// The text of a string, the bytes of data.
+		std::string text;
+		// Array elements, owned.
+		std::vector<BridgeValue*> elements;
+		// Dictionary entries: key (a string or number value) and value, owned.
+		std::vector<std::pair<BridgeValue*, BridgeValue*>> entries;
 };
 
 // Lua values to platform values and back.

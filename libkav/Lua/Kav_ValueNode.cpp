@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-DictionaryNode::DictionaryNode(lua_State* L, int index)
-:	ValueNode(kDictionary)
+DictionaryNode::DictionaryNode(lua_State* L, int index) :
+	ValueNode(kDictionary)
 {
 	std::vector<const void*> path;
 	Read(L, index, path);
@@ -24,7 +24,8 @@ DictionaryNode::~DictionaryNode()
 
 // Numbers are written the way a default output stream writes a double
 // (six significant digits), so 1 is "1" and 0.5 is "0.5".
-static bool KeyText(lua_State* L, int index, std::string& key)
+static bool
+KeyText(lua_State* L, int index, std::string& key)
 {
 	switch (lua_type(L, index))
 	{
@@ -49,7 +50,8 @@ static bool KeyText(lua_State* L, int index, std::string& key)
 
 // A table that contains itself (directly or further down) is copied once:
 // the inner reference is skipped, as is nesting too deep for the Lua stack.
-static bool CanDescend(lua_State* L, int index, const std::vector<const void*>& path)
+static bool
+CanDescend(lua_State* L, int index, const std::vector<const void*>& path)
 {
 	const void* table = lua_topointer(L, index);
 	for (size_t i = 0; i < path.size(); i++)
@@ -62,7 +64,8 @@ static bool CanDescend(lua_State* L, int index, const std::vector<const void*>& 
 	return lua_checkstack(L, 3) != 0;
 }
 
-ValueNode* DictionaryNode::NewNode(lua_State* L, int index, const std::string& key, std::vector<const void*>& path)
+ValueNode*
+DictionaryNode::NewNode(lua_State* L, int index, const std::string& key, std::vector<const void*>& path)
 {
 	switch (lua_type(L, index))
 	{
@@ -97,7 +100,8 @@ ValueNode* DictionaryNode::NewNode(lua_State* L, int index, const std::string& k
 	}
 }
 
-void DictionaryNode::Read(lua_State* L, int index, std::vector<const void*>& path)
+void
+DictionaryNode::Read(lua_State* L, int index, std::vector<const void*>& path)
 {
 	if (index < 0)
 	{
@@ -131,7 +135,8 @@ void DictionaryNode::Read(lua_State* L, int index, std::vector<const void*>& pat
 	path.pop_back();
 }
 
-ValueNode* DictionaryNode::Clone() const
+ValueNode*
+DictionaryNode::Clone() const
 {
 	DictionaryNode* result = new DictionaryNode();
 	for (Map::const_iterator it = fValues.begin(); it != fValues.end(); ++it)
@@ -141,17 +146,20 @@ ValueNode* DictionaryNode::Clone() const
 	return result;
 }
 
-ValueNode* DictionaryNode::GetValue(const std::string& key)
+ValueNode*
+DictionaryNode::GetValue(const std::string& key)
 {
 	return fValues[key];
 }
 
-void DictionaryNode::SetValue(const std::string& key, ValueNode* node)
+void
+DictionaryNode::SetValue(const std::string& key, ValueNode* node)
 {
 	fValues[key] = node;
 }
 
-std::vector<std::string> DictionaryNode::GetKeys() const
+std::vector<std::string>
+DictionaryNode::GetKeys() const
 {
 	std::vector<std::string> keys;
 	keys.reserve(fValues.size());
@@ -170,7 +178,8 @@ ArrayNode::~ArrayNode()
 	}
 }
 
-ValueNode* ArrayNode::Clone() const
+ValueNode*
+ArrayNode::Clone() const
 {
 	ArrayNode* result = new ArrayNode();
 	for (size_t i = 0; i < fValues.size(); i++)

@@ -28,7 +28,8 @@ class ValueNode
 		};
 
 	public:
-		ValueNode(Type type) : fType(type) {}
+		ValueNode(Type type) :
+			fType(type) {}
 		virtual ~ValueNode() {}
 
 		ValueNode(const ValueNode&) = delete;
@@ -47,7 +48,8 @@ class ValueNode
 class NumberNode : public ValueNode
 {
 	public:
-		NumberNode(double value) : ValueNode(kNumber), fValue(value) {}
+		NumberNode(double value) :
+			ValueNode(kNumber), fValue(value) {}
 
 		virtual const void* GetData() const { return &fValue; }
 		virtual ValueNode* Clone() const { return new NumberNode(fValue); }
@@ -60,7 +62,8 @@ class NumberNode : public ValueNode
 class StringNode : public ValueNode
 {
 	public:
-		StringNode(const std::string& value) : ValueNode(kString), fValue(value) {}
+		StringNode(const std::string& value) :
+			ValueNode(kString), fValue(value) {}
 
 		virtual const void* GetData() const { return &fValue; }
 		virtual ValueNode* Clone() const { return new StringNode(fValue); }
@@ -73,7 +76,8 @@ class StringNode : public ValueNode
 class IntegerNode : public ValueNode
 {
 	public:
-		IntegerNode(int64_t value) : ValueNode(kInteger), fValue(value) {}
+		IntegerNode(int64_t value) :
+			ValueNode(kInteger), fValue(value) {}
 
 		virtual const void* GetData() const { return &fValue; }
 		virtual ValueNode* Clone() const { return new IntegerNode(fValue); }
@@ -87,7 +91,8 @@ class IntegerNode : public ValueNode
 class PointerNode : public ValueNode
 {
 	public:
-		PointerNode(void* value) : ValueNode(kPointer), fValue(value) {}
+		PointerNode(void* value) :
+			ValueNode(kPointer), fValue(value) {}
 
 		virtual const void* GetData() const { return fValue; }
 		virtual ValueNode* Clone() const { return new PointerNode(fValue); }
@@ -100,7 +105,8 @@ class PointerNode : public ValueNode
 class BooleanNode : public ValueNode
 {
 	public:
-		BooleanNode(bool value) : ValueNode(kBoolean), fValue(value) {}
+		BooleanNode(bool value) :
+			ValueNode(kBoolean), fValue(value) {}
 
 		virtual const void* GetData() const { return &fValue; }
 		virtual ValueNode* Clone() const { return new BooleanNode(fValue); }
@@ -117,7 +123,8 @@ class DictionaryNode : public ValueNode
 		typedef std::map<std::string, ValueNode*> Map;
 
 	public:
-		DictionaryNode() : ValueNode(kDictionary) {}
+		DictionaryNode() :
+			ValueNode(kDictionary) {}
 		// Copies the Lua table at index; the stack is left as it was.
 		DictionaryNode(lua_State* L, int index);
 		virtual ~DictionaryNode();
@@ -144,7 +151,8 @@ class DictionaryNode : public ValueNode
 class ArrayNode : public ValueNode
 {
 	public:
-		ArrayNode() : ValueNode(kArray) {}
+		ArrayNode() :
+			ValueNode(kArray) {}
 		virtual ~ArrayNode();
 
 	public:

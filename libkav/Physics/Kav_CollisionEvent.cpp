@@ -7,8 +7,8 @@ namespace Kav
 
 BaseCollisionEvent::BaseCollisionEvent(
 	const MEventObject* object1, const MEventObject* object2,
-	float x, float y, int element1, int element2)
-:	fObject1(object1),
+	float x, float y, int element1, int element2) :
+	fObject1(object1),
 	fObject2(object2),
 	fX(x),
 	fY(y),
@@ -21,8 +21,8 @@ BaseCollisionEvent::BaseCollisionEvent(
 
 CollisionEvent::CollisionEvent(
 	const MEventObject* object1, const MEventObject* object2,
-	float x, float y, int element1, int element2, const char* phase)
-:	BaseCollisionEvent(object1, object2, x, y, element1, element2),
+	float x, float y, int element1, int element2, const char* phase) :
+	BaseCollisionEvent(object1, object2, x, y, element1, element2),
 	fPhase(phase)
 {
 }
@@ -35,8 +35,8 @@ CollisionEvent::Name() const
 
 PreCollisionEvent::PreCollisionEvent(
 	const MEventObject* object1, const MEventObject* object2,
-	float x, float y, int element1, int element2)
-:	BaseCollisionEvent(object1, object2, x, y, element1, element2)
+	float x, float y, int element1, int element2) :
+	BaseCollisionEvent(object1, object2, x, y, element1, element2)
 {
 }
 
@@ -48,8 +48,8 @@ PreCollisionEvent::Name() const
 
 PostCollisionEvent::PostCollisionEvent(
 	const MEventObject* object1, const MEventObject* object2,
-	float x, float y, int element1, int element2, double force, double friction)
-:	BaseCollisionEvent(object1, object2, x, y, element1, element2),
+	float x, float y, int element1, int element2, double force, double friction) :
+	BaseCollisionEvent(object1, object2, x, y, element1, element2),
 	fForce(force),
 	fFriction(friction)
 {
@@ -65,8 +65,8 @@ PostCollisionEvent::Name() const
 
 ParticleCollisionEvent::ParticleCollisionEvent(
 	const MEventObject* object, int element, const MEventObject* particleSystem,
-	float x, float y, const unsigned char* color)
-:	fObject(object),
+	float x, float y, const unsigned char* color) :
+	fObject(object),
 	fElement(element),
 	fParticleSystem(particleSystem),
 	fX(x),
@@ -86,8 +86,8 @@ ParticleCollisionEvent::Name() const
 
 ParticleCollisionBeganEvent::ParticleCollisionBeganEvent(
 	const MEventObject* object, int element, const MEventObject* particleSystem,
-	float x, float y, float normalX, float normalY, const unsigned char* color)
-:	ParticleCollisionEvent(object, element, particleSystem, x, y, color),
+	float x, float y, float normalX, float normalY, const unsigned char* color) :
+	ParticleCollisionEvent(object, element, particleSystem, x, y, color),
 	fNormalX(normalX),
 	fNormalY(normalY)
 {
@@ -101,8 +101,8 @@ ParticleCollisionBeganEvent::Phase() const
 
 ParticleCollisionEndedEvent::ParticleCollisionEndedEvent(
 	const MEventObject* object, int element, const MEventObject* particleSystem,
-	float x, float y, const unsigned char* color)
-:	ParticleCollisionEvent(object, element, particleSystem, x, y, color)
+	float x, float y, const unsigned char* color) :
+	ParticleCollisionEvent(object, element, particleSystem, x, y, color)
 {
 }
 

@@ -45,9 +45,10 @@ BaseCollisionEvent::Offer(lua_State* L, const MEventObject* receiver, const MEve
 
 	struct OtherScope
 	{
-		const MEventObject*& fField;
-		OtherScope(const MEventObject*& field, const MEventObject* value) : fField(field) { fField = value; }
-		~OtherScope() { fField = NULL; }
+			const MEventObject*& fField;
+			OtherScope(const MEventObject*& field, const MEventObject* value) :
+				fField(field) { fField = value; }
+			~OtherScope() { fField = NULL; }
 	} scope(fOther, other);
 
 	return receiver->DispatchEvent(L, *this);

@@ -67,7 +67,7 @@ bool
 ConvexSplitter::HitSegment(const Vertex2& a, const Vertex2& b, const Vertex2& e, const Vertex2& f, Vertex2& out)
 {
 	Vertex2 p;
-	if (! IntersectLines(a, b, e, f, p) || ! IsOnSegment(p, a, b) || ! IsOnSegment(p, e, f))
+	if (!IntersectLines(a, b, e, f, p) || !IsOnSegment(p, a, b) || !IsOnSegment(p, e, f))
 	{
 		return false;
 	}
@@ -79,7 +79,7 @@ bool
 ConvexSplitter::HitRay(const Vertex2& a, const Vertex2& b, const Vertex2& e, const Vertex2& f, Vertex2& out)
 {
 	Vertex2 p;
-	if (! IntersectLines(a, b, e, f, p) || ! IsOnSegment(b, a, p) || ! IsOnSegment(p, e, f))
+	if (!IntersectLines(a, b, e, f, p) || !IsOnSegment(b, a, p) || !IsOnSegment(p, e, f))
 	{
 		return false;
 	}
@@ -104,17 +104,17 @@ ConvexSplitter::Validate(const Polygon& p)
 			{
 				continue;
 			}
-			if (! supported && Det(p[i], p[i2], p[j]) > 0.0f)
+			if (!supported && Det(p[i], p[i2], p[j]) > 0.0f)
 			{
 				supported = true;
 			}
 			Vertex2 hit;
-			if (j != i3 && ! crossing && HitSegment(p[i], p[i2], p[j], p[(j + 1) % n], hit))
+			if (j != i3 && !crossing && HitSegment(p[i], p[i2], p[j], p[(j + 1) % n], hit))
 			{
 				crossing = true;
 			}
 		}
-		if (! supported)
+		if (!supported)
 		{
 			unsupported = true;
 		}
@@ -140,7 +140,7 @@ ConvexSplitter::Split(const Polygon& p, int i1, std::vector<Polygon>& out)
 			continue;
 		}
 		Vertex2 x;
-		if (! HitRay(p[i1], p[i2], p[j], p[(j + 1) % n], x))
+		if (!HitRay(p[i1], p[i2], p[j], p[(j + 1) % n], x))
 		{
 			continue;
 		}
@@ -161,7 +161,7 @@ ConvexSplitter::Split(const Polygon& p, int i1, std::vector<Polygon>& out)
 	int k = (h + 1) % n;
 
 	Polygon a;
-	if (! PointsMatch(hit, p[k]))
+	if (!PointsMatch(hit, p[k]))
 	{
 		a.push_back(hit);
 	}
@@ -170,14 +170,14 @@ ConvexSplitter::Split(const Polygon& p, int i1, std::vector<Polygon>& out)
 	{
 		a.push_back(p[index]);
 	}
-	if (walked > 0 && walked < kMaxWalk && ! IsOnSegment(p[k], a.back(), p[i1]))
+	if (walked > 0 && walked < kMaxWalk && !IsOnSegment(p[k], a.back(), p[i1]))
 	{
 		a.push_back(p[k]);
 	}
 	Polygon reversed(a.rbegin(), a.rend());
 
 	Polygon b;
-	if (! PointsMatch(hit, p[h]))
+	if (!PointsMatch(hit, p[h]))
 	{
 		b.push_back(hit);
 	}
@@ -189,7 +189,7 @@ ConvexSplitter::Split(const Polygon& p, int i1, std::vector<Polygon>& out)
 			b.push_back(p[index]);
 		}
 	}
-	if (walked < kMaxWalk && ! b.empty() && ! IsOnSegment(p[h], b.back(), p[i2]))
+	if (walked < kMaxWalk && !b.empty() && !IsOnSegment(p[h], b.back(), p[i2]))
 	{
 		b.push_back(p[h]);
 	}
@@ -211,7 +211,7 @@ ConvexSplitter::CalcShapes(const Polygon& points, std::vector<Polygon>& result)
 	// A split that keeps giving back as many polygons as it takes would never
 	// end: the number of splits is bounded as well.
 	int splits = 0;
-	while (! queue.empty())
+	while (!queue.empty())
 	{
 		if ((int)queue.size() > kMaxQueue || splits > kMaxQueue * kMaxWalk)
 		{
@@ -236,7 +236,7 @@ ConvexSplitter::CalcShapes(const Polygon& points, std::vector<Polygon>& result)
 		}
 		splits++;
 		std::vector<Polygon> pieces;
-		if (! Split(p, concave, pieces))
+		if (!Split(p, concave, pieces))
 		{
 			// Nothing to cut along: the piece goes as it is, and the polygon
 			// builder makes its hull.

@@ -27,8 +27,7 @@ namespace
 // cannot take: such a change is refused instead.
 const char kUnsoundMass[] = "%s cannot be set: a fixture is too small for its distance from the body's origin, or the mass is not a finite number";
 
-const char* const kKeys[] =
-{
+const char* const kKeys[] = {
 	"isAwake",
 	"isBodyActive",
 	"isBullet",
@@ -115,7 +114,7 @@ ReadFinite(lua_State* L, int index, int count, lua_Number* out)
 	for (int i = 0; i < count; i++)
 	{
 		out[i] = lua_tonumber(L, index + i);
-		if (! IsFinite(out[i]))
+		if (!IsFinite(out[i]))
 		{
 			return false;
 		}
@@ -129,7 +128,7 @@ setLinearVelocity(lua_State* L)
 	PhysicsWorld* world = nullptr;
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1, &world);
 	lua_Number v[2];
-	if (! body || body->GetType() == b2_staticBody || ! ReadFinite(L, 2, 2, v))
+	if (!body || body->GetType() == b2_staticBody || !ReadFinite(L, 2, 2, v))
 	{
 		return 0;
 	}
@@ -148,7 +147,7 @@ getLinearVelocity(lua_State* L)
 {
 	PhysicsWorld* world = nullptr;
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1, &world);
-	if (! body)
+	if (!body)
 	{
 		return 0;
 	}
@@ -165,7 +164,7 @@ applyForce(lua_State* L)
 	PhysicsWorld* world = nullptr;
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1, &world);
 	lua_Number v[4];
-	if (! body || body->GetType() != b2_dynamicBody || ! ReadFinite(L, 2, 4, v))
+	if (!body || body->GetType() != b2_dynamicBody || !ReadFinite(L, 2, 4, v))
 	{
 		return 0;
 	}
@@ -180,7 +179,7 @@ applyTorque(lua_State* L)
 {
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1);
 	lua_Number t;
-	if (! body || body->GetType() != b2_dynamicBody || ! ReadFinite(L, 2, 1, &t))
+	if (!body || body->GetType() != b2_dynamicBody || !ReadFinite(L, 2, 1, &t))
 	{
 		return 0;
 	}
@@ -194,7 +193,7 @@ applyLinearImpulse(lua_State* L)
 	PhysicsWorld* world = nullptr;
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1, &world);
 	lua_Number v[4];
-	if (! body || body->GetType() != b2_dynamicBody || ! ReadFinite(L, 2, 4, v))
+	if (!body || body->GetType() != b2_dynamicBody || !ReadFinite(L, 2, 4, v))
 	{
 		return 0;
 	}
@@ -209,7 +208,7 @@ applyAngularImpulse(lua_State* L)
 {
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1);
 	lua_Number i;
-	if (! body || body->GetType() != b2_dynamicBody || ! ReadFinite(L, 2, 1, &i))
+	if (!body || body->GetType() != b2_dynamicBody || !ReadFinite(L, 2, 1, &i))
 	{
 		return 0;
 	}
@@ -221,11 +220,11 @@ int
 resetMassData(lua_State* L)
 {
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1);
-	if (! body)
+	if (!body)
 	{
 		return 0;
 	}
-	if (! PhysicsMass::IsSound(*body))
+	if (!PhysicsMass::IsSound(*body))
 	{
 		OrvaneLuaError(L, "object:resetMassData() cannot reset the mass: a fixture is too small for its distance from the body's origin, or the mass is not a finite number");
 		return 0;
@@ -239,7 +238,7 @@ PushCentre(lua_State* L, bool isWorld)
 {
 	PhysicsWorld* world = nullptr;
 	b2Body* body = DisplayObjectExtensions::ToBody(L, 1, &world);
-	if (! body)
+	if (!body)
 	{
 		return 0;
 	}
@@ -271,8 +270,8 @@ PushMethod(lua_State* L, lua_CFunction f)
 
 } // namespace
 
-DisplayObjectExtensions::DisplayObjectExtensions(DisplayObject& owner)
-:	fOwner(owner),
+DisplayObjectExtensions::DisplayObjectExtensions(DisplayObject& owner) :
+	fOwner(owner),
 	fBody(nullptr),
 	fWorld(nullptr)
 {
@@ -302,8 +301,8 @@ DisplayObjectExtensions::SetBody(b2Body* body, PhysicsWorld& world)
 void
 DisplayObjectExtensions::DidMove(bool rotated)
 {
-	if (! fBody || ! fWorld || ! fWorld->GetWorld() || fWorld->IsLocked()
-		|| fOwner.IsProperty(DisplayObject::kIsSyncingFromBody) || ! fOwner.GetStage())
+	if (!fBody || !fWorld || !fWorld->GetWorld() || fWorld->IsLocked()
+		|| fOwner.IsProperty(DisplayObject::kIsSyncingFromBody) || !fOwner.GetStage())
 	{
 		return;
 	}
@@ -313,7 +312,7 @@ DisplayObjectExtensions::DidMove(bool rotated)
 	float angle = rotated
 		? (float)(fOwner.GetGeometricProperty(DisplayObject::kRotation) * kDegreesToRadians)
 		: fBody->GetAngle();
-	if (! position.IsValid() || ! isfinite(angle))
+	if (!position.IsValid() || !isfinite(angle))
 	{
 		return;
 	}
@@ -332,7 +331,7 @@ DisplayObjectExtensions::ToBody(lua_State* L, int index, PhysicsWorld** world)
 {
 	DisplayObject* object = LuaLibDisplay::ToDisplayObject(L, index);
 	DisplayObjectExtensions* extensions = object ? Of(*object) : nullptr;
-	if (! extensions || ! extensions->fBody || ! extensions->fWorld || ! extensions->fWorld->GetWorld())
+	if (!extensions || !extensions->fBody || !extensions->fWorld || !extensions->fWorld->GetWorld())
 	{
 		return nullptr;
 	}
@@ -355,7 +354,7 @@ DisplayObjectExtensions::PushProperties(lua_State* L, const MLuaProxyOwner& obje
 int
 DisplayObjectExtensions::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key || ! fBody || ! fWorld || ! fWorld->GetWorld())
+	if (!key || !fBody || !fWorld || !fWorld->GetWorld())
 	{
 		return 0;
 	}
@@ -409,7 +408,7 @@ SetBodyActive(lua_State* L, PhysicsWorld& world, b2Body& body, bool flag)
 void
 SetFixedRotation(lua_State* L, b2Body& body, bool flag)
 {
-	if (! flag && ! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, body.GetType(), false))
+	if (!flag && !PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, body.GetType(), false))
 	{
 		OrvaneLuaError(L, kUnsoundMass, "display object property isFixedRotation");
 		return;
@@ -436,13 +435,14 @@ SetBodyType(lua_State* L, PhysicsWorld& world, b2Body& body, int valueIndex)
 {
 	const char* name = lua_isstring(L, valueIndex) ? lua_tostring(L, valueIndex) : nullptr;
 	// The engine aborts on a type change inside a step.
-	if (! name || world.IsLocked())
+	if (!name || world.IsLocked())
 	{
 		return;
 	}
 	b2BodyType type = 0 == strcmp(name, "static") ? b2_staticBody
-		: 0 == strcmp(name, "kinematic") ? b2_kinematicBody : b2_dynamicBody;
-	if (! PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, type, body.IsFixedRotation()))
+		: 0 == strcmp(name, "kinematic")          ? b2_kinematicBody
+												  : b2_dynamicBody;
+	if (!PhysicsMass::IsSound(body, PhysicsMass::Added{ nullptr, 0.0f }, type, body.IsFixedRotation()))
 	{
 		OrvaneLuaError(L, kUnsoundMass, "display object property bodyType");
 		return;
@@ -455,7 +455,7 @@ SetBodyType(lua_State* L, PhysicsWorld& world, b2Body& body, int valueIndex)
 bool
 DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (! key || ! fBody || ! fWorld || ! fWorld->GetWorld())
+	if (!key || !fBody || !fWorld || !fWorld->GetWorld())
 	{
 		return false;
 	}
@@ -480,7 +480,7 @@ DisplayObjectExtensions::SetValueForKey(lua_State* L, MLuaProxyOwner& object, co
 			break;
 		case kIsSleepingAllowed:
 			body.SetSleepingAllowed(flag);
-			if (! flag)
+			if (!flag)
 			{
 				body.SetAwake(true);
 			}

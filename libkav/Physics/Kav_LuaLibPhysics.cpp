@@ -31,13 +31,13 @@ namespace
 // for the game to read back, process-wide, across stops and starts.
 struct MKSSettings
 {
-	float fVelocityThreshold = 1.0f;
-	float fTimeToSleep = 0.5f;
-	int fMaxSubSteps = 8;
-	float fLinearSleepTolerance = 0.01f;
-	float fLinearSleepToleranceSquared = 0.0001f;
-	float fAngularSleepTolerance = 0.034906588f;
-	float fAngularSleepToleranceSquared = 0.0012184699f;
+		float fVelocityThreshold = 1.0f;
+		float fTimeToSleep = 0.5f;
+		int fMaxSubSteps = 8;
+		float fLinearSleepTolerance = 0.01f;
+		float fLinearSleepToleranceSquared = 0.0001f;
+		float fAngularSleepTolerance = 0.034906588f;
+		float fAngularSleepToleranceSquared = 0.0012184699f;
 };
 
 MKSSettings sMKS;
@@ -82,7 +82,7 @@ PhysicsWorld*
 LuaLibPhysics::NeedWorld(lua_State* L, const char* name)
 {
 	PhysicsWorld& world = GetPhysicsWorld(L);
-	if (! world.GetWorld())
+	if (!world.GetWorld())
 	{
 		OrvaneLuaError(L, "physics.start() must be called before %s", name);
 		return nullptr;
@@ -139,13 +139,13 @@ LuaLibPhysics::stop(lua_State* L)
 int
 LuaLibPhysics::setGravity(lua_State* L)
 {
-	if (! lua_isnumber(L, 1) || ! lua_isnumber(L, 2))
+	if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2))
 	{
 		OrvaneLuaError(L, "physics.setGravity() requires 2 parameters (number, number)");
 		return 0;
 	}
 	b2Vec2 gravity((float)lua_tonumber(L, 1), (float)lua_tonumber(L, 2));
-	if (! gravity.IsValid())
+	if (!gravity.IsValid())
 	{
 		OrvaneLuaError(L, "physics.setGravity() requires finite numbers");
 		return 0;
@@ -162,7 +162,7 @@ int
 LuaLibPhysics::getGravity(lua_State* L)
 {
 	PhysicsWorld* world = NeedWorld(L, "physics.getGravity()");
-	if (! world)
+	if (!world)
 	{
 		return 0;
 	}
@@ -175,7 +175,7 @@ LuaLibPhysics::getGravity(lua_State* L)
 int
 LuaLibPhysics::setReportCollisionsInContentCoordinates(lua_State* L)
 {
-	if (! IsBoolean(L, 1))
+	if (!IsBoolean(L, 1))
 	{
 		OrvaneLuaError(L, "physics.setReportCollisionsInContentCoordinates() requires 1 parameter (boolean)");
 		return 0;
@@ -208,7 +208,7 @@ LuaLibPhysics::getDebugErrorsEnabled(lua_State* L)
 int
 LuaLibPhysics::setAverageCollisionPositions(lua_State* L)
 {
-	if (! IsBoolean(L, 1))
+	if (!IsBoolean(L, 1))
 	{
 		OrvaneLuaError(L, "physics.setAverageCollisionPositions() requires 1 parameter (boolean)");
 		return 0;
@@ -229,13 +229,13 @@ LuaLibPhysics::getAverageCollisionPositions(lua_State* L)
 int
 LuaLibPhysics::setScale(lua_State* L)
 {
-	if (! lua_isnumber(L, 1))
+	if (!lua_isnumber(L, 1))
 	{
 		OrvaneLuaError(L, "physics.setScale() requires 1 parameter (number)");
 		return 0;
 	}
 	lua_Number scale = lua_tonumber(L, 1);
-	if (! (scale > 0.0) || ! isfinite((float)scale))
+	if (!(scale > 0.0) || !isfinite((float)scale))
 	{
 		OrvaneLuaError(L, "physics.setScale() requires a positive finite number");
 		return 0;
@@ -276,7 +276,7 @@ LuaLibPhysics::setDrawMode(lua_State* L)
 int
 LuaLibPhysics::setVelocityIterations(lua_State* L)
 {
-	if (! lua_isnumber(L, 1))
+	if (!lua_isnumber(L, 1))
 	{
 		OrvaneLuaError(L, "physics.setVelocityIterations() requires 1 parameter (number)");
 		return 0;
@@ -288,7 +288,7 @@ LuaLibPhysics::setVelocityIterations(lua_State* L)
 int
 LuaLibPhysics::setPositionIterations(lua_State* L)
 {
-	if (! lua_isnumber(L, 1))
+	if (!lua_isnumber(L, 1))
 	{
 		OrvaneLuaError(L, "physics.setPositionIterations() requires 1 parameter (number)");
 		return 0;
@@ -315,7 +315,7 @@ LuaLibPhysics::setContinuous(lua_State* L)
 int
 LuaLibPhysics::setMKS(lua_State* L)
 {
-	if (! NeedUnlockedWorld(L, "physics.setMKS()"))
+	if (!NeedUnlockedWorld(L, "physics.setMKS()"))
 	{
 		lua_pushboolean(L, 0);
 		return 1;
@@ -352,7 +352,7 @@ LuaLibPhysics::setMKS(lua_State* L)
 			known = false;
 		}
 	}
-	if (! known)
+	if (!known)
 	{
 		OrvaneLuaWarning(L, "physics.setMKS() does not support the %s property", key);
 	}
@@ -465,8 +465,7 @@ LuaLibPhysics::getTimeScale(lua_State* L)
 int
 LuaLibPhysics::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "start", start },
 		{ "pause", pause },
 		{ "stop", stop },

@@ -44,13 +44,13 @@ typedef std::vector<b2Vec2> Points;
 // What the fixtures of one addBody call share.
 struct BodyBuilder
 {
-	lua_State* L;
-	DisplayObject& object;
-	b2Body& body;
-	// Content pixels in the object's own coordinates.
-	Vertex2 offset;
-	float scale;
-	int element;
+		lua_State* L;
+		DisplayObject& object;
+		b2Body& body;
+		// Content pixels in the object's own coordinates.
+		Vertex2 offset;
+		float scale;
+		int element;
 };
 
 b2FixtureDef
@@ -72,7 +72,7 @@ DefaultFixtureDef()
 uint16_t
 ToBits(lua_Number value)
 {
-	if (! isfinite(value))
+	if (!isfinite(value))
 	{
 		return 0;
 	}
@@ -93,7 +93,7 @@ CreateFixture(BodyBuilder& b, b2FixtureDef& def, const b2Shape& shape, bool isMi
 void
 AddFixture(BodyBuilder& b, b2FixtureDef& def, const b2Shape& shape)
 {
-	if (! PhysicsMass::IsSound(b.body, PhysicsMass::Added{ &shape, def.density }))
+	if (!PhysicsMass::IsSound(b.body, PhysicsMass::Added{ &shape, def.density }))
 	{
 		OrvaneLuaError(b.L, "%s of a fixture too small for its distance from the body's origin, or of a mass that is not a finite number, has been rejected.",
 			kAddBody);
@@ -132,7 +132,7 @@ bool
 AddPolygon(BodyBuilder& b, b2FixtureDef& def, const b2Vec2* points, int count)
 {
 	b2PolygonShape polygon;
-	if (! PhysicsPolygon::Set(points, count, polygon))
+	if (!PhysicsPolygon::Set(points, count, polygon))
 	{
 		return false;
 	}
@@ -147,7 +147,7 @@ IsValidChain(const Points& points, bool isLoop)
 {
 	for (const b2Vec2& p : points)
 	{
-		if (! p.IsValid())
+		if (!p.IsValid())
 		{
 			return false;
 		}
@@ -184,7 +184,7 @@ MakeChain(b2ChainShape& chain, const Points& points, bool isLoop)
 bool
 AddChain(BodyBuilder& b, b2FixtureDef& def, const Points& points, bool isLoop)
 {
-	if (! IsValidChain(points, isLoop))
+	if (!IsValidChain(points, isLoop))
 	{
 		OrvaneLuaError(b.L, "%s of a \"chain\" whose vertices are closer than %g pixels, or not finite numbers, has been rejected.",
 			kAddBody, b2_linearSlop * b.scale);
@@ -207,8 +207,7 @@ AddBox(BodyBuilder& b, b2FixtureDef& def, float halfWidth, float halfHeight, con
 	const char* what)
 {
 	b2Rot rotation(angle);
-	b2Vec2 corners[4] =
-	{
+	b2Vec2 corners[4] = {
 		b2Vec2(-halfWidth, -halfHeight), b2Vec2(halfWidth, -halfHeight),
 		b2Vec2(halfWidth, halfHeight), b2Vec2(-halfWidth, halfHeight)
 	};
@@ -216,7 +215,7 @@ AddBox(BodyBuilder& b, b2FixtureDef& def, float halfWidth, float halfHeight, con
 	{
 		corner = b2Mul(rotation, corner) + centre;
 	}
-	if (! AddPolygon(b, def, corners, 4))
+	if (!AddPolygon(b, def, corners, 4))
 	{
 		OrvaneLuaError(b.L, "%s of %s with no area, or nearly no area, has been rejected.", kAddBody, what);
 	}
@@ -241,7 +240,7 @@ AddShape(BodyBuilder& b, b2FixtureDef& def, int index)
 		OrvaneLuaError(b.L, "physics.addBody() with a \"shape\" requires at least 3 vertices.");
 		return;
 	}
-	if (! AddPolygon(b, def, points.data(), (int)points.size()))
+	if (!AddPolygon(b, def, points.data(), (int)points.size()))
 	{
 		OrvaneLuaError(b.L, "physics.addBody() of a \"shape\" with no area, or nearly no area, has been rejected.");
 	}
@@ -278,7 +277,7 @@ AddCircle(BodyBuilder& b, b2FixtureDef& def, lua_Number radius)
 	b2CircleShape circle;
 	circle.m_p.Set(b.offset.x / b.scale, b.offset.y / b.scale);
 	circle.m_radius = radius < 0.0 ? 0.0625f : (float)(radius / b.scale);
-	if (! isfinite(circle.m_radius) || ! circle.m_p.IsValid())
+	if (!isfinite(circle.m_radius) || !circle.m_p.IsValid())
 	{
 		OrvaneLuaError(b.L, "%s of a \"radius\" that is not a finite number has been rejected.", kAddBody);
 		return;
@@ -295,7 +294,7 @@ GetImageSize(const DisplayObject& object, float& width, float& height)
 	height = object.GetGeometricProperty(DisplayObject::kHeight);
 	const ShapeObject* shape = dynamic_cast<const ShapeObject*>(&object);
 	Paint* fill = shape ? shape->GetFill() : nullptr;
-	if (! fill)
+	if (!fill)
 	{
 		return;
 	}
@@ -327,7 +326,7 @@ AddOutline(BodyBuilder& b, int tableIndex, int index)
 		finite = finite && p.IsValid();
 		outline.push_back(Vertex2{ p.x, p.y });
 	}
-	if (! finite || outline.size() < 3 || ConvexSplitter::Validate(outline) != ConvexSplitter::kValid)
+	if (!finite || outline.size() < 3 || ConvexSplitter::Validate(outline) != ConvexSplitter::kValid)
 	{
 		OrvaneLuaError(b.L, "physics.addBody() : invalid \"outline\"");
 		return;
@@ -340,7 +339,7 @@ AddOutline(BodyBuilder& b, int tableIndex, int index)
 
 	float imageWidth, imageHeight;
 	GetImageSize(b.object, imageWidth, imageHeight);
-	if (! (imageWidth > 0.0f) || ! (imageHeight > 0.0f))
+	if (!(imageWidth > 0.0f) || !(imageHeight > 0.0f))
 	{
 		return;
 	}
@@ -441,7 +440,7 @@ AddFixtureTable(BodyBuilder& b, int index)
 	{
 		Points points = ReadVertexArray(b, lua_gettop(L), true);
 		lua_pop(L, 1);
-		if ((isLoop && points.size() < 3) || (! isLoop && points.size() < 2))
+		if ((isLoop && points.size() < 3) || (!isLoop && points.size() < 2))
 		{
 			OrvaneLuaError(L, "physics.addBody() with a \"chain\" requires at least 3 vertices.");
 			return;
@@ -481,7 +480,7 @@ AddFixtureTable(BodyBuilder& b, int index)
 void
 LuaLibPhysics::ReadFixtureDef(lua_State* L, b2FixtureDef& def, int index)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return;
 	}
@@ -510,17 +509,17 @@ LuaLibPhysics::ReadFixtureDef(lua_State* L, b2FixtureDef& def, int index)
 	{
 		int filter = lua_gettop(L);
 		lua_getfield(L, filter, "categoryBits");
-		if (! lua_isnil(L, -1))
+		if (!lua_isnil(L, -1))
 		{
 			def.filter.categoryBits = ToBits(lua_tonumber(L, -1));
 		}
 		lua_getfield(L, filter, "maskBits");
-		if (! lua_isnil(L, -1))
+		if (!lua_isnil(L, -1))
 		{
 			def.filter.maskBits = ToBits(lua_tonumber(L, -1));
 		}
 		lua_getfield(L, filter, "groupIndex");
-		if (! lua_isnil(L, -1))
+		if (!lua_isnil(L, -1))
 		{
 			def.filter.groupIndex = (int16_t)ToBits(lua_tonumber(L, -1));
 		}
@@ -534,7 +533,7 @@ LuaLibPhysics::addBody(lua_State* L)
 {
 	PhysicsWorld* world = NeedUnlockedWorld(L, kAddBody);
 	DisplayObject* object = world ? LuaLibDisplay::ToDisplayObject(L, 1) : nullptr;
-	if (! object || (DisplayObjectExtensions::Of(*object) && DisplayObjectExtensions::Of(*object)->GetBody()))
+	if (!object || (DisplayObjectExtensions::Of(*object) && DisplayObjectExtensions::Of(*object)->GetBody()))
 	{
 		lua_pushboolean(L, 0);
 		return 1;
@@ -543,7 +542,7 @@ LuaLibPhysics::addBody(lua_State* L)
 	b2Vec2 position(object->GetGeometricProperty(DisplayObject::kOriginX) / scale,
 		object->GetGeometricProperty(DisplayObject::kOriginY) / scale);
 	float angle = (float)(object->GetGeometricProperty(DisplayObject::kRotation) * PhysicsWorld::kPi / 180.0);
-	if (! position.IsValid() || ! isfinite(angle))
+	if (!position.IsValid() || !isfinite(angle))
 	{
 		OrvaneLuaError(L, "%s given a display object whose position or rotation is not a finite number", kAddBody);
 		lua_pushboolean(L, 0);
@@ -557,7 +556,8 @@ LuaLibPhysics::addBody(lua_State* L)
 	{
 		const char* name = lua_tostring(L, 2);
 		def.type = 0 == strcmp(name, "static") ? b2_staticBody
-			: 0 == strcmp(name, "kinematic") ? b2_kinematicBody : b2_dynamicBody;
+			: 0 == strcmp(name, "kinematic")   ? b2_kinematicBody
+											   : b2_dynamicBody;
 		next = 3;
 	}
 	def.position = position;
@@ -567,7 +567,7 @@ LuaLibPhysics::addBody(lua_State* L)
 
 	// Attached before any fixture table is read: a Lua error in a table must
 	// not leave a body pointing at an object that does not know it.
-	if (! DisplayObjectExtensions::Of(*object))
+	if (!DisplayObjectExtensions::Of(*object))
 	{
 		object->SetExtensions(new DisplayObjectExtensions(*object));
 	}
@@ -600,18 +600,18 @@ LuaLibPhysics::addBody(lua_State* L)
 int
 LuaLibPhysics::removeBody(lua_State* L)
 {
-	if (! NeedUnlockedWorld(L, "physics.removeBody()"))
+	if (!NeedUnlockedWorld(L, "physics.removeBody()"))
 	{
 		lua_pushboolean(L, 0);
 		return 1;
 	}
 	DisplayObject* object = LuaLibDisplay::ToDisplayObject(L, 1);
-	if (! object)
+	if (!object)
 	{
 		lua_pushboolean(L, 0);
 		return 1;
 	}
-	if (! object->GetExtensions())
+	if (!object->GetExtensions())
 	{
 		OrvaneLuaWarning(L, "physics.removeBody() given a display object that is not a physics object");
 		lua_pushboolean(L, 0);

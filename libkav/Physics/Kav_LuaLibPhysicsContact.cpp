@@ -38,7 +38,7 @@ ContactIndex(lua_State* L)
 {
 	b2Contact* contact = ToContact(L);
 	const char* key = luaL_checkstring(L, 2);
-	if (! contact)
+	if (!contact)
 	{
 		return 0;
 	}
@@ -74,7 +74,7 @@ ContactNewIndex(lua_State* L)
 {
 	b2Contact* contact = ToContact(L);
 	const char* key = luaL_checkstring(L, 2);
-	if (! contact)
+	if (!contact)
 	{
 		return 0;
 	}
@@ -111,8 +111,7 @@ ContactGC(lua_State* L)
 void
 LuaLibPhysicsContact::Initialize(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "__index", ContactIndex },
 		{ "__newindex", ContactNewIndex },
 		{ "__gc", ContactGC },
@@ -123,8 +122,8 @@ LuaLibPhysicsContact::Initialize(lua_State* L)
 
 // ----------------------------------------------------------------------------
 
-LuaLibPhysicsContact::Loan::Loan(b2Contact* contact)
-:	fContact(contact),
+LuaLibPhysicsContact::Loan::Loan(b2Contact* contact) :
+	fContact(contact),
 	fWrapper(nullptr),
 	fL(nullptr),
 	fRef(LUA_NOREF)
@@ -133,7 +132,7 @@ LuaLibPhysicsContact::Loan::Loan(b2Contact* contact)
 
 LuaLibPhysicsContact::Loan::~Loan()
 {
-	if (! fWrapper)
+	if (!fWrapper)
 	{
 		return;
 	}
@@ -144,10 +143,10 @@ LuaLibPhysicsContact::Loan::~Loan()
 void
 LuaLibPhysicsContact::Loan::PushValue(lua_State* L) const
 {
-	if (! fWrapper)
+	if (!fWrapper)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
-		if (! context)
+		if (!context)
 		{
 			lua_pushnil(L);
 			return;
@@ -159,7 +158,7 @@ LuaLibPhysicsContact::Loan::PushValue(lua_State* L) const
 		fWrapper->Push();
 		fRef = luaL_ref(fL, LUA_REGISTRYINDEX);
 	}
-	if (! fWrapper->Push())
+	if (!fWrapper->Push())
 	{
 		lua_pushnil(L);
 	}

@@ -37,28 +37,32 @@ typedef PhysicsWorld::JointInfo JointInfo;
 // library keeps of it; false when the userdata is inert.
 struct Joint
 {
-	LuaUserdataWrapper* fWrapper = nullptr;
-	b2Joint* fJoint = nullptr;
-	PhysicsWorld* fWorld = nullptr;
-	JointInfo* fInfo = nullptr;
-	float fScale = 1.0f;
+		LuaUserdataWrapper* fWrapper = nullptr;
+		b2Joint* fJoint = nullptr;
+		PhysicsWorld* fWorld = nullptr;
+		JointInfo* fInfo = nullptr;
+		float fScale = 1.0f;
 
-	bool Read(lua_State* L, int index)
-	{
-		fWrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, index, LuaLibPhysics::kJointMetatable));
-		fJoint = fWrapper ? static_cast<b2Joint*>(fWrapper->GetObject()) : nullptr;
-		fWorld = &LuaLibPhysics::GetPhysicsWorld(L);
-		if (! fJoint || ! fWorld->GetWorld())
+		bool Read(lua_State* L, int index)
 		{
-			return false;
+			fWrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, index, LuaLibPhysics::kJointMetatable));
+			fJoint = fWrapper ? static_cast<b2Joint*>(fWrapper->GetObject()) : nullptr;
+			fWorld = &LuaLibPhysics::GetPhysicsWorld(L);
+			if (!fJoint || !fWorld->GetWorld())
+			{
+				return false;
+			}
+			fInfo = fWorld->GetJointInfo(fJoint);
+			fScale = fWorld->GetPixelsPerMetre();
+			return fInfo != nullptr;
 		}
-		fInfo = fWorld->GetJointInfo(fJoint);
-		fScale = fWorld->GetPixelsPerMetre();
-		return fInfo != nullptr;
-	}
 
-	int Type() const { return fInfo->fType; }
-	template <class T> T& As() const { return *static_cast<T*>(fJoint); }
+		int Type() const { return fInfo->fType; }
+		template <class T>
+		T& As() const
+		{
+			return *static_cast<T*>(fJoint);
+		}
 };
 
 float
@@ -101,8 +105,18 @@ LocalAnchor(const Joint& j, bool isA)
 	}
 }
 
-int getAnchorA(lua_State* L) { Joint j; return j.Read(L, 1) ? PushPoint(L, j.fJoint->GetAnchorA(), j.fScale) : 0; }
-int getAnchorB(lua_State* L) { Joint j; return j.Read(L, 1) ? PushPoint(L, j.fJoint->GetAnchorB(), j.fScale) : 0; }
+int
+getAnchorA(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) ? PushPoint(L, j.fJoint->GetAnchorA(), j.fScale) : 0;
+}
+int
+getAnchorB(lua_State* L)
+{
+	Joint j;
+	return j.Read(L, 1) ? PushPoint(L, j.fJoint->GetAnchorB(), j.fScale) : 0;
+}
 
 int
 getLocalAnchorA(lua_State* L)
@@ -122,7 +136,7 @@ int
 getReactionForce(lua_State* L)
 {
 	Joint j;
-	if (! j.Read(L, 1))
+	if (!j.Read(L, 1))
 	{
 		return 0;
 	}
@@ -161,7 +175,7 @@ int
 getRotationLimits(lua_State* L)
 {
 	Joint j;
-	if (! j.Read(L, 1) || j.Type() != PhysicsWorld::kPivotJoint)
+	if (!j.Read(L, 1) || j.Type() != PhysicsWorld::kPivotJoint)
 	{
 		return 0;
 	}
@@ -186,7 +200,7 @@ int
 getLimits(lua_State* L)
 {
 	Joint j;
-	if (! j.Read(L, 1) || j.Type() != PhysicsWorld::kPistonJoint)
+	if (!j.Read(L, 1) || j.Type() != PhysicsWorld::kPistonJoint)
 	{
 		return 0;
 	}
@@ -198,7 +212,7 @@ int
 getLocalAxisA(lua_State* L)
 {
 	Joint j;
-	if (! j.Read(L, 1))
+	if (!j.Read(L, 1))
 	{
 		return 0;
 	}
@@ -218,7 +232,8 @@ getGroundAnchorA(lua_State* L)
 {
 	Joint j;
 	return j.Read(L, 1) && j.Type() == PhysicsWorld::kPulleyJoint
-		? PushPoint(L, j.As<b2PulleyJoint>().GetGroundAnchorA(), j.fScale) : 0;
+		? PushPoint(L, j.As<b2PulleyJoint>().GetGroundAnchorA(), j.fScale)
+		: 0;
 }
 
 int
@@ -226,14 +241,15 @@ getGroundAnchorB(lua_State* L)
 {
 	Joint j;
 	return j.Read(L, 1) && j.Type() == PhysicsWorld::kPulleyJoint
-		? PushPoint(L, j.As<b2PulleyJoint>().GetGroundAnchorB(), j.fScale) : 0;
+		? PushPoint(L, j.As<b2PulleyJoint>().GetGroundAnchorB(), j.fScale)
+		: 0;
 }
 
 int
 setTarget(lua_State* L)
 {
 	Joint j;
-	if (! j.Read(L, 1) || j.Type() != PhysicsWorld::kTouchJoint)
+	if (!j.Read(L, 1) || j.Type() != PhysicsWorld::kTouchJoint)
 	{
 		return 0;
 	}
@@ -250,7 +266,8 @@ getTarget(lua_State* L)
 {
 	Joint j;
 	return j.Read(L, 1) && j.Type() == PhysicsWorld::kTouchJoint
-		? PushPoint(L, j.As<b2MouseJoint>().GetTarget(), j.fScale) : 0;
+		? PushPoint(L, j.As<b2MouseJoint>().GetTarget(), j.fScale)
+		: 0;
 }
 
 int
@@ -278,7 +295,7 @@ int
 PushJointOf(lua_State* L, b2Joint* joint)
 {
 	auto* wrapper = reinterpret_cast<LuaUserdataWrapper*>(joint->GetUserData().pointer);
-	if (! wrapper || wrapper == LuaUserdataWrapper::GetReleasedMarker() || ! wrapper->Push())
+	if (!wrapper || wrapper == LuaUserdataWrapper::GetReleasedMarker() || !wrapper->Push())
 	{
 		lua_pushnil(L);
 	}
@@ -429,7 +446,7 @@ JointIndex(lua_State* L)
 	const char* key = luaL_checkstring(L, 2);
 	// A second removeSelf does nothing rather than fail.
 	if (Is(key, "removeSelf")) return PushFunction(L, removeSelf);
-	if (! live)
+	if (!live)
 	{
 		return 0;
 	}
@@ -480,37 +497,45 @@ JointNewIndex(lua_State* L)
 	Joint j;
 	bool live = j.Read(L, 1);
 	const char* key = luaL_checkstring(L, 2);
-	if (! live)
+	if (!live)
 	{
 		return 0;
 	}
 	bool isBoolean = lua_type(L, 3) == LUA_TBOOLEAN;
 	bool flag = lua_toboolean(L, 3) != 0;
-	if (! isBoolean && ! lua_isnumber(L, 3))
+	if (!isBoolean && !lua_isnumber(L, 3))
 	{
 		return 0;
 	}
 	lua_Number value = lua_tonumber(L, 3);
-	bool isNumber = ! isBoolean && isfinite(value);
+	bool isNumber = !isBoolean && isfinite(value);
 	float s = j.fScale;
 	switch (j.Type())
 	{
 		case PhysicsWorld::kPivotJoint:
 		{
 			auto& pivot = j.As<b2RevoluteJoint>();
-			if (Is(key, "isMotorEnabled") && isBoolean) pivot.EnableMotor(flag);
-			else if (Is(key, "motorSpeed") && isNumber) pivot.SetMotorSpeed((float)value * kToRadians);
-			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value)) pivot.SetMaxMotorTorque((float)value);
-			else if (Is(key, "isLimitEnabled") && isBoolean) pivot.EnableLimit(flag);
+			if (Is(key, "isMotorEnabled") && isBoolean)
+				pivot.EnableMotor(flag);
+			else if (Is(key, "motorSpeed") && isNumber)
+				pivot.SetMotorSpeed((float)value * kToRadians);
+			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value))
+				pivot.SetMaxMotorTorque((float)value);
+			else if (Is(key, "isLimitEnabled") && isBoolean)
+				pivot.EnableLimit(flag);
 			break;
 		}
 		case PhysicsWorld::kPistonJoint:
 		{
 			auto& piston = j.As<b2PrismaticJoint>();
-			if (Is(key, "isMotorEnabled") && isBoolean) piston.EnableMotor(flag);
-			else if (Is(key, "motorSpeed") && isNumber) piston.SetMotorSpeed((float)value / s);
-			else if (Is(key, "maxMotorForce") && isNumber && IsNonNegative(L, key, value)) piston.SetMaxMotorForce((float)value);
-			else if (Is(key, "isLimitEnabled") && isBoolean) piston.EnableLimit(flag);
+			if (Is(key, "isMotorEnabled") && isBoolean)
+				piston.EnableMotor(flag);
+			else if (Is(key, "motorSpeed") && isNumber)
+				piston.SetMotorSpeed((float)value / s);
+			else if (Is(key, "maxMotorForce") && isNumber && IsNonNegative(L, key, value))
+				piston.SetMaxMotorForce((float)value);
+			else if (Is(key, "isLimitEnabled") && isBoolean)
+				piston.EnableLimit(flag);
 			break;
 		}
 		case PhysicsWorld::kDistanceJoint:
@@ -543,9 +568,12 @@ JointNewIndex(lua_State* L)
 		case PhysicsWorld::kWheelJoint:
 		{
 			auto& wheel = j.As<b2WheelJoint>();
-			if (Is(key, "isMotorEnabled") && isBoolean) wheel.EnableMotor(flag);
-			else if (Is(key, "motorSpeed") && isNumber) wheel.SetMotorSpeed((float)value / s);
-			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value)) wheel.SetMaxMotorTorque((float)value);
+			if (Is(key, "isMotorEnabled") && isBoolean)
+				wheel.EnableMotor(flag);
+			else if (Is(key, "motorSpeed") && isNumber)
+				wheel.SetMotorSpeed((float)value / s);
+			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value))
+				wheel.SetMaxMotorTorque((float)value);
 			else if ((Is(key, "springFrequency") || Is(key, "springDampingRatio")) && isNumber && IsNonNegative(L, key, value))
 			{
 				SetSpring(j, key, value, Is(key, "springFrequency"));
@@ -559,8 +587,10 @@ JointNewIndex(lua_State* L)
 			}
 			break;
 		case PhysicsWorld::kFrictionJoint:
-			if (Is(key, "maxForce") && isNumber && IsNonNegative(L, key, value)) j.As<b2FrictionJoint>().SetMaxForce((float)value);
-			else if (Is(key, "maxTorque") && isNumber && IsNonNegative(L, key, value)) j.As<b2FrictionJoint>().SetMaxTorque((float)value);
+			if (Is(key, "maxForce") && isNumber && IsNonNegative(L, key, value))
+				j.As<b2FrictionJoint>().SetMaxForce((float)value);
+			else if (Is(key, "maxTorque") && isNumber && IsNonNegative(L, key, value))
+				j.As<b2FrictionJoint>().SetMaxTorque((float)value);
 			break;
 		case PhysicsWorld::kRopeJoint:
 			if (Is(key, "maxLength") && isNumber)
@@ -579,7 +609,7 @@ int
 JointGC(lua_State* L)
 {
 	auto* wrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, 1, LuaLibPhysics::kJointMetatable));
-	if (! wrapper)
+	if (!wrapper)
 	{
 		return 0;
 	}
@@ -605,7 +635,7 @@ AreFinite(lua_State* L, int first, int last)
 {
 	for (int i = first; i <= last; i++)
 	{
-		if (! isfinite(lua_tonumber(L, i)))
+		if (!isfinite(lua_tonumber(L, i)))
 		{
 			return false;
 		}
@@ -625,8 +655,7 @@ ToLiveJoint(lua_State* L, int index)
 void
 LuaLibPhysics::InitializeJoints(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "__index", JointIndex },
 		{ "__newindex", JointNewIndex },
 		{ "__gc", JointGC },
@@ -643,18 +672,18 @@ namespace
 // returns the new joint, or raises the error and returns null.
 struct JointArgs
 {
-	lua_State* L;
-	PhysicsWorld& world;
-	b2Body* bodyA;
-	b2Body* bodyB;
-	float s;
-	JointInfo& info;
+		lua_State* L;
+		PhysicsWorld& world;
+		b2Body* bodyA;
+		b2Body* bodyB;
+		float s;
+		JointInfo& info;
 
-	b2Joint* Create(const b2JointDef& def, int type)
-	{
-		info.fType = type;
-		return world.GetWorld()->CreateJoint(&def);
-	}
+		b2Joint* Create(const b2JointDef& def, int type)
+		{
+			info.fType = type;
+			return world.GetWorld()->CreateJoint(&def);
+		}
 };
 
 b2Joint*
@@ -692,7 +721,7 @@ NewPulley(JointArgs& a)
 	lua_State* L = a.L;
 	float ratio = lua_isnumber(L, 12) ? (float)lua_tonumber(L, 12) : 1.0f;
 	// The engine aborts on a ratio of 0.
-	if (! (ratio > b2_epsilon))
+	if (!(ratio > b2_epsilon))
 	{
 		OrvaneLuaError(L, "physics.newJoint() requires a pulley ratio greater than 0");
 		return nullptr;
@@ -720,8 +749,9 @@ NewGear(JointArgs& a)
 {
 	b2Joint* joint1 = ToLiveJoint(a.L, 4);
 	b2Joint* joint2 = ToLiveJoint(a.L, 5);
-	auto isGearable = [](b2Joint* j) { return j && (j->GetType() == e_revoluteJoint || j->GetType() == e_prismaticJoint); };
-	if (! isGearable(joint1) || ! isGearable(joint2))
+	auto isGearable = [](b2Joint* j)
+	{ return j && (j->GetType() == e_revoluteJoint || j->GetType() == e_prismaticJoint); };
+	if (!isGearable(joint1) || !isGearable(joint2))
 	{
 		OrvaneLuaError(a.L, "physics.newJoint() requires two existing \"pivot\" or \"piston\" joints for a \"gear\"");
 		return nullptr;
@@ -782,8 +812,11 @@ typedef b2Joint* (*JointMaker)(JointArgs&);
 JointMaker
 FindJointMaker(const char* type)
 {
-	static const struct { const char* fName; JointMaker fMaker; } kMakers[] =
+	static const struct
 	{
+			const char* fName;
+			JointMaker fMaker;
+	} kMakers[] = {
 		{ "pivot", NewPivot },
 		{ "piston", NewPiston },
 		{ "distance", NewDistance },
@@ -810,23 +843,23 @@ FindJointMaker(const char* type)
 bool
 ReadJointBodies(lua_State* L, bool isTouch, b2Body*& bodyA, b2Body*& bodyB)
 {
-	if (! isTouch && ! (bodyB = DisplayObjectExtensions::ToBody(L, 3)))
+	if (!isTouch && !(bodyB = DisplayObjectExtensions::ToBody(L, 3)))
 	{
 		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 3);
 		return false;
 	}
 	bodyA = DisplayObjectExtensions::ToBody(L, 2);
-	if (! bodyA)
+	if (!bodyA)
 	{
 		OrvaneLuaError(L, "physics.newJoint() requires argument %d to have a physics body attached to the display object", 2);
 		return false;
 	}
-	if (! isTouch && bodyA == bodyB)
+	if (!isTouch && bodyA == bodyB)
 	{
 		OrvaneLuaError(L, "physics.newJoint() object1 and object2 cannot be the same object");
 		return false;
 	}
-	if (! AreFinite(L, 3 + (isTouch ? 0 : 1), lua_gettop(L)))
+	if (!AreFinite(L, 3 + (isTouch ? 0 : 1), lua_gettop(L)))
 	{
 		OrvaneLuaError(L, "physics.newJoint() requires finite numbers");
 		return false;
@@ -840,19 +873,19 @@ int
 LuaLibPhysics::newJoint(lua_State* L)
 {
 	PhysicsWorld* world = NeedUnlockedWorld(L, kNewJoint);
-	if (! world)
+	if (!world)
 	{
 		return 0;
 	}
 	const char* type = luaL_checkstring(L, 1);
 	b2Body* bodyA = nullptr;
 	b2Body* bodyB = nullptr;
-	if (! ReadJointBodies(L, Is(type, "touch"), bodyA, bodyB))
+	if (!ReadJointBodies(L, Is(type, "touch"), bodyA, bodyB))
 	{
 		return 0;
 	}
 	JointMaker maker = FindJointMaker(type);
-	if (! maker)
+	if (!maker)
 	{
 		OrvaneLuaError(L, "physics.newJoint() unknown joint type '%s'", type);
 		return 0;
@@ -860,7 +893,7 @@ LuaLibPhysics::newJoint(lua_State* L)
 	JointInfo info = { 0, 0.0f, 0.0f, false };
 	JointArgs args = { L, *world, bodyA, bodyB, world->GetPixelsPerMetre(), info };
 	b2Joint* joint = maker(args);
-	if (! joint)
+	if (!joint)
 	{
 		return 0;
 	}
@@ -868,7 +901,7 @@ LuaLibPhysics::newJoint(lua_State* L)
 	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetRuntime(L)->GetLuaContext()->GetHandle(), joint, kJointMetatable);
 	joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(wrapper);
 	world->SetJointInfo(joint, info);
-	if (! wrapper->Push())
+	if (!wrapper->Push())
 	{
 		lua_pushnil(L);
 	}

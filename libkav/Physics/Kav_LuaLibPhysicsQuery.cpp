@@ -26,10 +26,10 @@ namespace
 
 struct RayHit
 {
-	DisplayObject* fObject;
-	b2Vec2 fPoint;
-	b2Vec2 fNormal;
-	float fFraction;
+		DisplayObject* fObject;
+		b2Vec2 fPoint;
+		b2Vec2 fNormal;
+		float fFraction;
 };
 
 DisplayObject*
@@ -44,16 +44,23 @@ ObjectOf(b2Fixture* fixture)
 class RayCastCallback : public b2RayCastCallback
 {
 	public:
-		enum Mode { kAny, kUnsorted, kSorted, kClosest };
+		enum Mode
+		{
+			kAny,
+			kUnsorted,
+			kSorted,
+			kClosest
+		};
 
-		explicit RayCastCallback(Mode mode) : fMode(mode) {}
+		explicit RayCastCallback(Mode mode) :
+			fMode(mode) {}
 
 		virtual float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
 		{
 			DisplayObject* object = ObjectOf(fixture);
 			// Rays hit chain edges from both sides: the reversed twin would
 			// be a second hit.
-			if (! object || PhysicsWorld::IsMirror(*fixture))
+			if (!object || PhysicsWorld::IsMirror(*fixture))
 			{
 				return -1.0f;
 			}
@@ -87,7 +94,7 @@ class QueryCallback : public b2QueryCallback
 		{
 			DisplayObject* object = ObjectOf(fixture);
 			// A chain's reversed twin overlaps wherever the chain does.
-			if (object && ! PhysicsWorld::IsMirror(*fixture))
+			if (object && !PhysicsWorld::IsMirror(*fixture))
 			{
 				fObjects.push_back(object);
 			}
@@ -147,7 +154,7 @@ int
 LuaLibPhysics::rayCast(lua_State* L)
 {
 	PhysicsWorld* world = NeedWorld(L, "physics.RayCast()");
-	if (! world)
+	if (!world)
 	{
 		return 0;
 	}
@@ -155,7 +162,7 @@ LuaLibPhysics::rayCast(lua_State* L)
 	b2Vec2 p1((float)lua_tonumber(L, 1) / scale, (float)lua_tonumber(L, 2) / scale);
 	b2Vec2 p2((float)lua_tonumber(L, 3) / scale, (float)lua_tonumber(L, 4) / scale);
 	// The engine aborts on a ray without length; such a ray hits nothing.
-	if (! p1.IsValid() || ! p2.IsValid() || (p2 - p1).LengthSquared() <= 0.0f)
+	if (!p1.IsValid() || !p2.IsValid() || (p2 - p1).LengthSquared() <= 0.0f)
 	{
 		return 0;
 	}
@@ -179,7 +186,8 @@ LuaLibPhysics::rayCast(lua_State* L)
 	if (mode == RayCastCallback::kSorted)
 	{
 		std::stable_sort(hits.begin(), hits.end(),
-			[](const RayHit& a, const RayHit& b) { return a.fFraction < b.fFraction; });
+			[](const RayHit& a, const RayHit& b)
+			{ return a.fFraction < b.fFraction; });
 	}
 	return PushHits(L, hits, scale);
 }
@@ -187,7 +195,7 @@ LuaLibPhysics::rayCast(lua_State* L)
 int
 LuaLibPhysics::reflectRay(lua_State* L)
 {
-	if (! lua_isnumber(L, 1) || ! lua_isnumber(L, 2) || ! lua_istable(L, 3))
+	if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2) || !lua_istable(L, 3))
 	{
 		OrvaneLuaError(L, "physics.reflectRay() requires 3 parameters (number, number, table)");
 		return 0;
@@ -211,13 +219,13 @@ LuaLibPhysics::reflectRay(lua_State* L)
 int
 LuaLibPhysics::queryRegion(lua_State* L)
 {
-	if (! lua_isnumber(L, 1) || ! lua_isnumber(L, 2) || ! lua_isnumber(L, 3) || ! lua_isnumber(L, 4))
+	if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2) || !lua_isnumber(L, 3) || !lua_isnumber(L, 4))
 	{
 		OrvaneLuaError(L, "physics.queryRegion() requires 4 parameters (number, number, number, number)");
 		return 0;
 	}
 	PhysicsWorld* world = NeedWorld(L, "physics.queryRegion()");
-	if (! world)
+	if (!world)
 	{
 		return 0;
 	}
@@ -225,7 +233,7 @@ LuaLibPhysics::queryRegion(lua_State* L)
 	b2AABB box;
 	box.lowerBound.Set((float)lua_tonumber(L, 1) / scale, (float)lua_tonumber(L, 2) / scale);
 	box.upperBound.Set((float)lua_tonumber(L, 3) / scale, (float)lua_tonumber(L, 4) / scale);
-	if (! box.lowerBound.IsValid() || ! box.upperBound.IsValid())
+	if (!box.lowerBound.IsValid() || !box.upperBound.IsValid())
 	{
 		return 0;
 	}

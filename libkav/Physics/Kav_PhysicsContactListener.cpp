@@ -22,7 +22,8 @@ namespace
 class EventObject : public MEventObject
 {
 	public:
-		explicit EventObject(DisplayObject& object) : fObject(object) {}
+		explicit EventObject(DisplayObject& object) :
+			fObject(object) {}
 
 		virtual void PushValue(lua_State* L) const override
 		{
@@ -42,7 +43,7 @@ DisplayObject*
 ObjectOf(const b2Fixture& fixture)
 {
 	void* data = reinterpret_cast<void*>(const_cast<b2Fixture&>(fixture).GetBody()->GetUserData().pointer);
-	if (! data || data == PhysicsWorld::GetGroundMarker())
+	if (!data || data == PhysicsWorld::GetGroundMarker())
 	{
 		return nullptr;
 	}
@@ -51,8 +52,8 @@ ObjectOf(const b2Fixture& fixture)
 
 } // namespace
 
-PhysicsContactListener::PhysicsContactListener(MEventSink& sink, PhysicsWorld& world)
-:	fSink(sink),
+PhysicsContactListener::PhysicsContactListener(MEventSink& sink, PhysicsWorld& world) :
+	fSink(sink),
 	fWorld(world)
 {
 }
@@ -100,7 +101,7 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 	const b2Fixture& fixtureB = *contact->GetFixtureB();
 	DisplayObject* object1 = ObjectOf(fixtureA);
 	DisplayObject* object2 = ObjectOf(fixtureB);
-	if (! object1 || ! object2 || ! object1->GetStage() || ! object2->GetStage())
+	if (!object1 || !object2 || !object1->GetStage() || !object2->GetStage())
 	{
 		return;
 	}
@@ -177,7 +178,7 @@ PhysicsContactListener::ReportParticle(const ParticleSolver::FixtureContact& con
 {
 	DisplayObject* object = ObjectOf(*contact.fixture);
 	DisplayObject* system = static_cast<DisplayObject*>(contact.userData);
-	if ((object && ! object->GetStage()) || (system && ! system->GetStage()))
+	if ((object && !object->GetStage()) || (system && !system->GetStage()))
 	{
 		return;
 	}

@@ -29,7 +29,13 @@ class PhysicsContactListener : public MPhysicsContactListener
 		virtual void ReportParticle(const ParticleSolver::FixtureContact& contact, bool began) override;
 
 	private:
-		enum Kind { kBegan, kEnded, kPre, kPost };
+		enum Kind
+		{
+			kBegan,
+			kEnded,
+			kPre,
+			kPost
+		};
 		void Report(b2Contact* contact, Kind kind, const b2ContactImpulse* impulse);
 
 	private:

@@ -30,7 +30,7 @@ const b2Color kTouchPointColor(0.0f, 1.0f, 0.0f);
 b2Color
 BodyColor(const b2Body& body)
 {
-	if (! body.IsEnabled())
+	if (!body.IsEnabled())
 	{
 		return b2Color(0.5f, 0.5f, 0.3f);
 	}
@@ -51,8 +51,8 @@ ObjectOf(b2Body& body)
 
 } // namespace
 
-PhysicsDebugDraw::PhysicsDebugDraw(Display& display)
-:	fRenderer(nullptr),
+PhysicsDebugDraw::PhysicsDebugDraw(Display& display) :
+	fRenderer(nullptr),
 	fScale(1.0f),
 	fInverseScale(1.0f),
 	fRenderData(),
@@ -79,7 +79,7 @@ PhysicsDebugDraw::~PhysicsDebugDraw()
 void
 PhysicsDebugDraw::Submit(const b2Vec2* vertices, int count, int mode, float r, float g, float b, float a)
 {
-	if (! fRenderer || ! fShader || count < 1)
+	if (!fRenderer || !fShader || count < 1)
 	{
 		return;
 	}
@@ -164,7 +164,7 @@ b2Transform
 PhysicsDebugDraw::DrawnTransform(b2Body& body) const
 {
 	DisplayObject* object = ObjectOf(body);
-	if (! object)
+	if (!object)
 	{
 		return body.GetTransform();
 	}

@@ -11,16 +11,16 @@ namespace
 
 struct Sum
 {
-	float mass = 0.0f;
-	b2Vec2 centre = b2Vec2_zero;
-	float inertia = 0.0f;
+		float mass = 0.0f;
+		b2Vec2 centre = b2Vec2_zero;
+		float inertia = 0.0f;
 
-	void Add(const b2MassData& data)
-	{
-		mass += data.mass;
-		centre += data.mass * data.center;
-		inertia += data.I;
-	}
+		void Add(const b2MassData& data)
+		{
+			mass += data.mass;
+			centre += data.mass * data.center;
+			inertia += data.I;
+		}
 };
 
 // The centred inertia keeps this share of the uncentred one at least: below
@@ -56,7 +56,7 @@ PhysicsMass::IsSound(const b2Body& body, const Added& added, b2BodyType type, bo
 		sum.Add(data);
 	}
 
-	if (! isfinite(sum.mass) || ! sum.centre.IsValid() || ! isfinite(sum.inertia))
+	if (!isfinite(sum.mass) || !sum.centre.IsValid() || !isfinite(sum.inertia))
 	{
 		return false;
 	}
@@ -64,7 +64,7 @@ PhysicsMass::IsSound(const b2Body& body, const Added& added, b2BodyType type, bo
 	{
 		sum.centre *= 1.0f / sum.mass;
 	}
-	if (sum.inertia > 0.0f && ! isFixedRotation)
+	if (sum.inertia > 0.0f && !isFixedRotation)
 	{
 		float centred = sum.inertia - sum.mass * b2Dot(sum.centre, sum.centre);
 		return isfinite(centred) && centred > kInertiaMargin * sum.inertia;

@@ -16,9 +16,9 @@ class PhysicsMass
 	public:
 		struct Added
 		{
-			// Null when nothing is added.
-			const b2Shape* shape;
-			float density;
+				// Null when nothing is added.
+				const b2Shape* shape;
+				float density;
 		};
 
 	public:

@@ -110,7 +110,7 @@ PhysicsPolygon::Hull(const b2Vec2* points, int count, b2Vec2* hull)
 	}
 	for (int i = 0; i < count && i < b2_maxPolygonVertices; i++)
 	{
-		if (! isfinite(points[i].x) || ! isfinite(points[i].y))
+		if (!isfinite(points[i].x) || !isfinite(points[i].y))
 		{
 			return 0;
 		}
@@ -135,7 +135,7 @@ PhysicsPolygon::Hull(const b2Vec2* points, int count, b2Vec2* hull)
 		}
 	}
 	float area = Area(hull, m);
-	if (! (area > b2_epsilon) || ! isfinite(area))
+	if (!(area > b2_epsilon) || !isfinite(area))
 	{
 		return 0;
 	}

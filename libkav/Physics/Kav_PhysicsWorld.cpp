@@ -23,7 +23,8 @@ namespace
 class DestructionListener : public b2DestructionListener
 {
 	public:
-		explicit DestructionListener(PhysicsWorld& world) : fWorld(world) {}
+		explicit DestructionListener(PhysicsWorld& world) :
+			fWorld(world) {}
 
 		virtual void SayGoodbye(b2Joint* joint) override
 		{
@@ -46,8 +47,8 @@ class DestructionListener : public b2DestructionListener
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Kav_Allocator* allocator)
-:	fAllocator(allocator),
+PhysicsWorld::PhysicsWorld(Kav_Allocator* allocator) :
+	fAllocator(allocator),
 	fDestructionListener(nullptr),
 	fContactListener(nullptr),
 	fDebugDraw(nullptr),
@@ -126,7 +127,7 @@ PhysicsWorld::StartWorld(MPhysicsContactListener* listener, Display& display, bo
 	fWorldSerial++;
 	fDestructionListener = new DestructionListener(*this);
 	fWorld->SetDestructionListener(fDestructionListener);
-	fWorld->SetAllowSleeping(! noSleep);
+	fWorld->SetAllowSleeping(!noSleep);
 	fContactListener = listener;
 	fWorld->SetContactListener(fContactListener);
 	fDebugDraw = new PhysicsDebugDraw(display);
@@ -154,14 +155,14 @@ PhysicsWorld::PauseWorld()
 void
 PhysicsWorld::StopWorld()
 {
-	if (! fWorld)
+	if (!fWorld)
 	{
 		return;
 	}
 	fFlags &= ~kRunning;
 	fWorld->SetContactListener(nullptr);
 
-	for (b2Body* body = fWorld->GetBodyList(); body; )
+	for (b2Body* body = fWorld->GetBodyList(); body;)
 	{
 		b2Body* next = body->GetNext();
 		void* data = reinterpret_cast<void*>(body->GetUserData().pointer);
@@ -228,7 +229,7 @@ PhysicsWorld::SetListenerFlag(uint32_t bits, bool on)
 void
 PhysicsWorld::DetachContactListener()
 {
-	if (! fWorld)
+	if (!fWorld)
 	{
 		return;
 	}
@@ -257,10 +258,10 @@ PhysicsWorld::Step(float seconds)
 	// systems get no contact filter, so every pair and fixture may touch.
 	struct Collector : public ParticleSolver::MContactListener
 	{
-		std::vector<ParticleContact>* contacts;
-		ParticleSolver* system;
-		void BeginContact(const ParticleSolver::FixtureContact& c) override { contacts->push_back(ParticleContact{ system, true, c }); }
-		void EndContact(const ParticleSolver::FixtureContact& c) override { contacts->push_back(ParticleContact{ system, false, c }); }
+			std::vector<ParticleContact>* contacts;
+			ParticleSolver* system;
+			void BeginContact(const ParticleSolver::FixtureContact& c) override { contacts->push_back(ParticleContact{ system, true, c }); }
+			void EndContact(const ParticleSolver::FixtureContact& c) override { contacts->push_back(ParticleContact{ system, false, c }); }
 	} collector;
 	collector.contacts = &fParticleContacts;
 	fParticlesLocked = true;
@@ -284,13 +285,13 @@ PhysicsWorld::Step(float seconds)
 static bool
 IsCollidable(const b2Fixture& fixture)
 {
-	return ! PhysicsWorld::IsMirror(fixture);
+	return !PhysicsWorld::IsMirror(fixture);
 }
 
 ParticleSolver*
 PhysicsWorld::CreateParticleSystem(const ParticleSolver::Def& def)
 {
-	if (! fWorld)
+	if (!fWorld)
 	{
 		return nullptr;
 	}
@@ -337,7 +338,7 @@ PhysicsWorld::ForgetFixture(b2Fixture* fixture)
 void
 PhysicsWorld::StepWorld(double elapsedMilliseconds)
 {
-	if (! fWorld || ! IsRunning())
+	if (!fWorld || !IsRunning())
 	{
 		return;
 	}
@@ -368,11 +369,11 @@ PhysicsWorld::SyncBodies()
 {
 	const float s = fPixelsPerMetre;
 	const float toDegrees = (float)(180.0 / kPi);
-	for (b2Body* body = fWorld->GetBodyList(); body; )
+	for (b2Body* body = fWorld->GetBodyList(); body;)
 	{
 		b2Body* next = body->GetNext();
 		void* data = reinterpret_cast<void*>(body->GetUserData().pointer);
-		if (! data)
+		if (!data)
 		{
 			DestroyGearsOver(body, nullptr);
 			next = body->GetNext();
@@ -398,7 +399,7 @@ PhysicsWorld::SyncBodies()
 void
 PhysicsWorld::DestroyReleasedJoints()
 {
-	for (b2Joint* joint = fWorld->GetJointList(); joint; )
+	for (b2Joint* joint = fWorld->GetJointList(); joint;)
 	{
 		b2Joint* next = joint->GetNext();
 		if (reinterpret_cast<void*>(joint->GetUserData().pointer) == LuaUserdataWrapper::GetReleasedMarker())
@@ -432,7 +433,7 @@ Touches(b2Joint* joint, const b2Body* body, const b2Joint* other)
 void
 PhysicsWorld::DestroyGearsOver(const b2Body* body, const b2Joint* joint)
 {
-	for (b2Joint* gear = fWorld->GetJointList(); gear; )
+	for (b2Joint* gear = fWorld->GetJointList(); gear;)
 	{
 		b2Joint* next = gear->GetNext();
 		if (gear->GetType() == e_gearJoint)

@@ -129,12 +129,12 @@ class PhysicsWorld : public MFrameHook
 		// are computed again whenever the masses may have changed.
 		struct JointInfo
 		{
-			int fType;
-			float fFrequency;
-			float fDampingRatio;
-			// A rope's limit, as the last step left it: a new rope is slack
-			// until a step finds it taut.
-			bool fIsTaut;
+				int fType;
+				float fFrequency;
+				float fDampingRatio;
+				// A rope's limit, as the last step left it: a new rope is slack
+				// until a step finds it taut.
+				bool fIsTaut;
 		};
 
 		void SetJointInfo(b2Joint* joint, const JointInfo& info);
@@ -201,9 +201,9 @@ class PhysicsWorld : public MFrameHook
 		std::vector<ParticleSolver*> fParticleSystems;
 		struct ParticleContact
 		{
-			ParticleSolver* fSystem;
-			bool fBegan;
-			ParticleSolver::FixtureContact fContact;
+				ParticleSolver* fSystem;
+				bool fBegan;
+				ParticleSolver::FixtureContact fContact;
 		};
 		// The contacts of the step being told.
 		std::vector<ParticleContact> fParticleContacts;

@@ -6,8 +6,7 @@
 namespace Kav
 {
 
-static const char* const kNames[DeviceOrientation::kNumTypes] =
-{
+static const char* const kNames[DeviceOrientation::kNumTypes] = {
 	"unknown",
 	"portrait",
 	"landscapeRight",
@@ -17,12 +16,14 @@ static const char* const kNames[DeviceOrientation::kNumTypes] =
 	"faceDown",
 };
 
-const char* DeviceOrientation::StringForType(int type)
+const char*
+DeviceOrientation::StringForType(int type)
 {
 	return type > kUnknown && type < kNumTypes ? kNames[type] : kNames[kUnknown];
 }
 
-DeviceOrientation::Type DeviceOrientation::TypeForString(const char* name)
+DeviceOrientation::Type
+DeviceOrientation::TypeForString(const char* name)
 {
 	if (!name)
 	{
@@ -43,7 +44,8 @@ DeviceOrientation::Type DeviceOrientation::TypeForString(const char* name)
 }
 
 // Takes the shorter direction: three quarter turns one way are one the other.
-int DeviceOrientation::CalculateRotation(int from, int to)
+int
+DeviceOrientation::CalculateRotation(int from, int to)
 {
 	if (!IsUpright(from) || !IsUpright(to))
 	{
@@ -58,7 +60,8 @@ int DeviceOrientation::CalculateRotation(int from, int to)
 	}
 }
 
-DeviceOrientation::Type DeviceOrientation::OrientationForAngle(int degrees)
+DeviceOrientation::Type
+DeviceOrientation::OrientationForAngle(int degrees)
 {
 	switch (degrees)
 	{
@@ -76,7 +79,8 @@ DeviceOrientation::Type DeviceOrientation::OrientationForAngle(int degrees)
 	}
 }
 
-int DeviceOrientation::AngleForOrientation(int type)
+int
+DeviceOrientation::AngleForOrientation(int type)
 {
 	switch (type)
 	{
@@ -87,7 +91,8 @@ int DeviceOrientation::AngleForOrientation(int type)
 	}
 }
 
-DeviceOrientation::Type DeviceOrientation::GetRelativeOrientation(int from, int to)
+DeviceOrientation::Type
+DeviceOrientation::GetRelativeOrientation(int from, int to)
 {
 	if (!IsUpright(from) || !IsUpright(to))
 	{
@@ -96,12 +101,14 @@ DeviceOrientation::Type DeviceOrientation::GetRelativeOrientation(int from, int 
 	return OrientationForAngle(CalculateRotation(from, to));
 }
 
-bool DeviceOrientation::IsUpsideDownAngle(int degrees)
+bool
+DeviceOrientation::IsUpsideDownAngle(int degrees)
 {
 	return abs(degrees) == 180;
 }
 
-bool DeviceOrientation::IsUprightAngle(int degrees)
+bool
+DeviceOrientation::IsUprightAngle(int degrees)
 {
 	return degrees == 0 || abs(degrees) == 360;
 }

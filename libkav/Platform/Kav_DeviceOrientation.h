@@ -20,8 +20,7 @@ class DeviceOrientation
 			kFaceDown,
 
 			kNumTypes
-		}
-		Type;
+		} Type;
 
 	public:
 		static const char* StringForType(int type);

@@ -25,7 +25,10 @@ class PlatformData : public RefCountedObject
 		};
 
 		// The largest chunk the Lua reader returns.
-		enum { kReaderChunkSize = 2048 };
+		enum
+		{
+			kReaderChunkSize = 2048
+		};
 
 	public:
 		// Registers the "PlatformData" metatable, whose __gc deletes the blob.

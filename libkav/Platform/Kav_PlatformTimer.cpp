@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-PlatformTimer::PlatformTimer(MCallback& callback)
-:	fCallback(callback)
+PlatformTimer::PlatformTimer(MCallback& callback) :
+	fCallback(callback)
 {
 }
 

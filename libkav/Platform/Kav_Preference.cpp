@@ -21,15 +21,15 @@ const Preference::ReadValueResult Preference::ReadValueResult::kPreferenceNotFou
 	false, "Preference not found.", PreferenceValue(), true);
 
 Preference::ReadValueResult::ReadValueResult(
-	bool hasSucceeded, const char* message, const PreferenceValue& value, bool notFound)
-:	Super(hasSucceeded, message, value),
+	bool hasSucceeded, const char* message, const PreferenceValue& value, bool notFound) :
+	Super(hasSucceeded, message, value),
 	fPreferenceNotFound(notFound)
 {
 }
 
 Preference::ReadValueResult::ReadValueResult(
-	bool hasSucceeded, const SharedPtr<std::string>& message, const PreferenceValue& value, bool notFound)
-:	Super(hasSucceeded, message, value),
+	bool hasSucceeded, const SharedPtr<std::string>& message, const PreferenceValue& value, bool notFound) :
+	Super(hasSucceeded, message, value),
 	fPreferenceNotFound(notFound)
 {
 }
@@ -54,24 +54,24 @@ Preference::ReadValueResult::FailedWith(const SharedPtr<std::string>& message)
 
 // ----------------------------------------------------------------------------
 
-Preference::Preference(const char* keyName)
-:	fKeyName(NewKeyName(keyName))
+Preference::Preference(const char* keyName) :
+	fKeyName(NewKeyName(keyName))
 {
 }
 
-Preference::Preference(const SharedPtr<std::string>& keyName)
-:	fKeyName(SharedKeyName(keyName))
+Preference::Preference(const SharedPtr<std::string>& keyName) :
+	fKeyName(SharedKeyName(keyName))
 {
 }
 
-Preference::Preference(const char* keyName, const PreferenceValue& value)
-:	fKeyName(NewKeyName(keyName)),
+Preference::Preference(const char* keyName, const PreferenceValue& value) :
+	fKeyName(NewKeyName(keyName)),
 	fValue(value)
 {
 }
 
-Preference::Preference(const SharedPtr<std::string>& keyName, const PreferenceValue& value)
-:	fKeyName(SharedKeyName(keyName)),
+Preference::Preference(const SharedPtr<std::string>& keyName, const PreferenceValue& value) :
+	fKeyName(SharedKeyName(keyName)),
 	fValue(value)
 {
 }

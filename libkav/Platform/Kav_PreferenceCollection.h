@@ -43,7 +43,7 @@ class PreferenceCollection
 		// Null-safe strcmp order.
 		struct KeyNameLess
 		{
-			bool operator()(const char* a, const char* b) const;
+				bool operator()(const char* a, const char* b) const;
 		};
 		typedef std::map<const char*, Preference*, KeyNameLess> PreferenceMap;
 

@@ -17,16 +17,15 @@ namespace
 {
 
 // Floats and doubles within these of zero (or of each other) count as zero (equal).
-const double kFloatEpsilon = 1.1920928955078125e-7;	// 2^-23
-const double kDoubleEpsilon = 2.220446049250313e-16;	// 2^-52
+const double kFloatEpsilon = 1.1920928955078125e-7; // 2^-23
+const double kDoubleEpsilon = 2.220446049250313e-16; // 2^-52
 
 // Integers of 32 bits and more convert to float only up to this magnitude,
 // 64-bit ones to double only up to the second.
 const int64_t kFloatIntegerLimit = 999999;
 const int64_t kDoubleIntegerLimit = 999999999999999LL;
 
-const char* const kTypeNames[] =
-{
+const char* const kTypeNames[] = {
 	"boolean",
 	"8-bit signed integer",
 	"16-bit signed integer",
@@ -42,8 +41,7 @@ const char* const kTypeNames[] =
 };
 
 // Tried in this order when a value has to become some integer.
-const PreferenceValue::Type kIntegerOrder[] =
-{
+const PreferenceValue::Type kIntegerOrder[] = {
 	PreferenceValue::kTypeSignedInteger8, PreferenceValue::kTypeUnsignedInteger8,
 	PreferenceValue::kTypeSignedInteger16, PreferenceValue::kTypeUnsignedInteger16,
 	PreferenceValue::kTypeSignedInteger32, PreferenceValue::kTypeUnsignedInteger32,
@@ -80,9 +78,12 @@ IntegerWidth(int type)
 {
 	switch (type)
 	{
-		case PreferenceValue::kTypeSignedInteger8: case PreferenceValue::kTypeUnsignedInteger8: return 1;
-		case PreferenceValue::kTypeSignedInteger16: case PreferenceValue::kTypeUnsignedInteger16: return 2;
-		case PreferenceValue::kTypeSignedInteger32: case PreferenceValue::kTypeUnsignedInteger32: return 4;
+		case PreferenceValue::kTypeSignedInteger8:
+		case PreferenceValue::kTypeUnsignedInteger8: return 1;
+		case PreferenceValue::kTypeSignedInteger16:
+		case PreferenceValue::kTypeUnsignedInteger16: return 2;
+		case PreferenceValue::kTypeSignedInteger32:
+		case PreferenceValue::kTypeUnsignedInteger32: return 4;
 		default: return 8;
 	}
 }
@@ -207,29 +208,82 @@ PreferenceValue::TypeSet::HasFloatingPointType() const
 
 // ----------------------------------------------------------------------------
 
-PreferenceValue::PreferenceValue() : PreferenceValue(false) {}
+PreferenceValue::PreferenceValue() :
+	PreferenceValue(false) {}
 
-PreferenceValue::PreferenceValue(bool value) : fType(kTypeBoolean) { fValue.fUInt64 = 0; fValue.fBoolean = value; }
-PreferenceValue::PreferenceValue(int8_t value) : fType(kTypeSignedInteger8) { fValue.fUInt64 = 0; fValue.fInt8 = value; }
-PreferenceValue::PreferenceValue(int16_t value) : fType(kTypeSignedInteger16) { fValue.fUInt64 = 0; fValue.fInt16 = value; }
-PreferenceValue::PreferenceValue(int32_t value) : fType(kTypeSignedInteger32) { fValue.fUInt64 = 0; fValue.fInt32 = value; }
-PreferenceValue::PreferenceValue(int64_t value) : fType(kTypeSignedInteger64) { fValue.fInt64 = value; }
-PreferenceValue::PreferenceValue(uint8_t value) : fType(kTypeUnsignedInteger8) { fValue.fUInt64 = 0; fValue.fUInt8 = value; }
-PreferenceValue::PreferenceValue(uint16_t value) : fType(kTypeUnsignedInteger16) { fValue.fUInt64 = 0; fValue.fUInt16 = value; }
-PreferenceValue::PreferenceValue(uint32_t value) : fType(kTypeUnsignedInteger32) { fValue.fUInt64 = 0; fValue.fUInt32 = value; }
-PreferenceValue::PreferenceValue(uint64_t value) : fType(kTypeUnsignedInteger64) { fValue.fUInt64 = value; }
-PreferenceValue::PreferenceValue(float value) : fType(kTypeFloatSingle) { fValue.fUInt64 = 0; fValue.fFloat = value; }
-PreferenceValue::PreferenceValue(double value) : fType(kTypeFloatDouble) { fValue.fDouble = value; }
+PreferenceValue::PreferenceValue(bool value) :
+	fType(kTypeBoolean)
+{
+	fValue.fUInt64 = 0;
+	fValue.fBoolean = value;
+}
+PreferenceValue::PreferenceValue(int8_t value) :
+	fType(kTypeSignedInteger8)
+{
+	fValue.fUInt64 = 0;
+	fValue.fInt8 = value;
+}
+PreferenceValue::PreferenceValue(int16_t value) :
+	fType(kTypeSignedInteger16)
+{
+	fValue.fUInt64 = 0;
+	fValue.fInt16 = value;
+}
+PreferenceValue::PreferenceValue(int32_t value) :
+	fType(kTypeSignedInteger32)
+{
+	fValue.fUInt64 = 0;
+	fValue.fInt32 = value;
+}
+PreferenceValue::PreferenceValue(int64_t value) :
+	fType(kTypeSignedInteger64)
+{
+	fValue.fInt64 = value;
+}
+PreferenceValue::PreferenceValue(uint8_t value) :
+	fType(kTypeUnsignedInteger8)
+{
+	fValue.fUInt64 = 0;
+	fValue.fUInt8 = value;
+}
+PreferenceValue::PreferenceValue(uint16_t value) :
+	fType(kTypeUnsignedInteger16)
+{
+	fValue.fUInt64 = 0;
+	fValue.fUInt16 = value;
+}
+PreferenceValue::PreferenceValue(uint32_t value) :
+	fType(kTypeUnsignedInteger32)
+{
+	fValue.fUInt64 = 0;
+	fValue.fUInt32 = value;
+}
+PreferenceValue::PreferenceValue(uint64_t value) :
+	fType(kTypeUnsignedInteger64)
+{
+	fValue.fUInt64 = value;
+}
+PreferenceValue::PreferenceValue(float value) :
+	fType(kTypeFloatSingle)
+{
+	fValue.fUInt64 = 0;
+	fValue.fFloat = value;
+}
+PreferenceValue::PreferenceValue(double value) :
+	fType(kTypeFloatDouble)
+{
+	fValue.fDouble = value;
+}
 
-PreferenceValue::PreferenceValue(const char* text)
-:	fType(kTypeString),
+PreferenceValue::PreferenceValue(const char* text) :
+	fType(kTypeString),
 	fString(new std::string(text ? text : ""))
 {
 	fValue.fUInt64 = 0;
 }
 
-PreferenceValue::PreferenceValue(const SharedPtr<std::string>& text)
-:	fType(kTypeString),
+PreferenceValue::PreferenceValue(const SharedPtr<std::string>& text) :
+	fType(kTypeString),
 	fString(text.GetCount().IsValid() ? text : SharedPtr<std::string>(new std::string()))
 {
 	fValue.fUInt64 = 0;
@@ -301,11 +355,17 @@ PreferenceValue::ToInteger(Type target) const
 	{
 		case kTypeBoolean:
 			return ValueResult<T>::SucceededWith(T(fValue.fBoolean ? 1 : 0));
-		case kTypeSignedInteger8: case kTypeSignedInteger16: case kTypeSignedInteger32: case kTypeSignedInteger64:
+		case kTypeSignedInteger8:
+		case kTypeSignedInteger16:
+		case kTypeSignedInteger32:
+		case kTypeSignedInteger64:
 			fits = IntegerFits<T>(SignedValue());
 			if (fits) { result = (T)SignedValue(); }
 			break;
-		case kTypeUnsignedInteger8: case kTypeUnsignedInteger16: case kTypeUnsignedInteger32: case kTypeUnsignedInteger64:
+		case kTypeUnsignedInteger8:
+		case kTypeUnsignedInteger16:
+		case kTypeUnsignedInteger32:
+		case kTypeUnsignedInteger64:
 			fits = IntegerFits<T>(UnsignedValue());
 			if (fits) { result = (T)UnsignedValue(); }
 			break;
@@ -335,7 +395,10 @@ PreferenceValue::ToFloating(Type target) const
 	{
 		case kTypeBoolean:
 			return ValueResult<T>::SucceededWith(T(fValue.fBoolean ? 1 : 0));
-		case kTypeSignedInteger8: case kTypeSignedInteger16: case kTypeSignedInteger32: case kTypeSignedInteger64:
+		case kTypeSignedInteger8:
+		case kTypeSignedInteger16:
+		case kTypeSignedInteger32:
+		case kTypeSignedInteger64:
 		{
 			int64_t value = SignedValue();
 			// The magnitude of the most negative int64 does not fit an int64.
@@ -346,7 +409,10 @@ PreferenceValue::ToFloating(Type target) const
 			}
 			return ValueResult<T>::SucceededWith((T)value);
 		}
-		case kTypeUnsignedInteger8: case kTypeUnsignedInteger16: case kTypeUnsignedInteger32: case kTypeUnsignedInteger64:
+		case kTypeUnsignedInteger8:
+		case kTypeUnsignedInteger16:
+		case kTypeUnsignedInteger32:
+		case kTypeUnsignedInteger64:
 			if (!IntegerFitsFloating(fType, target, UnsignedValue()))
 			{
 				return ValueResult<T>::FailedWith(CreateOutOfBoundsMessage(target));
@@ -377,9 +443,15 @@ PreferenceValue::ToBoolean() const
 	{
 		case kTypeBoolean:
 			return ValueResult<bool>::SucceededWith(fValue.fBoolean);
-		case kTypeSignedInteger8: case kTypeSignedInteger16: case kTypeSignedInteger32: case kTypeSignedInteger64:
+		case kTypeSignedInteger8:
+		case kTypeSignedInteger16:
+		case kTypeSignedInteger32:
+		case kTypeSignedInteger64:
 			return ValueResult<bool>::SucceededWith(SignedValue() != 0);
-		case kTypeUnsignedInteger8: case kTypeUnsignedInteger16: case kTypeUnsignedInteger32: case kTypeUnsignedInteger64:
+		case kTypeUnsignedInteger8:
+		case kTypeUnsignedInteger16:
+		case kTypeUnsignedInteger32:
+		case kTypeUnsignedInteger64:
 			return ValueResult<bool>::SucceededWith(UnsignedValue() != 0);
 		case kTypeFloatSingle:
 			// NaN compares false both ways.
@@ -404,27 +476,67 @@ PreferenceValue::ToBoolean() const
 	}
 }
 
-ValueResult<int8_t> PreferenceValue::ToInt8() const { return ToInteger<int8_t>(kTypeSignedInteger8); }
-ValueResult<int16_t> PreferenceValue::ToInt16() const { return ToInteger<int16_t>(kTypeSignedInteger16); }
-ValueResult<int32_t> PreferenceValue::ToInt32() const { return ToInteger<int32_t>(kTypeSignedInteger32); }
-ValueResult<int64_t> PreferenceValue::ToInt64() const { return ToInteger<int64_t>(kTypeSignedInteger64); }
-ValueResult<uint8_t> PreferenceValue::ToUInt8() const { return ToInteger<uint8_t>(kTypeUnsignedInteger8); }
-ValueResult<uint16_t> PreferenceValue::ToUInt16() const { return ToInteger<uint16_t>(kTypeUnsignedInteger16); }
-ValueResult<uint32_t> PreferenceValue::ToUInt32() const { return ToInteger<uint32_t>(kTypeUnsignedInteger32); }
-ValueResult<uint64_t> PreferenceValue::ToUInt64() const { return ToInteger<uint64_t>(kTypeUnsignedInteger64); }
-ValueResult<float> PreferenceValue::ToFloat() const { return ToFloating<float>(kTypeFloatSingle); }
-ValueResult<double> PreferenceValue::ToDouble() const { return ToFloating<double>(kTypeFloatDouble); }
+ValueResult<int8_t>
+PreferenceValue::ToInt8() const
+{
+	return ToInteger<int8_t>(kTypeSignedInteger8);
+}
+ValueResult<int16_t>
+PreferenceValue::ToInt16() const
+{
+	return ToInteger<int16_t>(kTypeSignedInteger16);
+}
+ValueResult<int32_t>
+PreferenceValue::ToInt32() const
+{
+	return ToInteger<int32_t>(kTypeSignedInteger32);
+}
+ValueResult<int64_t>
+PreferenceValue::ToInt64() const
+{
+	return ToInteger<int64_t>(kTypeSignedInteger64);
+}
+ValueResult<uint8_t>
+PreferenceValue::ToUInt8() const
+{
+	return ToInteger<uint8_t>(kTypeUnsignedInteger8);
+}
+ValueResult<uint16_t>
+PreferenceValue::ToUInt16() const
+{
+	return ToInteger<uint16_t>(kTypeUnsignedInteger16);
+}
+ValueResult<uint32_t>
+PreferenceValue::ToUInt32() const
+{
+	return ToInteger<uint32_t>(kTypeUnsignedInteger32);
+}
+ValueResult<uint64_t>
+PreferenceValue::ToUInt64() const
+{
+	return ToInteger<uint64_t>(kTypeUnsignedInteger64);
+}
+ValueResult<float>
+PreferenceValue::ToFloat() const
+{
+	return ToFloating<float>(kTypeFloatSingle);
+}
+ValueResult<double>
+PreferenceValue::ToDouble() const
+{
+	return ToFloating<double>(kTypeFloatDouble);
+}
 
-ValueResult<SharedPtr<std::string> >
+ValueResult<SharedPtr<std::string>>
 PreferenceValue::ToString() const
 {
 	return ToString(std::locale::classic());
 }
 
-ValueResult<SharedPtr<std::string> >
+ValueResult<SharedPtr<std::string>>
 PreferenceValue::ToString(const std::locale& locale) const
 {
-	typedef ValueResult<SharedPtr<std::string> > Result;
+	typedef ValueResult<SharedPtr<std::string>> Result;
 
 	if (kTypeString == fType)
 	{
@@ -512,8 +624,8 @@ namespace
 class BestTypeSearch
 {
 	public:
-		BestTypeSearch(const PreferenceValue& value, const PreferenceValue::TypeSet& types)
-		:	fValue(value),
+		BestTypeSearch(const PreferenceValue& value, const PreferenceValue::TypeSet& types) :
+			fValue(value),
 			fTypes(types),
 			fResult(ValueResult<PreferenceValue>::FailedWith((const char*)nullptr))
 		{
@@ -566,22 +678,31 @@ PreferenceValue::ToBestValueType(const TypeSet& types) const
 			// Only the first integer type the set accepts.
 			for (Type type : kIntegerOrder)
 			{
-				if (types.Contains(type)) { search.Try(type); break; }
+				if (types.Contains(type))
+				{
+					search.Try(type);
+					break;
+				}
 			}
 			break;
-		case kTypeSignedInteger8: case kTypeUnsignedInteger8:
+		case kTypeSignedInteger8:
+		case kTypeUnsignedInteger8:
 			(void)(search.Try(kTypeSignedInteger8) || search.Try(kTypeUnsignedInteger8) || search.TryIntegers(false));
 			break;
-		case kTypeSignedInteger16: case kTypeUnsignedInteger16:
+		case kTypeSignedInteger16:
+		case kTypeUnsignedInteger16:
 			(void)(search.Try(kTypeSignedInteger16) || search.Try(kTypeUnsignedInteger16) || search.TryIntegers(false));
 			break;
-		case kTypeSignedInteger32: case kTypeUnsignedInteger32:
+		case kTypeSignedInteger32:
+		case kTypeUnsignedInteger32:
 			(void)(search.Try(kTypeSignedInteger32) || search.Try(kTypeUnsignedInteger32) || search.TryIntegers(false));
 			break;
-		case kTypeSignedInteger64: case kTypeUnsignedInteger64:
+		case kTypeSignedInteger64:
+		case kTypeUnsignedInteger64:
 			(void)(search.Try(kTypeSignedInteger64) || search.Try(kTypeUnsignedInteger64) || search.TryIntegers(false));
 			break;
-		case kTypeFloatSingle: case kTypeFloatDouble:
+		case kTypeFloatSingle:
+		case kTypeFloatDouble:
 			search.Try(kTypeFloatDouble);
 			break;
 		case kTypeString:
@@ -632,13 +753,18 @@ PreferenceValue::Equals(const PreferenceValue& other) const
 
 	switch (fType)
 	{
-		case kTypeBoolean: case kTypeSignedInteger8: case kTypeUnsignedInteger8:
+		case kTypeBoolean:
+		case kTypeSignedInteger8:
+		case kTypeUnsignedInteger8:
 			return fValue.fUInt8 == other.fValue.fUInt8;
-		case kTypeSignedInteger16: case kTypeUnsignedInteger16:
+		case kTypeSignedInteger16:
+		case kTypeUnsignedInteger16:
 			return fValue.fUInt16 == other.fValue.fUInt16;
-		case kTypeSignedInteger32: case kTypeUnsignedInteger32:
+		case kTypeSignedInteger32:
+		case kTypeUnsignedInteger32:
 			return fValue.fUInt32 == other.fValue.fUInt32;
-		case kTypeSignedInteger64: case kTypeUnsignedInteger64:
+		case kTypeSignedInteger64:
+		case kTypeUnsignedInteger64:
 			return fValue.fUInt64 == other.fValue.fUInt64;
 		case kTypeFloatSingle:
 		{

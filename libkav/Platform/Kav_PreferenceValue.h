@@ -92,8 +92,8 @@ class PreferenceValue
 		ValueResult<float> ToFloat() const;
 		ValueResult<double> ToDouble() const;
 		// Numbers are written with the locale's digits, grouping and decimal point.
-		ValueResult<SharedPtr<std::string> > ToString() const;
-		ValueResult<SharedPtr<std::string> > ToString(const std::locale& locale) const;
+		ValueResult<SharedPtr<std::string>> ToString() const;
+		ValueResult<SharedPtr<std::string>> ToString(const std::locale& locale) const;
 
 		ValueResult<PreferenceValue> ToValueType(Type type) const;
 		// Converts to the best fitting type of the set.
@@ -108,9 +108,12 @@ class PreferenceValue
 		static ValueResult<PreferenceValue> FromLuaValue(lua_State* L, int index);
 
 	private:
-		template <typename T> ValueResult<T> ToInteger(Type target) const;
-		template <typename T> ValueResult<T> ToFloating(Type target) const;
-		template <typename T> ValueResult<T> ParseString(Type target) const;
+		template <typename T>
+		ValueResult<T> ToInteger(Type target) const;
+		template <typename T>
+		ValueResult<T> ToFloating(Type target) const;
+		template <typename T>
+		ValueResult<T> ParseString(Type target) const;
 		// The scalar of an integer value, widened.
 		int64_t SignedValue() const;
 		uint64_t UnsignedValue() const;
@@ -123,17 +126,17 @@ class PreferenceValue
 		Type fType;
 		union
 		{
-			bool fBoolean;
-			int8_t fInt8;
-			int16_t fInt16;
-			int32_t fInt32;
-			int64_t fInt64;
-			uint8_t fUInt8;
-			uint16_t fUInt16;
-			uint32_t fUInt32;
-			uint64_t fUInt64;
-			float fFloat;
-			double fDouble;
+				bool fBoolean;
+				int8_t fInt8;
+				int16_t fInt16;
+				int32_t fInt32;
+				int64_t fInt64;
+				uint8_t fUInt8;
+				uint16_t fUInt16;
+				uint32_t fUInt32;
+				uint64_t fUInt64;
+				float fFloat;
+				double fDouble;
 		} fValue;
 		SharedPtr<std::string> fString;
 };

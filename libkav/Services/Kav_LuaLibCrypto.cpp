@@ -72,14 +72,12 @@ AlgorithmAt(lua_State* L)
 int
 LuaLibCrypto::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "digest", digest },
 		{ "hmac", hmac },
 		{ nullptr, nullptr }
 	};
-	static const char* const kNames[MCrypto::kNumAlgorithms] =
-	{
+	static const char* const kNames[MCrypto::kNumAlgorithms] = {
 		"md4", "md5", "sha1", "sha224", "sha256", "sha384", "sha512"
 	};
 

@@ -16,8 +16,7 @@ const char LuaLibSqlite3Backup::kMetatableName[] = "sqlite3.bu";
 void
 LuaLibSqlite3Backup::Initialize(lua_State* L)
 {
-	static const luaL_Reg kMethods[] =
-	{
+	static const luaL_Reg kMethods[] = {
 		{ "step", step },
 		{ "remaining", remaining },
 		{ "pagecount", pagecount },

@@ -21,9 +21,9 @@ namespace
 // call has returned.
 struct ContextBox
 {
-	sqlite3_context* fContext;
-	int fUserDataRef;
-	bool fIsAggregate;
+		sqlite3_context* fContext;
+		int fUserDataRef;
+		bool fIsAggregate;
 };
 
 ContextBox*
@@ -63,8 +63,8 @@ PushValue(lua_State* L, sqlite3_value* value)
 // first use) and the number of rows stepped.
 struct AggregateState
 {
-	int fRef;
-	int fCount;
+		int fRef;
+		int fCount;
 };
 
 AggregateState*
@@ -89,8 +89,7 @@ CheckAggregate(lua_State* L)
 void
 LuaLibSqlite3Function::Initialize(lua_State* L)
 {
-	static const luaL_Reg kMethods[] =
-	{
+	static const luaL_Reg kMethods[] = {
 		{ "result", result },
 		{ "result_blob", result_blob },
 		{ "result_error", result_error },

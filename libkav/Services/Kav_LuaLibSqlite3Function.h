@@ -45,8 +45,8 @@ class LuaLibSqlite3Function
 		static int __tostring(lua_State* L);
 
 	private:
-		LuaLibSqlite3Function(lua_State* L, LuaLibSqlite3Connection& connection)
-		:	fL(L), fConnection(connection), fThreadRef(-1), fStepRef(-1), fFinalRef(-1), fUserDataRef(-1)
+		LuaLibSqlite3Function(lua_State* L, LuaLibSqlite3Connection& connection) :
+			fL(L), fConnection(connection), fThreadRef(-1), fStepRef(-1), fFinalRef(-1), fUserDataRef(-1)
 		{
 		}
 

@@ -14,12 +14,12 @@ namespace Kav
 
 struct LuaLibSqlite3Hooks::Collation
 {
-	LuaLibSqlite3Hooks* fHooks;
-	int fFunctionRef;
+		LuaLibSqlite3Hooks* fHooks;
+		int fFunctionRef;
 };
 
-LuaLibSqlite3Hooks::LuaLibSqlite3Hooks(lua_State* L, LuaLibSqlite3Connection& connection)
-:	fL(lua_newthread(L)),
+LuaLibSqlite3Hooks::LuaLibSqlite3Hooks(lua_State* L, LuaLibSqlite3Connection& connection) :
+	fL(lua_newthread(L)),
 	fThreadRef(luaL_ref(L, LUA_REGISTRYINDEX)),
 	fConnection(connection)
 {
@@ -212,27 +212,21 @@ int
 LuaLibSqlite3Hooks::commit_hook(lua_State* L)
 {
 	return Install(L, kCommit, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
-	{
-		sqlite3_commit_hook(db, hooks ? OnCommit : nullptr, hooks);
-	});
+		{ sqlite3_commit_hook(db, hooks ? OnCommit : nullptr, hooks); });
 }
 
 int
 LuaLibSqlite3Hooks::rollback_hook(lua_State* L)
 {
 	return Install(L, kRollback, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
-	{
-		sqlite3_rollback_hook(db, hooks ? OnRollback : nullptr, hooks);
-	});
+		{ sqlite3_rollback_hook(db, hooks ? OnRollback : nullptr, hooks); });
 }
 
 int
 LuaLibSqlite3Hooks::update_hook(lua_State* L)
 {
 	return Install(L, kUpdate, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
-	{
-		sqlite3_update_hook(db, hooks ? OnUpdate : nullptr, hooks);
-	});
+		{ sqlite3_update_hook(db, hooks ? OnUpdate : nullptr, hooks); });
 }
 
 int
@@ -240,27 +234,21 @@ LuaLibSqlite3Hooks::progress_handler(lua_State* L)
 {
 	luaL_checkinteger(L, 2);
 	return Install(L, kProgress, 3, [](lua_State* L, sqlite3* db, LuaLibSqlite3Hooks* hooks)
-	{
-		sqlite3_progress_handler(db, (int)lua_tointeger(L, 2), hooks ? OnProgress : nullptr, hooks);
-	});
+		{ sqlite3_progress_handler(db, (int)lua_tointeger(L, 2), hooks ? OnProgress : nullptr, hooks); });
 }
 
 int
 LuaLibSqlite3Hooks::busy_handler(lua_State* L)
 {
 	return Install(L, kBusy, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
-	{
-		sqlite3_busy_handler(db, hooks ? OnBusy : nullptr, hooks);
-	});
+		{ sqlite3_busy_handler(db, hooks ? OnBusy : nullptr, hooks); });
 }
 
 int
 LuaLibSqlite3Hooks::trace(lua_State* L)
 {
 	return Install(L, kTrace, 2, [](lua_State*, sqlite3* db, LuaLibSqlite3Hooks* hooks)
-	{
-		sqlite3_trace_v2(db, hooks ? SQLITE_TRACE_STMT : 0, hooks ? OnTrace : nullptr, hooks);
-	});
+		{ sqlite3_trace_v2(db, hooks ? SQLITE_TRACE_STMT : 0, hooks ? OnTrace : nullptr, hooks); });
 }
 
 int

@@ -51,8 +51,8 @@ class LuaLibSqlite3Hooks
 	private:
 		struct Callback
 		{
-			int fFunctionRef;
-			int fUserDataRef;
+				int fFunctionRef;
+				int fUserDataRef;
 		};
 		struct Collation;
 

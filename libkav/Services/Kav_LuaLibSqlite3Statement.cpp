@@ -38,8 +38,7 @@ DatabaseOf(sqlite3_stmt* statement)
 void
 LuaLibSqlite3Statement::Initialize(lua_State* L)
 {
-	static const luaL_Reg kMethods[] =
-	{
+	static const luaL_Reg kMethods[] = {
 		{ "bind", bind },
 		{ "bind_blob", bind_blob },
 		{ "bind_names", bind_names },

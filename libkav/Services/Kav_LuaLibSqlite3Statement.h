@@ -20,20 +20,20 @@ class LuaLibSqlite3Statement;
 // finishes the backups it still has, so none outlives its database.
 struct LuaLibSqlite3Connection
 {
-	sqlite3* fDb;
-	std::set<LuaLibSqlite3Statement*> fStatements;
-	std::set<LuaLibSqlite3Backup*> fBackups;
-	// Lua SQL functions and callbacks running, or a backup stepping: SQLite
-	// is inside a call on the database, so it must not close under it.
-	int fCallDepth;
-	// The Lua callbacks, made on first use; deleted once the database closed.
-	LuaLibSqlite3Hooks* fHooks;
-	// The "sqlite3.db" userdata sharing the connection (sqlite3.open_ptr
-	// makes more than one); the last one collected frees it.
-	int fHandles;
-	// The registry of the Lua state that opened it: the Lua callbacks live
-	// there, so the connection is shared only within that state.
-	const void* fState;
+		sqlite3* fDb;
+		std::set<LuaLibSqlite3Statement*> fStatements;
+		std::set<LuaLibSqlite3Backup*> fBackups;
+		// Lua SQL functions and callbacks running, or a backup stepping: SQLite
+		// is inside a call on the database, so it must not close under it.
+		int fCallDepth;
+		// The Lua callbacks, made on first use; deleted once the database closed.
+		LuaLibSqlite3Hooks* fHooks;
+		// The "sqlite3.db" userdata sharing the connection (sqlite3.open_ptr
+		// makes more than one); the last one collected frees it.
+		int fHandles;
+		// The registry of the Lua state that opened it: the Lua callbacks live
+		// there, so the connection is shared only within that state.
+		const void* fState;
 };
 
 // A prepared statement of the sqlite3 module (its "sqlite3.vm" userdata), and

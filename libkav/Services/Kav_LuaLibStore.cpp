@@ -57,8 +57,7 @@ TransactionAt(lua_State* L, int index)
 int
 LuaLibStore::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "init", init },
 		{ "loadProducts", loadProducts },
 		{ "purchase", purchase },
@@ -66,8 +65,7 @@ LuaLibStore::Open(lua_State* L)
 		{ "restore", restore },
 		{ nullptr, nullptr }
 	};
-	static const luaL_Reg kMetatable[] =
-	{
+	static const luaL_Reg kMetatable[] = {
 		{ "__index", __index },
 		{ nullptr, nullptr }
 	};
@@ -208,8 +206,11 @@ int
 LuaLibStore::TransactionIndex(lua_State* L)
 {
 	typedef const char* (PlatformStoreTransaction::*Getter)() const;
-	static const struct { const char* key; Getter getter; } kStrings[] =
+	static const struct
 	{
+			const char* key;
+			Getter getter;
+	} kStrings[] = {
 		{ "errorString", &PlatformStoreTransaction::GetErrorString },
 		{ "productIdentifier", &PlatformStoreTransaction::GetProductIdentifier },
 		{ "receipt", &PlatformStoreTransaction::GetReceipt },

@@ -26,16 +26,19 @@ class MCrypto
 		};
 
 		// The longest digest any algorithm gives.
-		enum { kMaxDigestLength = 64 };
+		enum
+		{
+			kMaxDigestLength = 64
+		};
 
 		// Input bytes. When fIsOwner is set the bytes were allocated with malloc
 		// and belong to the record.
 		struct Data
 		{
-			const unsigned char* fBytes;
-			uint32_t fLength;
-			void* fReserved;
-			bool fIsOwner;
+				const unsigned char* fBytes;
+				uint32_t fLength;
+				void* fReserved;
+				bool fIsOwner;
 		};
 
 	public:

@@ -12,7 +12,8 @@ namespace Kav
 class PlatformReachability : public MEventReachability
 {
 	public:
-		explicit PlatformReachability(const LuaStateHandle& handle) : fLuaState(handle) {}
+		explicit PlatformReachability(const LuaStateHandle& handle) :
+			fLuaState(handle) {}
 		virtual ~PlatformReachability() {}
 
 	public:

@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-PlatformStore::PlatformStore(const LuaStateHandle& handle)
-:	fTransactionNotifier(handle, true),
+PlatformStore::PlatformStore(const LuaStateHandle& handle) :
+	fTransactionNotifier(handle, true),
 	fProductListNotifier(handle, false)
 {
 }

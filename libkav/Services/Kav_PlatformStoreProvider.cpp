@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-PlatformStoreProvider::PlatformStoreProvider(const LuaStateHandle& handle)
-:	fLuaState(handle)
+PlatformStoreProvider::PlatformStoreProvider(const LuaStateHandle& handle) :
+	fLuaState(handle)
 {
 }
 

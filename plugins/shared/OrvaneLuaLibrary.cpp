@@ -21,8 +21,8 @@ Copy(const char* text)
 
 } // namespace
 
-LuaLibraryMetadata::LuaLibraryMetadata(const char* name_, const char* publisherId_, int version_, int revision_)
-:	name(Copy(name_)),
+LuaLibraryMetadata::LuaLibraryMetadata(const char* name_, const char* publisherId_, int version_, int revision_) :
+	name(Copy(name_)),
 	publisherId(Copy(publisherId_)),
 	version(version_),
 	revision(revision_)
@@ -38,8 +38,8 @@ LuaLibraryMetadata::~LuaLibraryMetadata()
 const char LuaLibrary::kDefaultPublisherId[] = "org.orvane";
 const char LuaLibrary::kMetatableName[] = "plugins/shared/OrvaneLuaLibrary";
 
-LuaLibrary::LuaLibrary()
-:	fMetadata(nullptr)
+LuaLibrary::LuaLibrary() :
+	fMetadata(nullptr)
 {
 }
 
@@ -55,14 +55,46 @@ LuaLibrary::SetMetadata(LuaLibraryMetadata* metadata)
 	fMetadata = metadata;
 }
 
-bool LuaLibrary::Initialize(lua_State*, void*) { return true; }
-const char* LuaLibrary::GetName() const { return fMetadata ? fMetadata->name : nullptr; }
-const char* LuaLibrary::GetPublisherId() const { return fMetadata ? fMetadata->publisherId : kDefaultPublisherId; }
-int LuaLibrary::GetVersion() const { return fMetadata ? fMetadata->version : 0; }
-int LuaLibrary::GetRevision() const { return fMetadata ? fMetadata->revision : 0; }
-int LuaLibrary::ValueForKey(lua_State*) { return 0; }
-lua_CFunction LuaLibrary::GetFactory() const { return nullptr; }
-const luaL_Reg* LuaLibrary::GetFunctions() const { return nullptr; }
+bool
+LuaLibrary::Initialize(lua_State*, void*)
+{
+	return true;
+}
+const char*
+LuaLibrary::GetName() const
+{
+	return fMetadata ? fMetadata->name : nullptr;
+}
+const char*
+LuaLibrary::GetPublisherId() const
+{
+	return fMetadata ? fMetadata->publisherId : kDefaultPublisherId;
+}
+int
+LuaLibrary::GetVersion() const
+{
+	return fMetadata ? fMetadata->version : 0;
+}
+int
+LuaLibrary::GetRevision() const
+{
+	return fMetadata ? fMetadata->revision : 0;
+}
+int
+LuaLibrary::ValueForKey(lua_State*)
+{
+	return 0;
+}
+lua_CFunction
+LuaLibrary::GetFactory() const
+{
+	return nullptr;
+}
+const luaL_Reg*
+LuaLibrary::GetFunctions() const
+{
+	return nullptr;
+}
 
 int
 LuaLibrary::Open(lua_State* L)

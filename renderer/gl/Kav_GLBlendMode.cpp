@@ -7,7 +7,8 @@ namespace Kav
 
 // Particle files name their blend factors by GL's numbers: the translation
 // belongs to the GL backend, the only code that knows them.
-BlendMode::_Param BlendMode::ParamForGLenum(int value)
+BlendMode::_Param
+BlendMode::ParamForGLenum(int value)
 {
 	switch (value)
 	{

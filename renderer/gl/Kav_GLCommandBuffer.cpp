@@ -26,8 +26,8 @@ uint32_t sTimestamp = 1;
 
 } // namespace
 
-GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator)
-:	CommandBuffer(allocator),
+GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator) :
+	CommandBuffer(allocator),
 	fRecordedVersion(0),
 	fReplayedVersion(0),
 	fCurrentProgram(NULL),
@@ -46,10 +46,10 @@ GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator)
 	}
 }
 
-unsigned int GLCommandBuffer::GLFactorForParam(int param)
+unsigned int
+GLCommandBuffer::GLFactorForParam(int param)
 {
-	static const GLenum kFactors[BlendMode::kNumParams] =
-	{
+	static const GLenum kFactors[BlendMode::kNumParams] = {
 		GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
 		GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE
 	};
@@ -60,7 +60,8 @@ unsigned int GLCommandBuffer::GLFactorForParam(int param)
 	return kFactors[param];
 }
 
-unsigned int GLCommandBuffer::GLModeForGeometryMode(Geometry::_Mode mode)
+unsigned int
+GLCommandBuffer::GLModeForGeometryMode(Geometry::_Mode mode)
 {
 	switch (mode)
 	{
@@ -77,23 +78,27 @@ unsigned int GLCommandBuffer::GLModeForGeometryMode(Geometry::_Mode mode)
 	}
 }
 
-void GLCommandBuffer::WriteOpcode(Opcode opcode)
+void
+GLCommandBuffer::WriteOpcode(Opcode opcode)
 {
 	Write<uint32_t>(opcode);
 	CountCommand();
 }
 
-void GLCommandBuffer::WritePointer(const void* pointer)
+void
+GLCommandBuffer::WritePointer(const void* pointer)
 {
 	Write<const void*>(pointer);
 }
 
-void* GLCommandBuffer::ReadPointer()
+void*
+GLCommandBuffer::ReadPointer()
 {
 	return const_cast<void*>(Read<const void*>());
 }
 
-void GLCommandBuffer::Initialize()
+void
+GLCommandBuffer::Initialize()
 {
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_STENCIL_TEST);
@@ -110,14 +115,15 @@ void GLCommandBuffer::Initialize()
 	GetMaxTextureSize();
 }
 
-void GLCommandBuffer::Denitialize()
+void
+GLCommandBuffer::Denitialize()
 {
 }
 
-void GLCommandBuffer::ClearUserUniforms()
+void
+GLCommandBuffer::ClearUserUniforms()
 {
-	static const unsigned int kUserSlots[] =
-	{
+	static const unsigned int kUserSlots[] = {
 		kMaskMatrix0, kMaskMatrix1, kMaskMatrix2, kUserData0, kUserData1, kUserData2, kUserData3
 	};
 	for (unsigned int slot : kUserSlots)
@@ -126,7 +132,8 @@ void GLCommandBuffer::ClearUserUniforms()
 	}
 }
 
-void GLCommandBuffer::BindFrameBufferObject(FrameBufferObject* fbo)
+void
+GLCommandBuffer::BindFrameBufferObject(FrameBufferObject* fbo)
 {
 	if (!fbo)
 	{
@@ -137,20 +144,23 @@ void GLCommandBuffer::BindFrameBufferObject(FrameBufferObject* fbo)
 	WritePointer(fbo->GetGPUResource());
 }
 
-void GLCommandBuffer::BindGeometry(Geometry* geometry)
+void
+GLCommandBuffer::BindGeometry(Geometry* geometry)
 {
 	WriteOpcode(kBindGeometry);
 	WritePointer(geometry->GetGPUResource());
 }
 
-void GLCommandBuffer::BindTexture(Texture* texture, unsigned int unit)
+void
+GLCommandBuffer::BindTexture(Texture* texture, unsigned int unit)
 {
 	WriteOpcode(kBindTexture);
 	Write<uint32_t>(unit);
 	WritePointer(texture->GetGPUResource());
 }
 
-void GLCommandBuffer::BindUniform(Uniform* uniform, unsigned int slot)
+void
+GLCommandBuffer::BindUniform(Uniform* uniform, unsigned int slot)
 {
 	if (slot >= kNumUniformSlots)
 	{
@@ -160,7 +170,8 @@ void GLCommandBuffer::BindUniform(Uniform* uniform, unsigned int slot)
 	fUniformUpdates[slot].fTimestamp = sTimestamp++;
 }
 
-void GLCommandBuffer::BindProgram(Program* program, Program::_Version version)
+void
+GLCommandBuffer::BindProgram(Program* program, Program::_Version version)
 {
 	WriteOpcode(kBindProgram);
 	Write<uint32_t>(version);
@@ -179,12 +190,14 @@ void GLCommandBuffer::BindProgram(Program* program, Program::_Version version)
 	fCurrentTimeTransform = program->GetTimeTransform();
 }
 
-void GLCommandBuffer::SetBlendEnabled(bool enabled)
+void
+GLCommandBuffer::SetBlendEnabled(bool enabled)
 {
 	WriteOpcode(enabled ? kEnableBlend : kDisableBlend);
 }
 
-void GLCommandBuffer::SetBlendFunction(const BlendMode& mode)
+void
+GLCommandBuffer::SetBlendFunction(const BlendMode& mode)
 {
 	WriteOpcode(kSetBlendFunction);
 	Write<uint32_t>(GLFactorForParam(mode.fSrcColor));
@@ -194,7 +207,8 @@ void GLCommandBuffer::SetBlendFunction(const BlendMode& mode)
 }
 
 // "disabled" is expressed with the blend on/off commands.
-void GLCommandBuffer::SetBlendEquation(RenderTypes::_BlendEquation equation)
+void
+GLCommandBuffer::SetBlendEquation(RenderTypes::_BlendEquation equation)
 {
 	GLenum value = GL_FUNC_ADD;
 	if (equation == RenderTypes::kSubtractEquation)
@@ -209,7 +223,8 @@ void GLCommandBuffer::SetBlendEquation(RenderTypes::_BlendEquation equation)
 	Write<uint32_t>(value);
 }
 
-void GLCommandBuffer::SetViewport(int x, int y, int width, int height)
+void
+GLCommandBuffer::SetViewport(int x, int y, int width, int height)
 {
 	WriteOpcode(kSetViewport);
 	Write<int32_t>(x);
@@ -218,12 +233,14 @@ void GLCommandBuffer::SetViewport(int x, int y, int width, int height)
 	Write<int32_t>(height);
 }
 
-void GLCommandBuffer::SetScissorEnabled(bool enabled)
+void
+GLCommandBuffer::SetScissorEnabled(bool enabled)
 {
 	WriteOpcode(enabled ? kEnableScissor : kDisableScissor);
 }
 
-void GLCommandBuffer::SetScissorRegion(int x, int y, int width, int height)
+void
+GLCommandBuffer::SetScissorRegion(int x, int y, int width, int height)
 {
 	WriteOpcode(kSetScissorRegion);
 	Write<int32_t>(x);
@@ -232,12 +249,14 @@ void GLCommandBuffer::SetScissorRegion(int x, int y, int width, int height)
 	Write<int32_t>(height);
 }
 
-void GLCommandBuffer::SetMultisampleEnabled(bool enabled)
+void
+GLCommandBuffer::SetMultisampleEnabled(bool enabled)
 {
 	WriteOpcode(enabled ? kEnableMultisample : kDisableMultisample);
 }
 
-void GLCommandBuffer::Clear(float r, float g, float b, float a)
+void
+GLCommandBuffer::Clear(float r, float g, float b, float a)
 {
 	WriteOpcode(kClear);
 	Write<float>(r);
@@ -246,7 +265,8 @@ void GLCommandBuffer::Clear(float r, float g, float b, float a)
 	Write<float>(a);
 }
 
-void GLCommandBuffer::Draw(unsigned int offset, unsigned int count, Geometry::_Mode mode)
+void
+GLCommandBuffer::Draw(unsigned int offset, unsigned int count, Geometry::_Mode mode)
 {
 	if (fCurrentProgram)
 	{
@@ -259,7 +279,8 @@ void GLCommandBuffer::Draw(unsigned int offset, unsigned int count, Geometry::_M
 }
 
 // Indices always start at the beginning of the bound index buffer.
-void GLCommandBuffer::DrawIndexed(unsigned int offset, unsigned int count, Geometry::_Mode mode)
+void
+GLCommandBuffer::DrawIndexed(unsigned int offset, unsigned int count, Geometry::_Mode mode)
 {
 	if (fCurrentProgram)
 	{
@@ -270,7 +291,8 @@ void GLCommandBuffer::DrawIndexed(unsigned int offset, unsigned int count, Geome
 	Write<uint32_t>(count);
 }
 
-int GLCommandBuffer::GetCachedParam(QueryableParams param)
+int
+GLCommandBuffer::GetCachedParam(QueryableParams param)
 {
 	if (param != kMaxTextureSize)
 	{
@@ -279,7 +301,8 @@ int GLCommandBuffer::GetCachedParam(QueryableParams param)
 	return fCachedParams[param];
 }
 
-void GLCommandBuffer::PrepareForExecute()
+void
+GLCommandBuffer::PrepareForExecute()
 {
 	for (const auto& unbuilt : fUnbuiltPrograms)
 	{
@@ -288,19 +311,22 @@ void GLCommandBuffer::PrepareForExecute()
 	fUnbuiltPrograms.clear();
 }
 
-void GLCommandBuffer::InitializeFBO()
+void
+GLCommandBuffer::InitializeFBO()
 {
 	GLint name = 0;
 	glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
 	fDefaultFBO = name;
 }
 
-void GLCommandBuffer::InitializeCachedParams()
+void
+GLCommandBuffer::InitializeCachedParams()
 {
 	fCachedParams[kMaxTextureSize] = -1;
 }
 
-void GLCommandBuffer::CacheQueryParam(QueryableParams param)
+void
+GLCommandBuffer::CacheQueryParam(QueryableParams param)
 {
 	if (param != kMaxTextureSize)
 	{
@@ -313,7 +339,8 @@ void GLCommandBuffer::CacheQueryParam(QueryableParams param)
 
 // The total time may be transformed by the program's effect for this draw
 // only: the uniform holds real time again afterwards.
-void GLCommandBuffer::ApplyUniforms(GPUResource* program)
+void
+GLCommandBuffer::ApplyUniforms(GPUResource* program)
 {
 	if (!program)
 	{
@@ -344,7 +371,8 @@ void GLCommandBuffer::ApplyUniforms(GPUResource* program)
 	}
 }
 
-void GLCommandBuffer::ApplyUniform(GPUResource* program, unsigned int slot)
+void
+GLCommandBuffer::ApplyUniform(GPUResource* program, unsigned int slot)
 {
 	const UniformUpdate& update = fUniformUpdates[slot];
 	GLProgram::VersionData& data = static_cast<GLProgram*>(program)->GetVersionData(Program::_Version(fRecordedVersion));
@@ -375,7 +403,8 @@ void GLCommandBuffer::ApplyUniform(GPUResource* program, unsigned int slot)
 	WriteUniform(uniform);
 }
 
-void GLCommandBuffer::WriteUniform(Uniform* uniform)
+void
+GLCommandBuffer::WriteUniform(Uniform* uniform)
 {
 	uint32_t size = uniform->GetSizeInBytes();
 	if (size)
@@ -384,7 +413,8 @@ void GLCommandBuffer::WriteUniform(Uniform* uniform)
 	}
 }
 
-void GLCommandBuffer::ReadUniformValue(Opcode typed, int location)
+void
+GLCommandBuffer::ReadUniformValue(Opcode typed, int location)
 {
 	float values[16];
 	switch (typed)
@@ -417,7 +447,8 @@ void GLCommandBuffer::ReadUniformValue(Opcode typed, int location)
 	}
 }
 
-float GLCommandBuffer::Execute(bool measureGPU)
+float
+GLCommandBuffer::Execute(bool measureGPU)
 {
 	BeginRead();
 	uint32_t count = GetNumCommands();
@@ -430,7 +461,8 @@ float GLCommandBuffer::Execute(bool measureGPU)
 }
 
 // Each group of commands reads its own arguments.
-void GLCommandBuffer::ExecuteCommand(uint32_t opcode)
+void
+GLCommandBuffer::ExecuteCommand(uint32_t opcode)
 {
 	switch (opcode)
 	{
@@ -483,7 +515,8 @@ void GLCommandBuffer::ExecuteCommand(uint32_t opcode)
 	}
 }
 
-void GLCommandBuffer::ExecuteBind(uint32_t opcode)
+void
+GLCommandBuffer::ExecuteBind(uint32_t opcode)
 {
 	switch (opcode)
 	{
@@ -527,7 +560,8 @@ void GLCommandBuffer::ExecuteBind(uint32_t opcode)
 
 // The location is looked up now: the program was built after the uniform
 // was recorded.
-void GLCommandBuffer::ExecuteDeferredUniform(uint32_t opcode)
+void
+GLCommandBuffer::ExecuteDeferredUniform(uint32_t opcode)
 {
 	GLProgram* program = static_cast<GLProgram*>(ReadPointer());
 	uint32_t slot = Read<uint32_t>();
@@ -539,7 +573,8 @@ void GLCommandBuffer::ExecuteDeferredUniform(uint32_t opcode)
 	ReadUniformValue(Opcode(opcode - kDeferredUniformScalar + kUniformScalar), location);
 }
 
-void GLCommandBuffer::ExecuteBlend(uint32_t opcode)
+void
+GLCommandBuffer::ExecuteBlend(uint32_t opcode)
 {
 	switch (opcode)
 	{
@@ -567,7 +602,8 @@ void GLCommandBuffer::ExecuteBlend(uint32_t opcode)
 }
 
 // The viewport and the scissor test.
-void GLCommandBuffer::ExecuteRegion(uint32_t opcode)
+void
+GLCommandBuffer::ExecuteRegion(uint32_t opcode)
 {
 	if (opcode == kEnableScissor)
 	{
@@ -593,7 +629,8 @@ void GLCommandBuffer::ExecuteRegion(uint32_t opcode)
 	}
 }
 
-void GLCommandBuffer::ExecuteDraw(uint32_t opcode)
+void
+GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 {
 	switch (opcode)
 	{

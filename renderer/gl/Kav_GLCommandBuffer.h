@@ -58,8 +58,8 @@ class GLCommandBuffer : public CommandBuffer
 
 		struct UniformUpdate
 		{
-			Uniform* fUniform;
-			uint32_t fTimestamp;
+				Uniform* fUniform;
+				uint32_t fTimestamp;
 		};
 
 	public:

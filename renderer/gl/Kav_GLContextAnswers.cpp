@@ -12,7 +12,8 @@
 namespace Kav
 {
 
-int CommandBuffer::GetMaxTextureSize()
+int
+CommandBuffer::GetMaxTextureSize()
 {
 	static int sMaxTextureSize = 0;
 	if (sMaxTextureSize == 0)
@@ -24,7 +25,8 @@ int CommandBuffer::GetMaxTextureSize()
 	return sMaxTextureSize;
 }
 
-int CommandBuffer::GetMaxVertexTextureUnits()
+int
+CommandBuffer::GetMaxVertexTextureUnits()
 {
 	static int sUnits = -1;
 	if (sUnits == -1)
@@ -39,8 +41,11 @@ int CommandBuffer::GetMaxVertexTextureUnits()
 namespace
 {
 
-const struct { const char* name; GLenum value; } kGlStrings[] =
+const struct
 {
+		const char* name;
+		GLenum value;
+} kGlStrings[] = {
 	{ "GL_VENDOR", GL_VENDOR },
 	{ "GL_RENDERER", GL_RENDERER },
 	{ "GL_VERSION", GL_VERSION },
@@ -51,7 +56,8 @@ const size_t kNumGlStrings = sizeof(kGlStrings) / sizeof(kGlStrings[0]);
 
 // Kept from the first context that answered: the driver does not change
 // within the process, and a thread without the context gets them too.
-const char* GlStringAt(size_t i)
+const char*
+GlStringAt(size_t i)
 {
 	static std::string sAnswers[kNumGlStrings];
 	if (sAnswers[i].empty())
@@ -64,7 +70,8 @@ const char* GlStringAt(size_t i)
 
 } // namespace
 
-const char* CommandBuffer::GetGlString(const char* name)
+const char*
+CommandBuffer::GetGlString(const char* name)
 {
 	for (size_t i = 0; name && i < kNumGlStrings; i++)
 	{
@@ -76,7 +83,8 @@ const char* CommandBuffer::GetGlString(const char* name)
 	return "";
 }
 
-void CommandBuffer::CacheContextAnswers()
+void
+CommandBuffer::CacheContextAnswers()
 {
 	GetMaxTextureSize();
 	GetMaxVertexTextureUnits();
@@ -87,7 +95,8 @@ void CommandBuffer::CacheContextAnswers()
 	}
 }
 
-bool CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders()
+bool
+CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders()
 {
 	static bool sQueried = false;
 	static bool sSupported = false;

@@ -31,8 +31,8 @@ ChannelByte(float value)
 
 } // namespace
 
-GLDisplayViewport::GLDisplayViewport(Kav_Allocator* allocator)
-:	DisplayViewport(),
+GLDisplayViewport::GLDisplayViewport(Kav_Allocator* allocator) :
+	DisplayViewport(),
 	fRotation(0),
 	fAlpha(255),
 	fSurfaceWidth(0),

@@ -6,7 +6,8 @@
 namespace Kav
 {
 
-void GLCheckError(const char* file, int line)
+void
+GLCheckError(const char* file, int line)
 {
 	const char* format = NULL;
 	switch (glGetError())
@@ -35,7 +36,8 @@ void GLCheckError(const char* file, int line)
 	GLLogError(format, file, line);
 }
 
-void GLLogError(const char* format, const char* file, int line)
+void
+GLLogError(const char* format, const char* file, int line)
 {
 	Kav_Log(format, file, line);
 }

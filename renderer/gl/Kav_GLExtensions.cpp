@@ -12,15 +12,16 @@ namespace
 
 struct VertexArrayFunctions
 {
-	bool resolved;
-	PFNGLGENVERTEXARRAYSOESPROC gen;
-	PFNGLBINDVERTEXARRAYOESPROC bind;
-	PFNGLDELETEVERTEXARRAYSOESPROC remove;
+		bool resolved;
+		PFNGLGENVERTEXARRAYSOESPROC gen;
+		PFNGLBINDVERTEXARRAYOESPROC bind;
+		PFNGLDELETEVERTEXARRAYSOESPROC remove;
 };
 
 VertexArrayFunctions sFunctions = { false, NULL, NULL, NULL };
 
-bool HasExtension(const char* extensions, const char* name)
+bool
+HasExtension(const char* extensions, const char* name)
 {
 	size_t length = strlen(name);
 	for (const char* p = strstr(extensions, name); p; p = strstr(p + length, name))
@@ -37,7 +38,8 @@ bool HasExtension(const char* extensions, const char* name)
 
 // Resolved only once a context answers: without one the extension string is
 // null and the question stays open.
-const VertexArrayFunctions& Functions()
+const VertexArrayFunctions&
+Functions()
 {
 	if (sFunctions.resolved)
 	{
@@ -67,12 +69,14 @@ const VertexArrayFunctions& Functions()
 
 } // namespace
 
-bool GLExtensions::HasVertexArrays()
+bool
+GLExtensions::HasVertexArrays()
 {
 	return Functions().gen != NULL;
 }
 
-void GLExtensions::GenVertexArrays(GLsizei count, GLuint* names)
+void
+GLExtensions::GenVertexArrays(GLsizei count, GLuint* names)
 {
 	const VertexArrayFunctions& f = Functions();
 	if (f.gen)
@@ -86,7 +90,8 @@ void GLExtensions::GenVertexArrays(GLsizei count, GLuint* names)
 	}
 }
 
-void GLExtensions::BindVertexArray(GLuint name)
+void
+GLExtensions::BindVertexArray(GLuint name)
 {
 	const VertexArrayFunctions& f = Functions();
 	if (f.bind)
@@ -95,7 +100,8 @@ void GLExtensions::BindVertexArray(GLuint name)
 	}
 }
 
-void GLExtensions::DeleteVertexArrays(GLsizei count, const GLuint* names)
+void
+GLExtensions::DeleteVertexArrays(GLsizei count, const GLuint* names)
 {
 	const VertexArrayFunctions& f = Functions();
 	if (f.remove)

@@ -8,7 +8,8 @@
 namespace Kav
 {
 
-void GLFrameBufferObject::Create(CPUResource* resource)
+void
+GLFrameBufferObject::Create(CPUResource* resource)
 {
 	GLuint name = 0;
 	glGenFramebuffers(1, &name);
@@ -18,7 +19,8 @@ void GLFrameBufferObject::Create(CPUResource* resource)
 
 // The texture's GL object exists already: the renderer queues the texture
 // before its frame buffer.
-void GLFrameBufferObject::Update(CPUResource* resource)
+void
+GLFrameBufferObject::Update(CPUResource* resource)
 {
 	FrameBufferObject* fbo = static_cast<FrameBufferObject*>(resource);
 	GLint previous = 0;
@@ -34,7 +36,8 @@ void GLFrameBufferObject::Update(CPUResource* resource)
 	glBindFramebuffer(GL_FRAMEBUFFER, previous);
 }
 
-void GLFrameBufferObject::Destroy()
+void
+GLFrameBufferObject::Destroy()
 {
 	GLuint name = GetName();
 	if (name)
@@ -44,17 +47,20 @@ void GLFrameBufferObject::Destroy()
 	}
 }
 
-void GLFrameBufferObject::Bind()
+void
+GLFrameBufferObject::Bind()
 {
 	glBindFramebuffer(GL_FRAMEBUFFER, GetName());
 }
 
-unsigned int GLFrameBufferObject::GetName() const
+unsigned int
+GLFrameBufferObject::GetName() const
 {
 	return HandleToName(GetNameHandle());
 }
 
-unsigned int GLFrameBufferObject::GetTextureName() const
+unsigned int
+GLFrameBufferObject::GetTextureName() const
 {
 	GLint name = 0;
 	glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);

@@ -22,15 +22,16 @@ enum
 	kUserDataAttribute
 };
 
-const char* Offset(const void* base, size_t offset)
+const char*
+Offset(const void* base, size_t offset)
 {
 	return static_cast<const char*>(base) + offset;
 }
 
 } // namespace
 
-GLGeometry::GLGeometry()
-:	fPositionStart(NULL),
+GLGeometry::GLGeometry() :
+	fPositionStart(NULL),
 	fTexCoordStart(NULL),
 	fColorScaleStart(NULL),
 	fUserDataStart(NULL),
@@ -44,7 +45,8 @@ GLGeometry::GLGeometry()
 
 // base is the start of the vertex data: a client pointer, or null for offsets
 // into the bound buffer.
-void GLGeometry::SetAttributePointers(const void* base)
+void
+GLGeometry::SetAttributePointers(const void* base)
 {
 	glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, kStride, Offset(base, offsetof(Geometry::Vertex, x)));
 	glVertexAttribPointer(kTexCoordAttribute, 3, GL_FLOAT, GL_FALSE, kStride, Offset(base, offsetof(Geometry::Vertex, u)));
@@ -52,7 +54,8 @@ void GLGeometry::SetAttributePointers(const void* base)
 	glVertexAttribPointer(kUserDataAttribute, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base, offsetof(Geometry::Vertex, ux)));
 }
 
-void GLGeometry::SetClientPointers(const Geometry& geometry)
+void
+GLGeometry::SetClientPointers(const Geometry& geometry)
 {
 	const Geometry::Vertex* vertices = geometry.GetVertexData();
 	fPositionStart = vertices ? &vertices->x : NULL;
@@ -61,7 +64,8 @@ void GLGeometry::SetClientPointers(const Geometry& geometry)
 	fUserDataStart = vertices ? &vertices->ux : NULL;
 }
 
-void GLGeometry::CreateBuffers(const Geometry& geometry)
+void
+GLGeometry::CreateBuffers(const Geometry& geometry)
 {
 	GLExtensions::GenVertexArrays(1, &fVertexArray);
 	GLExtensions::BindVertexArray(fVertexArray);
@@ -87,7 +91,8 @@ void GLGeometry::CreateBuffers(const Geometry& geometry)
 	fIndexCount = geometry.GetIndicesAllocated();
 }
 
-void GLGeometry::DeleteBuffers()
+void
+GLGeometry::DeleteBuffers()
 {
 	if (fVertexArray)
 	{
@@ -106,7 +111,8 @@ void GLGeometry::DeleteBuffers()
 	}
 }
 
-void GLGeometry::Create(CPUResource* resource)
+void
+GLGeometry::Create(CPUResource* resource)
 {
 	Geometry* geometry = static_cast<Geometry*>(resource);
 	if (!geometry->GetStoredOnGPU())
@@ -117,7 +123,8 @@ void GLGeometry::Create(CPUResource* resource)
 	CreateBuffers(*geometry);
 }
 
-void GLGeometry::UploadVertices(const Geometry& geometry)
+void
+GLGeometry::UploadVertices(const Geometry& geometry)
 {
 	uint32_t count = geometry.GetVerticesAllocated() < fVertexCount ? geometry.GetVerticesAllocated() : fVertexCount;
 	glBindBuffer(GL_ARRAY_BUFFER, fVertexBuffer);
@@ -125,7 +132,8 @@ void GLGeometry::UploadVertices(const Geometry& geometry)
 	glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void GLGeometry::UploadIndices(const Geometry& geometry)
+void
+GLGeometry::UploadIndices(const Geometry& geometry)
 {
 	uint32_t count = geometry.GetIndicesAllocated() < fIndexCount ? geometry.GetIndicesAllocated() : fIndexCount;
 	GLExtensions::BindVertexArray(0);
@@ -136,7 +144,8 @@ void GLGeometry::UploadIndices(const Geometry& geometry)
 
 // Buffers made for fewer vertices or indices than the geometry now holds are
 // made again; smaller contents reuse them.
-void GLGeometry::Update(CPUResource* resource)
+void
+GLGeometry::Update(CPUResource* resource)
 {
 	Geometry* geometry = static_cast<Geometry*>(resource);
 	if (!fVertexArray && !fVertexBuffer)
@@ -161,7 +170,8 @@ void GLGeometry::Update(CPUResource* resource)
 	}
 }
 
-void GLGeometry::Destroy()
+void
+GLGeometry::Destroy()
 {
 	DeleteBuffers();
 	fPositionStart = NULL;
@@ -170,7 +180,8 @@ void GLGeometry::Destroy()
 	fUserDataStart = NULL;
 }
 
-void GLGeometry::Bind()
+void
+GLGeometry::Bind()
 {
 	if (fVertexArray)
 	{

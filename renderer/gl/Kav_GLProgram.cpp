@@ -11,8 +11,7 @@ namespace Kav
 namespace
 {
 
-const char* const kUniformNames[CommandBuffer::kNumUniformSlots] =
-{
+const char* const kUniformNames[CommandBuffer::kNumUniformSlots] = {
 	"u_ViewProjectionMatrix",
 	"u_MaskMatrix0",
 	"u_MaskMatrix1",
@@ -27,8 +26,7 @@ const char* const kUniformNames[CommandBuffer::kNumUniformSlots] =
 	"u_UserData3"
 };
 
-const char* const kSamplerNames[] =
-{
+const char* const kSamplerNames[] = {
 	"u_FillSampler0",
 	"u_FillSampler1",
 	"u_MaskSampler0",
@@ -43,7 +41,8 @@ const char kCompileFailedMessage[] =
 const char kWireframeFragmentSource[] = "void main(){gl_FragColor = vec4(1.0);}";
 
 // Info logs come with their own length; the text is logged as it is.
-char* ReadInfoLog(GLuint object, bool isProgram)
+char*
+ReadInfoLog(GLuint object, bool isProgram)
 {
 	GLint length = 0;
 	if (isProgram)
@@ -72,8 +71,8 @@ char* ReadInfoLog(GLuint object, bool isProgram)
 
 } // namespace
 
-GLProgram::GLProgram()
-:	fProgram(NULL)
+GLProgram::GLProgram() :
+	fProgram(NULL)
 {
 	for (int i = 0; i < Program::kNumVersions; i++)
 	{
@@ -81,12 +80,14 @@ GLProgram::GLProgram()
 	}
 }
 
-const char* GLProgram::UniformNameForSlot(unsigned int slot)
+const char*
+GLProgram::UniformNameForSlot(unsigned int slot)
 {
 	return slot < CommandBuffer::kNumUniformSlots ? kUniformNames[slot] : NULL;
 }
 
-void GLProgram::Reset(VersionData& data)
+void
+GLProgram::Reset(VersionData& data)
 {
 	data.fProgram = 0;
 	data.fVertexShader = 0;
@@ -100,12 +101,14 @@ void GLProgram::Reset(VersionData& data)
 }
 
 // Versions are compiled lazily, when the replay first binds them.
-void GLProgram::Create(CPUResource* resource)
+void
+GLProgram::Create(CPUResource* resource)
 {
 	fProgram = static_cast<Program*>(resource);
 }
 
-void GLProgram::Update(CPUResource* resource)
+void
+GLProgram::Update(CPUResource* resource)
 {
 	fProgram = static_cast<Program*>(resource);
 	for (int i = 0; i < Program::kNumVersions; i++)
@@ -117,7 +120,8 @@ void GLProgram::Update(CPUResource* resource)
 	}
 }
 
-void GLProgram::Destroy()
+void
+GLProgram::Destroy()
 {
 	for (int i = 0; i < Program::kNumVersions; i++)
 	{
@@ -133,7 +137,8 @@ void GLProgram::Destroy()
 	}
 }
 
-void GLProgram::Bind(Program::_Version version)
+void
+GLProgram::Bind(Program::_Version version)
 {
 	if ((unsigned int)version >= Program::kNumVersions)
 	{
@@ -147,12 +152,14 @@ void GLProgram::Bind(Program::_Version version)
 	glUseProgram(data.fProgram);
 }
 
-bool GLProgram::IsBuilt(Program::_Version version) const
+bool
+GLProgram::IsBuilt(Program::_Version version) const
 {
 	return (unsigned int)version < Program::kNumVersions && fData[version].fProgram != 0;
 }
 
-void GLProgram::Build(Program::_Version version)
+void
+GLProgram::Build(Program::_Version version)
 {
 	if ((unsigned int)version < Program::kNumVersions && !fData[version].fProgram)
 	{
@@ -160,7 +167,8 @@ void GLProgram::Build(Program::_Version version)
 	}
 }
 
-void GLProgram::Create(Program::_Version version, VersionData& data)
+void
+GLProgram::Create(Program::_Version version, VersionData& data)
 {
 	data.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
 	data.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
@@ -171,7 +179,8 @@ void GLProgram::Create(Program::_Version version, VersionData& data)
 }
 
 // Header, the high-precision define, the mask-count define, then the source.
-void GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback)
+void
+GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback)
 {
 	char highPrecision[] = "#define FRAGMENT_SHADER_SUPPORTS_HIGHP 0\n";
 	if (CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders())
@@ -207,7 +216,8 @@ void GLProgram::UpdateShaderSource(Program* program, Program::_Version version, 
 	}
 }
 
-void GLProgram::CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine)
+void
+GLProgram::CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine)
 {
 	glCompileShader(shader);
 	GLint compiled = GL_FALSE;
@@ -227,7 +237,8 @@ void GLProgram::CompileShader(unsigned int shader, const char* kernelName, int k
 	free(log);
 }
 
-void GLProgram::Update(Program::_Version version, VersionData& data)
+void
+GLProgram::Update(Program::_Version version, VersionData& data)
 {
 	GLuint program = data.fProgram;
 	glBindAttribLocation(program, 0, "a_Position");

@@ -18,14 +18,14 @@ class GLProgram : public GPUResource
 	public:
 		struct VersionData
 		{
-			unsigned int fProgram;
-			unsigned int fVertexShader;
-			unsigned int fFragmentShader;
-			int32_t fUniformLocations[CommandBuffer::kNumUniformSlots];
-			// The stamp last sent for each slot.
-			uint32_t fTimestamps[CommandBuffer::kNumUniformSlots];
-			// Lines in front of the source text, for verbose error reports.
-			uint32_t fHeaderNumLines;
+				unsigned int fProgram;
+				unsigned int fVertexShader;
+				unsigned int fFragmentShader;
+				int32_t fUniformLocations[CommandBuffer::kNumUniformSlots];
+				// The stamp last sent for each slot.
+				uint32_t fTimestamps[CommandBuffer::kNumUniformSlots];
+				// Lines in front of the source text, for verbose error reports.
+				uint32_t fHeaderNumLines;
 		};
 
 	public:

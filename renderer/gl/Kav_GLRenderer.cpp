@@ -12,8 +12,8 @@
 namespace Kav
 {
 
-GLRenderer::GLRenderer(Kav_Allocator* allocator)
-:	Renderer(allocator)
+GLRenderer::GLRenderer(Kav_Allocator* allocator) :
+	Renderer(allocator)
 {
 	fFrontCommandBuffer = new GLCommandBuffer(allocator);
 	fBackCommandBuffer = new GLCommandBuffer(allocator);
@@ -22,7 +22,8 @@ GLRenderer::GLRenderer(Kav_Allocator* allocator)
 // Only constructed here: the GL work happens in the object's Create during
 // the next Swap. There is no camera on this platform, so the video texture
 // is a plain GL texture of its own size.
-GPUResource* GLRenderer::Create(const CPUResource* resource)
+GPUResource*
+GLRenderer::Create(const CPUResource* resource)
 {
 	switch (resource->GetType())
 	{

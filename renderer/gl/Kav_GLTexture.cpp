@@ -9,7 +9,8 @@ namespace Kav
 namespace
 {
 
-GLint GLWrapFor(Texture::_Wrap wrap)
+GLint
+GLWrapFor(Texture::_Wrap wrap)
 {
 	switch (wrap)
 	{
@@ -23,7 +24,8 @@ GLint GLWrapFor(Texture::_Wrap wrap)
 }
 
 // GL accepts 1, 2, 4 and 8; anything else keeps its default of 4.
-void SetUnpackAlignment(const Texture& texture)
+void
+SetUnpackAlignment(const Texture& texture)
 {
 	uint32_t alignment = texture.GetByteAlignment();
 	bool valid = alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8;
@@ -32,14 +34,15 @@ void SetUnpackAlignment(const Texture& texture)
 
 } // namespace
 
-GLTexture::GLTexture()
-:	fFormat(0),
+GLTexture::GLTexture() :
+	fFormat(0),
 	fWidth(0),
 	fHeight(0)
 {
 }
 
-unsigned int GLTexture::GLFormatFor(int format)
+unsigned int
+GLTexture::GLFormatFor(int format)
 {
 	switch (format)
 	{
@@ -54,7 +57,8 @@ unsigned int GLTexture::GLFormatFor(int format)
 	}
 }
 
-void GLTexture::Specify(const Texture& texture)
+void
+GLTexture::Specify(const Texture& texture)
 {
 	fFormat = GLFormatFor(texture.GetFormat());
 	fWidth = texture.GetWidth();
@@ -63,7 +67,8 @@ void GLTexture::Specify(const Texture& texture)
 	glTexImage2D(GL_TEXTURE_2D, 0, fFormat, fWidth, fHeight, 0, fFormat, GL_UNSIGNED_BYTE, texture.GetData());
 }
 
-void GLTexture::Create(CPUResource* resource)
+void
+GLTexture::Create(CPUResource* resource)
 {
 	Texture* texture = static_cast<Texture*>(resource);
 	GLuint name = 0;
@@ -82,7 +87,8 @@ void GLTexture::Create(CPUResource* resource)
 }
 
 // Filter and wrap are applied only when the texture is created.
-void GLTexture::Update(CPUResource* resource)
+void
+GLTexture::Update(CPUResource* resource)
 {
 	Texture* texture = static_cast<Texture*>(resource);
 	const unsigned char* data = texture->GetData();
@@ -104,7 +110,8 @@ void GLTexture::Update(CPUResource* resource)
 	texture->ReleaseData();
 }
 
-void GLTexture::Destroy()
+void
+GLTexture::Destroy()
 {
 	GLuint name = GetName();
 	if (name)
@@ -114,13 +121,15 @@ void GLTexture::Destroy()
 	}
 }
 
-void GLTexture::Bind(unsigned int unit)
+void
+GLTexture::Bind(unsigned int unit)
 {
 	glActiveTexture(GL_TEXTURE0 + unit);
 	glBindTexture(GL_TEXTURE_2D, GetName());
 }
 
-unsigned int GLTexture::GetName() const
+unsigned int
+GLTexture::GetName() const
 {
 	return HandleToName(GetNameHandle());
 }

@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-OffscreenSurface::OffscreenSurface(const PlatformSurface& parent)
-:	PlatformSurface(),
+OffscreenSurface::OffscreenSurface(const PlatformSurface& parent) :
+	PlatformSurface(),
 	fWidth(parent.Width()),
 	fHeight(parent.Height()),
 	fFramebuffer(0),

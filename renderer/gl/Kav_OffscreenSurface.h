@@ -15,7 +15,10 @@ namespace Kav
 class OffscreenSurface : public PlatformSurface
 {
 	public:
-		enum { kMaxSide = 3379 };
+		enum
+		{
+			kMaxSide = 3379
+		};
 
 	public:
 		OffscreenSurface(const PlatformSurface& parent);

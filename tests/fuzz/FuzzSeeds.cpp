@@ -64,8 +64,7 @@ Compile(const char* source)
 	return bytes;
 }
 
-const char* const kSources[] =
-{
+const char* const kSources[] = {
 	"return 1",
 	"local a, b = ... ; return a + b, 'text', nil, true, 2.5",
 	"local n = 0\nlocal function up() n = n + 1; return n end\nreturn up",
@@ -100,7 +99,11 @@ WriteArchives(const std::string& dir, const std::string& scratch)
 		return false;
 	}
 
-	struct Set { const char* name; std::vector<std::string> paths; };
+	struct Set
+	{
+			const char* name;
+			std::vector<std::string> paths;
+	};
 	const Set sets[] = { { "one", { main } }, { "game", { config, main, dotted, empty } }, { "empty", { empty } } };
 	for (const Set& set : sets)
 	{
@@ -116,8 +119,7 @@ WriteArchives(const std::string& dir, const std::string& scratch)
 bool
 WriteJSON(const std::string& dir)
 {
-	const char* const texts[] =
-	{
+	const char* const texts[] = {
 		"{\"name\":\"player\",\"score\":1250,\"alive\":true,\"items\":[\"key\",null,3.5e2,-0.25]}",
 		"[1,2,[3,[4,{}]],\"\\u00e9\\n\\t\\\"\\\\\\/\",{\"a\":{\"b\":[]}}]",
 		"  \"just a string \\ud83d\\ude00\"  ",
@@ -158,12 +160,43 @@ WritePNGs(const std::string& dir)
 Bytes
 WithOrientation(const Bytes& jpeg, int orientation)
 {
-	const uint8_t exif[] =
-	{
-		0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
-		'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
-		0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00,
-		(uint8_t)orientation, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+	const uint8_t exif[] = {
+		0xFF,
+		0xE1,
+		0x00,
+		0x22,
+		'E',
+		'x',
+		'i',
+		'f',
+		0,
+		0,
+		'I',
+		'I',
+		0x2A,
+		0x00,
+		0x08,
+		0x00,
+		0x00,
+		0x00,
+		0x01,
+		0x00,
+		0x12,
+		0x01,
+		0x03,
+		0x00,
+		0x01,
+		0x00,
+		0x00,
+		0x00,
+		(uint8_t)orientation,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
+		0x00,
 	};
 	Bytes result(jpeg.begin(), jpeg.begin() + 2);
 	result.insert(result.end(), exif, exif + sizeof(exif));
@@ -194,9 +227,12 @@ WriteJPEGs(const std::string& dir)
 bool
 WritePreferenceRows(const std::string& dir)
 {
-	struct Row { int type; Bytes bytes; };
-	const Row rows[] =
+	struct Row
 	{
+			int type;
+			Bytes bytes;
+	};
+	const Row rows[] = {
 		{ Kav::PreferenceValue::kTypeBoolean, { 1 } },
 		{ Kav::PreferenceValue::kTypeSignedInteger8, { 0x80 } },
 		{ Kav::PreferenceValue::kTypeSignedInteger16, { 0x34, 0x12 } },
@@ -226,9 +262,14 @@ WritePreferenceRows(const std::string& dir)
 bool
 WriteSounds(const std::string& dir, const std::string& scratch)
 {
-	struct Sound { const char* name; int format; int channels; int rate; };
-	const Sound sounds[] =
+	struct Sound
 	{
+			const char* name;
+			int format;
+			int channels;
+			int rate;
+	};
+	const Sound sounds[] = {
 		{ "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050 },
 		{ "u8-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 8000 },
 		{ "float-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100 },
@@ -281,8 +322,7 @@ WriteSounds(const std::string& dir, const std::string& scratch)
 bool
 WriteFeeds(const std::string& dir)
 {
-	const char* const texts[] =
-	{
+	const char* const texts[] = {
 		"[]",
 		"[\n  {\"frame\": 1, \"kind\": \"accelerometer\", \"x\": 0.5, \"y\": -1, \"z\": 0},\n"
 		"  {\"frame\": 3, \"kind\": \"key\", \"name\": \"a\", \"phase\": \"down\", \"shift\": true}\n]",
@@ -340,7 +380,7 @@ main(int argc, char* argv[])
 	std::string root = argv[1];
 	std::string scratch = root + "/.scratch";
 	for (const char* name : { "", "/.scratch", "/archive", "/bytecode", "/json", "/png", "/jpeg", "/preferences",
-		"/sound", "/feed" })
+			 "/sound", "/feed" })
 	{
 		std::string dir = root + name;
 		if (!Kav_FileExists(dir.c_str()) && !Kav_MakeDirectory(dir.c_str()))

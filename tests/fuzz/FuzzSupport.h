@@ -22,7 +22,8 @@ FuzzInputPath(const char* extension)
 			+ std::to_string((long)getpid()) + extension;
 		static std::string removed;
 		removed = name;
-		atexit([]() { unlink(removed.c_str()); });
+		atexit([]()
+			{ unlink(removed.c_str()); });
 		return name;
 	}();
 	return path;

@@ -16,8 +16,8 @@
 class GLTestContext
 {
 	public:
-		GLTestContext(int width, int height)
-		:	fDisplay(EGL_NO_DISPLAY), fSurface(EGL_NO_SURFACE), fContext(EGL_NO_CONTEXT), fWidth(width), fHeight(height)
+		GLTestContext(int width, int height) :
+			fDisplay(EGL_NO_DISPLAY), fSurface(EGL_NO_SURFACE), fContext(EGL_NO_CONTEXT), fWidth(width), fHeight(height)
 		{
 			PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
 				(PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
@@ -30,8 +30,7 @@ class GLTestContext
 			{
 				return;
 			}
-			const EGLint configAttributes[] =
-			{
+			const EGLint configAttributes[] = {
 				EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
 				EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
 				EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,

@@ -10,7 +10,8 @@
 
 // Runs a shell command; its exit status (-1 when it could not start or did not
 // exit normally), with everything it wrote to standard output in output.
-inline int RunCommand(const std::string& command, std::string& output)
+inline int
+RunCommand(const std::string& command, std::string& output)
 {
 	output.clear();
 	FILE* pipe = popen(command.c_str(), "r");
@@ -24,12 +25,14 @@ inline int RunCommand(const std::string& command, std::string& output)
 
 // Runs build/orvane with the arguments (quoted by the caller as the shell
 // needs); its exit status, with its standard output and error in output.
-inline int RunOrvane(const std::string& arguments, std::string& output)
+inline int
+RunOrvane(const std::string& arguments, std::string& output)
 {
 	return RunCommand(std::string("'") + ORVANE_BUILD_DIR + "/orvane' " + arguments + " 2>&1", output);
 }
 
-inline bool Contains(const std::string& text, const std::string& part)
+inline bool
+Contains(const std::string& text, const std::string& part)
 {
 	return text.find(part) != std::string::npos;
 }

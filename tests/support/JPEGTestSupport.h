@@ -40,7 +40,8 @@ WriteJPEG(const std::string& path, uint32_t width, uint32_t height, const std::v
 			'M', 'M', 0, 42, 0, 0, 0, 8,
 			0, 1,
 			0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, (uint8_t)exifOrientation, 0, 0,
-			0, 0, 0, 0 };
+			0, 0, 0, 0
+		};
 		jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof(exif));
 	}
 	while (info.next_scanline < height)

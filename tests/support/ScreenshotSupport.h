@@ -17,7 +17,7 @@
 // its last frame as PNG, whose pixels are read back here.
 struct Pixel
 {
-	int r, g, b, a;
+		int r, g, b, a;
 };
 
 class Screenshot
@@ -28,7 +28,7 @@ class Screenshot
 			png_image image;
 			memset(&image, 0, sizeof(image));
 			image.version = PNG_IMAGE_VERSION;
-			if (! png_image_begin_read_from_file(&image, path.c_str())) { return false; }
+			if (!png_image_begin_read_from_file(&image, path.c_str())) { return false; }
 			image.format = PNG_FORMAT_RGBA;
 			fPixels.resize(PNG_IMAGE_SIZE(image));
 			fWidth = (int)image.width;
@@ -51,7 +51,8 @@ class Screenshot
 		std::vector<uint8_t> fPixels;
 };
 
-inline ::testing::AssertionResult IsColor(const Pixel& p, int r, int g, int b, int tolerance = 0)
+inline ::testing::AssertionResult
+IsColor(const Pixel& p, int r, int g, int b, int tolerance = 0)
 {
 	if (abs(p.r - r) <= tolerance && abs(p.g - g) <= tolerance && abs(p.b - b) <= tolerance && p.a == 255)
 	{
@@ -91,7 +92,8 @@ class GameScreenshotTest : public ::testing::Test
 		{
 			std::string png = fRoot + "/shot.png";
 			int status = RunOrvane("--frames " + std::to_string(frames) + " --size " + size
-				+ " --screenshot " + png + " " + fGame, fOutput);
+					+ " --screenshot " + png + " " + fGame,
+				fOutput);
 			ASSERT_EQ(0, status) << fOutput;
 			ASSERT_TRUE(shot.Read(png)) << fOutput;
 		}

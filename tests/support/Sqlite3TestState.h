@@ -13,7 +13,8 @@
 class Sqlite3State
 {
 	public:
-		Sqlite3State() : L(luaL_newstate())
+		Sqlite3State() :
+			L(luaL_newstate())
 		{
 			luaL_openlibs(L);
 			lua_pushcfunction(L, Kav::LuaLibSqlite3::Open);

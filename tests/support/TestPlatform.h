@@ -17,9 +17,13 @@ namespace Kav
 class TestPlatform : public MPlatform
 {
 	public:
-		enum { kNumDirectories = 12 };
+		enum
+		{
+			kNumDirectories = 12
+		};
 
-		TestPlatform() : fAllocator(Kav_AllocatorCreate()) {}
+		TestPlatform() :
+			fAllocator(Kav_AllocatorCreate()) {}
 		virtual ~TestPlatform() { Kav_AllocatorDestroy(fAllocator); }
 
 	public:
@@ -46,7 +50,7 @@ class TestPlatform : public MPlatform
 		virtual Renderer* CreateRenderer(Kav_Allocator* allocator) const override { return new GLRenderer(allocator); }
 		virtual DisplayViewport* CreateDisplayViewport(Kav_Allocator* allocator) const override { return new GLDisplayViewport(allocator); }
 		virtual PlatformBitmap* CreateBitmap(const char* path, bool isMask) const override { return NULL; }
-		virtual PlatformBitmap* CreateTextBitmap( const char* text, const PlatformFont* font, int width, int height, const char* alignment, float& baselineOffset) const override { return NULL; }
+		virtual PlatformBitmap* CreateTextBitmap(const char* text, const PlatformFont* font, int width, int height, const char* alignment, float& baselineOffset) const override { return NULL; }
 		virtual bool SaveImageToPhotoLibrary(const char* path) const override { return false; }
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const override { return false; }
 		virtual bool AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const override { return false; }
@@ -70,7 +74,7 @@ class TestPlatform : public MPlatform
 		virtual void SetIdleTimer(bool enabled) const override {}
 		virtual bool GetIdleTimer() const override { return false; }
 		virtual void GetSafeAreaInsetsPixels(float& top, float& left, float& bottom, float& right) const override {}
-		virtual NativeAlertRef ShowNativeAlert( const char* title, const char* message, const char** buttonLabels, int numButtons, LuaResource* listener) const override { return NULL; }
+		virtual NativeAlertRef ShowNativeAlert(const char* title, const char* message, const char** buttonLabels, int numButtons, LuaResource* listener) const override { return NULL; }
 		virtual void CancelNativeAlert(NativeAlertRef alert, int index) const override {}
 		virtual void SetActivityIndicator(bool visible) const override {}
 		virtual PlatformWebPopup* GetWebPopup() const override { return NULL; }

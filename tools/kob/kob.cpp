@@ -50,7 +50,7 @@ Extract(int argc, const char* const argv[])
 		return Usage("extract needs an archive and at most one directory");
 	}
 	const char* directory = argc > 1 ? argv[1] : ".";
-	if (! Kav_MakeDirectory(directory))
+	if (!Kav_MakeDirectory(directory))
 	{
 		fprintf(stderr, "kob: cannot create directory '%s'\n", directory);
 		return 1;

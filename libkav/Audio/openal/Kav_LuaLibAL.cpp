@@ -13,29 +13,64 @@ namespace Kav
 namespace
 {
 
-enum Kind { kBoolean, kInteger, kFloat, kFloat3, kFloat6, kString, kUnhandled };
+enum Kind
+{
+	kBoolean,
+	kInteger,
+	kFloat,
+	kFloat3,
+	kFloat6,
+	kString,
+	kUnhandled
+};
 
 Kind
 KindOf(ALenum parameter)
 {
 	switch (parameter)
 	{
-		case AL_SOURCE_RELATIVE: case AL_LOOPING:
+		case AL_SOURCE_RELATIVE:
+		case AL_LOOPING:
 			return kBoolean;
-		case AL_BUFFER: case AL_SOURCE_STATE: case AL_BUFFERS_QUEUED: case AL_BUFFERS_PROCESSED: case AL_SOURCE_TYPE:
+		case AL_BUFFER:
+		case AL_SOURCE_STATE:
+		case AL_BUFFERS_QUEUED:
+		case AL_BUFFERS_PROCESSED:
+		case AL_SOURCE_TYPE:
 			return kInteger;
-		case AL_CONE_INNER_ANGLE: case AL_CONE_OUTER_ANGLE: case AL_PITCH: case AL_GAIN: case AL_MIN_GAIN:
-		case AL_MAX_GAIN: case AL_REFERENCE_DISTANCE: case AL_ROLLOFF_FACTOR: case AL_CONE_OUTER_GAIN:
-		case AL_MAX_DISTANCE: case AL_SEC_OFFSET: case AL_SAMPLE_OFFSET: case AL_BYTE_OFFSET:
-		case AL_DOPPLER_FACTOR: case AL_DOPPLER_VELOCITY: case AL_SPEED_OF_SOUND:
+		case AL_CONE_INNER_ANGLE:
+		case AL_CONE_OUTER_ANGLE:
+		case AL_PITCH:
+		case AL_GAIN:
+		case AL_MIN_GAIN:
+		case AL_MAX_GAIN:
+		case AL_REFERENCE_DISTANCE:
+		case AL_ROLLOFF_FACTOR:
+		case AL_CONE_OUTER_GAIN:
+		case AL_MAX_DISTANCE:
+		case AL_SEC_OFFSET:
+		case AL_SAMPLE_OFFSET:
+		case AL_BYTE_OFFSET:
+		case AL_DOPPLER_FACTOR:
+		case AL_DOPPLER_VELOCITY:
+		case AL_SPEED_OF_SOUND:
 			return kFloat;
-		case AL_POSITION: case AL_DIRECTION: case AL_VELOCITY:
+		case AL_POSITION:
+		case AL_DIRECTION:
+		case AL_VELOCITY:
 			return kFloat3;
 		case AL_ORIENTATION:
 			return kFloat6;
-		case AL_NONE: case AL_INVALID_NAME: case AL_INVALID_ENUM: case AL_INVALID_VALUE:
-		case AL_INVALID_OPERATION: case AL_OUT_OF_MEMORY: case AL_VENDOR: case AL_VERSION:
-		case AL_RENDERER: case AL_EXTENSIONS:
+		case AL_NONE:
+		case AL_INVALID_NAME:
+		case AL_INVALID_ENUM:
+		case AL_INVALID_VALUE:
+		case AL_INVALID_OPERATION:
+		case AL_OUT_OF_MEMORY:
+		case AL_VENDOR:
+		case AL_VERSION:
+		case AL_RENDERER:
+		case AL_EXTENSIONS:
 			return kString;
 		default:
 			return kUnhandled;
@@ -54,8 +89,16 @@ StartMixer()
 	}
 }
 
-ALenum Enum(lua_State* L, int index) { return (ALenum)lua_tointeger(L, index); }
-ALfloat Float(lua_State* L, int index) { return (ALfloat)lua_tonumber(L, index); }
+ALenum
+Enum(lua_State* L, int index)
+{
+	return (ALenum)lua_tointeger(L, index);
+}
+ALfloat
+Float(lua_State* L, int index)
+{
+	return (ALfloat)lua_tonumber(L, index);
+}
 
 int
 PushFloats(lua_State* L, const ALfloat* values, int count)
@@ -81,16 +124,76 @@ UnhandledSet(lua_State* L)
 
 } // namespace
 
-int LuaLibAL::Enable(lua_State* L) { StartMixer(); alEnable(Enum(L, 1)); return 0; }
-int LuaLibAL::Disable(lua_State* L) { StartMixer(); alDisable(Enum(L, 1)); return 0; }
-int LuaLibAL::IsEnabled(lua_State* L) { StartMixer(); lua_pushboolean(L, alIsEnabled(Enum(L, 1))); return 1; }
-int LuaLibAL::GetError(lua_State* L) { StartMixer(); lua_pushinteger(L, alGetError()); return 1; }
-int LuaLibAL::IsExtensionPresent(lua_State* L) { StartMixer(); lua_pushboolean(L, alIsExtensionPresent(lua_tostring(L, 1))); return 1; }
-int LuaLibAL::GetEnumValue(lua_State* L) { StartMixer(); lua_pushinteger(L, alGetEnumValue(lua_tostring(L, 1))); return 1; }
-int LuaLibAL::DopplerFactor(lua_State* L) { StartMixer(); alDopplerFactor(Float(L, 1)); return 0; }
-int LuaLibAL::DopplerVelocity(lua_State* L) { StartMixer(); alDopplerVelocity(Float(L, 1)); return 0; }
-int LuaLibAL::SpeedOfSound(lua_State* L) { StartMixer(); alSpeedOfSound(Float(L, 1)); return 0; }
-int LuaLibAL::DistanceModel(lua_State* L) { StartMixer(); alDistanceModel(Enum(L, 1)); return 0; }
+int
+LuaLibAL::Enable(lua_State* L)
+{
+	StartMixer();
+	alEnable(Enum(L, 1));
+	return 0;
+}
+int
+LuaLibAL::Disable(lua_State* L)
+{
+	StartMixer();
+	alDisable(Enum(L, 1));
+	return 0;
+}
+int
+LuaLibAL::IsEnabled(lua_State* L)
+{
+	StartMixer();
+	lua_pushboolean(L, alIsEnabled(Enum(L, 1)));
+	return 1;
+}
+int
+LuaLibAL::GetError(lua_State* L)
+{
+	StartMixer();
+	lua_pushinteger(L, alGetError());
+	return 1;
+}
+int
+LuaLibAL::IsExtensionPresent(lua_State* L)
+{
+	StartMixer();
+	lua_pushboolean(L, alIsExtensionPresent(lua_tostring(L, 1)));
+	return 1;
+}
+int
+LuaLibAL::GetEnumValue(lua_State* L)
+{
+	StartMixer();
+	lua_pushinteger(L, alGetEnumValue(lua_tostring(L, 1)));
+	return 1;
+}
+int
+LuaLibAL::DopplerFactor(lua_State* L)
+{
+	StartMixer();
+	alDopplerFactor(Float(L, 1));
+	return 0;
+}
+int
+LuaLibAL::DopplerVelocity(lua_State* L)
+{
+	StartMixer();
+	alDopplerVelocity(Float(L, 1));
+	return 0;
+}
+int
+LuaLibAL::SpeedOfSound(lua_State* L)
+{
+	StartMixer();
+	alSpeedOfSound(Float(L, 1));
+	return 0;
+}
+int
+LuaLibAL::DistanceModel(lua_State* L)
+{
+	StartMixer();
+	alDistanceModel(Enum(L, 1));
+	return 0;
+}
 
 int
 LuaLibAL::Get(lua_State* L)
@@ -126,7 +229,8 @@ LuaLibAL::Listener(lua_State* L)
 			alListenerfv(parameter, values);
 			return 0;
 		}
-		case kBoolean: case kInteger: alListeneri(parameter, (ALint)lua_tointeger(L, 2)); return 0;
+		case kBoolean:
+		case kInteger: alListeneri(parameter, (ALint)lua_tointeger(L, 2)); return 0;
 		default: return UnhandledSet(L);
 	}
 }
@@ -140,9 +244,18 @@ LuaLibAL::GetListener(lua_State* L)
 	ALfloat values[6] = {};
 	switch (KindOf(parameter))
 	{
-		case kBoolean: alGetListeneri(parameter, &integer); lua_pushboolean(L, integer); return 1;
-		case kInteger: alGetListeneri(parameter, &integer); lua_pushinteger(L, integer); return 1;
-		case kFloat: alGetListenerf(parameter, values); lua_pushnumber(L, values[0]); return 1;
+		case kBoolean:
+			alGetListeneri(parameter, &integer);
+			lua_pushboolean(L, integer);
+			return 1;
+		case kInteger:
+			alGetListeneri(parameter, &integer);
+			lua_pushinteger(L, integer);
+			return 1;
+		case kFloat:
+			alGetListenerf(parameter, values);
+			lua_pushnumber(L, values[0]);
+			return 1;
 		case kFloat3: alGetListenerfv(parameter, values); return PushFloats(L, values, 3);
 		case kFloat6: alGetListenerfv(parameter, values); return PushFloats(L, values, 6);
 		default: return UnhandledGet(L);
@@ -160,7 +273,8 @@ LuaLibAL::Source(lua_State* L)
 		case kFloat: alSourcef(source, parameter, Float(L, 3)); return 0;
 		case kFloat3: alSource3f(source, parameter, Float(L, 3), Float(L, 4), Float(L, 5)); return 0;
 		// A Lua boolean is not a number: it reads as 0.
-		case kBoolean: case kInteger: alSourcei(source, parameter, (ALint)lua_tointeger(L, 3)); return 0;
+		case kBoolean:
+		case kInteger: alSourcei(source, parameter, (ALint)lua_tointeger(L, 3)); return 0;
 		default: return UnhandledSet(L);
 	}
 }
@@ -175,9 +289,18 @@ LuaLibAL::GetSource(lua_State* L)
 	ALfloat values[3] = {};
 	switch (KindOf(parameter))
 	{
-		case kBoolean: alGetSourcei(source, parameter, &integer); lua_pushboolean(L, integer); return 1;
-		case kInteger: alGetSourcei(source, parameter, &integer); lua_pushinteger(L, integer); return 1;
-		case kFloat: alGetSourcef(source, parameter, values); lua_pushnumber(L, values[0]); return 1;
+		case kBoolean:
+			alGetSourcei(source, parameter, &integer);
+			lua_pushboolean(L, integer);
+			return 1;
+		case kInteger:
+			alGetSourcei(source, parameter, &integer);
+			lua_pushinteger(L, integer);
+			return 1;
+		case kFloat:
+			alGetSourcef(source, parameter, values);
+			lua_pushnumber(L, values[0]);
+			return 1;
 		case kFloat3: alGetSourcefv(source, parameter, values); return PushFloats(L, values, 3);
 		default: return UnhandledGet(L);
 	}
@@ -186,8 +309,7 @@ LuaLibAL::GetSource(lua_State* L)
 int
 LuaLibAL::Open(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "Enable", Enable },
 		{ "Disable", Disable },
 		{ "IsEnabled", IsEnabled },
@@ -206,30 +328,79 @@ LuaLibAL::Open(lua_State* L)
 		{ nullptr, nullptr }
 	};
 
-#define KAV_AL_CONSTANT(name) { #name, AL_##name }
-	static const struct { const char* name; int value; } kConstants[] =
+#define KAV_AL_CONSTANT(name) \
+	{ \
+#name, AL_##name \
+	}
+	static const struct
 	{
-		KAV_AL_CONSTANT(INVALID), KAV_AL_CONSTANT(NONE), KAV_AL_CONSTANT(FALSE), KAV_AL_CONSTANT(TRUE),
-		KAV_AL_CONSTANT(SOURCE_RELATIVE), KAV_AL_CONSTANT(CONE_INNER_ANGLE), KAV_AL_CONSTANT(CONE_OUTER_ANGLE),
-		KAV_AL_CONSTANT(PITCH), KAV_AL_CONSTANT(POSITION), KAV_AL_CONSTANT(DIRECTION), KAV_AL_CONSTANT(VELOCITY),
-		KAV_AL_CONSTANT(LOOPING), KAV_AL_CONSTANT(BUFFER), KAV_AL_CONSTANT(GAIN), KAV_AL_CONSTANT(MIN_GAIN),
-		KAV_AL_CONSTANT(MAX_GAIN), KAV_AL_CONSTANT(ORIENTATION), KAV_AL_CONSTANT(SOURCE_STATE),
-		KAV_AL_CONSTANT(INITIAL), KAV_AL_CONSTANT(PLAYING), KAV_AL_CONSTANT(PAUSED), KAV_AL_CONSTANT(STOPPED),
-		KAV_AL_CONSTANT(BUFFERS_QUEUED), KAV_AL_CONSTANT(BUFFERS_PROCESSED), KAV_AL_CONSTANT(SEC_OFFSET),
-		KAV_AL_CONSTANT(SAMPLE_OFFSET), KAV_AL_CONSTANT(BYTE_OFFSET), KAV_AL_CONSTANT(SOURCE_TYPE),
-		KAV_AL_CONSTANT(STATIC), KAV_AL_CONSTANT(STREAMING), KAV_AL_CONSTANT(UNDETERMINED),
-		KAV_AL_CONSTANT(FORMAT_MONO8), KAV_AL_CONSTANT(FORMAT_MONO16), KAV_AL_CONSTANT(FORMAT_STEREO8),
-		KAV_AL_CONSTANT(FORMAT_STEREO16), KAV_AL_CONSTANT(REFERENCE_DISTANCE), KAV_AL_CONSTANT(ROLLOFF_FACTOR),
-		KAV_AL_CONSTANT(CONE_OUTER_GAIN), KAV_AL_CONSTANT(MAX_DISTANCE), KAV_AL_CONSTANT(FREQUENCY),
-		KAV_AL_CONSTANT(BITS), KAV_AL_CONSTANT(CHANNELS), KAV_AL_CONSTANT(SIZE), KAV_AL_CONSTANT(NO_ERROR),
-		KAV_AL_CONSTANT(INVALID_NAME), { "ILLEGAL_ENUM", AL_INVALID_ENUM }, KAV_AL_CONSTANT(INVALID_VALUE),
-		{ "ILLEGAL_COMMAND", AL_INVALID_OPERATION }, KAV_AL_CONSTANT(INVALID_OPERATION),
-		KAV_AL_CONSTANT(OUT_OF_MEMORY), KAV_AL_CONSTANT(VENDOR), KAV_AL_CONSTANT(VERSION),
-		KAV_AL_CONSTANT(RENDERER), KAV_AL_CONSTANT(EXTENSIONS), KAV_AL_CONSTANT(DOPPLER_FACTOR),
-		KAV_AL_CONSTANT(DOPPLER_VELOCITY), KAV_AL_CONSTANT(SPEED_OF_SOUND), KAV_AL_CONSTANT(DISTANCE_MODEL),
-		KAV_AL_CONSTANT(INVERSE_DISTANCE), KAV_AL_CONSTANT(INVERSE_DISTANCE_CLAMPED),
-		KAV_AL_CONSTANT(LINEAR_DISTANCE), KAV_AL_CONSTANT(LINEAR_DISTANCE_CLAMPED),
-		KAV_AL_CONSTANT(EXPONENT_DISTANCE), KAV_AL_CONSTANT(EXPONENT_DISTANCE_CLAMPED),
+			const char* name;
+			int value;
+	} kConstants[] = {
+		KAV_AL_CONSTANT(INVALID),
+		KAV_AL_CONSTANT(NONE),
+		KAV_AL_CONSTANT(FALSE),
+		KAV_AL_CONSTANT(TRUE),
+		KAV_AL_CONSTANT(SOURCE_RELATIVE),
+		KAV_AL_CONSTANT(CONE_INNER_ANGLE),
+		KAV_AL_CONSTANT(CONE_OUTER_ANGLE),
+		KAV_AL_CONSTANT(PITCH),
+		KAV_AL_CONSTANT(POSITION),
+		KAV_AL_CONSTANT(DIRECTION),
+		KAV_AL_CONSTANT(VELOCITY),
+		KAV_AL_CONSTANT(LOOPING),
+		KAV_AL_CONSTANT(BUFFER),
+		KAV_AL_CONSTANT(GAIN),
+		KAV_AL_CONSTANT(MIN_GAIN),
+		KAV_AL_CONSTANT(MAX_GAIN),
+		KAV_AL_CONSTANT(ORIENTATION),
+		KAV_AL_CONSTANT(SOURCE_STATE),
+		KAV_AL_CONSTANT(INITIAL),
+		KAV_AL_CONSTANT(PLAYING),
+		KAV_AL_CONSTANT(PAUSED),
+		KAV_AL_CONSTANT(STOPPED),
+		KAV_AL_CONSTANT(BUFFERS_QUEUED),
+		KAV_AL_CONSTANT(BUFFERS_PROCESSED),
+		KAV_AL_CONSTANT(SEC_OFFSET),
+		KAV_AL_CONSTANT(SAMPLE_OFFSET),
+		KAV_AL_CONSTANT(BYTE_OFFSET),
+		KAV_AL_CONSTANT(SOURCE_TYPE),
+		KAV_AL_CONSTANT(STATIC),
+		KAV_AL_CONSTANT(STREAMING),
+		KAV_AL_CONSTANT(UNDETERMINED),
+		KAV_AL_CONSTANT(FORMAT_MONO8),
+		KAV_AL_CONSTANT(FORMAT_MONO16),
+		KAV_AL_CONSTANT(FORMAT_STEREO8),
+		KAV_AL_CONSTANT(FORMAT_STEREO16),
+		KAV_AL_CONSTANT(REFERENCE_DISTANCE),
+		KAV_AL_CONSTANT(ROLLOFF_FACTOR),
+		KAV_AL_CONSTANT(CONE_OUTER_GAIN),
+		KAV_AL_CONSTANT(MAX_DISTANCE),
+		KAV_AL_CONSTANT(FREQUENCY),
+		KAV_AL_CONSTANT(BITS),
+		KAV_AL_CONSTANT(CHANNELS),
+		KAV_AL_CONSTANT(SIZE),
+		KAV_AL_CONSTANT(NO_ERROR),
+		KAV_AL_CONSTANT(INVALID_NAME),
+		{ "ILLEGAL_ENUM", AL_INVALID_ENUM },
+		KAV_AL_CONSTANT(INVALID_VALUE),
+		{ "ILLEGAL_COMMAND", AL_INVALID_OPERATION },
+		KAV_AL_CONSTANT(INVALID_OPERATION),
+		KAV_AL_CONSTANT(OUT_OF_MEMORY),
+		KAV_AL_CONSTANT(VENDOR),
+		KAV_AL_CONSTANT(VERSION),
+		KAV_AL_CONSTANT(RENDERER),
+		KAV_AL_CONSTANT(EXTENSIONS),
+		KAV_AL_CONSTANT(DOPPLER_FACTOR),
+		KAV_AL_CONSTANT(DOPPLER_VELOCITY),
+		KAV_AL_CONSTANT(SPEED_OF_SOUND),
+		KAV_AL_CONSTANT(DISTANCE_MODEL),
+		KAV_AL_CONSTANT(INVERSE_DISTANCE),
+		KAV_AL_CONSTANT(INVERSE_DISTANCE_CLAMPED),
+		KAV_AL_CONSTANT(LINEAR_DISTANCE),
+		KAV_AL_CONSTANT(LINEAR_DISTANCE_CLAMPED),
+		KAV_AL_CONSTANT(EXPONENT_DISTANCE),
+		KAV_AL_CONSTANT(EXPONENT_DISTANCE_CLAMPED),
 	};
 #undef KAV_AL_CONSTANT
 

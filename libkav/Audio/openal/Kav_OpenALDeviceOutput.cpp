@@ -40,8 +40,8 @@ OpenALDeviceWatch sOpenALWatch;
 
 } // namespace
 
-OpenALDeviceOutput::OpenALDeviceOutput()
-:	fDeviceWatch(&sOpenALWatch),
+OpenALDeviceOutput::OpenALDeviceOutput() :
+	fDeviceWatch(&sOpenALWatch),
 	fIsOnDevice(false)
 {
 }

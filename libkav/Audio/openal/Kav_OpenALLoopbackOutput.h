@@ -12,7 +12,8 @@ namespace Kav
 class OpenALLoopbackOutput : public OpenALMixerOutput
 {
 	public:
-		OpenALLoopbackOutput(bool isSilent = false) : fIsSilent(isSilent) {}
+		OpenALLoopbackOutput(bool isSilent = false) :
+			fIsSilent(isSilent) {}
 
 	public:
 		virtual bool Open(int frequency, bool tryDevice) override { return OpenLoopback(frequency); }

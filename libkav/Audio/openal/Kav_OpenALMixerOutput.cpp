@@ -33,8 +33,8 @@ const size_t kListenerValues = 1 + 3 + 3 + 6;
 
 } // namespace
 
-OpenALMixerOutput::OpenALMixerOutput()
-:	fDevice(nullptr),
+OpenALMixerOutput::OpenALMixerOutput() :
+	fDevice(nullptr),
 	fContext(nullptr),
 	fFrequency(0)
 {
@@ -104,7 +104,8 @@ OpenALMixerOutput::OpenLoopback(int frequency)
 		ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
 		ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
 		ALC_FREQUENCY, frequency,
-		0 };
+		0
+	};
 	if (!MakeCurrent(device, attributes))
 	{
 		return false;

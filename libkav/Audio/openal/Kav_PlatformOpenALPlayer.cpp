@@ -78,8 +78,8 @@ QuietAlsa()
 class QuietOpenAL
 {
 	public:
-		QuietOpenAL(bool isQuiet)
-		:	fDidSet(isQuiet && !getenv("ALSOFT_LOGLEVEL"))
+		QuietOpenAL(bool isQuiet) :
+			fDidSet(isQuiet && !getenv("ALSOFT_LOGLEVEL"))
 		{
 			if (fDidSet) { setenv("ALSOFT_LOGLEVEL", "0", 1); }
 		}
@@ -164,8 +164,8 @@ NewMixerOutput(Mixer::Output kind)
 	return std::unique_ptr<MMixerOutput>(new OpenALLoopbackOutput(Mixer::kSilentOutput == kind));
 }
 
-PlatformOpenALPlayer::PlatformOpenALPlayer()
-:	fInitialized(false),
+PlatformOpenALPlayer::PlatformOpenALPlayer() :
+	fInitialized(false),
 	fSuspended(false),
 	fSoundsByPath(nullptr),
 	fPathsBySound(nullptr),
@@ -540,9 +540,9 @@ KAV_PLAYER_FORWARD(int, ResumeChannel, (int channel), ResumeChannel(channel))
 KAV_PLAYER_FORWARD(int, HaltChannel, (int channel), HaltChannel(channel))
 KAV_PLAYER_FORWARD(int, ReserveChannels, (int n), ReserveChannels(n))
 KAV_PLAYER_FORWARD(int, FindFreeChannel, (int start), FindFreeChannel(start))
-KAV_PLAYER_FORWARD(int64_t, GetTotalTime, (MixerData* sound), GetTotalTime(sound))
-KAV_PLAYER_FORWARD(bool, RewindData, (MixerData* sound), RewindData(sound))
-KAV_PLAYER_FORWARD(bool, SeekData, (MixerData* sound, int64_t ms), SeekData(sound, ms))
+KAV_PLAYER_FORWARD(int64_t, GetTotalTime, (MixerData * sound), GetTotalTime(sound))
+KAV_PLAYER_FORWARD(bool, RewindData, (MixerData * sound), RewindData(sound))
+KAV_PLAYER_FORWARD(bool, SeekData, (MixerData * sound, int64_t ms), SeekData(sound, ms))
 KAV_PLAYER_FORWARD(int, SeekChannel, (int channel, int64_t ms), SeekChannel(channel, ms))
 KAV_PLAYER_FORWARD(int, RewindChannel, (int channel), RewindChannel(channel))
 KAV_PLAYER_FORWARD(int, IsActiveChannel, (int channel), IsActiveChannel(channel))

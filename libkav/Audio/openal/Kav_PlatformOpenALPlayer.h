@@ -30,7 +30,11 @@ class AudioCompletionListener;
 class PlatformOpenALPlayer
 {
 	public:
-		enum { kNumChannels = 32, kSoundBufferSize = 32768 };
+		enum
+		{
+			kNumChannels = 32,
+			kSoundBufferSize = 32768
+		};
 
 	public:
 		static PlatformOpenALPlayer* RetainInstance();
@@ -133,11 +137,11 @@ class PlatformOpenALPlayer
 	private:
 		struct Finished
 		{
-			AudioCompletionListener* listener;
-			int channel;
-			unsigned source;
-			MixerData* sound;
-			bool completed;
+				AudioCompletionListener* listener;
+				int channel;
+				unsigned source;
+				MixerData* sound;
+				bool completed;
 		};
 
 		Mixer fMixer;

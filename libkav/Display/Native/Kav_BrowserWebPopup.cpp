@@ -9,8 +9,8 @@
 namespace Kav
 {
 
-BrowserWebPopup::BrowserWebPopup(MBrowserCore* core)
-:	fCore(core),
+BrowserWebPopup::BrowserWebPopup(MBrowserCore* core) :
+	fCore(core),
 	fDisplay(nullptr),
 	fBaseDirectory(-1),
 	fIsOpen(false),

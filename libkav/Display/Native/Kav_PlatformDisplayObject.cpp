@@ -9,8 +9,8 @@
 namespace Kav
 {
 
-PlatformDisplayObject::PlatformDisplayObject()
-:	fLuaState(nullptr),
+PlatformDisplayObject::PlatformDisplayObject() :
+	fLuaState(nullptr),
 	fInverseScaleX(1.0f),
 	fInverseScaleY(1.0f)
 {

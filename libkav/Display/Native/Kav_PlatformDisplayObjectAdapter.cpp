@@ -21,7 +21,8 @@ const char kSetterName[] = "setNativeProperty";
 // from; called as obj:f("key", ...) it is the one behind argument 1. The
 // function holds the proxy table, not the object, so a function kept after
 // the object died finds no object instead of a dangling one.
-PlatformDisplayObject* ResolveTarget(lua_State* L, const char* functionName, int& keyIndex)
+PlatformDisplayObject*
+ResolveTarget(lua_State* L, const char* functionName, int& keyIndex)
 {
 	MLuaProxyOwner* owner = nullptr;
 	if (LUA_TSTRING == lua_type(L, 1))
@@ -42,7 +43,8 @@ PlatformDisplayObject* ResolveTarget(lua_State* L, const char* functionName, int
 	return object;
 }
 
-int getNativeProperty(lua_State* L)
+int
+getNativeProperty(lua_State* L)
 {
 	int keyIndex = 0;
 	PlatformDisplayObject* object = ResolveTarget(L, kGetterName, keyIndex);
@@ -55,7 +57,8 @@ int getNativeProperty(lua_State* L)
 	return lua_gettop(L) - top;
 }
 
-int setNativeProperty(lua_State* L)
+int
+setNativeProperty(lua_State* L)
 {
 	int keyIndex = 0;
 	PlatformDisplayObject* object = ResolveTarget(L, kSetterName, keyIndex);

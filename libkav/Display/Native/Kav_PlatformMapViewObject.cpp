@@ -42,8 +42,8 @@ const float kSubtitleScale = 0.8f;
 
 } // namespace
 
-PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds)
-:	fHalfWidth(0.5f * (bounds.xMax - bounds.xMin)),
+PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds) :
+	fHalfWidth(0.5f * (bounds.xMax - bounds.xMin)),
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin)),
 	fNextMarkerId(1),
 	fMapType(0),
@@ -155,7 +155,8 @@ namespace
 
 // The spacing of 1, 2 or 5 times a power of ten that gives a few lines over
 // the span.
-double GridStep(double span, int maxLines)
+double
+GridStep(double span, int maxLines)
 {
 	double wanted = span / (maxLines / 2);
 	if (!(wanted > 0.0) || !isfinite(wanted))
@@ -173,7 +174,8 @@ double GridStep(double span, int maxLines)
 	return 10.0 * power;
 }
 
-void MoveTo(DisplayObject& object, float x, float y)
+void
+MoveTo(DisplayObject& object, float x, float y)
 {
 	object.Translate(x - object.GetTransform().GetX(), y - object.GetTransform().GetY());
 }
@@ -196,8 +198,11 @@ PlatformMapViewObject::UpdateLook()
 	double east = fLongitude + 0.5 * fLongitudeSpan;
 	double south = fLatitude - 0.5 * fLatitudeSpan;
 	double north = fLatitude + 0.5 * fLatitudeSpan;
-	const struct { double from, to, step; bool isMeridian; } kDirections[] =
+	const struct
 	{
+			double from, to, step;
+			bool isMeridian;
+	} kDirections[] = {
 		{ west, east, GridStep(fLongitudeSpan, kMaxGridLines), true },
 		{ south, north, GridStep(fLatitudeSpan, kMaxGridLines), false },
 	};
@@ -510,7 +515,7 @@ PlatformMapViewObject::TouchBegan(int64_t finger, float x, float y)
 	{
 		return;
 	}
-	fFingers[finger] = Finger { point, point, false };
+	fFingers[finger] = Finger{ point, point, false };
 	if (fFingers.size() > 1)
 	{
 		fWasMultitouch = true;

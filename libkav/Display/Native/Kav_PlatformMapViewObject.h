@@ -45,39 +45,46 @@ class PlatformMapViewObject : public PlatformDisplayObject
 
 		struct Place
 		{
-			double latitude = 0.0;
-			double longitude = 0.0;
-			// Seconds until the answer comes.
-			double delay = 0.0;
-			// street, streetDetail, city, ... by name.
-			std::map<std::string, std::string> fields;
+				double latitude = 0.0;
+				double longitude = 0.0;
+				// Seconds until the answer comes.
+				double delay = 0.0;
+				// street, streetDetail, city, ... by name.
+				std::map<std::string, std::string> fields;
 		};
 
 		struct Marker
 		{
-			double latitude;
-			double longitude;
-			std::string title;
-			std::string subtitle;
-			std::string imagePath;
-			// The marker's image, drawn with its bottom centre on the
-			// coordinate; null for a pin.
-			std::shared_ptr<RectObject> image;
-			// Shared so that a listener that removes its own marker outlives
-			// its call.
-			std::shared_ptr<LuaResource> listener;
-			// Added with options: the marker takes its taps (a bare one leaves
-			// them to the map).
-			bool takesTaps;
+				double latitude;
+				double longitude;
+				std::string title;
+				std::string subtitle;
+				std::string imagePath;
+				// The marker's image, drawn with its bottom centre on the
+				// coordinate; null for a pin.
+				std::shared_ptr<RectObject> image;
+				// Shared so that a listener that removes its own marker outlives
+				// its call.
+				std::shared_ptr<LuaResource> listener;
+				// Added with options: the marker takes its taps (a bare one leaves
+				// them to the map).
+				bool takesTaps;
 		};
 
 		struct UserLocation
 		{
-			double latitude, longitude, altitude, accuracy, speed, time;
-			bool isUpdating;
+				double latitude, longitude, altitude, accuracy, speed, time;
+				bool isUpdating;
 		};
 		// Location authorization as the location layer reports it.
-		enum { kServicesDisabled = -1, kNotDetermined = 0, kRestricted = 1, kDenied = 2, kAuthorized = 3 };
+		enum
+		{
+			kServicesDisabled = -1,
+			kNotDetermined = 0,
+			kRestricted = 1,
+			kDenied = 2,
+			kAuthorized = 3
+		};
 
 		// The platform's location layer as the map sees it.
 		class LocationSource
@@ -171,6 +178,7 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		static constexpr float kMaxLongitudeSpan = 360.0f;
 		static constexpr float kCalloutPadding = 6.0f;
 		static constexpr float kCalloutGap = 4.0f;
+
 	private:
 		void LoadPlaces(lua_State* L);
 		// The drawn ground, grid and pins follow the map's state.
@@ -226,9 +234,9 @@ class PlatformMapViewObject : public PlatformDisplayObject
 
 		struct Finger
 		{
-			Vertex2 start;
-			Vertex2 last;
-			bool isDragging;
+				Vertex2 start;
+				Vertex2 last;
+				bool isDragging;
 		};
 		// In the map's own space.
 		std::map<int64_t, Finger> fFingers;

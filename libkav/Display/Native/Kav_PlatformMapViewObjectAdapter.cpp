@@ -37,12 +37,12 @@ const char kInvalidImage[] = "The image file specified was not valid.";
 const char kNoLocation[] = "No location was found for the address.";
 const char kNoAddress[] = "No address was found for the location.";
 
-const char* const kAddressFields[] =
-{
+const char* const kAddressFields[] = {
 	"street", "streetDetail", "city", "cityDetail", "region", "regionDetail", "postalCode", "country", "countryCode"
 };
 
-std::string Lowered(const char* text)
+std::string
+Lowered(const char* text)
 {
 	std::string out(text ? text : "");
 	for (char& c : out)
@@ -58,8 +58,8 @@ std::string Lowered(const char* text)
 class GeocodeTask : public Task
 {
 	public:
-		GeocodeTask(LuaResource* listener, bool isAddress, const PlatformMapViewObject::Place* place, const char* request)
-		:	fListener(listener),
+		GeocodeTask(LuaResource* listener, bool isAddress, const PlatformMapViewObject::Place* place, const char* request) :
+			fListener(listener),
 			fIsAddress(isAddress),
 			fFound(place != nullptr),
 			fRequest(request ? request : ""),
@@ -126,7 +126,8 @@ class GeocodeTask : public Task
 		double fDueTime;
 };
 
-void Answer(lua_State* L, GeocodeTask* task)
+void
+Answer(lua_State* L, GeocodeTask* task)
 {
 	if (LuaContext::HasRuntime(L))
 	{
@@ -139,19 +140,22 @@ void Answer(lua_State* L, GeocodeTask* task)
 	delete task;
 }
 
-PlatformMapViewObject* ToMap(lua_State* L)
+PlatformMapViewObject*
+ToMap(lua_State* L)
 {
 	return static_cast<PlatformMapViewObject*>(
 		LuaProxy::GetDisplayObjectOfClass(L, 1, PlatformDisplayObject::GetMapViewObjectProxyVTable()));
 }
 
-int getUserLocation(lua_State* L)
+int
+getUserLocation(lua_State* L)
 {
 	PlatformMapViewObject* map = ToMap(L);
 	return map ? map->PushUserLocation(L) : 0;
 }
 
-int setRegion(lua_State* L)
+int
+setRegion(lua_State* L)
 {
 	if (PlatformMapViewObject* map = ToMap(L))
 	{
@@ -160,7 +164,8 @@ int setRegion(lua_State* L)
 	return 0;
 }
 
-int setCenter(lua_State* L)
+int
+setCenter(lua_State* L)
 {
 	if (PlatformMapViewObject* map = ToMap(L))
 	{
@@ -169,7 +174,8 @@ int setCenter(lua_State* L)
 	return 0;
 }
 
-int requestLocation(lua_State* L)
+int
+requestLocation(lua_State* L)
 {
 	PlatformMapViewObject* map = ToMap(L);
 	if (!map)
@@ -188,7 +194,8 @@ int requestLocation(lua_State* L)
 	return 0;
 }
 
-int getAddressLocation(lua_State* L)
+int
+getAddressLocation(lua_State* L)
 {
 	OrvaneLog("WARNING: getAddressLocation is deprecated. Use requestLocation instead.\n");
 	PlatformMapViewObject* map = ToMap(L);
@@ -203,7 +210,8 @@ int getAddressLocation(lua_State* L)
 	return 2;
 }
 
-int addMarker(lua_State* L)
+int
+addMarker(lua_State* L)
 {
 	PlatformMapViewObject* map = ToMap(L);
 	if (!map)
@@ -223,7 +231,8 @@ int addMarker(lua_State* L)
 	return 1;
 }
 
-int removeMarker(lua_State* L)
+int
+removeMarker(lua_State* L)
 {
 	PlatformMapViewObject* map = ToMap(L);
 	int last = lua_gettop(L);
@@ -234,7 +243,8 @@ int removeMarker(lua_State* L)
 	return 0;
 }
 
-int removeAllMarkers(lua_State* L)
+int
+removeAllMarkers(lua_State* L)
 {
 	if (PlatformMapViewObject* map = ToMap(L))
 	{
@@ -243,7 +253,8 @@ int removeAllMarkers(lua_State* L)
 	return 0;
 }
 
-int nearestAddress(lua_State* L)
+int
+nearestAddress(lua_State* L)
 {
 	PlatformMapViewObject* map = ToMap(L);
 	if (!map)
@@ -260,11 +271,19 @@ int nearestAddress(lua_State* L)
 int
 PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 {
-	static const struct { const char* name; lua_CFunction function; } kMethods[] =
+	static const struct
 	{
-		{ "getUserLocation", getUserLocation }, { "setRegion", setRegion }, { "setCenter", setCenter },
-		{ "requestLocation", requestLocation }, { "getAddressLocation", getAddressLocation },
-		{ "addMarker", addMarker }, { "removeMarker", removeMarker }, { "removeAllMarkers", removeAllMarkers },
+			const char* name;
+			lua_CFunction function;
+	} kMethods[] = {
+		{ "getUserLocation", getUserLocation },
+		{ "setRegion", setRegion },
+		{ "setCenter", setCenter },
+		{ "requestLocation", requestLocation },
+		{ "getAddressLocation", getAddressLocation },
+		{ "addMarker", addMarker },
+		{ "removeMarker", removeMarker },
+		{ "removeAllMarkers", removeAllMarkers },
 		{ "nearestAddress", nearestAddress },
 	};
 	for (const auto& method : kMethods)
@@ -444,10 +463,17 @@ PlatformMapViewObject::PushUserLocationTable(lua_State* L, int status, const Use
 	lua_newtable(L);
 	if (status > kDenied)
 	{
-		const struct { const char* name; double value; } kFields[] =
+		const struct
 		{
-			{ "latitude", location.latitude }, { "longitude", location.longitude }, { "altitude", location.altitude },
-			{ "accuracy", location.accuracy }, { "speed", location.speed }, { "time", location.time },
+				const char* name;
+				double value;
+		} kFields[] = {
+			{ "latitude", location.latitude },
+			{ "longitude", location.longitude },
+			{ "altitude", location.altitude },
+			{ "accuracy", location.accuracy },
+			{ "speed", location.speed },
+			{ "time", location.time },
 		};
 		for (const auto& field : kFields)
 		{
@@ -493,7 +519,7 @@ PlatformMapViewObject::LoadPlaces(lua_State* L)
 		return;
 	}
 	int list = lua_gettop(L);
-	for (int i = 1; ; ++i)
+	for (int i = 1;; ++i)
 	{
 		lua_rawgeti(L, list, i);
 		if (!lua_istable(L, -1))

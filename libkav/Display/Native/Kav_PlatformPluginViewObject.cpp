@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-PlatformPluginViewObject::PlatformPluginViewObject(const Rect& bounds, const OrvaneNativeObjectCallbacks& callbacks)
-:	fCallbacks(callbacks),
+PlatformPluginViewObject::PlatformPluginViewObject(const Rect& bounds, const OrvaneNativeObjectCallbacks& callbacks) :
+	fCallbacks(callbacks),
 	fHalfWidth(0.5f * (bounds.xMax - bounds.xMin)),
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin))
 {

@@ -19,8 +19,8 @@
 namespace Kav
 {
 
-PlatformVideoObject::PlatformVideoObject(const Rect& bounds, MVideoSource* source)
-:	fSource(source),
+PlatformVideoObject::PlatformVideoObject(const Rect& bounds, MVideoSource* source) :
+	fSource(source),
 	fHalfWidth(0.5f * (bounds.xMax - bounds.xMin)),
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin)),
 	fFillMode(kLetterbox),

@@ -22,7 +22,12 @@ class TextureResource;
 class PlatformVideoObject : public PlatformDisplayObject, public MFrameParticipant
 {
 	public:
-		enum FillMode { kLetterbox = 0, kZoomEven, kZoomStretch };
+		enum FillMode
+		{
+			kLetterbox = 0,
+			kZoomEven,
+			kZoomStretch
+		};
 
 		// Hears the events in place of Lua (the full-screen player); phase -1
 		// tells that the object is going away. The observer may delete the

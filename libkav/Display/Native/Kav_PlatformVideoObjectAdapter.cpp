@@ -20,14 +20,16 @@ namespace
 
 const char* const kFillModeNames[] = { "letterbox", "zoomEven", "zoomStretch" };
 
-PlatformVideoObject* ToVideo(lua_State* L)
+PlatformVideoObject*
+ToVideo(lua_State* L)
 {
 	return static_cast<PlatformVideoObject*>(
 		LuaProxy::GetDisplayObjectOfClass(L, 1, PlatformDisplayObject::GetVideoObjectProxyVTable()));
 }
 
 // load(path [, baseDirectory | media.RemoteSource])
-int load(lua_State* L)
+int
+load(lua_State* L)
 {
 	PlatformVideoObject* video = ToVideo(L);
 	if (!video || LUA_TSTRING != lua_type(L, 2)) { return 0; }
@@ -42,20 +44,23 @@ int load(lua_State* L)
 	return 0;
 }
 
-int play(lua_State* L)
+int
+play(lua_State* L)
 {
 	if (PlatformVideoObject* video = ToVideo(L)) { video->Play(); }
 	return 0;
 }
 
-int pause(lua_State* L)
+int
+pause(lua_State* L)
 {
 	if (PlatformVideoObject* video = ToVideo(L)) { video->Pause(); }
 	return 0;
 }
 
 // seek(seconds): anything but a number goes to the start.
-int seek(lua_State* L)
+int
+seek(lua_State* L)
 {
 	if (PlatformVideoObject* video = ToVideo(L))
 	{
@@ -69,9 +74,15 @@ int seek(lua_State* L)
 int
 PlatformVideoObject::ValueForKey(lua_State* L, const char* key) const
 {
-	static const struct { const char* name; lua_CFunction function; } kMethods[] =
+	static const struct
 	{
-		{ "load", load }, { "play", play }, { "pause", pause }, { "seek", seek },
+			const char* name;
+			lua_CFunction function;
+	} kMethods[] = {
+		{ "load", load },
+		{ "play", play },
+		{ "pause", pause },
+		{ "seek", seek },
 	};
 	for (const auto& method : kMethods)
 	{

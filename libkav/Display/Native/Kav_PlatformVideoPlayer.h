@@ -13,10 +13,14 @@ class PlatformVideoPlayer : public PlatformModalInteractionProvider
 	public:
 		typedef PlatformModalInteractionProvider Super;
 
-		enum { kShowControls = 0x2 };
+		enum
+		{
+			kShowControls = 0x2
+		};
 
 	public:
-		PlatformVideoPlayer(const LuaStateHandle& handle) : Super(handle) {}
+		PlatformVideoPlayer(const LuaStateHandle& handle) :
+			Super(handle) {}
 		virtual ~PlatformVideoPlayer() {}
 
 	public:

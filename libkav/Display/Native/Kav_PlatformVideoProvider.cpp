@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-PlatformVideoProvider::PlatformVideoProvider(const LuaStateHandle& handle)
-:	Super(handle)
+PlatformVideoProvider::PlatformVideoProvider(const LuaStateHandle& handle) :
+	Super(handle)
 {
 }
 

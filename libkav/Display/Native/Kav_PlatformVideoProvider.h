@@ -14,14 +14,19 @@ class PlatformVideoProvider : public PlatformModalInteractionProvider
 	public:
 		typedef PlatformModalInteractionProvider Super;
 
-		enum Quality { kLow = 0, kMedium = 1, kHigh = 2 };
+		enum Quality
+		{
+			kLow = 0,
+			kMedium = 1,
+			kHigh = 2
+		};
 
 		struct Result
 		{
-			// The picked video's URL; null when nothing was picked.
-			const char* url;
-			int duration;
-			int64_t fileSize;
+				// The picked video's URL; null when nothing was picked.
+				const char* url;
+				int duration;
+				int64_t fileSize;
 		};
 
 	public:

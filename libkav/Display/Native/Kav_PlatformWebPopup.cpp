@@ -9,8 +9,8 @@
 namespace Kav
 {
 
-PlatformWebPopup::PlatformWebPopup()
-:	fCallback(nullptr),
+PlatformWebPopup::PlatformWebPopup() :
+	fCallback(nullptr),
 	fInCallback(false),
 	fInverseScaleX(1.0f),
 	fInverseScaleY(1.0f)

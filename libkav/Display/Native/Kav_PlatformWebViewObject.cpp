@@ -10,8 +10,8 @@
 namespace Kav
 {
 
-PlatformWebViewObject::PlatformWebViewObject(const Rect& bounds, MBrowserCore* core)
-:	fCore(core),
+PlatformWebViewObject::PlatformWebViewObject(const Rect& bounds, MBrowserCore* core) :
+	fCore(core),
 	fHalfWidth(0.5f * (bounds.xMax - bounds.xMin)),
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin)),
 	fIsLoading(false),

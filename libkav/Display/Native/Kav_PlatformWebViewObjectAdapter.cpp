@@ -19,14 +19,16 @@ namespace Kav
 namespace
 {
 
-PlatformWebViewObject* ToWebView(lua_State* L)
+PlatformWebViewObject*
+ToWebView(lua_State* L)
 {
 	return static_cast<PlatformWebViewObject*>(
 		LuaProxy::GetDisplayObjectOfClass(L, 1, PlatformDisplayObject::GetWebViewObjectProxyVTable()));
 }
 
 // A directory constant gives the file URL of the directory; a string is a URL.
-std::string BaseAt(lua_State* L, int index)
+std::string
+BaseAt(lua_State* L, int index)
 {
 	if (LUA_TLIGHTUSERDATA == lua_type(L, index))
 	{
@@ -47,7 +49,8 @@ std::string BaseAt(lua_State* L, int index)
 	return std::string();
 }
 
-int request(lua_State* L)
+int
+request(lua_State* L)
 {
 	PlatformWebViewObject* view = ToWebView(L);
 	int type = lua_type(L, 2);
@@ -58,7 +61,8 @@ int request(lua_State* L)
 	return 0;
 }
 
-int load(lua_State* L)
+int
+load(lua_State* L)
 {
 	PlatformWebViewObject* view = ToWebView(L);
 	int type = lua_type(L, 2);
@@ -69,7 +73,8 @@ int load(lua_State* L)
 	return 0;
 }
 
-int stop(lua_State* L)
+int
+stop(lua_State* L)
 {
 	if (PlatformWebViewObject* view = ToWebView(L))
 	{
@@ -78,21 +83,24 @@ int stop(lua_State* L)
 	return 0;
 }
 
-int back(lua_State* L)
+int
+back(lua_State* L)
 {
 	PlatformWebViewObject* view = ToWebView(L);
 	lua_pushboolean(L, view && view->Back());
 	return 1;
 }
 
-int forward(lua_State* L)
+int
+forward(lua_State* L)
 {
 	PlatformWebViewObject* view = ToWebView(L);
 	lua_pushboolean(L, view && view->Forward());
 	return 1;
 }
 
-int reload(lua_State* L)
+int
+reload(lua_State* L)
 {
 	if (PlatformWebViewObject* view = ToWebView(L))
 	{
@@ -101,12 +109,14 @@ int reload(lua_State* L)
 	return 0;
 }
 
-int resize(lua_State* L)
+int
+resize(lua_State* L)
 {
 	return 0;
 }
 
-int deleteCookies(lua_State* L)
+int
+deleteCookies(lua_State* L)
 {
 	if (PlatformWebViewObject* view = ToWebView(L))
 	{
@@ -120,10 +130,18 @@ int deleteCookies(lua_State* L)
 int
 PlatformWebViewObject::ValueForKey(lua_State* L, const char* key) const
 {
-	static const struct { const char* name; lua_CFunction function; } kMethods[] =
+	static const struct
 	{
-		{ "request", request }, { "load", load }, { "stop", stop }, { "back", back },
-		{ "forward", forward }, { "reload", reload }, { "resize", resize },
+			const char* name;
+			lua_CFunction function;
+	} kMethods[] = {
+		{ "request", request },
+		{ "load", load },
+		{ "stop", stop },
+		{ "back", back },
+		{ "forward", forward },
+		{ "reload", reload },
+		{ "resize", resize },
 		{ "deleteCookies", deleteCookies },
 	};
 	for (const auto& method : kMethods)

@@ -16,8 +16,8 @@ namespace Kav
 
 static const float kSizeEpsilon = 1.1920929e-7f;
 
-ContainerObject::ContainerObject(Kav_Allocator* allocator, StageObject* stage, float width, float height)
-:	GroupObject(allocator, stage),
+ContainerObject::ContainerObject(Kav_Allocator* allocator, StageObject* stage, float width, float height) :
+	GroupObject(allocator, stage),
 	fClipMask(),
 	fClipMaskUniform(nullptr),
 	fWidth(width),
@@ -65,7 +65,7 @@ ContainerObject::UpdateTransform(const Matrix& parentContentMatrix)
 void
 ContainerObject::UpdateClipMatrix()
 {
-	if (! fClipMaskUniform || fWidth <= 0.0f || fHeight <= 0.0f)
+	if (!fClipMaskUniform || fWidth <= 0.0f || fHeight <= 0.0f)
 	{
 		return;
 	}
@@ -91,7 +91,7 @@ ContainerObject::Prepare(const Display& display)
 void
 ContainerObject::Draw(Renderer& renderer) const
 {
-	if (! ShouldDraw() || fWidth <= 0.0f || fHeight <= 0.0f)
+	if (!ShouldDraw() || fWidth <= 0.0f || fHeight <= 0.0f)
 	{
 		return;
 	}
@@ -132,7 +132,7 @@ void
 ContainerObject::GetSelfBounds(Rect& out) const
 {
 	GetSelfBoundsForAnchor(out);
-	if (! ShouldOffsetWithAnchor() && ! AnchorsAreCentred())
+	if (!ShouldOffsetWithAnchor() && !AnchorsAreCentred())
 	{
 		out.Translate(-(GetAnchorX() - 0.5f) * fWidth, -(GetAnchorY() - 0.5f) * fHeight);
 	}

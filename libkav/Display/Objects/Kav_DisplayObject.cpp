@@ -53,8 +53,8 @@ RootStage(const DisplayObject& object)
 	return group && group->GetOwnStage() == root ? group->GetOwnStage() : nullptr;
 }
 
-DisplayObject::DisplayObject()
-:	fParent(nullptr),
+DisplayObject::DisplayObject() :
+	fParent(nullptr),
 	fContentMatrix(),
 	fTransform(),
 	fStageBounds(),
@@ -94,7 +94,7 @@ DisplayObject::~DisplayObject()
 bool
 DisplayObject::UpdateTransform(const Matrix& parentContentMatrix)
 {
-	if (! ShouldUpdate() || ! IsDirty(kTransformFlag))
+	if (!ShouldUpdate() || !IsDirty(kTransformFlag))
 	{
 		return false;
 	}
@@ -155,7 +155,7 @@ DisplayObject::DidUpdateTransform(Matrix& contentMatrix)
 void
 DisplayObject::Scale(float sx, float sy, bool isAbsolute)
 {
-	if (! isAbsolute && IsZero(sx - 1.0f) && IsZero(sy - 1.0f))
+	if (!isAbsolute && IsZero(sx - 1.0f) && IsZero(sy - 1.0f))
 	{
 		return;
 	}
@@ -199,7 +199,7 @@ DisplayObject::CanCull() const
 void
 DisplayObject::InitProxy(lua_State* L)
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		fProxy = new LuaProxy(L, *this, ProxyVTable(), "DisplayObject");
 		fProxy->SetExtensionsDelegate(fExtensions);
@@ -281,7 +281,7 @@ DisplayObject::SetSelfBounds(float width, float height)
 	if (width > 0.0f)
 	{
 		float w = bounds.NotEmpty() ? bounds.Width() : 0.0f;
-		if (! IsZero(w) && ! IsZero(width))
+		if (!IsZero(w) && !IsZero(width))
 		{
 			Scale(width / w, 1.0f, false);
 		}
@@ -289,7 +289,7 @@ DisplayObject::SetSelfBounds(float width, float height)
 	if (height > 0.0f)
 	{
 		float h = bounds.NotEmpty() ? bounds.Height() : 0.0f;
-		if (! IsZero(h) && ! IsZero(height))
+		if (!IsZero(h) && !IsZero(height))
 		{
 			Scale(1.0f, height / h, false);
 		}
@@ -299,7 +299,7 @@ DisplayObject::SetSelfBounds(float width, float height)
 bool
 DisplayObject::ShouldOffsetWithAnchor() const
 {
-	return ! AnchorsAreCentred();
+	return !AnchorsAreCentred();
 }
 
 // The cached local matrix depends on whether the position is relative to the
@@ -318,7 +318,7 @@ void
 DisplayObject::Invalidate(uint16_t flags)
 {
 	// Without a mask there is no mask matrix to rebuild.
-	if (! fMask)
+	if (!fMask)
 	{
 		flags &= ~kMaskUniformFlag;
 	}
@@ -349,7 +349,7 @@ DisplayObject::InvalidateAncestorBounds()
 void
 DisplayObject::InvalidateAncestorBounds(StageObject* stage)
 {
-	if (! stage || IsOffscreenRoot())
+	if (!stage || IsOffscreenRoot())
 	{
 		return;
 	}
@@ -517,8 +517,7 @@ DisplayObject::SetAnchorChildren(bool value)
 void
 DisplayObject::SetReferencePoint(int index)
 {
-	static const float kAnchors[][2] =
-	{
+	static const float kAnchors[][2] = {
 		{ 0.0f, 0.0f },
 		{ -0.5f, -0.5f },
 		{ 0.0f, -0.5f },
@@ -588,8 +587,7 @@ DisplayObject::GetAnchorOffset() const
 	{
 		return kVertex2Zero;
 	}
-	Vertex2 result =
-	{
+	Vertex2 result = {
 		-(bounds.xMin + (fAnchorX + 0.5f) * bounds.Width()),
 		-(bounds.yMin + (fAnchorY + 0.5f) * bounds.Height())
 	};
@@ -704,7 +702,7 @@ void
 DisplayObject::ContentToLocal(Vertex2& point) const
 {
 	Matrix toContent = GetLocalMatrix();
-	if (! IsOffscreenRoot())
+	if (!IsOffscreenRoot())
 	{
 		for (const DisplayObject* ancestor = fParent; ancestor; ancestor = ancestor->fParent)
 		{
@@ -752,7 +750,7 @@ static void
 PushDownStaleTransforms(DisplayObject& object)
 {
 	GroupObject* parent = object.GetParent();
-	if (object.IsOffscreenRoot() || ! parent)
+	if (object.IsOffscreenRoot() || !parent)
 	{
 		return;
 	}
@@ -782,7 +780,7 @@ DisplayObject::GetStageBounds()
 			{
 				break;
 			}
-			if (! ancestor->IsDirty(kTransformFlag))
+			if (!ancestor->IsDirty(kTransformFlag))
 			{
 				ancestor->fContentMatrix.Apply(bounds);
 				break;
@@ -802,7 +800,7 @@ DisplayObject::GetStageBounds()
 void
 DisplayObject::BuildStageBounds()
 {
-	if (! IsDirty(kStageBoundsFlag))
+	if (!IsDirty(kStageBoundsFlag))
 	{
 		return;
 	}
@@ -816,7 +814,7 @@ DisplayObject::BuildStageBounds()
 void
 DisplayObject::Cull(const Rect& screenBounds)
 {
-	if (! IsVisible() || fAlpha == 0)
+	if (!IsVisible() || fAlpha == 0)
 	{
 		return;
 	}
@@ -836,7 +834,7 @@ DisplayObject::Cull(const Rect& screenBounds)
 		WillMoveOnscreen();
 		SetProperty(kIsCulled, false);
 	}
-	else if (! isCulled && ! intersects)
+	else if (!isCulled && !intersects)
 	{
 		SetProperty(kIsCulled, true);
 		DidMoveOffscreen();
@@ -860,12 +858,12 @@ DisplayObject::CopyTransform(const Transform& source)
 void
 DisplayObject::QueueRelease(CPUResource* resource) const
 {
-	if (! resource)
+	if (!resource)
 	{
 		return;
 	}
 	StageObject* stage = GetStage();
-	if (! stage)
+	if (!stage)
 	{
 		// Nothing drew with it in a frame still in flight: no queue to wait in.
 		delete resource;
@@ -905,7 +903,7 @@ DisplayObject::SetMask(Kav_Allocator* allocator, BitmapMask* mask)
 	fMask = mask;
 	if (mask)
 	{
-		if (! fMaskUniform)
+		if (!fMaskUniform)
 		{
 			fMaskUniform = new Uniform(allocator, Uniform::kMat3);
 		}
@@ -923,7 +921,7 @@ DisplayObject::SetMask(Kav_Allocator* allocator, BitmapMask* mask)
 void
 DisplayObject::SetMaskGeometricProperty(int kind, float value)
 {
-	if (! fMask || value == GetMaskGeometricProperty(kind))
+	if (!fMask || value == GetMaskGeometricProperty(kind))
 	{
 		return;
 	}
@@ -954,7 +952,7 @@ DisplayObject::ComputeMaskMatrix(Matrix& out, const Matrix& content, const Bitma
 bool
 DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 {
-	if (! fMask)
+	if (!fMask)
 	{
 		return true;
 	}
@@ -965,14 +963,14 @@ DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 	Vertex2 point = { x, y };
 	inverse.Apply(point);
 	const PlatformBitmap* bitmap = fMask->GetPaint()->GetBitmap();
-	if (! bitmap)
+	if (!bitmap)
 	{
 		return false;
 	}
 	float maskX = bitmap->Width() * 0.5f + point.x;
 	float maskY = point.y + bitmap->Height() * 0.5f;
 	// A degenerate matrix (an object scaled to 0) maps to no finite point.
-	if (! (fabsf(maskX) < 1.0e9f && fabsf(maskY) < 1.0e9f))
+	if (!(fabsf(maskX) < 1.0e9f && fabsf(maskY) < 1.0e9f))
 	{
 		return false;
 	}
@@ -1009,15 +1007,18 @@ DisplayObject::SetHasListener(uint8_t mask, bool value)
 uint8_t
 DisplayObject::ListenerMaskForName(const char* name)
 {
-	static const struct { const char* name; uint8_t mask; } kMasks[] =
+	static const struct
 	{
+			const char* name;
+			uint8_t mask;
+	} kMasks[] = {
 		{ "touch", kTouchListener },
 		{ "tap", kTapListener },
 		{ "sprite", kSpriteListener },
 		{ "mouse", kMouseListener },
 		{ "finalize", kFinalizeListener },
 	};
-	if (! name)
+	if (!name)
 	{
 		return 0;
 	}
@@ -1034,8 +1035,7 @@ DisplayObject::ListenerMaskForName(const char* name)
 int
 DisplayObject::GeometricPropertyForName(Kav_Allocator* allocator, const char* name)
 {
-	static const char* kKeys[kNumGeometricProperties] =
-	{
+	static const char* kKeys[kNumGeometricProperties] = {
 		"xOrigin#", "yOrigin#", "xScale", "yScale", "rotation", "width", "height", "stageWidth#", "stageHeight#"
 	};
 	static StringHash* sHash = new StringHash(allocator, kKeys, kNumGeometricProperties, 0, 0, 1, __FILE__, __LINE__);

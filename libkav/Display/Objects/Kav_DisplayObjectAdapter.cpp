@@ -14,7 +14,7 @@ namespace Kav
 void
 DisplayObject::FinalizeSelf(lua_State* L)
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		return;
 	}
@@ -38,7 +38,7 @@ DisplayObject::FinalizeSelf(lua_State* L)
 int
 DisplayObject::CallDispatchEvent(lua_State* L, const MEvent& event, int nresults) const
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		return 0;
 	}
@@ -54,7 +54,7 @@ DisplayObject::CallDispatchEvent(lua_State* L, const MEvent& event, int nresults
 bool
 DisplayObject::DispatchEvent(lua_State* L, const MEvent& event) const
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		return false;
 	}
@@ -68,7 +68,7 @@ void
 DisplayObject::AddEventListener(lua_State* L, int index, const char* eventName) const
 {
 	index = Lua::Normalize(L, index);
-	if (! fProxy || ! Lua::IsListener(L, index, eventName))
+	if (!fProxy || !Lua::IsListener(L, index, eventName))
 	{
 		return;
 	}

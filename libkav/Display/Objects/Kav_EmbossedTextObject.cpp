@@ -21,8 +21,8 @@ Pack(unsigned r, unsigned g, unsigned b, unsigned a)
 }
 
 EmbossedTextObject::EmbossedTextObject(Display& display, const char* text, PlatformFont* font,
-	const char* alignment, float width, float height)
-:	TextObject(display, text, font, alignment, width, height),
+	const char* alignment, float width, float height) :
+	TextObject(display, text, font, alignment, width, height),
 	fHighlightGeometry(nullptr),
 	fShadowGeometry(nullptr),
 	fHighlightMask(new Uniform(display.GetAllocator(), Uniform::kMat3)),
@@ -76,7 +76,7 @@ EmbossedTextObject::SetShadowColor(uint32_t rgba)
 void
 EmbossedTextObject::UseDefaultHighlightColor()
 {
-	if (! fHighlightIsDefault)
+	if (!fHighlightIsDefault)
 	{
 		fHighlightIsDefault = true;
 		Invalidate(kColorFlag);
@@ -86,7 +86,7 @@ EmbossedTextObject::UseDefaultHighlightColor()
 void
 EmbossedTextObject::UseDefaultShadowColor()
 {
-	if (! fShadowIsDefault)
+	if (!fShadowIsDefault)
 	{
 		fShadowIsDefault = true;
 		Invalidate(kColorFlag);
@@ -137,7 +137,7 @@ EmbossedTextObject::Prepare(const Display& display)
 {
 	TextObject::Prepare(display);
 	const Geometry* fill = GetFillData().fGeometry;
-	if (! HasBitmap() || ! fill)
+	if (!HasBitmap() || !fill)
 	{
 		return;
 	}
@@ -168,7 +168,7 @@ void
 EmbossedTextObject::UpdateCopyMask(Uniform& uniform, float dx, float dy) const
 {
 	const BitmapMask* mask = GetTextMask();
-	if (! mask)
+	if (!mask)
 	{
 		return;
 	}
@@ -193,7 +193,7 @@ EmbossedTextObject::DrawCopy(Renderer& renderer, Geometry* geometry, Uniform* ma
 void
 EmbossedTextObject::Draw(Renderer& renderer) const
 {
-	if (! ShouldDraw())
+	if (!ShouldDraw())
 	{
 		return;
 	}

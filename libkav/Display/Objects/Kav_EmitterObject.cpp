@@ -22,23 +22,52 @@ static const double kDegreesToRadians = 3.141592653589793 / 180.0;
 // A frame delta longer than this (the app was away) counts as one 30 fps frame.
 static const float kMaxFrameDelta = 1.0f;
 static const float kLongFrameDelta = 0.033333335f;
-const char* const EmitterObject::kParameterNames[kNumParameters] =
-{
-	"gravityx", "gravityy",
-	"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
-	"startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha",
-	"finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha",
-	"finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue", "finishColorVarianceAlpha",
-	"startParticleSize", "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance",
-	"maxRadius", "maxRadiusVariance", "minRadius", "minRadiusVariance",
-	"rotatePerSecond", "rotatePerSecondVariance",
-	"rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance",
-	"speed", "speedVariance",
+const char* const EmitterObject::kParameterNames[kNumParameters] = {
+	"gravityx",
+	"gravityy",
+	"startColorRed",
+	"startColorGreen",
+	"startColorBlue",
+	"startColorAlpha",
+	"startColorVarianceRed",
+	"startColorVarianceGreen",
+	"startColorVarianceBlue",
+	"startColorVarianceAlpha",
+	"finishColorRed",
+	"finishColorGreen",
+	"finishColorBlue",
+	"finishColorAlpha",
+	"finishColorVarianceRed",
+	"finishColorVarianceGreen",
+	"finishColorVarianceBlue",
+	"finishColorVarianceAlpha",
+	"startParticleSize",
+	"startParticleSizeVariance",
+	"finishParticleSize",
+	"finishParticleSizeVariance",
+	"maxRadius",
+	"maxRadiusVariance",
+	"minRadius",
+	"minRadiusVariance",
+	"rotatePerSecond",
+	"rotatePerSecondVariance",
+	"rotationStart",
+	"rotationStartVariance",
+	"rotationEnd",
+	"rotationEndVariance",
+	"speed",
+	"speedVariance",
 	"emissionRateInParticlesPerSeconds",
-	"radialAcceleration", "radialAccelVariance", "tangentialAcceleration", "tangentialAccelVariance",
-	"sourcePositionVariancex", "sourcePositionVariancey",
-	"angle", "angleVariance",
-	"particleLifespan", "particleLifespanVariance",
+	"radialAcceleration",
+	"radialAccelVariance",
+	"tangentialAcceleration",
+	"tangentialAccelVariance",
+	"sourcePositionVariancex",
+	"sourcePositionVariancey",
+	"angle",
+	"angleVariance",
+	"particleLifespan",
+	"particleLifespanVariance",
 };
 
 // The process-wide generator, in [-1, 1).
@@ -62,8 +91,8 @@ Clamp01(float value)
 
 // ----------------------------------------------------------------------------
 
-EmitterObject::EmitterObject()
-:	ParticleDisplayObject(true),
+EmitterObject::EmitterObject() :
+	ParticleDisplayObject(true),
 	fPlacement(kFollowEmitter),
 	fAbsoluteGroup(nullptr),
 	fEmitterType(0),
@@ -150,11 +179,11 @@ EmitterObject::SetFixedAtEmission(bool fixed)
 bool
 EmitterObject::IsAncestor(const GroupObject* group) const
 {
-	if (! group)
+	if (!group)
 	{
 		return false;
 	}
-	for (const DisplayObject* object = this; object && ! object->IsOffscreenRoot(); object = object->GetParent())
+	for (const DisplayObject* object = this; object && !object->IsOffscreenRoot(); object = object->GetParent())
 	{
 		if (object->GetParent() == group)
 		{
@@ -167,7 +196,7 @@ EmitterObject::IsAncestor(const GroupObject* group) const
 bool
 EmitterObject::SetAbsoluteGroup(GroupObject* group)
 {
-	if (! IsAncestor(group))
+	if (!IsAncestor(group))
 	{
 		SetFixedAtEmission(true);
 		return false;
@@ -308,8 +337,7 @@ EmitterObject::WriteVertices(const Particle& p, Geometry::Vertex* out) const
 	}
 
 	float h = p.size * 0.5f;
-	static const float kCorners[kVerticesPerParticle][2] =
-	{
+	static const float kCorners[kVerticesPerParticle][2] = {
 		{ -1, 1 }, { 1, -1 }, { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 }
 	};
 	float c = 1.0f;
@@ -340,7 +368,7 @@ EmitterObject::Simulate(float dt)
 	{
 		return;
 	}
-	if (fPlacement == kInGroup && ! IsAncestor(fAbsoluteGroup))
+	if (fPlacement == kInGroup && !IsAncestor(fAbsoluteGroup))
 	{
 		SetFixedAtEmission(true);
 	}
@@ -354,7 +382,7 @@ EmitterObject::Simulate(float dt)
 			bool hasMatrix = false;
 			while (fEmitCounter > interval && fParticleCount < fMaxParticles)
 			{
-				if (! hasMatrix)
+				if (!hasMatrix)
 				{
 					ComputeEmissionMatrix(emissionMatrix);
 					hasMatrix = true;
@@ -371,7 +399,7 @@ EmitterObject::Simulate(float dt)
 	}
 
 	Geometry::Vertex* vertices = fRenderData.fGeometry ? fRenderData.fGeometry->GetVertexData() : nullptr;
-	for (int i = 0; i < fParticleCount; )
+	for (int i = 0; i < fParticleCount;)
 	{
 		Particle& p = fParticles[i];
 		Step(p, dt);

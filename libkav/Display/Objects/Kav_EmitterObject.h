@@ -30,43 +30,73 @@ class EmitterObject : public ParticleDisplayObject
 		// The numeric parameters in the order of the Lua property table.
 		enum Parameter
 		{
-			kGravityX = 0, kGravityY,
-			kStartColorRed, kStartColorGreen, kStartColorBlue, kStartColorAlpha,
-			kStartColorVarianceRed, kStartColorVarianceGreen, kStartColorVarianceBlue, kStartColorVarianceAlpha,
-			kFinishColorRed, kFinishColorGreen, kFinishColorBlue, kFinishColorAlpha,
-			kFinishColorVarianceRed, kFinishColorVarianceGreen, kFinishColorVarianceBlue, kFinishColorVarianceAlpha,
-			kStartParticleSize, kStartParticleSizeVariance, kFinishParticleSize, kFinishParticleSizeVariance,
-			kMaxRadius, kMaxRadiusVariance, kMinRadius, kMinRadiusVariance,
-			kRotatePerSecond, kRotatePerSecondVariance,
-			kRotationStart, kRotationStartVariance, kRotationEnd, kRotationEndVariance,
-			kSpeed, kSpeedVariance,
+			kGravityX = 0,
+			kGravityY,
+			kStartColorRed,
+			kStartColorGreen,
+			kStartColorBlue,
+			kStartColorAlpha,
+			kStartColorVarianceRed,
+			kStartColorVarianceGreen,
+			kStartColorVarianceBlue,
+			kStartColorVarianceAlpha,
+			kFinishColorRed,
+			kFinishColorGreen,
+			kFinishColorBlue,
+			kFinishColorAlpha,
+			kFinishColorVarianceRed,
+			kFinishColorVarianceGreen,
+			kFinishColorVarianceBlue,
+			kFinishColorVarianceAlpha,
+			kStartParticleSize,
+			kStartParticleSizeVariance,
+			kFinishParticleSize,
+			kFinishParticleSizeVariance,
+			kMaxRadius,
+			kMaxRadiusVariance,
+			kMinRadius,
+			kMinRadiusVariance,
+			kRotatePerSecond,
+			kRotatePerSecondVariance,
+			kRotationStart,
+			kRotationStartVariance,
+			kRotationEnd,
+			kRotationEndVariance,
+			kSpeed,
+			kSpeedVariance,
 			kEmissionRate,
-			kRadialAcceleration, kRadialAccelVariance, kTangentialAcceleration, kTangentialAccelVariance,
-			kSourcePositionVarianceX, kSourcePositionVarianceY,
-			kAngle, kAngleVariance,
-			kParticleLifespan, kParticleLifespanVariance,
+			kRadialAcceleration,
+			kRadialAccelVariance,
+			kTangentialAcceleration,
+			kTangentialAccelVariance,
+			kSourcePositionVarianceX,
+			kSourcePositionVarianceY,
+			kAngle,
+			kAngleVariance,
+			kParticleLifespan,
+			kParticleLifespanVariance,
 
 			kNumParameters
 		};
 
 		struct Particle
 		{
-			Matrix emissionMatrix;
-			Vertex2 position;
-			Vertex2 velocity;
-			float color[4];
-			float colorDelta[4];
-			float rotation;
-			float rotationDelta;
-			float radialAcceleration;
-			float tangentialAcceleration;
-			float radius;
-			float radiusDelta;
-			float angle;
-			float degreesPerSecond;
-			float size;
-			float sizeDelta;
-			float timeToLive;
+				Matrix emissionMatrix;
+				Vertex2 position;
+				Vertex2 velocity;
+				float color[4];
+				float colorDelta[4];
+				float rotation;
+				float rotationDelta;
+				float radialAcceleration;
+				float tangentialAcceleration;
+				float radius;
+				float radiusDelta;
+				float angle;
+				float degreesPerSecond;
+				float size;
+				float sizeDelta;
+				float timeToLive;
 		};
 
 		// Lua names of the parameters, indexed by Parameter.

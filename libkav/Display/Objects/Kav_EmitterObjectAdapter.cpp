@@ -26,7 +26,7 @@ static double
 NumberIn(DictionaryNode& params, const char* key)
 {
 	ValueNode* node = params.GetValue(key);
-	if (! node)
+	if (!node)
 	{
 		return 0.0;
 	}
@@ -65,7 +65,7 @@ StringIn(DictionaryNode& params, const char* key)
 void
 EmitterObject::ReadParameters(lua_State* L, DictionaryNode& params)
 {
-	SetFixedAtEmission(! BooleanIn(params, "absolutePosition"));
+	SetFixedAtEmission(!BooleanIn(params, "absolutePosition"));
 	for (int i = 0; i < kNumParameters; i++)
 	{
 		if (i != kEmissionRate)
@@ -114,7 +114,7 @@ EmitterObject::Initialize(lua_State* L, Display& display)
 		return false;
 	}
 	int directory = LuaLibSystem::ToDirectoryOrDefault(L, 2, MPlatform::ResourceDirectory);
-	if (! FindTexture(display, fTextureFileName.c_str(), directory, kEmitterLoadFlags))
+	if (!FindTexture(display, fTextureFileName.c_str(), directory, kEmitterLoadFlags))
 	{
 		fParticles.clear();
 		OrvaneLuaError(L, "emitter initialization: can't find texture name: %s", fTextureFileName.c_str());

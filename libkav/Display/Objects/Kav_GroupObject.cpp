@@ -11,8 +11,8 @@
 namespace Kav
 {
 
-GroupObject::GroupObject(Kav_Allocator* allocator, StageObject* stage)
-:	DisplayObject(),
+GroupObject::GroupObject(Kav_Allocator* allocator, StageObject* stage) :
+	DisplayObject(),
 	fStage(stage),
 	fChildren(allocator)
 {
@@ -36,13 +36,13 @@ bool
 GroupObject::UpdateTransform(const Matrix& parentContentMatrix)
 {
 	bool updated = DisplayObject::UpdateTransform(parentContentMatrix);
-	if (! ShouldUpdate())
+	if (!ShouldUpdate())
 	{
 		return updated;
 	}
 
 	GroupObject* parent = GetParent();
-	if (! IsOffscreenRoot() && parent)
+	if (!IsOffscreenRoot() && parent)
 	{
 		fStage = parent->fStage;
 	}
@@ -75,7 +75,7 @@ void
 GroupObject::Prepare(const Display& display)
 {
 	DisplayObject::Prepare(display);
-	if (! ShouldUpdate())
+	if (!ShouldUpdate())
 	{
 		return;
 	}
@@ -99,7 +99,7 @@ GroupObject::Prepare(const Display& display)
 void
 GroupObject::Draw(Renderer& renderer) const
 {
-	if (! ShouldDraw())
+	if (!ShouldDraw())
 	{
 		return;
 	}
@@ -214,7 +214,7 @@ GroupObject::IsSelfOrAncestor(const DisplayObject& object) const
 void
 GroupObject::Insert(int index, DisplayObject* child, bool resetTransform)
 {
-	if (! child || child->GetStage() == child || IsSelfOrAncestor(*child))
+	if (!child || child->GetStage() == child || IsSelfOrAncestor(*child))
 	{
 		return;
 	}
@@ -286,7 +286,7 @@ GroupObject::Remove(int index)
 void
 GroupObject::MoveChildrenTo(GroupObject& target)
 {
-	for (int i = 0; i < NumChildren(); )
+	for (int i = 0; i < NumChildren();)
 	{
 		DisplayObject& child = ChildAt(i);
 		target.Insert(-1, &child, false);
@@ -351,7 +351,7 @@ GroupObject::MarkCollected(DisplayObject& object)
 {
 	object.SetProperty(kIsBeingCollected, true);
 	GroupObject* group = object.AsGroupObject();
-	if (! group)
+	if (!group)
 	{
 		return;
 	}
@@ -410,7 +410,7 @@ GroupObject::CollectChildren(lua_State* L, Scene& scene, GroupObject& group)
 	for (auto it = children.rbegin(); it != children.rend(); ++it)
 	{
 		DisplayObject* child = group.Release(group.Find(*it));
-		if (! child)
+		if (!child)
 		{
 			continue;
 		}

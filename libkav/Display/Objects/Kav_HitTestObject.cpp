@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-HitTestObject::HitTestObject(DisplayObject& object, HitTestObject* parent)
-:	fObject(object),
+HitTestObject::HitTestObject(DisplayObject& object, HitTestObject* parent) :
+	fObject(object),
 	fParent(parent),
 	fFirstChild(nullptr),
 	fNextSibling(nullptr),

@@ -21,8 +21,8 @@ LineObject::Create(Kav_Allocator* allocator, float x1, float y1, float x2, float
 	return new LineObject(path);
 }
 
-LineObject::LineObject(OpenPath* path)
-:	DisplayObject(),
+LineObject::LineObject(OpenPath* path) :
+	DisplayObject(),
 	fRenderData(),
 	fPath(path),
 	fStrokeShader(nullptr),
@@ -52,7 +52,7 @@ void
 LineObject::Prepare(const Display& display)
 {
 	DisplayObject::Prepare(display);
-	if (! IsDirty(kRenderDirtyMask) || ! ShouldUpdate())
+	if (!IsDirty(kRenderDirtyMask) || !ShouldUpdate())
 	{
 		return;
 	}
@@ -92,7 +92,7 @@ LineObject::Prepare(const Display& display)
 void
 LineObject::Draw(Renderer& renderer) const
 {
-	if (! ShouldDraw())
+	if (!ShouldDraw())
 	{
 		return;
 	}
@@ -158,7 +158,7 @@ LineObject::SetStroke(Paint* paint)
 	{
 		flags |= kColorFlag;
 	}
-	if (paint && ! old)
+	if (paint && !old)
 	{
 		flags |= kGeometryFlag;
 	}
@@ -200,7 +200,7 @@ void
 LineObject::Append(float x, float y)
 {
 	const Matrix& local = GetLocalMatrix();
-	if (! local.IsIdentity())
+	if (!local.IsIdentity())
 	{
 		x -= local.GetElements()[Matrix::kTx];
 		y -= local.GetElements()[Matrix::kTy];

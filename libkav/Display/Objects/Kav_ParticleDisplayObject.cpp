@@ -14,8 +14,8 @@
 namespace Kav
 {
 
-ParticleDisplayObject::ParticleDisplayObject(bool drawsWhenEmpty)
-:	DisplayObject(),
+ParticleDisplayObject::ParticleDisplayObject(bool drawsWhenEmpty) :
+	DisplayObject(),
 	fUpdatePending(false),
 	fDrawsWhenEmpty(drawsWhenEmpty),
 	fIsPremultiplied(false),
@@ -41,7 +41,7 @@ bool
 ParticleDisplayObject::FindTexture(Display& display, const char* name, int directory, int flags)
 {
 	fTexture = display.GetTextureFactory().FindOrLoad(name, directory, flags, false);
-	if (fTexture.IsNull() || ! fTexture->GetTexture())
+	if (fTexture.IsNull() || !fTexture->GetTexture())
 	{
 		fTexture = SharedPtr<TextureResource>();
 		return false;
@@ -78,8 +78,7 @@ ParticleDisplayObject::Attach(Display& display)
 void
 ParticleDisplayObject::ResetVertices(Geometry::Vertex* vertices, unsigned int from, unsigned int to)
 {
-	static const float kTexCoords[kVerticesPerParticle][2] =
-	{
+	static const float kTexCoords[kVerticesPerParticle][2] = {
 		{ 0, 1 }, { 1, 0 }, { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 0 }
 	};
 	for (unsigned int i = from; i < to; i++)
@@ -93,7 +92,7 @@ ParticleDisplayObject::ResetVertices(Geometry::Vertex* vertices, unsigned int fr
 void
 ParticleDisplayObject::Prepare(const Display& display)
 {
-	if (! ShouldUpdate())
+	if (!ShouldUpdate())
 	{
 		return;
 	}
@@ -113,11 +112,11 @@ ParticleDisplayObject::Prepare(const Display& display)
 void
 ParticleDisplayObject::Draw(Renderer& renderer) const
 {
-	if (! ShouldDraw() || ! fShader || ! fRenderData.fGeometry)
+	if (!ShouldDraw() || !fShader || !fRenderData.fGeometry)
 	{
 		return;
 	}
-	if (! fDrawsWhenEmpty && fRenderData.fGeometry->GetVerticesUsed() == 0)
+	if (!fDrawsWhenEmpty && fRenderData.fGeometry->GetVerticesUsed() == 0)
 	{
 		return;
 	}

@@ -12,8 +12,8 @@ RectObject::NewRect(Kav_Allocator* allocator, float width, float height)
 	return new RectObject(RectPath::NewRect(allocator, width, height));
 }
 
-RectObject::RectObject(RectPath* path)
-:	ShapeObject(path)
+RectObject::RectObject(RectPath* path) :
+	ShapeObject(path)
 {
 }
 

@@ -15,10 +15,10 @@ namespace Kav
 {
 
 static_assert(kObserverGeometryFlag == DisplayObject::kGeometryFlag
-	&& kObserverPaintFlag == DisplayObject::kPaintFlag
-	&& kObserverColorFlag == DisplayObject::kColorFlag
-	&& kObserverTransformFlag == DisplayObject::kTransformFlag
-	&& kObserverProgramFlag == DisplayObject::kProgramFlag,
+		&& kObserverPaintFlag == DisplayObject::kPaintFlag
+		&& kObserverColorFlag == DisplayObject::kColorFlag
+		&& kObserverTransformFlag == DisplayObject::kTransformFlag
+		&& kObserverProgramFlag == DisplayObject::kProgramFlag,
 	"paints raise the object's own dirty flags");
 
 static bool
@@ -27,8 +27,8 @@ IsOfType(const Paint* paint, Paint::Type type)
 	return paint && const_cast<Paint*>(paint)->AsPaint(type);
 }
 
-ShapeObject::ShapeObject(ShapePath* path)
-:	DisplayObject(),
+ShapeObject::ShapeObject(ShapePath* path) :
+	DisplayObject(),
 	fFillData(),
 	fStrokeData(),
 	fPath(path),
@@ -61,7 +61,7 @@ void
 ShapeObject::Prepare(const Display& display)
 {
 	DisplayObject::Prepare(display);
-	if (! IsDirty(kRenderDirtyMask) || ! ShouldUpdate())
+	if (!IsDirty(kRenderDirtyMask) || !ShouldUpdate())
 	{
 		return;
 	}
@@ -115,7 +115,7 @@ ShapeObject::Prepare(const Display& display)
 void
 ShapeObject::Draw(Renderer& renderer) const
 {
-	if (! ShouldDraw())
+	if (!ShouldDraw())
 	{
 		return;
 	}
@@ -142,18 +142,18 @@ void
 ShapeObject::DidUpdateTransform(Matrix& contentMatrix)
 {
 	// Other fills never move: their path and paint stay out of the cache.
-	if (! fHasSheetFill)
+	if (!fHasSheetFill)
 	{
 		return;
 	}
 	Paint* fill = GetFill();
 	Paint* sheetPaint = fill ? fill->AsPaint(Paint::kImageSheet) : nullptr;
-	if (! sheetPaint)
+	if (!sheetPaint)
 	{
 		return;
 	}
 	const ImageFrame* frame = static_cast<ImageSheetPaint*>(sheetPaint)->GetImageFrame();
-	if (! frame || ! frame->IsTrimmed())
+	if (!frame || !frame->IsTrimmed())
 	{
 		return;
 	}
@@ -184,7 +184,7 @@ ShapeObject::ProxyVTable() const
 void
 ShapeObject::SetSelfBounds(float width, float height)
 {
-	if (! fPath->SetSelfBounds(width, height))
+	if (!fPath->SetSelfBounds(width, height))
 	{
 		DisplayObject::SetSelfBounds(width, height);
 		return;
@@ -219,7 +219,7 @@ ShapeObject::FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) c
 	uint16_t flags = Paint::ColorDiffers(oldPaint, newPaint)
 		? (kPaintFlag | kColorFlag | kProgramFlag)
 		: (kPaintFlag | kProgramFlag);
-	if (newPaint && ! oldPaint)
+	if (newPaint && !oldPaint)
 	{
 		flags |= kGeometryFlag;
 	}

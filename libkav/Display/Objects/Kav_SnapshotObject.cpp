@@ -29,8 +29,8 @@ NewOffscreenGroup(Kav_Allocator* allocator, Display& display)
 	return group;
 }
 
-SnapshotObject::SnapshotObject(Kav_Allocator* allocator, Display& display, float width, float height)
-:	RectObject(RectPath::NewRect(allocator, width, height)),
+SnapshotObject::SnapshotObject(Kav_Allocator* allocator, Display& display, float width, float height) :
+	RectObject(RectPath::NewRect(allocator, width, height)),
 	fDisplay(display),
 	fGroup(NewOffscreenGroup(allocator, display)),
 	fCanvas(NewOffscreenGroup(allocator, display)),
@@ -74,7 +74,7 @@ SnapshotObject::Initialize(lua_State* L, Display& display, float width, float he
 	Texture::_Wrap wrap = RenderTypes::Convert((RenderTypes::_TextureWrap)defaults.GetTextureWrapX());
 	SharedPtr<TextureResource> resource = display.GetTextureFactory().Create(
 		pixelWidth, pixelHeight, Texture::kRGBA, filter, wrap, false);
-	if (resource.IsNull() || ! resource->GetTexture())
+	if (resource.IsNull() || !resource->GetTexture())
 	{
 		return;
 	}
@@ -83,7 +83,7 @@ SnapshotObject::Initialize(lua_State* L, Display& display, float width, float he
 	SetFill(new BitmapPaint(resource));
 	GetPath().SetPaintOwnership(ClosedPath::kFillLocked);
 
-	if (! fFrameBuffer)
+	if (!fFrameBuffer)
 	{
 		fFrameBuffer = new FrameBufferObject(display.GetAllocator(), resource->GetTexture());
 	}

@@ -28,7 +28,7 @@ SpriteObject*
 SpriteObject::Create(Kav_Allocator* allocator, const ImageSheet::Ref& sheet, SpritePlayer& player)
 {
 	const ImageFrame* first = sheet.NotNull() ? sheet->GetFrame(0) : nullptr;
-	if (! first)
+	if (!first)
 	{
 		return nullptr;
 	}
@@ -36,8 +36,8 @@ SpriteObject::Create(Kav_Allocator* allocator, const ImageSheet::Ref& sheet, Spr
 	return new SpriteObject(allocator, path, sheet, player);
 }
 
-SpriteObject::SpriteObject(Kav_Allocator* allocator, RectPath* path, const ImageSheet::Ref& sheet, SpritePlayer& player)
-:	RectObject(path),
+SpriteObject::SpriteObject(Kav_Allocator* allocator, RectPath* path, const ImageSheet::Ref& sheet, SpritePlayer& player) :
+	RectObject(path),
 	fDefaultPaint(nullptr),
 	fAdoptedFill(nullptr),
 	fSheet(sheet),
@@ -79,7 +79,7 @@ SpriteObject::SetFill(Paint* paint)
 {
 	Paint* previous = fAdoptedFill;
 	ShapeObject::SetFill(paint);
-	fAdoptedFill = (paint && ! IsOwnPaint(paint)) ? paint : nullptr;
+	fAdoptedFill = (paint && !IsOwnPaint(paint)) ? paint : nullptr;
 	if (previous && previous != paint)
 	{
 		delete previous;
@@ -115,11 +115,11 @@ SpriteObject::Initialize()
 void
 SpriteObject::AddSequence(SpriteObjectSequence* sequence)
 {
-	if (! sequence)
+	if (!sequence)
 	{
 		return;
 	}
-	if (! (fSpriteFlags & kHasOwnSheets))
+	if (!(fSpriteFlags & kHasOwnSheets))
 	{
 		bool hasOwnSheet = sequence->GetSheet().NotNull() && sequence->GetSheet().GetObject() != fSheet.GetObject();
 		SetSpriteFlag(kHasOwnSheets, hasOwnSheet);
@@ -188,7 +188,7 @@ void
 SpriteObject::Play()
 {
 	SpriteObjectSequence* sequence = GetCurrentSequence();
-	if (! sequence)
+	if (!sequence)
 	{
 		return;
 	}
@@ -217,7 +217,7 @@ void
 SpriteObject::Pause()
 {
 	SpriteObjectSequence* sequence = GetCurrentSequence();
-	if (! sequence || ! IsRunning(*sequence))
+	if (!sequence || !IsRunning(*sequence))
 	{
 		return;
 	}
@@ -231,7 +231,7 @@ void
 SpriteObject::SetSequence(const char* name)
 {
 	SpriteObjectSequence* current = GetCurrentSequence();
-	if (! current)
+	if (!current)
 	{
 		return;
 	}
@@ -260,7 +260,7 @@ void
 SpriteObject::SetFrame(int index)
 {
 	SpriteObjectSequence* sequence = GetCurrentSequence();
-	if (! sequence)
+	if (!sequence)
 	{
 		return;
 	}
@@ -269,7 +269,7 @@ SpriteObject::SetFrame(int index)
 	if (sequence->IsTimed())
 	{
 		float d = (float)(int)sequence->GetStartTimeOfPosition(a);
-		if (! IsUnitScale(fTimeScale))
+		if (!IsUnitScale(fTimeScale))
 		{
 			d /= fTimeScale;
 		}
@@ -328,7 +328,7 @@ int
 SpriteObject::GetFrame() const
 {
 	SpriteObjectSequence* sequence = GetCurrentSequence();
-	if (! sequence)
+	if (!sequence)
 	{
 		return -1;
 	}
@@ -406,7 +406,7 @@ SpriteObject::AdvanceTimed(const SpriteObjectSequence& sequence, int playLength,
 {
 	int64_t sinceStart = (int64_t)time - (int64_t)fStartTime + fTimeOffset;
 	float elapsed = (float)(int32_t)sinceStart;
-	if (! IsUnitScale(fTimeScale))
+	if (!IsUnitScale(fTimeScale))
 	{
 		elapsed *= fTimeScale;
 	}
@@ -449,18 +449,18 @@ void
 SpriteObject::Update(lua_State* L, uint64_t time)
 {
 	SpriteObjectSequence* sequence = GetCurrentSequence();
-	if (! sequence || ! IsRunning(*sequence) || fStartTime > time)
+	if (!sequence || !IsRunning(*sequence) || fStartTime > time)
 	{
 		return;
 	}
 	int playLength = sequence->GetPlayLength();
 	int phase = kNoPhase;
-	if (! (fSpriteFlags & kHasBegun))
+	if (!(fSpriteFlags & kHasBegun))
 	{
 		fSpriteFlags |= kHasBegun;
 		phase = SpriteEvent::kBegan;
 	}
-	else if (! sequence->IsTimed())
+	else if (!sequence->IsTimed())
 	{
 		phase = AdvanceUntimed(*sequence, playLength);
 	}
@@ -531,7 +531,7 @@ SpriteObject::AccumulatedPosition(float elapsed)
 		{
 			break;
 		}
-		if (isForever ? ! (fAccumulatedTime < elapsed || fAccumulatedIndex < playLength) : fAccumulatedIndex >= playLength)
+		if (isForever ? !(fAccumulatedTime < elapsed || fAccumulatedIndex < playLength) : fAccumulatedIndex >= playLength)
 		{
 			break;
 		}

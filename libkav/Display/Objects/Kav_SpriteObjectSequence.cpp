@@ -12,8 +12,8 @@
 namespace Kav
 {
 
-SpriteObjectSequence::SpriteObjectSequence(Kav_Allocator* allocator)
-:	fPaint(nullptr),
+SpriteObjectSequence::SpriteObjectSequence(Kav_Allocator* allocator) :
+	fPaint(nullptr),
 	fSheet(),
 	fName(allocator),
 	fTime(0.0f),
@@ -137,7 +137,7 @@ SpriteObjectSequence::GetFrameForPosition(int position, int* phaseHint) const
 float
 SpriteObjectSequence::GetStartTimeOfPosition(int a) const
 {
-	if (! fFrameTimes)
+	if (!fFrameTimes)
 	{
 		return fTimePerFrame * (float)a;
 	}

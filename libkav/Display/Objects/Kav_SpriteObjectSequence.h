@@ -27,7 +27,10 @@ class SpriteObjectSequence
 		};
 
 		// No hint for GetFrameForPosition.
-		enum { kNoHint = -1 };
+		enum
+		{
+			kNoHint = -1
+		};
 
 	public:
 		// Reads the sequence table at index. Null when it names no frame: no

@@ -45,7 +45,7 @@ SpriteObjectSequence::Create(Kav_Allocator* allocator, lua_State* L, int index)
 	sequence->fLoopDirection = (direction && 0 == strcasecmp(direction, "bounce")) ? kBounce : kForward;
 	lua_pop(L, 1);
 
-	if (! sequence->ReadFrames(L, index))
+	if (!sequence->ReadFrames(L, index))
 	{
 		delete sequence;
 		return nullptr;

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-SpritePlayer::SpritePlayer(Kav_Allocator* allocator)
-:	fTime(0),
+SpritePlayer::SpritePlayer(Kav_Allocator* allocator) :
+	fTime(0),
 	fSprites(allocator),
 	fPendingRemovals(allocator),
 	fRunning(false)
@@ -62,7 +62,7 @@ SpritePlayer::RemoveSprite(SpriteObject* sprite)
 	{
 		return;
 	}
-	if (! fRunning)
+	if (!fRunning)
 	{
 		fSprites.Remove(index, 1, false);
 		return;

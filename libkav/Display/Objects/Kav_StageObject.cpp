@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-StageObject::StageObject(Kav_Allocator* allocator, Scene& scene)
-:	GroupObject(allocator, this),
+StageObject::StageObject(Kav_Allocator* allocator, Scene& scene) :
+	GroupObject(allocator, this),
 	fScene(scene),
 	fDisplay(scene.GetDisplay()),
 	fNext(nullptr),
@@ -95,14 +95,14 @@ StageObject::SetFocus(DisplayObject* object, const void* id)
 		DisplayObject* entry = fFocusList[i];
 		if (object && entry == object)
 		{
-			if (! id)
+			if (!id)
 			{
 				fFocusList.Remove(i, 1, false);
 			}
 			entry->SetFocusId(id);
 			return;
 		}
-		if (! object && id && entry->GetFocusId() == id)
+		if (!object && id && entry->GetFocusId() == id)
 		{
 			fFocusList.Remove(i, 1, false);
 			entry->SetFocusId(nullptr);
@@ -119,7 +119,7 @@ StageObject::SetFocus(DisplayObject* object, const void* id)
 DisplayObject*
 StageObject::GetFocus(const void* id)
 {
-	if (! id)
+	if (!id)
 	{
 		return nullptr;
 	}
@@ -127,7 +127,7 @@ StageObject::GetFocus(const void* id)
 	for (int i = 0; i < fFocusList.Length();)
 	{
 		DisplayObject* entry = fFocusList[i];
-		if (! entry->GetFocusId())
+		if (!entry->GetFocusId())
 		{
 			fFocusList.Remove(i, 1, false);
 			continue;

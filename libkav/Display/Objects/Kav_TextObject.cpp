@@ -24,8 +24,8 @@ static const float kScaleEpsilon = 1.1920929e-7f;
 static const float kFontSizeHysteresis = 0.1f;
 
 TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
-	const char* alignment, float width, float height)
-:	RectObject(RectPath::NewRect(display.GetAllocator(), width, height)),
+	const char* alignment, float width, float height) :
+	RectObject(RectPath::NewRect(display.GetAllocator(), width, height)),
 	fDisplay(display),
 	fText(text ? text : ""),
 	fFont(font),
@@ -40,7 +40,7 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 	fIsMaskMatrixDirty(false),
 	fBitmapFailed(false)
 {
-	if (! fFont)
+	if (!fFont)
 	{
 		fFont = display.GetRuntime().GetPlatform().CreateSystemFont(0, StandardSize());
 	}
@@ -82,7 +82,7 @@ TextObject::UpdateTransform(const Matrix& parentContentMatrix)
 void
 TextObject::UpdateMaskMatrix()
 {
-	if (! fTextMask)
+	if (!fTextMask)
 	{
 		return;
 	}
@@ -103,7 +103,7 @@ TextObject::PushTextMask(Renderer& renderer, Uniform* uniform) const
 void
 TextObject::Draw(Renderer& renderer) const
 {
-	if (! fTextMask || ! ShouldDraw())
+	if (!fTextMask || !ShouldDraw())
 	{
 		return;
 	}
@@ -116,7 +116,7 @@ void
 TextObject::GetSelfBounds(Rect& out) const
 {
 	const_cast<TextObject*>(this)->EnsureBitmap();
-	if (! fHasBitmap)
+	if (!fHasBitmap)
 	{
 		out.SetEmpty();
 		return;
@@ -145,7 +145,7 @@ TextObject::SetText(const char* text)
 void
 TextObject::SetAlignment(const char* alignment)
 {
-	if (! alignment || fAlignment == alignment)
+	if (!alignment || fAlignment == alignment)
 	{
 		return;
 	}
@@ -156,7 +156,7 @@ TextObject::SetAlignment(const char* alignment)
 void
 TextObject::SetSize(float size)
 {
-	if (! fFont)
+	if (!fFont)
 	{
 		return;
 	}
@@ -178,7 +178,7 @@ TextObject::GetSize() const
 void
 TextObject::SetFont(PlatformFont* font)
 {
-	if (! font || font == fFont)
+	if (!font || font == fFont)
 	{
 		return;
 	}
@@ -190,7 +190,7 @@ TextObject::SetFont(PlatformFont* font)
 void
 TextObject::EnsureBitmap()
 {
-	if (! fHasBitmap && ! fBitmapFailed)
+	if (!fHasBitmap && !fBitmapFailed)
 	{
 		RebuildBitmap();
 	}
@@ -212,14 +212,14 @@ TextObject::DropBitmap()
 void
 TextObject::UpdateScaledFont()
 {
-	if (! fFont)
+	if (!fFont)
 	{
 		return;
 	}
 	float size = fFont->Size();
 	float target = size / fDisplay.ContentScaleX();
 	bool needsScaled = target >= size + kFontSizeHysteresis || target <= size - kFontSizeHysteresis;
-	if (! needsScaled)
+	if (!needsScaled)
 	{
 		if (fScaledFont)
 		{
@@ -251,7 +251,7 @@ TextObject::RebuildBitmap()
 	bool isScaled = fabsf(sx - 1.0f) >= kScaleEpsilon || fabsf(sy - 1.0f) >= kScaleEpsilon;
 	UpdateScaledFont();
 	const PlatformFont* font = fScaledFont ? fScaledFont : fFont;
-	if (! font)
+	if (!font)
 	{
 		fBitmapFailed = true;
 		return;
@@ -267,7 +267,7 @@ TextObject::RebuildBitmap()
 	const char* text = fText.empty() ? " " : fText.c_str();
 	float baselineOffset = 0.0f;
 	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay.GetRuntime(), text, *font, w, h, fAlignment.c_str(), baselineOffset);
-	if (! paint)
+	if (!paint)
 	{
 		fBitmapFailed = true;
 		SetSelfBounds(0.0f, 0.0f);

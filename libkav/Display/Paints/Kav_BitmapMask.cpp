@@ -17,8 +17,8 @@ BitmapMask::Create(Runtime& runtime, const FilePath& path)
 	return paint ? new BitmapMask(paint, -1.0f, -1.0f) : nullptr;
 }
 
-BitmapMask::BitmapMask(BitmapPaint* paint, float contentWidth, float contentHeight)
-:	fPaint(paint),
+BitmapMask::BitmapMask(BitmapPaint* paint, float contentWidth, float contentHeight) :
+	fPaint(paint),
 	fTransform(),
 	fContentWidth(contentWidth > 0.0f ? contentWidth : -1.0f),
 	fContentHeight(contentHeight > 0.0f ? contentHeight : -1.0f)

@@ -35,7 +35,7 @@ BitmapPaint*
 BitmapPaint::NewBitmap(Runtime& runtime, const FilePath& path, uint32_t flags, bool isMask)
 {
 	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().FindOrLoad(path, flags, isMask);
-	if (resource.IsNull() || (isMask && ! IsMaskImage(resource)))
+	if (resource.IsNull() || (isMask && !IsMaskImage(resource)))
 	{
 		return nullptr;
 	}
@@ -73,13 +73,13 @@ TextureHeight(const SharedPtr<TextureResource>& resource)
 	return texture ? texture->GetHeight() : 0;
 }
 
-BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture)
-:	BitmapPaint(texture, TextureWidth(texture), TextureHeight(texture))
+BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture) :
+	BitmapPaint(texture, TextureWidth(texture), TextureHeight(texture))
 {
 }
 
-BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height)
-:	Paint(texture),
+BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height) :
+	Paint(texture),
 	fTransform(),
 	fWidth(width),
 	fHeight(height)
@@ -102,8 +102,7 @@ BitmapPaint::GetObjectProxyVTable() const
 void
 BitmapPaint::GetTextureTransform(Transform& transform) const
 {
-	static const int kProperties[] =
-	{
+	static const int kProperties[] = {
 		Transform::kOriginX, Transform::kOriginY, Transform::kScaleX, Transform::kScaleY, Transform::kRotation
 	};
 	for (int kind : kProperties)

@@ -19,24 +19,24 @@ namespace
 const int kNumOwnKeys = 5;
 
 // The texture transform property of each own key, in key order.
-const int kProperties[kNumOwnKeys] =
-{
+const int kProperties[kNumOwnKeys] = {
 	Transform::kOriginX, Transform::kOriginY, Transform::kScaleX, Transform::kScaleY, Transform::kRotation
 };
 
 // The own keys, then the paint adapter's, so listings show every key.
-const char* const kKeys[] =
-{
+const char* const kKeys[] = {
 	"x", "y", "scaleX", "scaleY", "rotation",
 	"r", "g", "b", "a", "effect", "blendMode", "blendEquation"
 };
 
-bool IsScale(int property)
+bool
+IsScale(int property)
 {
 	return property == Transform::kScaleX || property == Transform::kScaleY;
 }
 
-BitmapPaint* GetBitmapPaint(const LuaUserdataProxy& sender)
+BitmapPaint*
+GetBitmapPaint(const LuaUserdataProxy& sender)
 {
 	Paint* paint = PaintAdapter::GetPaint(sender);
 	return paint ? static_cast<BitmapPaint*>(paint->AsPaint(Paint::kBitmap)) : NULL;
@@ -44,22 +44,25 @@ BitmapPaint* GetBitmapPaint(const LuaUserdataProxy& sender)
 
 } // namespace
 
-const BitmapPaintAdapter& BitmapPaintAdapter::Constant()
+const BitmapPaintAdapter&
+BitmapPaintAdapter::Constant()
 {
 	static const BitmapPaintAdapter sAdapter;
 	return sAdapter;
 }
 
-const char* const* BitmapPaintAdapter::Keys(int& count)
+const char* const*
+BitmapPaintAdapter::Keys(int& count)
 {
 	count = (int)(sizeof(kKeys) / sizeof(kKeys[0]));
 	return kKeys;
 }
 
-const StringHash& BitmapPaintAdapter::GetHash(lua_State* L) const
+const StringHash&
+BitmapPaintAdapter::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
-	if (! sHash)
+	if (!sHash)
 	{
 		int count = 0;
 		const char* const* keys = Keys(count);
@@ -68,7 +71,8 @@ const StringHash& BitmapPaintAdapter::GetHash(lua_State* L) const
 	return *sHash;
 }
 
-int BitmapPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+BitmapPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	BitmapPaint* paint = GetBitmapPaint(sender);
 	int index = (paint && key) ? BitmapPaintAdapter::GetHash(L).Lookup(key) : -1;
@@ -84,7 +88,8 @@ int BitmapPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L
 
 // A scale of 0 (or a non-number) has no finite inverse: it is ignored, as
 // the transform ignores a stored scale of 0.
-bool BitmapPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+BitmapPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	BitmapPaint* paint = GetBitmapPaint(sender);
 	int index = (paint && key) ? BitmapPaintAdapter::GetHash(L).Lookup(key) : -1;
@@ -97,7 +102,7 @@ bool BitmapPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_Stat
 	if (IsScale(property))
 	{
 		value = 1.0f / value;
-		if (! isfinite(value))
+		if (!isfinite(value))
 		{
 			return true;
 		}

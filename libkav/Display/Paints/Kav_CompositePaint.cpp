@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-CompositePaint::CompositePaint(Paint* paint1, Paint* paint2)
-:	Paint(SharedPtr<TextureResource>()),
+CompositePaint::CompositePaint(Paint* paint1, Paint* paint2) :
+	Paint(SharedPtr<TextureResource>()),
 	fPaint1(paint1),
 	fPaint2(paint2)
 {
@@ -21,21 +21,24 @@ CompositePaint::~CompositePaint()
 	delete fPaint1;
 }
 
-void CompositePaint::UpdatePaint(RenderData& data)
+void
+CompositePaint::UpdatePaint(RenderData& data)
 {
 	Paint::UpdatePaint(data);
 	data.fFillTexture0 = fPaint1->GetTexture();
 	data.fFillTexture1 = fPaint2->GetTexture();
 }
 
-Texture* CompositePaint::GetTexture() const
+Texture*
+CompositePaint::GetTexture() const
 {
 	return fPaint1->GetTexture();
 }
 
 // Asked for a textured kind, the composite answers with its first paint of
 // that kind.
-Paint* CompositePaint::AsPaint(Type type)
+Paint*
+CompositePaint::AsPaint(Type type)
 {
 	if (type == kColor)
 	{
@@ -45,7 +48,8 @@ Paint* CompositePaint::AsPaint(Type type)
 	return result ? result : fPaint2->AsPaint(type);
 }
 
-void CompositePaint::UpdateTextureCoordinates(Array<Vertex2>& coordinates) const
+void
+CompositePaint::UpdateTextureCoordinates(Array<Vertex2>& coordinates) const
 {
 	fPaint1->UpdateTextureCoordinates(coordinates);
 }

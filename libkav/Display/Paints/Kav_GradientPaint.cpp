@@ -22,7 +22,8 @@ const float kMinAngle = 1.1920929e-7f;
 
 // The channels of a packed colour as floats, red, green and blue
 // premultiplied by alpha.
-void PremultipliedChannels(uint32_t color, float out[4])
+void
+PremultipliedChannels(uint32_t color, float out[4])
 {
 	float alpha = (float)((color >> 24) & 0xff);
 	for (int i = 0; i < 3; i++)
@@ -33,7 +34,8 @@ void PremultipliedChannels(uint32_t color, float out[4])
 }
 
 // Pixel k blends colour 1 (weight k) with colour 2 (weight 31 - k).
-void FillPixels(uint8_t* pixels, uint32_t color1, uint32_t color2)
+void
+FillPixels(uint8_t* pixels, uint32_t color1, uint32_t color2)
 {
 	float c1[4], c2[4];
 	PremultipliedChannels(color1, c1);
@@ -51,7 +53,8 @@ void FillPixels(uint8_t* pixels, uint32_t color1, uint32_t color2)
 
 } // namespace
 
-GradientPaint::Direction GradientPaint::GetDirection(const char* name)
+GradientPaint::Direction
+GradientPaint::GetDirection(const char* name)
 {
 	static const char* const kNames[kNumDirections] = { "up", "right", "down", "left" };
 	for (int i = 0; name && i < kNumDirections; i++)
@@ -64,18 +67,19 @@ GradientPaint::Direction GradientPaint::GetDirection(const char* name)
 	return kDown;
 }
 
-GradientPaint* GradientPaint::NewGradientPaint(TextureFactory& factory, uint32_t color1, uint32_t color2, int direction, float angle)
+GradientPaint*
+GradientPaint::NewGradientPaint(TextureFactory& factory, uint32_t color1, uint32_t color2, int direction, float angle)
 {
-	static const PlatformBitmap::Orientation kOrientations[kNumDirections] =
-	{
+	static const PlatformBitmap::Orientation kOrientations[kNumDirections] = {
 		PlatformBitmap::kUp, PlatformBitmap::kUnknown, PlatformBitmap::kDown, PlatformBitmap::kLeft
 	};
 	PlatformBitmap::Orientation orientation = (direction >= 0 && direction < kNumDirections)
-		? kOrientations[direction] : PlatformBitmap::kDown;
+		? kOrientations[direction]
+		: PlatformBitmap::kDown;
 	BufferBitmap* bitmap = new BufferBitmap(factory.GetAllocator(), 1, kNumPixels, PlatformBitmap::kRGBA, orientation);
 	bitmap->SetProperty(PlatformBitmap::kPremultiplied, true);
 	uint8_t* pixels = static_cast<uint8_t*>(bitmap->GetBits(factory.GetAllocator()));
-	if (! pixels)
+	if (!pixels)
 	{
 		delete bitmap;
 		return nullptr;
@@ -96,55 +100,63 @@ GradientPaint* GradientPaint::NewGradientPaint(TextureFactory& factory, uint32_t
 	return result;
 }
 
-GradientPaint::GradientPaint(const SharedPtr<TextureResource>& texture)
-:	BitmapPaint(texture)
+GradientPaint::GradientPaint(const SharedPtr<TextureResource>& texture) :
+	BitmapPaint(texture)
 {
 	SetType(kGradient);
 }
 
-Paint* GradientPaint::AsPaint(Type type)
+Paint*
+GradientPaint::AsPaint(Type type)
 {
 	return (type == kBitmap || type == kGradient) ? this : nullptr;
 }
 
-const MLuaUserdataAdapter& GradientPaint::GetObjectProxyVTable() const
+const MLuaUserdataAdapter&
+GradientPaint::GetObjectProxyVTable() const
 {
 	return GradientPaintAdapter::Constant();
 }
 
-uint32_t* GradientPaint::GetPixels() const
+uint32_t*
+GradientPaint::GetPixels() const
 {
 	PlatformBitmap* bitmap = GetBitmap();
 	return bitmap ? static_cast<uint32_t*>(bitmap->GetBits(nullptr)) : nullptr;
 }
 
-uint32_t GradientPaint::GetColor1() const
+uint32_t
+GradientPaint::GetColor1() const
 {
 	uint32_t* pixels = GetPixels();
 	return pixels ? pixels[kNumPixels - 1] : 0;
 }
 
-uint32_t GradientPaint::GetColor2() const
+uint32_t
+GradientPaint::GetColor2() const
 {
 	uint32_t* pixels = GetPixels();
 	return pixels ? pixels[0] : 0;
 }
 
-void GradientPaint::SetColor1(uint32_t color)
+void
+GradientPaint::SetColor1(uint32_t color)
 {
 	SetPixel(kNumPixels - 1, color);
 }
 
-void GradientPaint::SetColor2(uint32_t color)
+void
+GradientPaint::SetColor2(uint32_t color)
 {
 	SetPixel(0, color);
 }
 
 // The texture uploads again; the object only needs a redraw.
-void GradientPaint::SetPixel(int index, uint32_t color)
+void
+GradientPaint::SetPixel(int index, uint32_t color)
 {
 	uint32_t* pixels = GetPixels();
-	if (! pixels)
+	if (!pixels)
 	{
 		return;
 	}

@@ -25,7 +25,10 @@ class GradientPaint : public BitmapPaint
 			kNumDirections
 		};
 
-		enum { kNumPixels = 32 };
+		enum
+		{
+			kNumPixels = 32
+		};
 
 	public:
 		// Exact, case-sensitive names; anything else (or null) is down.

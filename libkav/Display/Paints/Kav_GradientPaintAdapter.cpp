@@ -18,7 +18,8 @@ namespace
 const int kNumOwnKeys = 8;
 const char* const kOwnKeys[kNumOwnKeys] = { "r1", "g1", "b1", "a1", "r2", "g2", "b2", "a2" };
 
-GradientPaint* GetGradientPaint(const LuaUserdataProxy& sender)
+GradientPaint*
+GetGradientPaint(const LuaUserdataProxy& sender)
 {
 	Paint* paint = PaintAdapter::GetPaint(sender);
 	return paint ? static_cast<GradientPaint*>(paint->AsPaint(Paint::kGradient)) : nullptr;
@@ -26,10 +27,11 @@ GradientPaint* GetGradientPaint(const LuaUserdataProxy& sender)
 
 // The integer part of value x 255 reduced to a byte, without clamping;
 // anything not finite counts as 0.
-uint8_t WrappedByte(float value)
+uint8_t
+WrappedByte(float value)
 {
 	double scaled = trunc((double)value * 255.0);
-	if (! isfinite(scaled))
+	if (!isfinite(scaled))
 	{
 		return 0;
 	}
@@ -39,16 +41,18 @@ uint8_t WrappedByte(float value)
 
 } // namespace
 
-const GradientPaintAdapter& GradientPaintAdapter::Constant()
+const GradientPaintAdapter&
+GradientPaintAdapter::Constant()
 {
 	static const GradientPaintAdapter sAdapter;
 	return sAdapter;
 }
 
-const StringHash& GradientPaintAdapter::GetHash(lua_State* L) const
+const StringHash&
+GradientPaintAdapter::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = nullptr;
-	if (! sHash)
+	if (!sHash)
 	{
 		int parentCount = 0;
 		const char* const* parentKeys = BitmapPaintAdapter::Keys(parentCount);
@@ -67,7 +71,8 @@ const StringHash& GradientPaintAdapter::GetHash(lua_State* L) const
 	return *sHash;
 }
 
-int GradientPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+GradientPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	GradientPaint* paint = GetGradientPaint(sender);
 	int index = (paint && key) ? GradientPaintAdapter::GetHash(L).Lookup(key) : -1;
@@ -80,7 +85,8 @@ int GradientPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State*
 	return 1;
 }
 
-bool GradientPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+GradientPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	GradientPaint* paint = GetGradientPaint(sender);
 	int index = (paint && key) ? GradientPaintAdapter::GetHash(L).Lookup(key) : -1;

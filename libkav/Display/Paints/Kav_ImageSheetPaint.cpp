@@ -26,8 +26,8 @@ ImageSheetPaint::NewBitmapWithoutFrame(const ImageSheet::Ref& sheet)
 	return new ImageSheetPaint(sheet);
 }
 
-ImageSheetPaint::ImageSheetPaint(const ImageSheet::Ref& sheet)
-:	BitmapPaint(sheet->GetTextureResource()),
+ImageSheetPaint::ImageSheetPaint(const ImageSheet::Ref& sheet) :
+	BitmapPaint(sheet->GetTextureResource()),
 	fSheet(sheet),
 	fFrameIndex(-1)
 {
@@ -44,7 +44,7 @@ void
 ImageSheetPaint::UpdateTextureCoordinates(Array<Vertex2>& coordinates) const
 {
 	const ImageFrame* frame = GetImageFrame();
-	if (! frame)
+	if (!frame)
 	{
 		return;
 	}

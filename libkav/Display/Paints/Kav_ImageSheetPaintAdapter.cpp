@@ -17,30 +17,34 @@ namespace
 
 const char kFrameKey[] = "frame";
 
-ImageSheetPaint* GetSheetPaint(const LuaUserdataProxy& sender)
+ImageSheetPaint*
+GetSheetPaint(const LuaUserdataProxy& sender)
 {
 	Paint* paint = PaintAdapter::GetPaint(sender);
 	return paint ? static_cast<ImageSheetPaint*>(paint->AsPaint(Paint::kImageSheet)) : NULL;
 }
 
-bool IsFrameKey(const char* key)
+bool
+IsFrameKey(const char* key)
 {
 	return key && 0 == strcmp(key, kFrameKey);
 }
 
 } // namespace
 
-const ImageSheetPaintAdapter& ImageSheetPaintAdapter::Constant()
+const ImageSheetPaintAdapter&
+ImageSheetPaintAdapter::Constant()
 {
 	static const ImageSheetPaintAdapter sAdapter;
 	return sAdapter;
 }
 
 // The own key, then the bitmap paint adapter's, so listings show every key.
-const StringHash& ImageSheetPaintAdapter::GetHash(lua_State* L) const
+const StringHash&
+ImageSheetPaintAdapter::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
-	if (! sHash)
+	if (!sHash)
 	{
 		int count = 0;
 		const char* const* parentKeys = BitmapPaintAdapter::Keys(count);
@@ -51,10 +55,11 @@ const StringHash& ImageSheetPaintAdapter::GetHash(lua_State* L) const
 	return *sHash;
 }
 
-int ImageSheetPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ImageSheetPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ImageSheetPaint* paint = GetSheetPaint(sender);
-	if (! paint || ! IsFrameKey(key))
+	if (!paint || !IsFrameKey(key))
 	{
 		return BitmapPaintAdapter::ValueForKey(sender, L, key);
 	}
@@ -62,10 +67,11 @@ int ImageSheetPaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_Stat
 	return 1;
 }
 
-bool ImageSheetPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ImageSheetPaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	ImageSheetPaint* paint = GetSheetPaint(sender);
-	if (! paint || ! IsFrameKey(key))
+	if (!paint || !IsFrameKey(key))
 	{
 		return BitmapPaintAdapter::SetValueForKey(sender, L, key, valueIndex);
 	}

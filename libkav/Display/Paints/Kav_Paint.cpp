@@ -14,21 +14,23 @@
 namespace Kav
 {
 
-Paint* Paint::NewColor(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, Color color)
+Paint*
+Paint::NewColor(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, Color color)
 {
 	Paint* result = new Paint(texture);
 	result->fColor = color;
 	return result;
 }
 
-Paint* Paint::NewColorFromBytes(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+Paint*
+Paint::NewColorFromBytes(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
 	RGBA color = { r, g, b, a };
 	return NewColor(allocator, texture, color.ToColor());
 }
 
-Paint::Paint(const SharedPtr<TextureResource>& texture)
-:	fColor(kColorWhite),
+Paint::Paint(const SharedPtr<TextureResource>& texture) :
+	fColor(kColorWhite),
 	fBlendMode(),
 	fBlendEquation(RenderTypes::kAddEquation),
 	fPremultiplied(1),
@@ -54,7 +56,8 @@ Paint::~Paint()
 	}
 }
 
-void Paint::UpdatePaint(RenderData& data)
+void
+Paint::UpdatePaint(RenderData& data)
 {
 	if (fDirtyFlags & kBlendFlag)
 	{
@@ -68,8 +71,7 @@ void Paint::UpdatePaint(RenderData& data)
 	if (fDirtyFlags & kUniformsFlag)
 	{
 		ShaderData* shaderData = fEffect ? fEffect->GetData() : NULL;
-		Uniform** slots[ShaderData::kNumData] =
-		{
+		Uniform** slots[ShaderData::kNumData] = {
 			&data.fUserUniform0, &data.fUserUniform1, &data.fUserUniform2, &data.fUserUniform3
 		};
 		for (int i = 0; i < ShaderData::kNumData; ++i)
@@ -80,32 +82,38 @@ void Paint::UpdatePaint(RenderData& data)
 	}
 }
 
-Texture* Paint::GetTexture() const
+Texture*
+Paint::GetTexture() const
 {
 	return fTexture.NotNull() ? fTexture->GetTexture() : NULL;
 }
 
-Paint* Paint::AsPaint(Type type)
+Paint*
+Paint::AsPaint(Type type)
 {
 	return type == kColor ? this : NULL;
 }
 
-void Paint::GetTextureTransform(Transform& transform) const
+void
+Paint::GetTextureTransform(Transform& transform) const
 {
 }
 
-void Paint::UpdateTextureCoordinates(Array<Vertex2>& coordinates) const
+void
+Paint::UpdateTextureCoordinates(Array<Vertex2>& coordinates) const
 {
 }
 
-const MLuaUserdataAdapter& Paint::GetObjectProxyVTable() const
+const MLuaUserdataAdapter&
+Paint::GetObjectProxyVTable() const
 {
 	return PaintAdapter::Constant();
 }
 
-void Paint::PushProxy(lua_State* L)
+void
+Paint::PushProxy(lua_State* L)
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
 		fProxyState = context ? context->L() : L;
@@ -115,12 +123,14 @@ void Paint::PushProxy(lua_State* L)
 	fProxy->Push(L);
 }
 
-int Paint::PushEffectProxy(lua_State* L)
+int
+Paint::PushEffectProxy(lua_State* L)
 {
 	return fEffect ? fEffect->PushProxy(L) : 0;
 }
 
-void Paint::SetColor(Color color)
+void
+Paint::SetColor(Color color)
 {
 	if (color == fColor)
 	{
@@ -130,17 +140,20 @@ void Paint::SetColor(Color color)
 	InvalidateObserver(kObserverColorFlag);
 }
 
-bool Paint::ColorDiffers(const Paint* a, const Paint* b)
+bool
+Paint::ColorDiffers(const Paint* a, const Paint* b)
 {
 	return !a || !b || a->fColor != b->fColor;
 }
 
-RenderTypes::_BlendType Paint::GetBlend() const
+RenderTypes::_BlendType
+Paint::GetBlend() const
 {
 	return RenderTypes::BlendTypeForBlendMode(fBlendMode, fPremultiplied != 0);
 }
 
-void Paint::SetBlend(RenderTypes::_BlendType type)
+void
+Paint::SetBlend(RenderTypes::_BlendType type)
 {
 	if (type == GetBlend())
 	{
@@ -150,7 +163,8 @@ void Paint::SetBlend(RenderTypes::_BlendType type)
 	fBlendMode = BlendMode(type, fPremultiplied != 0);
 }
 
-void Paint::SetBlendMode(const BlendMode& mode)
+void
+Paint::SetBlendMode(const BlendMode& mode)
 {
 	if (mode == fBlendMode)
 	{
@@ -160,12 +174,14 @@ void Paint::SetBlendMode(const BlendMode& mode)
 	fBlendMode = mode;
 }
 
-RenderTypes::_BlendEquation Paint::GetBlendEquation() const
+RenderTypes::_BlendEquation
+Paint::GetBlendEquation() const
 {
 	return static_cast<RenderTypes::_BlendEquation>(fBlendEquation);
 }
 
-void Paint::SetBlendEquation(RenderTypes::_BlendEquation equation)
+void
+Paint::SetBlendEquation(RenderTypes::_BlendEquation equation)
 {
 	if (equation == fBlendEquation)
 	{
@@ -177,7 +193,8 @@ void Paint::SetBlendEquation(RenderTypes::_BlendEquation equation)
 
 // Parameters of an effect with uniforms reach the draw record through the
 // uniform slots; vertex parameters ride in the vertices.
-void Paint::SetEffect(Shader* effect)
+void
+Paint::SetEffect(Shader* effect)
 {
 	if (effect == fEffect)
 	{
@@ -204,7 +221,8 @@ void Paint::SetEffect(Shader* effect)
 	}
 }
 
-Shader* Paint::GetShader(ShaderFactory& factory) const
+Shader*
+Paint::GetShader(ShaderFactory& factory) const
 {
 	if (fEffect)
 	{
@@ -213,14 +231,16 @@ Shader* Paint::GetShader(ShaderFactory& factory) const
 	return IsTextured() ? factory.GetDefaultShader() : factory.GetDefaultColorShader();
 }
 
-bool Paint::IsTextured() const
+bool
+Paint::IsTextured() const
 {
 	return fType >= kBitmap && fType <= kCamera;
 }
 
 // Kinds map to the display flag of what must be rebuilt; any other kind
 // still asks the scene for a redraw.
-void Paint::Invalidate(uint8_t kind)
+void
+Paint::Invalidate(uint8_t kind)
 {
 	fDirtyFlags |= kind;
 
@@ -244,7 +264,8 @@ void Paint::Invalidate(uint8_t kind)
 	InvalidateObserver(flags);
 }
 
-void Paint::InvalidateObserver(uint16_t flags) const
+void
+Paint::InvalidateObserver(uint16_t flags) const
 {
 	if (fObserver)
 	{
@@ -252,7 +273,8 @@ void Paint::InvalidateObserver(uint16_t flags) const
 	}
 }
 
-unsigned int Paint::UpdateColor(Geometry& geometry, uint8_t objectAlpha)
+unsigned int
+Paint::UpdateColor(Geometry& geometry, uint8_t objectAlpha)
 {
 	RGBA k = RGBA::FromColor(fColor);
 	k.ModulateAlpha(objectAlpha);

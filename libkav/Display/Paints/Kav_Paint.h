@@ -124,7 +124,11 @@ class Paint
 		// Pushes the paint's userdata, made on first use.
 		void PushProxy(lua_State* L);
 		// Lua collected the userdata: a later push makes a new one.
-		void ClearProxy() { fProxy = NULL; fProxyState = NULL; }
+		void ClearProxy()
+		{
+			fProxy = NULL;
+			fProxyState = NULL;
+		}
 
 	protected:
 		void SetType(Type type) { fType = static_cast<uint8_t>(type); }

@@ -38,15 +38,15 @@ enum Key
 	kNumKeys
 };
 
-const char* const kKeys[kNumKeys] =
-{
+const char* const kKeys[kNumKeys] = {
 	"r", "g", "b", "a", "effect", "blendMode", "blendEquation"
 };
 
 // Clamped to 0..1, scaled and truncated; NaN counts as 0.
-uint8_t ChannelByte(float value)
+uint8_t
+ChannelByte(float value)
 {
-	if (! (value > 0.0f))
+	if (!(value > 0.0f))
 	{
 		return 0;
 	}
@@ -54,7 +54,8 @@ uint8_t ChannelByte(float value)
 }
 
 // A named blend factor from the table's field, or kUnknown.
-BlendMode::_Param FactorField(lua_State* L, int index, const char* field)
+BlendMode::_Param
+FactorField(lua_State* L, int index, const char* field)
 {
 	lua_getfield(L, index, field);
 	const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : NULL;
@@ -63,17 +64,19 @@ BlendMode::_Param FactorField(lua_State* L, int index, const char* field)
 	return result;
 }
 
-bool IsFactor(BlendMode::_Param param)
+bool
+IsFactor(BlendMode::_Param param)
 {
 	return param >= BlendMode::kZero && param < BlendMode::kNumParams;
 }
 
 // The alpha factors default to the colour factors.
-void SetBlendFromTable(Paint& paint, lua_State* L, int index)
+void
+SetBlendFromTable(Paint& paint, lua_State* L, int index)
 {
 	BlendMode::_Param srcColor = FactorField(L, index, "srcColor");
 	BlendMode::_Param dstColor = FactorField(L, index, "dstColor");
-	if (! IsFactor(srcColor) || ! IsFactor(dstColor))
+	if (!IsFactor(srcColor) || !IsFactor(dstColor))
 	{
 		return;
 	}
@@ -88,7 +91,8 @@ void SetBlendFromTable(Paint& paint, lua_State* L, int index)
 // Effects come from the shader factory of the display the paint's object is
 // shown on; an object on no stage, or a name the factory does not know,
 // gets no effect.
-Shader* NewEffect(const Paint& paint, lua_State* L, int index)
+Shader*
+NewEffect(const Paint& paint, lua_State* L, int index)
 {
 	if (lua_type(L, index) != LUA_TSTRING)
 	{
@@ -97,7 +101,7 @@ Shader* NewEffect(const Paint& paint, lua_State* L, int index)
 	DisplayObject* object = dynamic_cast<DisplayObject*>(paint.GetObserver());
 	StageObject* stage = object ? object->GetStage() : NULL;
 	ShaderFactory* factory = stage ? stage->GetDisplay().GetShaderFactory() : NULL;
-	if (! factory)
+	if (!factory)
 	{
 		return NULL;
 	}
@@ -109,7 +113,8 @@ Shader* NewEffect(const Paint& paint, lua_State* L, int index)
 	return factory->NewShader(name);
 }
 
-void SetChannel(Paint& paint, int channel, uint8_t value)
+void
+SetChannel(Paint& paint, int channel, uint8_t value)
 {
 	RGBA color = RGBA::FromColor(paint.GetColor());
 	uint8_t* bytes[] = { &color.r, &color.g, &color.b, &color.a };
@@ -117,7 +122,8 @@ void SetChannel(Paint& paint, int channel, uint8_t value)
 	paint.SetColor(color.ToColor());
 }
 
-uint8_t GetChannel(const Paint& paint, int channel)
+uint8_t
+GetChannel(const Paint& paint, int channel)
 {
 	RGBA color = RGBA::FromColor(paint.GetColor());
 	const uint8_t bytes[] = { color.r, color.g, color.b, color.a };
@@ -126,26 +132,30 @@ uint8_t GetChannel(const Paint& paint, int channel)
 
 } // namespace
 
-const PaintAdapter& PaintAdapter::Constant()
+const PaintAdapter&
+PaintAdapter::Constant()
 {
 	static const PaintAdapter sAdapter;
 	return sAdapter;
 }
 
-Paint* PaintAdapter::GetPaint(const LuaUserdataProxy& sender)
+Paint*
+PaintAdapter::GetPaint(const LuaUserdataProxy& sender)
 {
 	return static_cast<Paint*>(sender.GetObject());
 }
 
-float PaintAdapter::ToNumber(lua_State* L, int index)
+float
+PaintAdapter::ToNumber(lua_State* L, int index)
 {
 	return lua_type(L, index) == LUA_TNUMBER ? (float)lua_tonumber(L, index) : 0.0f;
 }
 
-int PaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+PaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	Paint* paint = GetPaint(sender);
-	if (! paint || ! key)
+	if (!paint || !key)
 	{
 		return 0;
 	}
@@ -171,10 +181,11 @@ int PaintAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, cons
 	}
 }
 
-bool PaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+PaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	Paint* paint = GetPaint(sender);
-	if (! paint || ! key)
+	if (!paint || !key)
 	{
 		return false;
 	}
@@ -211,7 +222,8 @@ bool PaintAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, 
 	}
 }
 
-void PaintAdapter::WillFinalize(const LuaUserdataProxy& sender) const
+void
+PaintAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 {
 	Paint* paint = GetPaint(sender);
 	if (paint)
@@ -220,10 +232,11 @@ void PaintAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 	}
 }
 
-const StringHash& PaintAdapter::GetHash(lua_State* L) const
+const StringHash&
+PaintAdapter::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
-	if (! sHash)
+	if (!sHash)
 	{
 		sHash = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(kKeys), kNumKeys, 0, 0, 1, __FILE__, __LINE__);
 	}

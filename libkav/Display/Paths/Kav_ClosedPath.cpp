@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-ClosedPath::ClosedPath()
-:	DisplayPath(),
+ClosedPath::ClosedPath() :
+	DisplayPath(),
 	fFill(nullptr),
 	fStroke(nullptr),
 	fStrokeData(nullptr),
@@ -22,7 +22,7 @@ ClosedPath::ClosedPath()
 ClosedPath::~ClosedPath()
 {
 	delete fStroke;
-	if (! (fPaintOwnership & kFillNotOwned))
+	if (!(fPaintOwnership & kFillNotOwned))
 	{
 		delete fFill;
 	}
@@ -60,11 +60,11 @@ ClosedPath::SetFill(Paint* paint)
 	{
 		return;
 	}
-	if (! fFill)
+	if (!fFill)
 	{
 		fPathFlags |= kFillVertices | kFillTexCoordGeneration;
 	}
-	else if (! (fPaintOwnership & kFillNotOwned))
+	else if (!(fPaintOwnership & kFillNotOwned))
 	{
 		delete fFill;
 	}
@@ -82,7 +82,7 @@ ClosedPath::SetStroke(Paint* paint)
 	{
 		return;
 	}
-	if (! fStroke)
+	if (!fStroke)
 	{
 		fPathFlags |= kStrokeVertices | kStrokeTexCoordGeneration;
 	}

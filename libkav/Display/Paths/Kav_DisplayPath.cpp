@@ -10,8 +10,8 @@
 namespace Kav
 {
 
-DisplayPath::DisplayPath()
-:	fObserver(nullptr)
+DisplayPath::DisplayPath() :
+	fObserver(nullptr)
 {
 }
 

@@ -11,8 +11,8 @@
 namespace Kav
 {
 
-OpenPath::OpenPath(Kav_Allocator* allocator)
-:	DisplayPath(),
+OpenPath::OpenPath(Kav_Allocator* allocator) :
+	DisplayPath(),
 	fPoints(allocator),
 	fPointBounds(),
 	fStrokeCache(allocator),
@@ -55,7 +55,7 @@ OpenPath::SetStroke(Paint* paint)
 	{
 		return;
 	}
-	if (! fStroke)
+	if (!fStroke)
 	{
 		fOpenFlags |= kVertices | kTexCoordGeneration;
 	}
@@ -86,7 +86,7 @@ OpenPath::Append(float x, float y)
 void
 OpenPath::Update(RenderData& data, const Matrix& contentMatrix)
 {
-	if (! fStroke)
+	if (!fStroke)
 	{
 		return;
 	}

@@ -14,8 +14,8 @@ namespace
 class Region
 {
 	public:
-		Region(const uint8_t* pixels, int x, int y, int width, int height, int rowLength, int alphaOffset)
-		:	fPixels(pixels), fX(x), fY(y), fWidth(width), fHeight(height), fRowLength(rowLength), fAlphaOffset(alphaOffset)
+		Region(const uint8_t* pixels, int x, int y, int width, int height, int rowLength, int alphaOffset) :
+			fPixels(pixels), fX(x), fY(y), fWidth(width), fHeight(height), fRowLength(rowLength), fAlphaOffset(alphaOffset)
 		{
 		}
 
@@ -46,17 +46,26 @@ enum Step
 
 // The step out of a corner for its marching-squares state; the saddles 6
 // and 9 turn by the previous step.
-Step StepFor(int state, Step previous)
+Step
+StepFor(int state, Step previous)
 {
 	switch (state)
 	{
-		case 1: case 5: case 13:
+		case 1:
+		case 5:
+		case 13:
 			return kUp;
-		case 2: case 3: case 7:
+		case 2:
+		case 3:
+		case 7:
 			return kRight;
-		case 4: case 12: case 14:
+		case 4:
+		case 12:
+		case 14:
 			return kLeft;
-		case 8: case 10: case 11:
+		case 8:
+		case 10:
+		case 11:
 			return kDown;
 		case 6:
 			return previous == kUp ? kLeft : kRight;
@@ -69,7 +78,8 @@ Step StepFor(int state, Step previous)
 
 // The distance of p from the line through a and b; a vertical line
 // measures horizontally.
-float Distance(const OutlineTracer::Point& a, const OutlineTracer::Point& b, const OutlineTracer::Point& p)
+float
+Distance(const OutlineTracer::Point& a, const OutlineTracer::Point& b, const OutlineTracer::Point& p)
 {
 	if (a.x != b.x)
 	{
@@ -81,7 +91,8 @@ float Distance(const OutlineTracer::Point& a, const OutlineTracer::Point& b, con
 
 } // namespace
 
-OutlineTracer::Points OutlineTracer::Trace(const uint8_t* pixels, int x, int y, int width, int height,
+OutlineTracer::Points
+OutlineTracer::Trace(const uint8_t* pixels, int x, int y, int width, int height,
 	int rowLength, int alphaOffset, float coarseness)
 {
 	Points result;
@@ -151,7 +162,8 @@ OutlineTracer::Points OutlineTracer::Trace(const uint8_t* pixels, int x, int y, 
 
 // The recursive halving done with a work list, so that long outlines cannot
 // exhaust the stack: a point is kept when it splits some range.
-OutlineTracer::Points OutlineTracer::Simplify(const Points& points, float tolerance)
+OutlineTracer::Points
+OutlineTracer::Simplify(const Points& points, float tolerance)
 {
 	if (points.size() < 3)
 	{
@@ -160,7 +172,7 @@ OutlineTracer::Points OutlineTracer::Simplify(const Points& points, float tolera
 	std::vector<bool> keep(points.size(), false);
 	keep.front() = true;
 	keep.back() = true;
-	std::vector< std::pair<size_t, size_t> > ranges;
+	std::vector<std::pair<size_t, size_t>> ranges;
 	ranges.push_back(std::make_pair((size_t)0, points.size() - 1));
 	while (!ranges.empty())
 	{

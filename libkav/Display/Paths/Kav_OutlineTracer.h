@@ -16,8 +16,8 @@ class OutlineTracer
 	public:
 		struct Point
 		{
-			float x;
-			float y;
+				float x;
+				float y;
 		};
 		typedef std::vector<Point> Points;
 

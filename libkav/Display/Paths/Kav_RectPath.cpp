@@ -13,8 +13,8 @@ RectPath::NewRect(Kav_Allocator* allocator, float width, float height)
 	return new RectPath(allocator, new TesselatorRect(width, height));
 }
 
-RectPath::RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator)
-:	ShapePath(allocator, tesselator)
+RectPath::RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator) :
+	ShapePath(allocator, tesselator)
 {
 	SetGeometryWriter(this);
 }
@@ -35,7 +35,7 @@ RectPath::IsDistorted() const
 void
 RectPath::Update(RenderData& fillData, const Matrix& contentMatrix)
 {
-	if (! IsDistorted())
+	if (!IsDistorted())
 	{
 		ShapePath::Update(fillData, contentMatrix);
 		return;
@@ -49,7 +49,7 @@ RectPath::WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matr
 {
 	UpdateGeometry(geometry, cache, matrix, writeFlags, nullptr);
 	// Only the fill is the 4-vertex quad the projective factors belong to.
-	if (! (writeFlags & kWriteTexCoords) || ! IsDistorted() || cache.fVertices.Length() != 4)
+	if (!(writeFlags & kWriteTexCoords) || !IsDistorted() || cache.fVertices.Length() != 4)
 	{
 		return;
 	}

@@ -14,27 +14,30 @@
 namespace Kav
 {
 
-static const char* const kKindNames[ShapeAdapter::kNumKinds] =
-{
+static const char* const kKindNames[ShapeAdapter::kNumKinds] = {
 	"circle", "polygon", "rect", "roundedRect", "mesh"
 };
 
-const char* ShapeAdapter::StringForKind(Kind kind)
+const char*
+ShapeAdapter::StringForKind(Kind kind)
 {
 	return (kind >= 0 && kind < kNumKinds) ? kKindNames[kind] : NULL;
 }
 
-ShapePath* ShapeAdapter::GetPath(const LuaUserdataProxy& sender)
+ShapePath*
+ShapeAdapter::GetPath(const LuaUserdataProxy& sender)
 {
 	return static_cast<ShapePath*>(sender.GetObject());
 }
 
-float ShapeAdapter::ToNumber(lua_State* L, int index)
+float
+ShapeAdapter::ToNumber(lua_State* L, int index)
 {
 	return lua_type(L, index) == LUA_TNUMBER ? (float)lua_tonumber(L, index) : 0.0f;
 }
 
-void ShapeAdapter::Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t objectFlags)
+void
+ShapeAdapter::Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t objectFlags)
 {
 	path.SetPathFlags(pathFlags);
 	MPaintObserver* observer = path.GetObserver();
@@ -44,16 +47,18 @@ void ShapeAdapter::Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t obje
 	}
 }
 
-const StringHash& ShapeAdapter::HashFor(lua_State* L, const char* const* keys, int count, StringHash*& cache)
+const StringHash&
+ShapeAdapter::HashFor(lua_State* L, const char* const* keys, int count, StringHash*& cache)
 {
-	if (! cache)
+	if (!cache)
 	{
 		cache = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(keys), count, 0, 0, 1, __FILE__, __LINE__);
 	}
 	return *cache;
 }
 
-static int PushTextureVertices(lua_State* L, const Array<Vertex2>& vertices)
+static int
+PushTextureVertices(lua_State* L, const Array<Vertex2>& vertices)
 {
 	lua_createtable(L, 2 * vertices.Length(), 0);
 	for (int i = 0; i < vertices.Length(); i++)
@@ -66,13 +71,13 @@ static int PushTextureVertices(lua_State* L, const Array<Vertex2>& vertices)
 	return 1;
 }
 
-static int PushTextureBounds(lua_State* L, const Array<Vertex2>& vertices)
+static int
+PushTextureBounds(lua_State* L, const Array<Vertex2>& vertices)
 {
 	Rect bounds = ShapePath::GetTextureExtents(vertices);
 	bool hasBounds = bounds.NotEmpty();
 	const char* const names[] = { "uMin", "vMin", "uMax", "vMax" };
-	const float values[] =
-	{
+	const float values[] = {
 		bounds.xMin, bounds.yMin, bounds.xMax, bounds.yMax
 	};
 	lua_createtable(L, 0, 4);
@@ -84,10 +89,11 @@ static int PushTextureBounds(lua_State* L, const Array<Vertex2>& vertices)
 	return 1;
 }
 
-int ShapeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShapeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ShapePath* path = GetPath(sender);
-	if (! path || ! key)
+	if (!path || !key)
 	{
 		return 0;
 	}
@@ -97,7 +103,7 @@ int ShapeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, cons
 		return 1;
 	}
 	bool isVertices = 0 == strcmp(key, "textureVertices");
-	if (! isVertices && 0 != strcmp(key, "textureBounds"))
+	if (!isVertices && 0 != strcmp(key, "textureBounds"))
 	{
 		return 0;
 	}
@@ -106,12 +112,14 @@ int ShapeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, cons
 	return isVertices ? PushTextureVertices(L, vertices) : PushTextureBounds(L, vertices);
 }
 
-bool ShapeAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShapeAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	return false;
 }
 
-void ShapeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
+void
+ShapeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 {
 	ShapePath* path = GetPath(sender);
 	if (path)
@@ -123,12 +131,12 @@ void ShapeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 void
 ShapePath::PushProxy(lua_State* L)
 {
-	if (! fAdapter)
+	if (!fAdapter)
 	{
 		lua_pushnil(L);
 		return;
 	}
-	if (! fProxy)
+	if (!fProxy)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
 		fProxyState = context ? context->L() : L;

@@ -42,7 +42,8 @@ class ShapeAdapter : public MLuaUserdataAdapter
 		static void Invalidate(ShapePath& path, uint16_t pathFlags, uint16_t objectFlags);
 
 	protected:
-		explicit ShapeAdapter(Kind kind) : fKind(kind) {}
+		explicit ShapeAdapter(Kind kind) :
+			fKind(kind) {}
 
 		// The value as a number; anything else counts as 0.
 		static float ToNumber(lua_State* L, int index);

@@ -12,27 +12,30 @@ namespace Kav
 
 static const char* const kKeys[] = { "radius" };
 
-const ShapeAdapterCircle& ShapeAdapterCircle::Constant()
+const ShapeAdapterCircle&
+ShapeAdapterCircle::Constant()
 {
 	static const ShapeAdapterCircle sAdapter;
 	return sAdapter;
 }
 
-ShapeAdapterCircle::ShapeAdapterCircle()
-:	ShapeAdapter(kCircle)
+ShapeAdapterCircle::ShapeAdapterCircle() :
+	ShapeAdapter(kCircle)
 {
 }
 
-const StringHash& ShapeAdapterCircle::GetHash(lua_State* L) const
+const StringHash&
+ShapeAdapterCircle::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
 	return HashFor(L, kKeys, 1, sHash);
 }
 
-int ShapeAdapterCircle::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShapeAdapterCircle::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ShapePath* path = GetPath(sender);
-	if (! path || ! key || GetHash(L).Lookup(key) < 0)
+	if (!path || !key || GetHash(L).Lookup(key) < 0)
 	{
 		return ShapeAdapter::ValueForKey(sender, L, key);
 	}
@@ -40,10 +43,11 @@ int ShapeAdapterCircle::ValueForKey(const LuaUserdataProxy& sender, lua_State* L
 	return 1;
 }
 
-bool ShapeAdapterCircle::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShapeAdapterCircle::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	ShapePath* path = GetPath(sender);
-	if (! path || ! key || GetHash(L).Lookup(key) < 0)
+	if (!path || !key || GetHash(L).Lookup(key) < 0)
 	{
 		return ShapeAdapter::SetValueForKey(sender, L, key, valueIndex);
 	}

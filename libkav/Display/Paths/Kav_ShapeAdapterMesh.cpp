@@ -27,36 +27,41 @@ const uint16_t kVertexPathFlags = ClosedPath::kFillVertices | ClosedPath::kStrok
 const uint16_t kVertexObjectFlags = DisplayObject::kGeometryFlag | DisplayObject::kTransformFlag | DisplayObject::kStageBoundsFlag;
 
 // The mesh of the path whose userdata is argument 1; null for anything else.
-ShapePath* MeshPath(lua_State* L)
+ShapePath*
+MeshPath(lua_State* L)
 {
 	LuaUserdataProxy* proxy = LuaUserdataProxy::CheckProxy(L, 1);
-	if (! proxy || proxy->GetAdapter() != &ShapeAdapterMesh::Constant())
+	if (!proxy || proxy->GetAdapter() != &ShapeAdapterMesh::Constant())
 	{
 		return NULL;
 	}
 	return ShapeAdapter::GetPath(*proxy);
 }
 
-TesselatorMesh& MeshOf(ShapePath& path)
+TesselatorMesh&
+MeshOf(ShapePath& path)
 {
 	TesselatorMesh& mesh = static_cast<TesselatorMesh&>(path.GetTesselator());
 	mesh.Recompute();
 	return mesh;
 }
 
-bool Differs(const Vertex2& a, const Vertex2& b)
+bool
+Differs(const Vertex2& a, const Vertex2& b)
 {
 	return fabsf(a.x - b.x) >= kEpsilon || fabsf(a.y - b.y) >= kEpsilon;
 }
 
-float NumberAt(lua_State* L, int index)
+float
+NumberAt(lua_State* L, int index)
 {
 	return lua_type(L, index) == LUA_TNUMBER ? (float)lua_tonumber(L, index) : 0.0f;
 }
 
 // Appends the pairs of the flat array at index; with skipInvalid, pairs
 // holding a non-number are left out, otherwise non-numbers read as 0.
-void ReadPairs(lua_State* L, int index, Tesselator::VertexArray& out, bool skipInvalid)
+void
+ReadPairs(lua_State* L, int index, Tesselator::VertexArray& out, bool skipInvalid)
 {
 	int pairs = (int)lua_objlen(L, index) / 2;
 	for (int k = 0; k < pairs; k++)
@@ -64,7 +69,7 @@ void ReadPairs(lua_State* L, int index, Tesselator::VertexArray& out, bool skipI
 		lua_rawgeti(L, index, 2 * k + 1);
 		lua_rawgeti(L, index, 2 * k + 2);
 		bool valid = lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER;
-		if (valid || ! skipInvalid)
+		if (valid || !skipInvalid)
 		{
 			out.Append(Vertex2{ NumberAt(L, -2), NumberAt(L, -1) });
 		}
@@ -73,7 +78,8 @@ void ReadPairs(lua_State* L, int index, Tesselator::VertexArray& out, bool skipI
 }
 
 // Centres the points on their bounds and returns the centre (0, 0 for none).
-Vertex2 CenterPoints(Tesselator::VertexArray& points)
+Vertex2
+CenterPoints(Tesselator::VertexArray& points)
 {
 	Rect bounds;
 	for (int k = 0; k < points.Length(); k++)
@@ -91,19 +97,21 @@ Vertex2 CenterPoints(Tesselator::VertexArray& points)
 
 // The table field pushed when it is a table whose pair count is count;
 // otherwise nothing is pushed. Tells whether the field was a table.
-bool PushMatchingPairs(lua_State* L, int index, const char* field, int count, bool& matches)
+bool
+PushMatchingPairs(lua_State* L, int index, const char* field, int count, bool& matches)
 {
 	lua_getfield(L, index, field);
 	bool isTable = lua_istable(L, -1);
 	matches = isTable && (int)lua_objlen(L, -1) / 2 == count;
-	if (! matches)
+	if (!matches)
 	{
 		lua_pop(L, 1);
 	}
 	return isTable;
 }
 
-int IndexBase(lua_State* L, int index)
+int
+IndexBase(lua_State* L, int index)
 {
 	lua_getfield(L, index, "zeroBasedIndices");
 	bool zeroBased = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
@@ -113,10 +121,11 @@ int IndexBase(lua_State* L, int index)
 
 // Positions are given and read in the game's coordinates: stored relative to
 // the offset.
-int setVertex(lua_State* L)
+int
+setVertex(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	if (! path)
+	if (!path)
 	{
 		return 0;
 	}
@@ -128,7 +137,7 @@ int setVertex(lua_State* L)
 	luaL_argcheck(L, index >= 1 && index <= vertices.Length(), 2, "index is out of bounds");
 	const Vertex2& offset = mesh.GetVertexOffset();
 	Vertex2 p = { x - offset.x, y - offset.y };
-	if (! Differs(p, vertices[index - 1]))
+	if (!Differs(p, vertices[index - 1]))
 	{
 		return 0;
 	}
@@ -138,10 +147,11 @@ int setVertex(lua_State* L)
 	return 0;
 }
 
-int getVertex(lua_State* L)
+int
+getVertex(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	if (! path)
+	if (!path)
 	{
 		return 0;
 	}
@@ -159,10 +169,11 @@ int getVertex(lua_State* L)
 	return 2;
 }
 
-int setUV(lua_State* L)
+int
+setUV(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	if (! path)
+	if (!path)
 	{
 		return 0;
 	}
@@ -172,7 +183,7 @@ int setUV(lua_State* L)
 	Tesselator::VertexArray& uvs = MeshOf(*path).GetTextureCoordinates();
 	luaL_argcheck(L, index >= 1 && index <= uvs.Length(), 2, "index is out of bounds");
 	Vertex2 p = { u, v };
-	if (! Differs(p, uvs[index - 1]))
+	if (!Differs(p, uvs[index - 1]))
 	{
 		return 0;
 	}
@@ -182,10 +193,11 @@ int setUV(lua_State* L)
 }
 
 // The same warning text as getVertex.
-int getUV(lua_State* L)
+int
+getUV(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	if (! path)
+	if (!path)
 	{
 		return 0;
 	}
@@ -201,10 +213,11 @@ int getUV(lua_State* L)
 	return 2;
 }
 
-int getVertexOffset(lua_State* L)
+int
+getVertexOffset(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	if (! path)
+	if (!path)
 	{
 		return 0;
 	}
@@ -215,7 +228,8 @@ int getVertexOffset(lua_State* L)
 }
 
 // Replaces the indices when the table has as many; true when one changed.
-bool UpdateIndices(lua_State* L, int index, int base, TesselatorMesh& mesh, bool& mismatch)
+bool
+UpdateIndices(lua_State* L, int index, int base, TesselatorMesh& mesh, bool& mismatch)
 {
 	TesselatorShape::IndexArray& indices = mesh.GetIndices();
 	int count = (int)lua_objlen(L, index);
@@ -238,10 +252,11 @@ bool UpdateIndices(lua_State* L, int index, int base, TesselatorMesh& mesh, bool
 
 // Each part applies only when its table matches the mesh's counts; a
 // mismatch is reported and skipped. Changed indices end the call.
-int update(lua_State* L)
+int
+update(lua_State* L)
 {
 	ShapePath* path = MeshPath(L);
-	if (! path || ! lua_istable(L, 2))
+	if (!path || !lua_istable(L, 2))
 	{
 		return 0;
 	}
@@ -250,7 +265,7 @@ int update(lua_State* L)
 	uint16_t objectFlags = 0;
 
 	bool matches = false;
-	if (PushMatchingPairs(L, 2, "vertices", mesh.GetVertices().Length(), matches) && ! matches)
+	if (PushMatchingPairs(L, 2, "vertices", mesh.GetVertices().Length(), matches) && !matches)
 	{
 		OrvaneLuaWarning(L, "Vertices not updated: the amount of vertices in the mesh is not equal to the amount of vertices in the table");
 	}
@@ -266,7 +281,7 @@ int update(lua_State* L)
 		objectFlags |= kVertexObjectFlags;
 	}
 
-	if (PushMatchingPairs(L, 2, "uvs", mesh.GetTextureCoordinates().Length(), matches) && ! matches)
+	if (PushMatchingPairs(L, 2, "uvs", mesh.GetTextureCoordinates().Length(), matches) && !matches)
 	{
 		OrvaneLuaWarning(L, "UVS not updated: the amount of UVS in the mesh is not equal to the amount of UVS in the table");
 	}
@@ -321,36 +336,37 @@ enum Key
 	kNumKeys
 };
 
-const char* const kKeys[kNumKeys] =
-{
+const char* const kKeys[kNumKeys] = {
 	"setVertex", "getVertex", "setUV", "getUV", "getVertexOffset", "update"
 };
 
-const lua_CFunction kFunctions[kNumKeys] =
-{
+const lua_CFunction kFunctions[kNumKeys] = {
 	setVertex, getVertex, setUV, getUV, getVertexOffset, update
 };
 
 } // namespace
 
-const ShapeAdapterMesh& ShapeAdapterMesh::Constant()
+const ShapeAdapterMesh&
+ShapeAdapterMesh::Constant()
 {
 	static const ShapeAdapterMesh sAdapter;
 	return sAdapter;
 }
 
-ShapeAdapterMesh::ShapeAdapterMesh()
-:	ShapeAdapter(kMesh)
+ShapeAdapterMesh::ShapeAdapterMesh() :
+	ShapeAdapter(kMesh)
 {
 }
 
-const StringHash& ShapeAdapterMesh::GetHash(lua_State* L) const
+const StringHash&
+ShapeAdapterMesh::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
 	return HashFor(L, kKeys, kNumKeys, sHash);
 }
 
-int ShapeAdapterMesh::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShapeAdapterMesh::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	int index = (GetPath(sender) && key) ? GetHash(L).Lookup(key) : -1;
 	if (index < 0)
@@ -362,7 +378,8 @@ int ShapeAdapterMesh::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, 
 }
 
 // The functions cannot be replaced.
-bool ShapeAdapterMesh::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShapeAdapterMesh::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	if (GetPath(sender) && key && GetHash(L).Lookup(key) >= 0)
 	{
@@ -371,15 +388,22 @@ bool ShapeAdapterMesh::SetValueForKey(const LuaUserdataProxy& sender, lua_State*
 	return ShapeAdapter::SetValueForKey(sender, L, key, valueIndex);
 }
 
-int ShapeAdapterMesh::GetMeshMode(lua_State* L, int index)
+int
+ShapeAdapterMesh::GetMeshMode(lua_State* L, int index)
 {
-	static const struct { const char* name; int mode; } kModes[] =
+	static const struct
 	{
-		{ "triangles", Tesselator::kTriangles }, { "strip", Tesselator::kTriangleStrip },
-		{ "fan", Tesselator::kTriangleFan }, { "indexed", Tesselator::kIndexedTriangles },
-		{ "lines", Tesselator::kLines }, { "lineLoop", Tesselator::kLineLoop },
+			const char* name;
+			int mode;
+	} kModes[] = {
+		{ "triangles", Tesselator::kTriangles },
+		{ "strip", Tesselator::kTriangleStrip },
+		{ "fan", Tesselator::kTriangleFan },
+		{ "indexed", Tesselator::kIndexedTriangles },
+		{ "lines", Tesselator::kLines },
+		{ "lineLoop", Tesselator::kLineLoop },
 	};
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return Tesselator::kTriangles;
 	}
@@ -397,9 +421,10 @@ int ShapeAdapterMesh::GetMeshMode(lua_State* L, int index)
 	return mode;
 }
 
-bool ShapeAdapterMesh::InitializeMesh(lua_State* L, int index, TesselatorMesh& mesh)
+bool
+ShapeAdapterMesh::InitializeMesh(lua_State* L, int index, TesselatorMesh& mesh)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return false;
 	}

@@ -8,26 +8,29 @@
 namespace Kav
 {
 
-const ShapeAdapterPolygon& ShapeAdapterPolygon::Constant()
+const ShapeAdapterPolygon&
+ShapeAdapterPolygon::Constant()
 {
 	static const ShapeAdapterPolygon sAdapter;
 	return sAdapter;
 }
 
-ShapeAdapterPolygon::ShapeAdapterPolygon()
-:	ShapeAdapter(kPolygon)
+ShapeAdapterPolygon::ShapeAdapterPolygon() :
+	ShapeAdapter(kPolygon)
 {
 }
 
-const StringHash& ShapeAdapterPolygon::GetHash(lua_State* L) const
+const StringHash&
+ShapeAdapterPolygon::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
 	return HashFor(L, NULL, 0, sHash);
 }
 
-bool ShapeAdapterPolygon::InitializeContour(lua_State* L, int index, TesselatorPolygon& polygon)
+bool
+ShapeAdapterPolygon::InitializeContour(lua_State* L, int index, TesselatorPolygon& polygon)
 {
-	if (! lua_istable(L, index))
+	if (!lua_istable(L, index))
 	{
 		return false;
 	}

@@ -22,31 +22,33 @@ enum Key
 	kNumKeys
 };
 
-const char* const kKeys[kNumKeys] =
-{
+const char* const kKeys[kNumKeys] = {
 	"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4", "width", "height"
 };
 
 } // namespace
 
-const ShapeAdapterRect& ShapeAdapterRect::Constant()
+const ShapeAdapterRect&
+ShapeAdapterRect::Constant()
 {
 	static const ShapeAdapterRect sAdapter;
 	return sAdapter;
 }
 
-ShapeAdapterRect::ShapeAdapterRect()
-:	ShapeAdapter(kRect)
+ShapeAdapterRect::ShapeAdapterRect() :
+	ShapeAdapter(kRect)
 {
 }
 
-const StringHash& ShapeAdapterRect::GetHash(lua_State* L) const
+const StringHash&
+ShapeAdapterRect::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
 	return HashFor(L, kKeys, kNumKeys, sHash);
 }
 
-int ShapeAdapterRect::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShapeAdapterRect::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ShapePath* path = GetPath(sender);
 	int index = (path && key) ? GetHash(L).Lookup(key) : -1;
@@ -70,7 +72,8 @@ int ShapeAdapterRect::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, 
 
 // A corner offset distorts the quad: the texture coordinates follow it and
 // the object picks its distorted-quad program.
-bool ShapeAdapterRect::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShapeAdapterRect::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	ShapePath* path = GetPath(sender);
 	int index = (path && key) ? GetHash(L).Lookup(key) : -1;

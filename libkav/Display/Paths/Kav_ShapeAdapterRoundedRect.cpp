@@ -26,24 +26,27 @@ const char* const kKeys[kNumKeys] = { "width", "height", "radius" };
 
 } // namespace
 
-const ShapeAdapterRoundedRect& ShapeAdapterRoundedRect::Constant()
+const ShapeAdapterRoundedRect&
+ShapeAdapterRoundedRect::Constant()
 {
 	static const ShapeAdapterRoundedRect sAdapter;
 	return sAdapter;
 }
 
-ShapeAdapterRoundedRect::ShapeAdapterRoundedRect()
-:	ShapeAdapter(kRoundedRect)
+ShapeAdapterRoundedRect::ShapeAdapterRoundedRect() :
+	ShapeAdapter(kRoundedRect)
 {
 }
 
-const StringHash& ShapeAdapterRoundedRect::GetHash(lua_State* L) const
+const StringHash&
+ShapeAdapterRoundedRect::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
 	return HashFor(L, kKeys, kNumKeys, sHash);
 }
 
-int ShapeAdapterRoundedRect::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShapeAdapterRoundedRect::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ShapePath* path = GetPath(sender);
 	int index = (path && key) ? GetHash(L).Lookup(key) : -1;
@@ -59,7 +62,8 @@ int ShapeAdapterRoundedRect::ValueForKey(const LuaUserdataProxy& sender, lua_Sta
 
 // The radius is limited by the size at the time it is set; a later size
 // change does not shrink it.
-bool ShapeAdapterRoundedRect::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShapeAdapterRoundedRect::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	ShapePath* path = GetPath(sender);
 	int index = (path && key) ? GetHash(L).Lookup(key) : -1;

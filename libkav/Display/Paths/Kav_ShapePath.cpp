@@ -64,8 +64,8 @@ ShapePath::NewMesh(Kav_Allocator* allocator, int mode)
 	return new ShapePath(allocator, new TesselatorMesh(allocator, mode));
 }
 
-ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator)
-:	ClosedPath(),
+ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
+	ClosedPath(),
 	fFillGeometry(nullptr),
 	fStrokeGeometry(nullptr),
 	fFillIndices(allocator),
@@ -132,7 +132,7 @@ void
 ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 {
 	Paint* fill = GetFill();
-	if (! fill)
+	if (!fill)
 	{
 		return;
 	}
@@ -172,7 +172,7 @@ void
 ShapePath::UpdateStroke(const Matrix& contentMatrix)
 {
 	Paint* stroke = GetStroke();
-	if (! stroke)
+	if (!stroke)
 	{
 		return;
 	}
@@ -303,7 +303,7 @@ ShapePath::GetSelfBounds(Rect& out) const
 bool
 ShapePath::SetSelfBounds(float width, float height)
 {
-	if (! fTesselator->SetSelfBounds(width, height))
+	if (!fTesselator->SetSelfBounds(width, height))
 	{
 		return false;
 	}

@@ -59,7 +59,11 @@ class ShapePath : public ClosedPath
 		// without an adapter.
 		void PushProxy(lua_State* L);
 		// Lua collected the userdata: a later push makes a new one.
-		void ClearProxy() { fProxy = nullptr; fProxyState = nullptr; }
+		void ClearProxy()
+		{
+			fProxy = nullptr;
+			fProxyState = nullptr;
+		}
 
 		// The fill's texture coordinates as the fill paint's texture transform
 		// makes them, into out; paint and path flags stay as they are.

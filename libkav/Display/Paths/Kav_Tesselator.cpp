@@ -12,41 +12,52 @@ namespace
 
 // 2 cos(45 degrees / 2^k): dividing the sum of two unit vectors 90 / 2^k
 // degrees apart by it gives their midpoint on the unit circle.
-const float kArcDivisors[] =
-{
-	1.4142135f, 1.8477590f, 1.9615705f, 1.9903694f,
-	1.9975909f, 1.9993976f, 1.9998494f, 1.9999623f,
+const float kArcDivisors[] = {
+	1.4142135f,
+	1.8477590f,
+	1.9615705f,
+	1.9903694f,
+	1.9975909f,
+	1.9993976f,
+	1.9998494f,
+	1.9999623f,
 };
 
 // Quarter end points; with y pointing down the circle runs clockwise.
-const Vertex2 kQuarterEnds[] =
-{
-	{ 1.0f, 0.0f }, { 0.0f, 1.0f }, { -1.0f, 0.0f }, { 0.0f, -1.0f }, { 1.0f, 0.0f },
+const Vertex2 kQuarterEnds[] = {
+	{ 1.0f, 0.0f },
+	{ 0.0f, 1.0f },
+	{ -1.0f, 0.0f },
+	{ 0.0f, -1.0f },
+	{ 1.0f, 0.0f },
 };
 
 const int kMaxArcDepth = 8;
 
-Vertex2 ArcMidpoint(const Vertex2& p, const Vertex2& q, int level)
+Vertex2
+ArcMidpoint(const Vertex2& p, const Vertex2& q, int level)
 {
 	float divisor = kArcDivisors[level];
 	return Vertex2{ (p.x + q.x) / divisor, (p.y + q.y) / divisor };
 }
 
-void AppendWithCentre(Tesselator::VertexArray& out, const Vertex2& p)
+void
+AppendWithCentre(Tesselator::VertexArray& out, const Vertex2& p)
 {
 	out.Append(p);
 	out.Append(kVertex2Zero);
 }
 
-bool IsAcceptedWidth(float width)
+bool
+IsAcceptedWidth(float width)
 {
 	return width > 0.0f || fabsf(width) < Tesselator::kEpsilon;
 }
 
 } // namespace
 
-Tesselator::Tesselator()
-:	fDepth(0),
+Tesselator::Tesselator() :
+	fDepth(0),
 	fInnerWidth(0.0f),
 	fOuterWidth(0.0f)
 {
@@ -56,17 +67,20 @@ Tesselator::~Tesselator()
 {
 }
 
-bool Tesselator::IsZero(float value)
+bool
+Tesselator::IsZero(float value)
 {
 	return fabsf(value) < kEpsilon;
 }
 
-bool Tesselator::Coincide(const Vertex2& a, const Vertex2& b)
+bool
+Tesselator::Coincide(const Vertex2& a, const Vertex2& b)
 {
 	return IsZero(a.x - b.x) && IsZero(a.y - b.y);
 }
 
-void Tesselator::GenerateStrokeTexture(VertexArray& out, int vertexCount)
+void
+Tesselator::GenerateStrokeTexture(VertexArray& out, int vertexCount)
 {
 	for (int i = 0; i + 1 < vertexCount; i += 2)
 	{
@@ -75,7 +89,8 @@ void Tesselator::GenerateStrokeTexture(VertexArray& out, int vertexCount)
 	}
 }
 
-void Tesselator::GenerateOpenStrokeTexture(VertexArray& out, int vertexCount)
+void
+Tesselator::GenerateOpenStrokeTexture(VertexArray& out, int vertexCount)
 {
 	int pairs = vertexCount / 2;
 	if (pairs < 1)
@@ -96,7 +111,8 @@ void Tesselator::GenerateOpenStrokeTexture(VertexArray& out, int vertexCount)
 	}
 }
 
-void Tesselator::SetInnerWidth(float width)
+void
+Tesselator::SetInnerWidth(float width)
 {
 	if (IsAcceptedWidth(width))
 	{
@@ -104,7 +120,8 @@ void Tesselator::SetInnerWidth(float width)
 	}
 }
 
-void Tesselator::SetOuterWidth(float width)
+void
+Tesselator::SetOuterWidth(float width)
 {
 	if (IsAcceptedWidth(width))
 	{
@@ -112,7 +129,8 @@ void Tesselator::SetOuterWidth(float width)
 	}
 }
 
-void Tesselator::SetStrokeWidth(float width)
+void
+Tesselator::SetStrokeWidth(float width)
 {
 	float half = width * 0.5f;
 	if (IsAcceptedWidth(half))
@@ -122,7 +140,8 @@ void Tesselator::SetStrokeWidth(float width)
 	}
 }
 
-int Tesselator::ArcDepth(float radius)
+int
+Tesselator::ArcDepth(float radius)
 {
 	// NaN and radii below 1 count as 0; the cast stays within range.
 	uint32_t n = 0;
@@ -151,7 +170,8 @@ int Tesselator::ArcDepth(float radius)
 	return depth > kMaxArcDepth ? kMaxArcDepth : depth;
 }
 
-void Tesselator::ArcFillStrip(VertexArray& out, const Vertex2& p, const Vertex2& q, int level)
+void
+Tesselator::ArcFillStrip(VertexArray& out, const Vertex2& p, const Vertex2& q, int level)
 {
 	Vertex2 m = ArcMidpoint(p, q, level);
 	if (level + 1 < fDepth)
@@ -167,7 +187,8 @@ void Tesselator::ArcFillStrip(VertexArray& out, const Vertex2& p, const Vertex2&
 	AppendWithCentre(out, q);
 }
 
-void Tesselator::AppendCircleFill(VertexArray& out, int depth)
+void
+Tesselator::AppendCircleFill(VertexArray& out, int depth)
 {
 	fDepth = depth;
 	AppendWithCentre(out, kQuarterEnds[0]);
@@ -178,7 +199,8 @@ void Tesselator::AppendCircleFill(VertexArray& out, int depth)
 	fDepth = 0;
 }
 
-void Tesselator::AppendQuarterFill(VertexArray& out, int quarter, int depth)
+void
+Tesselator::AppendQuarterFill(VertexArray& out, int quarter, int depth)
 {
 	fDepth = depth;
 	AppendWithCentre(out, kQuarterEnds[quarter]);
@@ -186,7 +208,8 @@ void Tesselator::AppendQuarterFill(VertexArray& out, int quarter, int depth)
 	fDepth = 0;
 }
 
-void Tesselator::AppendOutlinePoint(VertexArray& out, const Vertex2& p, int flags, float radius)
+void
+Tesselator::AppendOutlinePoint(VertexArray& out, const Vertex2& p, int flags, float radius)
 {
 	Vertex2 point = p;
 	if (!(flags & kArcUnscaled))
@@ -201,7 +224,8 @@ void Tesselator::AppendOutlinePoint(VertexArray& out, const Vertex2& p, int flag
 	}
 }
 
-void Tesselator::ArcOutlineQuarter(VertexArray& out, const Vertex2& p, const Vertex2& q, int level, int flags, float radius)
+void
+Tesselator::ArcOutlineQuarter(VertexArray& out, const Vertex2& p, const Vertex2& q, int level, int flags, float radius)
 {
 	Vertex2 m = ArcMidpoint(p, q, level);
 	if (level + 1 < fDepth)
@@ -214,7 +238,8 @@ void Tesselator::ArcOutlineQuarter(VertexArray& out, const Vertex2& p, const Ver
 	AppendOutlinePoint(out, m, flags, radius);
 }
 
-void Tesselator::ArcOutline(VertexArray& out, int flags, float radius)
+void
+Tesselator::ArcOutline(VertexArray& out, int flags, float radius)
 {
 	fDepth = ArcDepth(radius);
 	for (int quarter = 0; quarter < 4; quarter++)
@@ -233,7 +258,8 @@ void Tesselator::ArcOutline(VertexArray& out, int flags, float radius)
 	fDepth = 0;
 }
 
-void Tesselator::AppendCircleRing(VertexArray& out, float radius, int flags)
+void
+Tesselator::AppendCircleRing(VertexArray& out, float radius, int flags)
 {
 	float outer = radius + fOuterWidth;
 	float inner = radius - fInnerWidth;
@@ -253,7 +279,8 @@ void Tesselator::AppendCircleRing(VertexArray& out, float radius, int flags)
 	}
 }
 
-void Tesselator::TranslateRange(VertexArray& out, int start, int count, float dx, float dy)
+void
+Tesselator::TranslateRange(VertexArray& out, int start, int count, float dx, float dy)
 {
 	if (IsZero(dx) && IsZero(dy))
 	{
@@ -262,7 +289,8 @@ void Tesselator::TranslateRange(VertexArray& out, int start, int count, float dx
 	Kav_TranslateVertices(out.WriteAccess() + start, count, dx, dy);
 }
 
-void Tesselator::ScaleRange(VertexArray& out, int start, int count, float scale)
+void
+Tesselator::ScaleRange(VertexArray& out, int start, int count, float scale)
 {
 	Kav_ScaleVertices(out.WriteAccess() + start, count, scale, scale);
 }

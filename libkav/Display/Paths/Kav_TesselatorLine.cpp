@@ -14,7 +14,8 @@ const float kBevelSine = 0.9986295f;
 const float kMitreSine = 0.9659258f;
 
 // A closed ring's first point follows its last.
-bool HasCoincidentPoints(const Vertex2* p, int count, bool closed)
+bool
+HasCoincidentPoints(const Vertex2* p, int count, bool closed)
 {
 	for (int i = 1; i < count; i++)
 	{
@@ -27,7 +28,8 @@ bool HasCoincidentPoints(const Vertex2* p, int count, bool closed)
 }
 
 // Zero-length segments have no direction and would put NaN into the strip.
-void KeepDistinctPoints(const Vertex2* p, int count, bool closed, Tesselator::VertexArray& kept)
+void
+KeepDistinctPoints(const Vertex2* p, int count, bool closed, Tesselator::VertexArray& kept)
 {
 	for (int i = 0; i < count; i++)
 	{
@@ -44,8 +46,8 @@ void KeepDistinctPoints(const Vertex2* p, int count, bool closed, Tesselator::Ve
 
 } // namespace
 
-TesselatorLine::TesselatorLine(const VertexArray* points, int mode)
-:	Tesselator(),
+TesselatorLine::TesselatorLine(const VertexArray* points, int mode) :
+	Tesselator(),
 	fPoints(points),
 	fMode(mode),
 	fPrevDirection(kVertex2Zero),
@@ -53,7 +55,8 @@ TesselatorLine::TesselatorLine(const VertexArray* points, int mode)
 {
 }
 
-void TesselatorLine::GenerateStroke(VertexArray& out)
+void
+TesselatorLine::GenerateStroke(VertexArray& out)
 {
 	if (!fPoints)
 	{
@@ -72,7 +75,8 @@ void TesselatorLine::GenerateStroke(VertexArray& out)
 	Stroke(out, kept.ReadAccess(), kept.Length(), closed);
 }
 
-void TesselatorLine::Stroke(VertexArray& out, const Vertex2* p, int count, bool closed)
+void
+TesselatorLine::Stroke(VertexArray& out, const Vertex2* p, int count, bool closed)
 {
 	if (closed)
 	{
@@ -82,33 +86,39 @@ void TesselatorLine::Stroke(VertexArray& out, const Vertex2* p, int count, bool 
 	StrokeOpen(out, p, count);
 }
 
-void TesselatorLine::GetSelfBounds(Rect&)
+void
+TesselatorLine::GetSelfBounds(Rect&)
 {
 }
 
-int TesselatorLine::GetStrokeVertexCount()
+int
+TesselatorLine::GetStrokeVertexCount()
 {
 	return 2 * (fPoints ? fPoints->Length() : 0) + 2;
 }
 
-Tesselator::Type TesselatorLine::GetType() const
+Tesselator::Type
+TesselatorLine::GetType() const
 {
 	return kTypeLine;
 }
 
-void TesselatorLine::AppendPair(VertexArray& out, const Vertex2& p, const Vertex2& n, float a, float b)
+void
+TesselatorLine::AppendPair(VertexArray& out, const Vertex2& p, const Vertex2& n, float a, float b)
 {
 	out.Append(Vertex2{ p.x + a * n.x, p.y + a * n.y });
 	out.Append(Vertex2{ p.x - b * n.x, p.y - b * n.y });
 }
 
-void TesselatorLine::SetDirection(const Vertex2& d)
+void
+TesselatorLine::SetDirection(const Vertex2& d)
 {
 	fPrevDirection = d;
 	fPrevNormal = Vertex2{ d.y, -d.x };
 }
 
-void TesselatorLine::StrokeOpen(VertexArray& out, const Vertex2* p, int count)
+void
+TesselatorLine::StrokeOpen(VertexArray& out, const Vertex2* p, int count)
 {
 	if (count < 2)
 	{
@@ -129,7 +139,8 @@ void TesselatorLine::StrokeOpen(VertexArray& out, const Vertex2* p, int count)
 	AppendPair(out, p[count - 1], fPrevNormal, fInnerWidth, fOuterWidth);
 }
 
-void TesselatorLine::StrokeClosed(VertexArray& out, const Vertex2* p, int count)
+void
+TesselatorLine::StrokeClosed(VertexArray& out, const Vertex2* p, int count)
 {
 	if (count < 3)
 	{
@@ -158,7 +169,8 @@ void TesselatorLine::StrokeClosed(VertexArray& out, const Vertex2* p, int count)
 	}
 }
 
-int TesselatorLine::Join(VertexArray& out, const Vertex2& p, const Vertex2& q)
+int
+TesselatorLine::Join(VertexArray& out, const Vertex2& p, const Vertex2& q)
 {
 	Vertex2 delta = { q.x - p.x, q.y - p.y };
 	float e = delta.x * delta.x + delta.y * delta.y;

@@ -12,17 +12,19 @@ namespace
 
 struct Edge
 {
-	Vertex2 a;
-	Vertex2 b;
+		Vertex2 a;
+		Vertex2 b;
 };
 
-bool SameEdge(const Edge& e, const Edge& f)
+bool
+SameEdge(const Edge& e, const Edge& f)
 {
 	return (Tesselator::Coincide(e.a, f.a) && Tesselator::Coincide(e.b, f.b))
 		|| (Tesselator::Coincide(e.a, f.b) && Tesselator::Coincide(e.b, f.a));
 }
 
-void AppendTriangleEdges(Array<Edge>& edges, const Vertex2& a, const Vertex2& b, const Vertex2& c)
+void
+AppendTriangleEdges(Array<Edge>& edges, const Vertex2& a, const Vertex2& b, const Vertex2& c)
 {
 	edges.Append(Edge{ a, b });
 	edges.Append(Edge{ b, c });
@@ -30,7 +32,8 @@ void AppendTriangleEdges(Array<Edge>& edges, const Vertex2& a, const Vertex2& b,
 }
 
 // An edge shared by two triangles lies inside the mesh.
-void RemoveInteriorEdges(Array<Edge>& edges)
+void
+RemoveInteriorEdges(Array<Edge>& edges)
 {
 	for (int i = 0; i < edges.Length(); i++)
 	{
@@ -49,7 +52,8 @@ void RemoveInteriorEdges(Array<Edge>& edges)
 
 // Appends the far end of an edge that touches the polyline's last point and
 // removes that edge.
-bool ContinuePolyline(Array<Edge>& edges, Tesselator::VertexArray& polyline)
+bool
+ContinuePolyline(Array<Edge>& edges, Tesselator::VertexArray& polyline)
 {
 	Vertex2 last = polyline[polyline.Length() - 1];
 	for (int j = 0; j < edges.Length(); j++)
@@ -67,8 +71,8 @@ bool ContinuePolyline(Array<Edge>& edges, Tesselator::VertexArray& polyline)
 
 } // namespace
 
-TesselatorMesh::TesselatorMesh(Kav_Allocator* allocator, int mode)
-:	TesselatorShape(),
+TesselatorMesh::TesselatorMesh(Kav_Allocator* allocator, int mode) :
+	TesselatorShape(),
 	fMode(mode),
 	fVertices(allocator),
 	fTextureCoordinates(allocator),
@@ -80,13 +84,15 @@ TesselatorMesh::TesselatorMesh(Kav_Allocator* allocator, int mode)
 {
 }
 
-void TesselatorMesh::InvalidateBounds()
+void
+TesselatorMesh::InvalidateBounds()
 {
 	fBoundsValid = false;
 	fStrokeVertexCount = -1;
 }
 
-void TesselatorMesh::UpdateBounds()
+void
+TesselatorMesh::UpdateBounds()
 {
 	if (fBoundsValid)
 	{
@@ -118,7 +124,8 @@ void TesselatorMesh::UpdateBounds()
 	}
 }
 
-void TesselatorMesh::GenerateFill(VertexArray& out)
+void
+TesselatorMesh::GenerateFill(VertexArray& out)
 {
 	UpdateBounds();
 	for (int i = 0; i < fVertices.Length(); i++)
@@ -127,7 +134,8 @@ void TesselatorMesh::GenerateFill(VertexArray& out)
 	}
 }
 
-int TesselatorMesh::CountValidIndices() const
+int
+TesselatorMesh::CountValidIndices() const
 {
 	int vertexCount = fVertices.Length();
 	for (int i = 0; i < fIndices.Length(); i++)
@@ -140,7 +148,8 @@ int TesselatorMesh::CountValidIndices() const
 	return fIndices.Length();
 }
 
-void TesselatorMesh::GenerateFillIndices(IndexArray& indices)
+void
+TesselatorMesh::GenerateFillIndices(IndexArray& indices)
 {
 	// An index past the vertices would make the draw read out of bounds.
 	int count = CountValidIndices();
@@ -150,7 +159,8 @@ void TesselatorMesh::GenerateFillIndices(IndexArray& indices)
 	}
 }
 
-void TesselatorMesh::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
+void
+TesselatorMesh::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
 {
 	UpdateBounds();
 	int start = out.Length();
@@ -169,23 +179,27 @@ void TesselatorMesh::GenerateFillTexture(VertexArray& out, const Transform& text
 	m.Apply(out.WriteAccess() + start, out.Length() - start);
 }
 
-Tesselator::Primitive TesselatorMesh::GetFillPrimitive() const
+Tesselator::Primitive
+TesselatorMesh::GetFillPrimitive() const
 {
 	return static_cast<Primitive>(fMode);
 }
 
-int TesselatorMesh::GetFillVertexCount()
+int
+TesselatorMesh::GetFillVertexCount()
 {
 	return fVertices.Length();
 }
 
-void TesselatorMesh::GetSelfBounds(Rect& rect)
+void
+TesselatorMesh::GetSelfBounds(Rect& rect)
 {
 	UpdateBounds();
 	rect = fBounds;
 }
 
-void TesselatorMesh::StrokeOutline(VertexArray& out, const VertexArray& outline, bool closed)
+void
+TesselatorMesh::StrokeOutline(VertexArray& out, const VertexArray& outline, bool closed)
 {
 	TesselatorLine line(&outline, closed ? TesselatorLine::kClosed : TesselatorLine::kOpen);
 	line.SetInnerWidth(fInnerWidth);
@@ -211,7 +225,8 @@ void TesselatorMesh::StrokeOutline(VertexArray& out, const VertexArray& outline,
 	}
 }
 
-void TesselatorMesh::StrokeTriangleEdges(VertexArray& out)
+void
+TesselatorMesh::StrokeTriangleEdges(VertexArray& out)
 {
 	Array<Edge> edges(fVertices.Allocator());
 	const Vertex2* v = fVertices.ReadAccess();
@@ -251,7 +266,8 @@ void TesselatorMesh::StrokeTriangleEdges(VertexArray& out)
 	}
 }
 
-void TesselatorMesh::GenerateStroke(VertexArray& out)
+void
+TesselatorMesh::GenerateStroke(VertexArray& out)
 {
 	int count = fVertices.Length();
 	if (count < 3 || IsZero(fInnerWidth) || IsZero(fOuterWidth))
@@ -289,7 +305,8 @@ void TesselatorMesh::GenerateStroke(VertexArray& out)
 	}
 }
 
-int TesselatorMesh::GetStrokeVertexCount()
+int
+TesselatorMesh::GetStrokeVertexCount()
 {
 	if (fStrokeVertexCount >= 0)
 	{
@@ -311,7 +328,8 @@ int TesselatorMesh::GetStrokeVertexCount()
 	return fStrokeVertexCount;
 }
 
-Tesselator::Type TesselatorMesh::GetType() const
+Tesselator::Type
+TesselatorMesh::GetType() const
 {
 	return kTypeMesh;
 }

@@ -11,18 +11,21 @@ namespace
 // Twice the area of the smallest ear accepted.
 const float kMinEarArea = 1e-10f;
 
-float Cross(const Vertex2& a, const Vertex2& b, const Vertex2& c)
+float
+Cross(const Vertex2& a, const Vertex2& b, const Vertex2& c)
 {
 	return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
 // Inside or on the counter-clockwise triangle abc.
-bool InTriangle(const Vertex2& a, const Vertex2& b, const Vertex2& c, const Vertex2& p)
+bool
+InTriangle(const Vertex2& a, const Vertex2& b, const Vertex2& c, const Vertex2& p)
 {
 	return Cross(b, c, p) >= 0.0f && Cross(c, a, p) >= 0.0f && Cross(a, b, p) >= 0.0f;
 }
 
-float SignedArea(const Vertex2* p, int count)
+float
+SignedArea(const Vertex2* p, int count)
 {
 	float sum = 0.0f;
 	for (int i = 0, prev = count - 1; i < count; prev = i++)
@@ -32,7 +35,8 @@ float SignedArea(const Vertex2* p, int count)
 	return sum * 0.5f;
 }
 
-bool IsEar(const Vertex2* p, const Array<int32_t>& indices, int u, int v, int w)
+bool
+IsEar(const Vertex2* p, const Array<int32_t>& indices, int u, int v, int w)
 {
 	const Vertex2& a = p[indices[u]];
 	const Vertex2& b = p[indices[v]];
@@ -53,7 +57,8 @@ bool IsEar(const Vertex2* p, const Array<int32_t>& indices, int u, int v, int w)
 
 // A point on top of the one before it would block every ear that touches
 // it (it lies on the ear), so it is left out of the working list.
-void AppendDistinct(const Vertex2* p, Array<int32_t>& indices, int index)
+void
+AppendDistinct(const Vertex2* p, Array<int32_t>& indices, int index)
 {
 	int count = indices.Length();
 	if (count == 0 || !Tesselator::Coincide(p[indices[count - 1]], p[index]))
@@ -64,8 +69,8 @@ void AppendDistinct(const Vertex2* p, Array<int32_t>& indices, int index)
 
 } // namespace
 
-TesselatorPolygon::TesselatorPolygon(Kav_Allocator* allocator)
-:	TesselatorShape(),
+TesselatorPolygon::TesselatorPolygon(Kav_Allocator* allocator) :
+	TesselatorShape(),
 	fContour(allocator),
 	fTriangles(allocator),
 	fBounds(),
@@ -76,14 +81,16 @@ TesselatorPolygon::TesselatorPolygon(Kav_Allocator* allocator)
 {
 }
 
-void TesselatorPolygon::Invalidate()
+void
+TesselatorPolygon::Invalidate()
 {
 	fTriangulated = false;
 	fFailed = false;
 	fFillVertexCount = -1;
 }
 
-bool TesselatorPolygon::ClipEars()
+bool
+TesselatorPolygon::ClipEars()
 {
 	int n = fContour.Length();
 	if (n < 3)
@@ -140,7 +147,8 @@ bool TesselatorPolygon::ClipEars()
 	return true;
 }
 
-void TesselatorPolygon::TriangulateIfNeeded()
+void
+TesselatorPolygon::TriangulateIfNeeded()
 {
 	if (fTriangulated)
 	{
@@ -159,7 +167,8 @@ void TesselatorPolygon::TriangulateIfNeeded()
 	fCenter = fBounds.GetCenter();
 }
 
-void TesselatorPolygon::GenerateFill(VertexArray& out)
+void
+TesselatorPolygon::GenerateFill(VertexArray& out)
 {
 	TriangulateIfNeeded();
 	for (int i = 0; i < fTriangles.Length(); i++)
@@ -168,7 +177,8 @@ void TesselatorPolygon::GenerateFill(VertexArray& out)
 	}
 }
 
-void TesselatorPolygon::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
+void
+TesselatorPolygon::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
 {
 	TriangulateIfNeeded();
 	if (fTriangles.Length() == 0)
@@ -180,12 +190,14 @@ void TesselatorPolygon::GenerateFillTexture(VertexArray& out, const Transform& t
 	MapToTextureSpace(out, start, out.Length() - start, textureTransform, 1.0f / fBounds.Width(), 1.0f / fBounds.Height());
 }
 
-Tesselator::Primitive TesselatorPolygon::GetFillPrimitive() const
+Tesselator::Primitive
+TesselatorPolygon::GetFillPrimitive() const
 {
 	return kTriangles;
 }
 
-int TesselatorPolygon::GetFillVertexCount()
+int
+TesselatorPolygon::GetFillVertexCount()
 {
 	if (fFillVertexCount >= 0)
 	{
@@ -202,7 +214,8 @@ int TesselatorPolygon::GetFillVertexCount()
 	return fFillVertexCount;
 }
 
-void TesselatorPolygon::GenerateStroke(VertexArray& out)
+void
+TesselatorPolygon::GenerateStroke(VertexArray& out)
 {
 	TesselatorLine line(&fContour, TesselatorLine::kClosed);
 	line.SetInnerWidth(fInnerWidth);
@@ -210,18 +223,21 @@ void TesselatorPolygon::GenerateStroke(VertexArray& out)
 	line.GenerateStroke(out);
 }
 
-void TesselatorPolygon::GetSelfBounds(Rect& rect)
+void
+TesselatorPolygon::GetSelfBounds(Rect& rect)
 {
 	TriangulateIfNeeded();
 	rect = fBounds;
 }
 
-int TesselatorPolygon::GetStrokeVertexCount()
+int
+TesselatorPolygon::GetStrokeVertexCount()
 {
 	return 2 * fContour.Length() + 2;
 }
 
-Tesselator::Type TesselatorPolygon::GetType() const
+Tesselator::Type
+TesselatorPolygon::GetType() const
 {
 	return kTypePolygon;
 }

@@ -9,8 +9,8 @@
 namespace Kav
 {
 
-TesselatorRect::TesselatorRect(float width, float height)
-:	TesselatorShape(),
+TesselatorRect::TesselatorRect(float width, float height) :
+	TesselatorShape(),
 	fHalfWidth(width * 0.5f),
 	fHalfHeight(height * 0.5f),
 	fOffsetMask(0)
@@ -25,7 +25,8 @@ TesselatorRect::TesselatorRect(float width, float height)
 	}
 }
 
-Vertex2 TesselatorRect::GetCorner(int corner) const
+Vertex2
+TesselatorRect::GetCorner(int corner) const
 {
 	float hw = fHalfWidth, hh = fHalfHeight;
 	const Vertex2 base[4] = { { -hw, -hh }, { -hw, hh }, { hw, hh }, { hw, -hh } };
@@ -33,7 +34,8 @@ Vertex2 TesselatorRect::GetCorner(int corner) const
 	return Vertex2{ base[i].x + fOffsets[2 * i], base[i].y + fOffsets[2 * i + 1] };
 }
 
-void TesselatorRect::SetOffset(int index, float value)
+void
+TesselatorRect::SetOffset(int index, float value)
 {
 	if (index < 0 || index >= kNumOffsets)
 	{
@@ -51,17 +53,20 @@ void TesselatorRect::SetOffset(int index, float value)
 	}
 }
 
-float TesselatorRect::GetOffset(int index) const
+float
+TesselatorRect::GetOffset(int index) const
 {
 	return (index >= 0 && index < kNumOffsets) ? fOffsets[index] : 0.0f;
 }
 
-float TesselatorRect::GetTextureQ(int vertexIndex) const
+float
+TesselatorRect::GetTextureQ(int vertexIndex) const
 {
 	return (vertexIndex >= 0 && vertexIndex < 4) ? fTextureQ[vertexIndex] : 1.0f;
 }
 
-void TesselatorRect::GenerateFill(VertexArray& out)
+void
+TesselatorRect::GenerateFill(VertexArray& out)
 {
 	out.Append(GetCorner(1));
 	out.Append(GetCorner(2));
@@ -69,7 +74,8 @@ void TesselatorRect::GenerateFill(VertexArray& out)
 	out.Append(GetCorner(3));
 }
 
-void TesselatorRect::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
+void
+TesselatorRect::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
 {
 	int start = out.Length();
 	out.Append(Vertex2{ 0.0f, 0.0f });
@@ -99,13 +105,15 @@ void TesselatorRect::GenerateFillTexture(VertexArray& out, const Transform& text
 	}
 }
 
-static float Distance(const Vertex2& a, const Vertex2& b)
+static float
+Distance(const Vertex2& a, const Vertex2& b)
 {
 	float dx = a.x - b.x, dy = a.y - b.y;
 	return sqrtf(dx * dx + dy * dy);
 }
 
-void TesselatorRect::ComputeTextureQ()
+void
+TesselatorRect::ComputeTextureQ()
 {
 	Vertex2 p1 = GetCorner(1), p2 = GetCorner(2), p3 = GetCorner(3), p4 = GetCorner(4);
 	Vertex2 r = { p3.x - p1.x, p3.y - p1.y };
@@ -135,12 +143,14 @@ void TesselatorRect::ComputeTextureQ()
 	fTextureQ[3] = d3 / d1 + 1.0f;
 }
 
-int TesselatorRect::GetFillVertexCount()
+int
+TesselatorRect::GetFillVertexCount()
 {
 	return 4;
 }
 
-bool TesselatorRect::SetSelfBounds(float width, float height)
+bool
+TesselatorRect::SetSelfBounds(float width, float height)
 {
 	if (width >= 0.0f)
 	{
@@ -153,7 +163,8 @@ bool TesselatorRect::SetSelfBounds(float width, float height)
 	return true;
 }
 
-void TesselatorRect::GenerateStroke(VertexArray& out)
+void
+TesselatorRect::GenerateStroke(VertexArray& out)
 {
 	if (HasOffsets())
 	{
@@ -185,12 +196,14 @@ void TesselatorRect::GenerateStroke(VertexArray& out)
 	out.Append(firstOuter);
 }
 
-void TesselatorRect::GetBaseBounds(Rect& rect) const
+void
+TesselatorRect::GetBaseBounds(Rect& rect) const
 {
 	rect.SetHalfExtents(fHalfWidth, fHalfHeight);
 }
 
-void TesselatorRect::GetSelfBounds(Rect& rect)
+void
+TesselatorRect::GetSelfBounds(Rect& rect)
 {
 	GetBaseBounds(rect);
 	if (!HasOffsets())
@@ -203,12 +216,14 @@ void TesselatorRect::GetSelfBounds(Rect& rect)
 	}
 }
 
-int TesselatorRect::GetStrokeVertexCount()
+int
+TesselatorRect::GetStrokeVertexCount()
 {
 	return 10;
 }
 
-Tesselator::Type TesselatorRect::GetType() const
+Tesselator::Type
+TesselatorRect::GetType() const
 {
 	return kTypeRect;
 }

@@ -14,7 +14,10 @@ namespace Kav
 class TesselatorRect : public TesselatorShape
 {
 	public:
-		enum { kNumOffsets = 8 };
+		enum
+		{
+			kNumOffsets = 8
+		};
 
 	public:
 		TesselatorRect(float width, float height);

@@ -3,22 +3,24 @@
 namespace Kav
 {
 
-TesselatorRoundedRect::TesselatorRoundedRect(float width, float height, float radius)
-:	TesselatorShape(),
+TesselatorRoundedRect::TesselatorRoundedRect(float width, float height, float radius) :
+	TesselatorShape(),
 	fHalfWidth(width * 0.5f),
 	fHalfHeight(height * 0.5f),
 	fRadius(radius)
 {
 }
 
-float TesselatorRoundedRect::GetClampedRadius() const
+float
+TesselatorRoundedRect::GetClampedRadius() const
 {
 	float limit = fHalfWidth < fHalfHeight ? fHalfWidth : fHalfHeight;
 	float radius = fRadius < limit ? fRadius : limit;
 	return radius > 0.0f ? radius : 0.0f;
 }
 
-void TesselatorRoundedRect::MoveCornerBlocks(VertexArray& out, int start, int blockSize, float cx, float cy) const
+void
+TesselatorRoundedRect::MoveCornerBlocks(VertexArray& out, int start, int blockSize, float cx, float cy) const
 {
 	const float signs[4][2] = { { 1.0f, 1.0f }, { -1.0f, 1.0f }, { -1.0f, -1.0f }, { 1.0f, -1.0f } };
 	for (int block = 0; block < 4; block++)
@@ -27,7 +29,8 @@ void TesselatorRoundedRect::MoveCornerBlocks(VertexArray& out, int start, int bl
 	}
 }
 
-void TesselatorRoundedRect::GenerateFill(VertexArray& out)
+void
+TesselatorRoundedRect::GenerateFill(VertexArray& out)
 {
 	float hw = fHalfWidth, hh = fHalfHeight;
 	float r = GetClampedRadius();
@@ -60,12 +63,14 @@ void TesselatorRoundedRect::GenerateFill(VertexArray& out)
 	out.Append(Vertex2{ -cx, -cy });
 }
 
-static float HalfInverse(float halfSize)
+static float
+HalfInverse(float halfSize)
 {
 	return Tesselator::IsZero(halfSize) ? 0.0f : 0.5f / halfSize;
 }
 
-void TesselatorRoundedRect::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
+void
+TesselatorRoundedRect::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
 {
 	int start = out.Length();
 	GenerateFill(out);
@@ -74,7 +79,8 @@ void TesselatorRoundedRect::GenerateFillTexture(VertexArray& out, const Transfor
 	MapToTextureSpace(out, start, count, textureTransform, HalfInverse(fHalfWidth), HalfInverse(fHalfHeight));
 }
 
-int TesselatorRoundedRect::GetFillVertexCount()
+int
+TesselatorRoundedRect::GetFillVertexCount()
 {
 	float r = GetClampedRadius();
 	if (IsZero(r))
@@ -84,7 +90,8 @@ int TesselatorRoundedRect::GetFillVertexCount()
 	return 16 * (1 << ArcDepth(r)) - 2;
 }
 
-bool TesselatorRoundedRect::SetSelfBounds(float width, float height)
+bool
+TesselatorRoundedRect::SetSelfBounds(float width, float height)
 {
 	if (width >= 0.0f)
 	{
@@ -97,7 +104,8 @@ bool TesselatorRoundedRect::SetSelfBounds(float width, float height)
 	return true;
 }
 
-void TesselatorRoundedRect::GenerateStroke(VertexArray& out)
+void
+TesselatorRoundedRect::GenerateStroke(VertexArray& out)
 {
 	float r = GetClampedRadius();
 	int start = out.Length();
@@ -109,17 +117,20 @@ void TesselatorRoundedRect::GenerateStroke(VertexArray& out)
 	TranslateRange(out, start + 4 * blockSize, 2, cx, cy);
 }
 
-void TesselatorRoundedRect::GetSelfBounds(Rect& rect)
+void
+TesselatorRoundedRect::GetSelfBounds(Rect& rect)
 {
 	rect.SetHalfExtents(fHalfWidth, fHalfHeight);
 }
 
-int TesselatorRoundedRect::GetStrokeVertexCount()
+int
+TesselatorRoundedRect::GetStrokeVertexCount()
 {
 	return 8 * (1 << ArcDepth(GetClampedRadius() + fOuterWidth)) + 10;
 }
 
-Tesselator::Type TesselatorRoundedRect::GetType() const
+Tesselator::Type
+TesselatorRoundedRect::GetType() const
 {
 	return kTypeRoundedRect;
 }

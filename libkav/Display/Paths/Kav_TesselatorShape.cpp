@@ -6,39 +6,45 @@
 namespace Kav
 {
 
-TesselatorShape::TesselatorShape()
-:	Tesselator(),
+TesselatorShape::TesselatorShape() :
+	Tesselator(),
 	fTextureScaleX(0.0f),
 	fTextureScaleY(0.0f)
 {
 }
 
-void TesselatorShape::GenerateFillIndices(IndexArray&)
+void
+TesselatorShape::GenerateFillIndices(IndexArray&)
 {
 }
 
-Tesselator::Primitive TesselatorShape::GetFillPrimitive() const
+Tesselator::Primitive
+TesselatorShape::GetFillPrimitive() const
 {
 	return kTriangleStrip;
 }
 
-bool TesselatorShape::SetSelfBounds(float, float)
+bool
+TesselatorShape::SetSelfBounds(float, float)
 {
 	return false;
 }
 
-void TesselatorShape::SetTextureScale(float sx, float sy)
+void
+TesselatorShape::SetTextureScale(float sx, float sy)
 {
 	fTextureScaleX = sx;
 	fTextureScaleY = sy;
 }
 
-bool TesselatorShape::HasTextureScale() const
+bool
+TesselatorShape::HasTextureScale() const
 {
 	return !IsZero(fTextureScaleX) || !IsZero(fTextureScaleY);
 }
 
-void TesselatorShape::ApplyTextureScale(VertexArray& out, int start, int count) const
+void
+TesselatorShape::ApplyTextureScale(VertexArray& out, int start, int count) const
 {
 	if (!HasTextureScale())
 	{
@@ -49,7 +55,8 @@ void TesselatorShape::ApplyTextureScale(VertexArray& out, int start, int count) 
 	Kav_ScaleVertices(out.WriteAccess() + start, count, sx, sy);
 }
 
-void TesselatorShape::MapToTextureSpace(VertexArray& out, int start, int count, const Transform& t, float sx, float sy)
+void
+TesselatorShape::MapToTextureSpace(VertexArray& out, int start, int count, const Transform& t, float sx, float sy)
 {
 	Vertex2* v = out.WriteAccess() + start;
 	if (t.IsIdentity())
@@ -64,7 +71,8 @@ void TesselatorShape::MapToTextureSpace(VertexArray& out, int start, int count, 
 	m.Apply(v, count);
 }
 
-void TesselatorShape::ConcatTextureTransform(Matrix& m, const Transform& t)
+void
+TesselatorShape::ConcatTextureTransform(Matrix& m, const Transform& t)
 {
 	m.Scale(t.GetXScale(), t.GetYScale());
 	m.Rotate(-t.GetRotation());

@@ -13,16 +13,16 @@ namespace Kav
 // coordinates, and the per-vertex colours a script may set.
 struct VertexCache
 {
-	explicit VertexCache(Kav_Allocator* allocator)
-	:	fVertices(allocator),
-		fTexCoords(allocator),
-		fColors(allocator)
-	{
-	}
+		explicit VertexCache(Kav_Allocator* allocator) :
+			fVertices(allocator),
+			fTexCoords(allocator),
+			fColors(allocator)
+		{
+		}
 
-	Array<Vertex2> fVertices;
-	Array<Vertex2> fTexCoords;
-	Array<uint32_t> fColors;
+		Array<Vertex2> fVertices;
+		Array<Vertex2> fTexCoords;
+		Array<uint32_t> fColors;
 };
 
 } // namespace Kav

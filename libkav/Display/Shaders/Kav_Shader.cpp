@@ -23,7 +23,8 @@ namespace
 
 // Hands a renderer object to the observer's release queue (a frame in
 // flight may still name it), or deletes it when nothing ever drew with it.
-void Release(MPaintObserver* observer, CPUResource* resource)
+void
+Release(MPaintObserver* observer, CPUResource* resource)
 {
 	if (!resource)
 	{
@@ -41,8 +42,8 @@ void Release(MPaintObserver* observer, CPUResource* resource)
 
 } // namespace
 
-Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data)
-:	fResource(resource),
+Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data) :
+	fResource(resource),
 	fAllocator(allocator),
 	fData(data),
 	fCategory(resource.NotNull() ? resource->GetCategory() : ShaderName::kCategoryDefault),
@@ -75,7 +76,8 @@ Shader::~Shader()
 	delete fRenderData;
 }
 
-Paint* Shader::FindPaint() const
+Paint*
+Shader::FindPaint() const
 {
 	for (const Shader* shader = this; shader; shader = shader->fRoot)
 	{
@@ -87,33 +89,39 @@ Paint* Shader::FindPaint() const
 	return NULL;
 }
 
-const char* Shader::GetResourceName() const
+const char*
+Shader::GetResourceName() const
 {
 	return fResource.NotNull() ? fResource->GetName() : "";
 }
 
-Shader* Shader::Clone(Kav_Allocator* allocator) const
+Shader*
+Shader::Clone(Kav_Allocator* allocator) const
 {
 	return new Shader(allocator, fResource, fData ? fData->Clone(allocator) : NULL);
 }
 
-void Shader::Prepare(RenderData& data, int width, int height, ShaderResource::ProgramMode mode)
+void
+Shader::Prepare(RenderData& data, int width, int height, ShaderResource::ProgramMode mode)
 {
 	data.fProgram = fResource.NotNull() ? fResource->GetProgram(mode) : NULL;
 }
 
-void Shader::Draw(Renderer& renderer, const RenderData& data) const
+void
+Shader::Draw(Renderer& renderer, const RenderData& data) const
 {
 	renderer.TallyTimeDependency(fResource.NotNull() && fResource->IsTimeDependent());
 	renderer.Insert(&data);
 }
 
-void Shader::Log(std::string prefix, bool last) const
+void
+Shader::Log(std::string prefix, bool last) const
 {
 	printf("Shader::Log(%p)::(Effect:%s)\n", (const void*)this, GetResourceName());
 }
 
-void Shader::SetUserUniforms(RenderData& data) const
+void
+Shader::SetUserUniforms(RenderData& data) const
 {
 	Uniform** slots[] = { &data.fUserUniform0, &data.fUserUniform1, &data.fUserUniform2, &data.fUserUniform3 };
 	for (int i = 0; i < 4; ++i)
@@ -122,7 +130,8 @@ void Shader::SetUserUniforms(RenderData& data) const
 	}
 }
 
-RenderData& Shader::PrepareOwnRenderData()
+RenderData&
+Shader::PrepareOwnRenderData()
 {
 	if (!fRenderData)
 	{
@@ -136,18 +145,21 @@ RenderData& Shader::PrepareOwnRenderData()
 	return *fRenderData;
 }
 
-void Shader::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
+void
+Shader::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
 {
 	PrepareOwnRenderData();
 }
 
-Texture* Shader::GetOffscreenTexture() const
+Texture*
+Shader::GetOffscreenTexture() const
 {
 	return fTexture;
 }
 
 // A target is made once, at the size first asked for, and kept.
-void Shader::CreateOffscreenTarget(const TextureInfo& info)
+void
+Shader::CreateOffscreenTarget(const TextureInfo& info)
 {
 	if (fTexture)
 	{
@@ -163,7 +175,8 @@ void Shader::CreateOffscreenTarget(const TextureInfo& info)
 // last pass keeps that pass's pixels: the pass, and the two target switches
 // around it, are skipped. Each pass gives the target a new content stamp,
 // so the nodes that read it see the change.
-void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
+void
+Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 {
 	fOffscreenPrepared = false;
 	if (!fTexture || !fRenderData)
@@ -188,7 +201,8 @@ void Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	}
 }
 
-void Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
+void
+Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
 {
 	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
 	float previousView[16];
@@ -236,7 +250,8 @@ void Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
 	renderer.SetFrameBufferObject(previousFrameBuffer);
 }
 
-bool Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const
+bool
+Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const
 {
 	if (!CanKeepResult(renderer))
 	{
@@ -253,7 +268,8 @@ bool Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry)
 // pixels change out of sight (a canvas, a snapshot, video) has no stamp; a
 // target without its GPU object lost its pixels; a debug cap on draws may
 // have dropped the pass.
-bool Shader::CanKeepResult(const Renderer& renderer) const
+bool
+Shader::CanKeepResult(const Renderer& renderer) const
 {
 	if (fResource.IsNull() || fResource->IsTimeDependent() || fResource->ReadsTime())
 	{
@@ -277,14 +293,16 @@ bool Shader::CanKeepResult(const Renderer& renderer) const
 namespace
 {
 
-uint64_t Bits(float value)
+uint64_t
+Bits(float value)
 {
 	uint32_t bits;
 	memcpy(&bits, &value, sizeof(bits));
 	return bits;
 }
 
-uint64_t Bits(const void* pointer)
+uint64_t
+Bits(const void* pointer)
 {
 	return (uint64_t)(uintptr_t)pointer;
 }
@@ -292,7 +310,8 @@ uint64_t Bits(const void* pointer)
 } // namespace
 
 // Everything the pass reads besides the renderer's fixed offscreen state.
-void Shader::BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const
+void
+Shader::BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const
 {
 	key.clear();
 	key.push_back(Bits(fRenderData->fProgram));
@@ -338,7 +357,8 @@ void Shader::BuildResultKey(const Renderer& renderer, const Geometry& geometry, 
 	}
 }
 
-int Shader::PushProxy(lua_State* L)
+int
+Shader::PushProxy(lua_State* L)
 {
 	if (!fData)
 	{
@@ -348,7 +368,8 @@ int Shader::PushProxy(lua_State* L)
 	return 1;
 }
 
-void Shader::DetachProxy()
+void
+Shader::DetachProxy()
 {
 	if (fData)
 	{
@@ -356,7 +377,8 @@ void Shader::DetachProxy()
 	}
 }
 
-bool Shader::UsesUniforms() const
+bool
+Shader::UsesUniforms() const
 {
 	return fResource.NotNull() && fResource->UsesUniforms();
 }

@@ -36,11 +36,11 @@ class Shader
 		// paint's texture.
 		struct TextureInfo
 		{
-			uint32_t fWidth;
-			uint32_t fHeight;
-			Texture::_Format fFormat;
-			Texture::_Filter fFilter;
-			Texture::_Wrap fWrap;
+				uint32_t fWidth;
+				uint32_t fHeight;
+				Texture::_Format fFormat;
+				Texture::_Filter fFilter;
+				Texture::_Wrap fWrap;
 		};
 
 	public:

@@ -15,8 +15,8 @@
 namespace Kav
 {
 
-ShaderComposite::ShaderComposite(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data)
-:	Shader(allocator, resource, data),
+ShaderComposite::ShaderComposite(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data) :
+	Shader(allocator, resource, data),
 	fProxy(NULL),
 	fProxyState(NULL),
 	fNodes(),
@@ -44,13 +44,15 @@ ShaderComposite::~ShaderComposite()
 	fOwnedNodes.clear();
 }
 
-Shader* ShaderComposite::Clone(Kav_Allocator* allocator) const
+Shader*
+ShaderComposite::Clone(Kav_Allocator* allocator) const
 {
 	ShaderData* data = GetData();
 	return new ShaderComposite(allocator, GetResource(), data ? data->Clone(allocator) : NULL);
 }
 
-void ShaderComposite::UpdateQuad(uint32_t width, uint32_t height)
+void
+ShaderComposite::UpdateQuad(uint32_t width, uint32_t height)
 {
 	if (!fQuad)
 	{
@@ -60,8 +62,7 @@ void ShaderComposite::UpdateQuad(uint32_t width, uint32_t height)
 	static const float kNoUserData[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
 	float w = (float)width;
 	float h = (float)height;
-	const float corners[4][4] =
-	{
+	const float corners[4][4] = {
 		{ 0.0f, 0.0f, 0.0f, 0.0f },
 		{ 0.0f, h, 0.0f, 1.0f },
 		{ w, 0.0f, 1.0f, 0.0f },
@@ -78,13 +79,13 @@ void ShaderComposite::UpdateQuad(uint32_t width, uint32_t height)
 	}
 }
 
-void ShaderComposite::Prepare(RenderData& data, int width, int height, ShaderResource::ProgramMode mode)
+void
+ShaderComposite::Prepare(RenderData& data, int width, int height, ShaderResource::ProgramMode mode)
 {
 	if (HasInputs())
 	{
 		Texture* texture = data.fFillTexture0;
-		TextureInfo info =
-		{
+		TextureInfo info = {
 			texture ? texture->GetWidth() : 1,
 			texture ? texture->GetHeight() : 1,
 			texture ? texture->GetFormat() : Texture::kRGBA,
@@ -105,7 +106,8 @@ void ShaderComposite::Prepare(RenderData& data, int width, int height, ShaderRes
 	}
 }
 
-void ShaderComposite::Draw(Renderer& renderer, const RenderData& data) const
+void
+ShaderComposite::Draw(Renderer& renderer, const RenderData& data) const
 {
 	if (fQuad && HasInputs())
 	{
@@ -114,7 +116,8 @@ void ShaderComposite::Draw(Renderer& renderer, const RenderData& data) const
 	Shader::Draw(renderer, data);
 }
 
-void ShaderComposite::Log(std::string prefix, bool last) const
+void
+ShaderComposite::Log(std::string prefix, bool last) const
 {
 	printf("%sShaderComposite::Log(%p)::(Effect:%s)\n", prefix.c_str(), (const void*)this, GetResourceName());
 	printf("%s%s", prefix.c_str(), last ? "\\-" : "|-");
@@ -130,7 +133,8 @@ void ShaderComposite::Log(std::string prefix, bool last) const
 	}
 }
 
-void ShaderComposite::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
+void
+ShaderComposite::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
 {
 	RenderData& own = PrepareOwnRenderData();
 	SharedPtr<Shader> inputs[2] = { fInput1, fInput2 };
@@ -146,7 +150,8 @@ void ShaderComposite::PrepareOffscreen(const TextureInfo& info, const RenderData
 	}
 }
 
-void ShaderComposite::RenderToTexture(Renderer& renderer, Geometry& geometry) const
+void
+ShaderComposite::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 {
 	if (fInput1.NotNull())
 	{
@@ -159,7 +164,8 @@ void ShaderComposite::RenderToTexture(Renderer& renderer, Geometry& geometry) co
 	Shader::RenderToTexture(renderer, geometry);
 }
 
-int ShaderComposite::PushProxy(lua_State* L)
+int
+ShaderComposite::PushProxy(lua_State* L)
 {
 	if (fNodes.empty())
 	{
@@ -177,23 +183,27 @@ int ShaderComposite::PushProxy(lua_State* L)
 }
 
 // Only the node view goes: the root's parameter view is its block's own.
-void ShaderComposite::DetachProxy()
+void
+ShaderComposite::DetachProxy()
 {
 	fProxy = NULL;
 	fProxyState = NULL;
 }
 
-bool ShaderComposite::HasInputs() const
+bool
+ShaderComposite::HasInputs() const
 {
 	return fInput1.NotNull() || fInput2.NotNull();
 }
 
-bool ShaderComposite::IsSame(const Shader* other) const
+bool
+ShaderComposite::IsSame(const Shader* other) const
 {
 	return other == this && !fNodes.empty();
 }
 
-void ShaderComposite::SetInput(int index, const SharedPtr<Shader>& shader)
+void
+ShaderComposite::SetInput(int index, const SharedPtr<Shader>& shader)
 {
 	if (fGraphRoot)
 	{
@@ -218,12 +228,14 @@ void ShaderComposite::SetInput(int index, const SharedPtr<Shader>& shader)
 	}
 }
 
-void ShaderComposite::AddNode(const std::string& name, Shader* shader)
+void
+ShaderComposite::AddNode(const std::string& name, Shader* shader)
 {
 	fNodes[name] = shader;
 }
 
-Shader* ShaderComposite::FindNode(const std::string& name) const
+Shader*
+ShaderComposite::FindNode(const std::string& name) const
 {
 	NodeMap::const_iterator it = fNodes.find(name);
 	return it == fNodes.end() ? NULL : it->second;

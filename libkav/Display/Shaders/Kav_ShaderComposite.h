@@ -60,7 +60,7 @@ class ShaderComposite : public Shader
 		NodeMap fNodes;
 		SharedPtr<Shader> fInput1;
 		SharedPtr<Shader> fInput2;
-		std::vector< SharedPtr<Shader> > fOwnedNodes;
+		std::vector<SharedPtr<Shader>> fOwnedNodes;
 		Geometry* fQuad;
 		bool fGraphRoot;
 };

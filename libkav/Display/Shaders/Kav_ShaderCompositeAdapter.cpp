@@ -12,14 +12,16 @@ namespace Kav
 namespace
 {
 
-ShaderComposite* RootOf(const LuaUserdataProxy& sender)
+ShaderComposite*
+RootOf(const LuaUserdataProxy& sender)
 {
 	return static_cast<ShaderComposite*>(sender.GetObject());
 }
 
 } // namespace
 
-const ShaderCompositeAdapter& ShaderCompositeAdapter::Constant()
+const ShaderCompositeAdapter&
+ShaderCompositeAdapter::Constant()
 {
 	static const ShaderCompositeAdapter sAdapter;
 	return sAdapter;
@@ -27,7 +29,8 @@ const ShaderCompositeAdapter& ShaderCompositeAdapter::Constant()
 
 // The output node is the root itself: it shows the root's own parameters.
 // A node reached here reports its parameter changes to the root's paint.
-int ShaderCompositeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShaderCompositeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ShaderComposite* root = RootOf(sender);
 	Shader* node = root && key ? root->FindNode(key) : NULL;
@@ -47,12 +50,14 @@ int ShaderCompositeAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_Stat
 	return result;
 }
 
-bool ShaderCompositeAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShaderCompositeAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	return false;
 }
 
-void ShaderCompositeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
+void
+ShaderCompositeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 {
 	ShaderComposite* root = RootOf(sender);
 	if (root)
@@ -62,7 +67,8 @@ void ShaderCompositeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 }
 
 // No fixed keys, as for parameters: node names come from each graph.
-const StringHash& ShaderCompositeAdapter::GetHash(lua_State* L) const
+const StringHash&
+ShaderCompositeAdapter::GetHash(lua_State* L) const
 {
 	return ShaderDataAdapter::Constant().GetHash(L);
 }

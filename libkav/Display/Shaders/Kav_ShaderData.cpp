@@ -14,7 +14,8 @@ namespace Kav
 
 // Indices come from effect definitions: anything outside 0-3 lands on the
 // nearest slot.
-static int ClampIndex(int index)
+static int
+ClampIndex(int index)
 {
 	if (index < 0)
 	{
@@ -23,8 +24,8 @@ static int ClampIndex(int index)
 	return index < ShaderData::kNumData ? index : ShaderData::kNumData - 1;
 }
 
-ShaderData::ShaderData(const WeakPtr<ShaderResource>& resource)
-:	fProxy(NULL),
+ShaderData::ShaderData(const WeakPtr<ShaderResource>& resource) :
+	fProxy(NULL),
 	fProxyState(NULL),
 	fResource(resource),
 	fOwner(NULL)
@@ -46,7 +47,8 @@ ShaderData::~ShaderData()
 	}
 }
 
-ShaderData* ShaderData::Clone(Kav_Allocator* allocator) const
+ShaderData*
+ShaderData::Clone(Kav_Allocator* allocator) const
 {
 	ShaderData* result = new ShaderData(fResource);
 	SharedPtr<ShaderResource> resource = fResource.Lock();
@@ -73,7 +75,8 @@ ShaderData* ShaderData::Clone(Kav_Allocator* allocator) const
 	return result;
 }
 
-void ShaderData::SetOwner(Shader* owner)
+void
+ShaderData::SetOwner(Shader* owner)
 {
 	if (!fOwner)
 	{
@@ -81,7 +84,8 @@ void ShaderData::SetOwner(Shader* owner)
 	}
 }
 
-void ShaderData::InitializeUniform(Kav_Allocator* allocator, int index, Uniform::_DataType dataType)
+void
+ShaderData::InitializeUniform(Kav_Allocator* allocator, int index, Uniform::_DataType dataType)
 {
 	if (index >= 0 && index < kNumData && !fUniforms[index])
 	{
@@ -94,7 +98,8 @@ void ShaderData::InitializeUniform(Kav_Allocator* allocator, int index, Uniform:
 	}
 }
 
-Uniform* ShaderData::GetUniform(int index) const
+Uniform*
+ShaderData::GetUniform(int index) const
 {
 	if (index < 0 || index >= kNumData)
 	{
@@ -103,12 +108,14 @@ Uniform* ShaderData::GetUniform(int index) const
 	return fUniforms[index];
 }
 
-float ShaderData::GetVertexValue(int index) const
+float
+ShaderData::GetVertexValue(int index) const
 {
 	return fVertexData[ClampIndex(index)];
 }
 
-void ShaderData::SetVertexValue(int index, float value)
+void
+ShaderData::SetVertexValue(int index, float value)
 {
 	fVertexData[ClampIndex(index)] = value;
 	Paint* paint = GetPaint();
@@ -118,7 +125,8 @@ void ShaderData::SetVertexValue(int index, float value)
 	}
 }
 
-void ShaderData::ReleaseUniforms(MPaintObserver* observer)
+void
+ShaderData::ReleaseUniforms(MPaintObserver* observer)
 {
 	for (int i = 0; i < kNumData; ++i)
 	{
@@ -138,7 +146,8 @@ void ShaderData::ReleaseUniforms(MPaintObserver* observer)
 	}
 }
 
-Paint* ShaderData::GetPaint() const
+Paint*
+ShaderData::GetPaint() const
 {
 	return fOwner ? fOwner->FindPaint() : NULL;
 }

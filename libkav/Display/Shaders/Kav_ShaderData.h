@@ -62,7 +62,11 @@ class ShaderData
 
 		// The parameters' Lua view, made on first use.
 		void PushProxy(lua_State* L);
-		void DetachProxy() { fProxy = NULL; fProxyState = NULL; }
+		void DetachProxy()
+		{
+			fProxy = NULL;
+			fProxyState = NULL;
+		}
 
 		const WeakPtr<ShaderResource>& GetResource() const { return fResource; }
 

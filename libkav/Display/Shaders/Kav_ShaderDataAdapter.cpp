@@ -17,20 +17,23 @@ namespace Kav
 namespace
 {
 
-ShaderData* DataOf(const LuaUserdataProxy& sender)
+ShaderData*
+DataOf(const LuaUserdataProxy& sender)
 {
 	return static_cast<ShaderData*>(sender.GetObject());
 }
 
 } // namespace
 
-const ShaderDataAdapter& ShaderDataAdapter::Constant()
+const ShaderDataAdapter&
+ShaderDataAdapter::Constant()
 {
 	static const ShaderDataAdapter sAdapter;
 	return sAdapter;
 }
 
-int ShaderDataAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
+int
+ShaderDataAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	ShaderData* data = DataOf(sender);
 	SharedPtr<ShaderResource> resource = data ? SharedPtr<ShaderResource>(data->GetResource()) : SharedPtr<ShaderResource>();
@@ -47,7 +50,8 @@ int ShaderDataAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L,
 	return 1;
 }
 
-bool ShaderDataAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
+bool
+ShaderDataAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	ShaderData* data = DataOf(sender);
 	SharedPtr<ShaderResource> resource = data ? SharedPtr<ShaderResource>(data->GetResource()) : SharedPtr<ShaderResource>();
@@ -79,7 +83,8 @@ bool ShaderDataAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State
 	return true;
 }
 
-void ShaderDataAdapter::WillFinalize(const LuaUserdataProxy& sender) const
+void
+ShaderDataAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 {
 	ShaderData* data = DataOf(sender);
 	if (data)
@@ -89,7 +94,8 @@ void ShaderDataAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 }
 
 // No fixed keys: parameter names come from each effect's resource.
-const StringHash& ShaderDataAdapter::GetHash(lua_State* L) const
+const StringHash&
+ShaderDataAdapter::GetHash(lua_State* L) const
 {
 	static StringHash* sHash = NULL;
 	if (!sHash)
@@ -100,7 +106,8 @@ const StringHash& ShaderDataAdapter::GetHash(lua_State* L) const
 	return *sHash;
 }
 
-int ShaderData::PushUniform(lua_State* L, int index) const
+int
+ShaderData::PushUniform(lua_State* L, int index) const
 {
 	const Uniform* uniform = GetUniform(index);
 	if (!uniform)
@@ -123,7 +130,8 @@ int ShaderData::PushUniform(lua_State* L, int index) const
 	return 1;
 }
 
-void ShaderData::SetUniform(lua_State* L, int valueIndex, int index)
+void
+ShaderData::SetUniform(lua_State* L, int valueIndex, int index)
 {
 	Uniform* uniform = GetUniform(index);
 	if (!uniform)
@@ -163,7 +171,8 @@ void ShaderData::SetUniform(lua_State* L, int valueIndex, int index)
 	}
 }
 
-void ShaderData::PushProxy(lua_State* L)
+void
+ShaderData::PushProxy(lua_State* L)
 {
 	if (!fProxy)
 	{

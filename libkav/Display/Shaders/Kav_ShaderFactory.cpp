@@ -25,8 +25,7 @@ namespace Kav
 static const char kShellChunk[] = "shell_default_gl";
 static const char kDefaultKernelChunk[] = "kernel_default_gl";
 
-static const char* const kBuiltinNames[] =
-{
+static const char* const kBuiltinNames[] = {
 	"bloom", "blur", "blurGaussian", "blurHorizontal", "blurVertical", "brightness", "bulge", "chromaKey",
 	"color", "colorChannelOffset", "colorMatrix", "colorPolynomial", "contrast", "crosshatch", "crystallize",
 	"desaturate", "dissolve", "duotone", "emboss", "exposure", "frostedGlass", "grayscale", "hue", "invert",
@@ -40,13 +39,14 @@ static const char* const kBuiltinNames[] =
 static const int kNumBuiltinNames = (int)(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]));
 static_assert(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]) == 64, "64 reserved effect names");
 
-bool ShaderFactory::IsEffectCategory(ShaderName::Category category)
+bool
+ShaderFactory::IsEffectCategory(ShaderName::Category category)
 {
 	return category >= ShaderName::kCategoryFilter && category <= ShaderName::kCategoryGenerator;
 }
 
-ShaderFactory::ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& header)
-:	fAllocator(allocator),
+ShaderFactory::ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& header) :
+	fAllocator(allocator),
 	fDefaultShader(NULL),
 	fDefaultColorShader(NULL),
 	fL(NewState()),
@@ -76,7 +76,8 @@ ShaderFactory::~ShaderFactory()
 
 // Without the shell or the default kernel there are no programs at all: no
 // default shader and no effects. The loaders are registered all the same.
-void ShaderFactory::Initialize()
+void
+ShaderFactory::Initialize()
 {
 	bool loaded = LoadKernelSources(kShellChunk, fShellVertex, fShellFragment)
 		&& LoadKernelSources(kDefaultKernelChunk, fDefaultKernelVertex, fDefaultKernelFragment);
@@ -95,7 +96,8 @@ void ShaderFactory::Initialize()
 	RegisterBuiltinLoaders();
 }
 
-Program* ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode)
+Program*
+ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode)
 {
 	Program* program = new Program(fAllocator);
 	program->SetCompilerVerbose(fCompilerVerbose);
@@ -125,7 +127,8 @@ Program* ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelF
 }
 
 // Without the shell no program could compile: there is no resource.
-SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment)
+SharedPtr<ShaderResource>
+ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment)
 {
 	if (category == ShaderName::kCategoryDefault || fShellVertex.empty())
 	{
@@ -147,7 +150,8 @@ SharedPtr<ShaderResource> ShaderFactory::NewShaderResource(ShaderName::Category 
 	return resource;
 }
 
-Shader* ShaderFactory::NewShader(ShaderName::Category category, const char* name)
+Shader*
+ShaderFactory::NewShader(ShaderName::Category category, const char* name)
 {
 	fGraphFailed = false;
 	Shader* result = NewShader(category, name, 0);
@@ -160,12 +164,14 @@ Shader* ShaderFactory::NewShader(ShaderName::Category category, const char* name
 	return result;
 }
 
-Shader* ShaderFactory::NewShader(const ShaderName& name)
+Shader*
+ShaderFactory::NewShader(const ShaderName& name)
 {
 	return NewShader(name.GetCategory(), name.GetName());
 }
 
-Shader* ShaderFactory::NewShader(ShaderName::Category category, const char* name, int stubs)
+Shader*
+ShaderFactory::NewShader(ShaderName::Category category, const char* name, int stubs)
 {
 	Shader* prototype = FindPrototype(category, name, stubs);
 	if (prototype)
@@ -175,7 +181,8 @@ Shader* ShaderFactory::NewShader(ShaderName::Category category, const char* name
 	return name ? NewShaderFromKernel(category, name, stubs) : NULL;
 }
 
-Shader* ShaderFactory::GetDefaultColorShader()
+Shader*
+ShaderFactory::GetDefaultColorShader()
 {
 	if (!fDefaultColorShader)
 	{
@@ -184,7 +191,8 @@ Shader* ShaderFactory::GetDefaultColorShader()
 	return fDefaultColorShader;
 }
 
-void ShaderFactory::QueueRelease(CPUResource* resource)
+void
+ShaderFactory::QueueRelease(CPUResource* resource)
 {
 	if (fScene)
 	{
@@ -196,7 +204,8 @@ void ShaderFactory::QueueRelease(CPUResource* resource)
 	}
 }
 
-bool ShaderFactory::IsBuiltin(ShaderName::Category category, const char* name)
+bool
+ShaderFactory::IsBuiltin(ShaderName::Category category, const char* name)
 {
 	if (!IsEffectCategory(category) || !name)
 	{
@@ -212,12 +221,14 @@ bool ShaderFactory::IsBuiltin(ShaderName::Category category, const char* name)
 	return false;
 }
 
-const char* ShaderFactory::GetBuiltinName(int index)
+const char*
+ShaderFactory::GetBuiltinName(int index)
 {
 	return index >= 0 && index < kNumBuiltinNames ? kBuiltinNames[index] : NULL;
 }
 
-void ShaderFactory::FailGraph(const char* format, const char* effectName, const char* detail)
+void
+ShaderFactory::FailGraph(const char* format, const char* effectName, const char* detail)
 {
 	if (!fGraphFailed)
 	{

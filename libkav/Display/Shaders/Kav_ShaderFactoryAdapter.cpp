@@ -47,40 +47,46 @@ static const int kMaxGraphDepth = 16;
 
 static const int kMaxNodeDepth = 64;
 
-static int DeletePrototype(lua_State* L)
+static int
+DeletePrototype(lua_State* L)
 {
 	delete static_cast<Shader*>(Lua::ToUserdata(L, 1));
 	return 0;
 }
 
-lua_State* ShaderFactory::NewState()
+lua_State*
+ShaderFactory::NewState()
 {
 	lua_State* L = Lua::New(true);
 	Lua::InitializeGCMetatable(L, kPrototypeMetatable, &DeletePrototype);
 	return L;
 }
 
-void ShaderFactory::DeleteState(lua_State* L)
+void
+ShaderFactory::DeleteState(lua_State* L)
 {
 	Lua::Delete(L);
 }
 
 // A kernel loader: runs the chunk whose loader is the upvalue and returns
 // the definition table.
-static int OpenKernelChunk(lua_State* L)
+static int
+OpenKernelChunk(lua_State* L)
 {
 	return Lua::OpenModule(L, lua_tocfunction(L, lua_upvalueindex(1)));
 }
 
 // A custom effect's loader: returns its definition and its graph's stubs.
-static int OpenCustomDefinition(lua_State* L)
+static int
+OpenCustomDefinition(lua_State* L)
 {
 	lua_pushvalue(L, lua_upvalueindex(1));
 	lua_pushvalue(L, lua_upvalueindex(2));
 	return 2;
 }
 
-static lua_CFunction FindKernelChunk(const char* chunkName)
+static lua_CFunction
+FindKernelChunk(const char* chunkName)
 {
 	for (const Kav_LuaModule* entry = Kav_LuaKernels; entry->fName; ++entry)
 	{
@@ -92,14 +98,16 @@ static lua_CFunction FindKernelChunk(const char* chunkName)
 	return NULL;
 }
 
-static void PushKernelLoader(lua_State* L, lua_CFunction chunkLoader)
+static void
+PushKernelLoader(lua_State* L, lua_CFunction chunkLoader)
 {
 	lua_pushcfunction(L, chunkLoader);
 	lua_pushcclosure(L, &OpenKernelChunk, 1);
 }
 
 // Makes a shared GLSL chunk reachable through require in the kernels' state.
-static void RegisterSnippet(lua_State* L, const char* chunkName, lua_CFunction chunkLoader)
+static void
+RegisterSnippet(lua_State* L, const char* chunkName, lua_CFunction chunkLoader)
 {
 	lua_getglobal(L, "package");
 	if (lua_istable(L, -1))
@@ -116,7 +124,8 @@ static void RegisterSnippet(lua_State* L, const char* chunkName, lua_CFunction c
 }
 
 // The registry table of that name, created when missing.
-static void PushRegistryTable(lua_State* L, const char* name)
+static void
+PushRegistryTable(lua_State* L, const char* name)
 {
 	lua_getfield(L, LUA_REGISTRYINDEX, name);
 	if (lua_istable(L, -1))
@@ -129,13 +138,15 @@ static void PushRegistryTable(lua_State* L, const char* name)
 	lua_setfield(L, LUA_REGISTRYINDEX, name);
 }
 
-static std::string LoaderTableName(ShaderName::Category category)
+static std::string
+LoaderTableName(ShaderName::Category category)
 {
 	return std::string("orvane.kernel.") + ShaderName::StringForCategory(category);
 }
 
 // table[key], a table created when missing, pushed.
-static void PushSubtable(lua_State* L, int tableIndex, const char* key)
+static void
+PushSubtable(lua_State* L, int tableIndex, const char* key)
 {
 	tableIndex = Lua::Normalize(L, tableIndex);
 	lua_getfield(L, tableIndex, key);
@@ -150,7 +161,8 @@ static void PushSubtable(lua_State* L, int tableIndex, const char* key)
 }
 
 // The string field of the table on the top, or null.
-static const char* StringField(lua_State* L, int tableIndex, const char* key)
+static const char*
+StringField(lua_State* L, int tableIndex, const char* key)
 {
 	lua_getfield(L, tableIndex, key);
 	const char* result = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : NULL;
@@ -158,7 +170,8 @@ static const char* StringField(lua_State* L, int tableIndex, const char* key)
 	return result;
 }
 
-bool ShaderFactory::LoadKernelSources(const char* chunkName, std::string& vertex, std::string& fragment)
+bool
+ShaderFactory::LoadKernelSources(const char* chunkName, std::string& vertex, std::string& fragment)
 {
 	lua_CFunction chunkLoader = FindKernelChunk(chunkName);
 	if (!chunkLoader)
@@ -185,7 +198,8 @@ bool ShaderFactory::LoadKernelSources(const char* chunkName, std::string& vertex
 
 // Each kernel chunk kernel_<category>_<name>_gl becomes the loader of <name>
 // in its category's loader table.
-void ShaderFactory::RegisterBuiltinLoaders()
+void
+ShaderFactory::RegisterBuiltinLoaders()
 {
 	const size_t prefixLength = sizeof(kKernelPrefix) - 1;
 	const size_t suffixLength = sizeof(kKernelSuffix) - 1;
@@ -222,7 +236,8 @@ void ShaderFactory::RegisterBuiltinLoaders()
 }
 
 // Pushes stubs[category][name], or nil.
-static void PushStub(lua_State* L, int stubs, ShaderName::Category category, const char* name)
+static void
+PushStub(lua_State* L, int stubs, ShaderName::Category category, const char* name)
 {
 	lua_getfield(L, stubs, ShaderName::StringForCategory(category));
 	if (lua_istable(L, -1))
@@ -239,7 +254,8 @@ static void PushStub(lua_State* L, int stubs, ShaderName::Category category, con
 
 // An effect undefined after the graph was defined keeps working for that
 // graph through the loader its stub kept.
-bool ShaderFactory::FindStubKernel(ShaderName::Category category, const char* name, int stubs) const
+bool
+ShaderFactory::FindStubKernel(ShaderName::Category category, const char* name, int stubs) const
 {
 	if (!stubs || !name || !IsEffectCategory(category))
 	{
@@ -257,7 +273,8 @@ bool ShaderFactory::FindStubKernel(ShaderName::Category category, const char* na
 	return result;
 }
 
-Shader* ShaderFactory::FindPrototype(ShaderName::Category category, const char* name, int stubs) const
+Shader*
+ShaderFactory::FindPrototype(ShaderName::Category category, const char* name, int stubs) const
 {
 	if (category == ShaderName::kCategoryDefault)
 	{
@@ -280,7 +297,8 @@ Shader* ShaderFactory::FindPrototype(ShaderName::Category category, const char* 
 	return result;
 }
 
-Shader* ShaderFactory::NewShaderFromKernel(ShaderName::Category category, const char* name, int stubs)
+Shader*
+ShaderFactory::NewShaderFromKernel(ShaderName::Category category, const char* name, int stubs)
 {
 	if (!IsEffectCategory(category))
 	{
@@ -334,7 +352,8 @@ Shader* ShaderFactory::NewShaderFromKernel(ShaderName::Category category, const 
 
 // The prototype is kept as a userdata in registry[category][name]: closing
 // the state deletes it.
-Shader* ShaderFactory::NewShaderPrototype(int definitionIndex, const SharedPtr<ShaderResource>& resource)
+Shader*
+ShaderFactory::NewShaderPrototype(int definitionIndex, const SharedPtr<ShaderResource>& resource)
 {
 	lua_getfield(fL, definitionIndex, "vertexData");
 	resource->SetUsesUniforms(!lua_istable(fL, -1));
@@ -353,7 +372,8 @@ Shader* ShaderFactory::NewShaderPrototype(int definitionIndex, const SharedPtr<S
 }
 
 // An index of a parameter entry, clamped into the four slots.
-static int IndexField(lua_State* L, int entry)
+static int
+IndexField(lua_State* L, int entry)
 {
 	lua_getfield(L, entry, "index");
 	int index = (int)lua_tointeger(L, -1);
@@ -361,7 +381,8 @@ static int IndexField(lua_State* L, int entry)
 	return index < 0 ? 0 : (index > 3 ? 3 : index);
 }
 
-void ShaderFactory::ReadParameters(int definitionIndex, ShaderResource& resource, ShaderData& data)
+void
+ShaderFactory::ReadParameters(int definitionIndex, ShaderResource& resource, ShaderData& data)
 {
 	lua_getfield(fL, definitionIndex, "isTimeDependent");
 	bool timeDependent = lua_toboolean(fL, -1) != 0;
@@ -433,7 +454,8 @@ void ShaderFactory::ReadParameters(int definitionIndex, ShaderResource& resource
 
 // One number parameter of a time transform: its default when missing, a
 // warning and the default when it is no number.
-static float TimeParameter(lua_State* L, int table, const char* key, const char* func, float missing)
+static float
+TimeParameter(lua_State* L, int table, const char* key, const char* func, float missing)
 {
 	lua_getfield(L, table, key);
 	float result = missing;
@@ -451,7 +473,8 @@ static float TimeParameter(lua_State* L, int table, const char* key, const char*
 }
 
 // A value that must be positive: a warning and the fallback otherwise.
-static float PositiveTimeParameter(lua_State* L, int table, const char* key, const char* func, float missing)
+static float
+PositiveTimeParameter(lua_State* L, int table, const char* key, const char* func, float missing)
 {
 	float value = TimeParameter(L, table, key, func, missing);
 	if (value > 0.0f)
@@ -462,7 +485,8 @@ static float PositiveTimeParameter(lua_State* L, int table, const char* key, con
 	return missing;
 }
 
-void ShaderFactory::ReadTimeTransform(int definitionIndex, ShaderResource& resource)
+void
+ShaderFactory::ReadTimeTransform(int definitionIndex, ShaderResource& resource)
 {
 	static const float kTwoPi = 6.2831855f;
 	lua_getfield(fL, definitionIndex, "timeTransform");
@@ -506,7 +530,8 @@ const char kUnknownNode[] = "ERROR: Could not create graph effect (%s): node (%s
 const char kLoop[] = "ERROR: Could not create graph effect (%s): node (%s) takes its own output as input.\n";
 const char kNested[] = "ERROR: Could not create graph effect (%s): %s.\n";
 
-bool IsPaintInput(const std::string& name)
+bool
+IsPaintInput(const std::string& name)
 {
 	return name == "paint1" || name == "paint2";
 }
@@ -514,23 +539,24 @@ bool IsPaintInput(const std::string& name)
 } // namespace
 
 // The nodes made while a graph is assembled, by node name.
-typedef std::map<std::string, SharedPtr<Shader> > NodeTable;
+typedef std::map<std::string, SharedPtr<Shader>> NodeTable;
 
 // One graph definition while it is assembled: its node table on the Lua
 // stack, the nodes made so far by name, and those on the current path.
 struct ShaderFactory::GraphBuild
 {
-	const char* effectName;
-	int nodes;
-	int stubs;
-	NodeTable created;
-	std::set<std::string> visiting;
+		const char* effectName;
+		int nodes;
+		int stubs;
+		NodeTable created;
+		std::set<std::string> visiting;
 };
 
 // Builds the tree of one graph definition. Node names that are neither an
 // input nor a node, nodes without an effect, and loops give no effect: the
 // paint then draws as it would without one.
-Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int stubs)
+Shader*
+ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int stubs)
 {
 	if (fGraphsInProgress.count(effectName) || (int)fGraphsInProgress.size() >= kMaxGraphDepth)
 	{
@@ -570,7 +596,8 @@ Shader* ShaderFactory::NewGraph(const char* effectName, int definitionIndex, int
 }
 
 // A node's effect, or a copy of the default shader when it has none.
-Shader* ShaderFactory::NewNodeShader(const ShaderName& name, int stubs)
+Shader*
+ShaderFactory::NewNodeShader(const ShaderName& name, int stubs)
 {
 	Shader* shader = NewShader(name.GetCategory(), name.GetName(), stubs);
 	if (!shader && fDefaultShader)
@@ -582,7 +609,8 @@ Shader* ShaderFactory::NewNodeShader(const ShaderName& name, int stubs)
 
 // Makes the node's inputs first, then the node itself unless it is the
 // output; a paint input becomes a proxy the root can re-point.
-void ShaderFactory::NewGraphNode(GraphBuild& build, const std::string& name, bool isChild, int depth)
+void
+ShaderFactory::NewGraphNode(GraphBuild& build, const std::string& name, bool isChild, int depth)
 {
 	if (fGraphFailed)
 	{
@@ -638,7 +666,8 @@ void ShaderFactory::NewGraphNode(GraphBuild& build, const std::string& name, boo
 	}
 }
 
-Shader* ShaderFactory::NewGraphRoot(GraphBuild& build, const std::string& output)
+Shader*
+ShaderFactory::NewGraphRoot(GraphBuild& build, const std::string& output)
 {
 	lua_getfield(fL, build.nodes, output.c_str());
 	const char* effect = lua_istable(fL, -1) ? StringField(fL, -1, "effect") : NULL;
@@ -649,7 +678,8 @@ Shader* ShaderFactory::NewGraphRoot(GraphBuild& build, const std::string& output
 
 // Points every node at its inputs, in the order of the node names, and
 // hands the nodes to the root, whose paint releases what they hold.
-void ShaderFactory::ConnectGraph(GraphBuild& build, ShaderComposite& root, const std::string& output)
+void
+ShaderFactory::ConnectGraph(GraphBuild& build, ShaderComposite& root, const std::string& output)
 {
 	std::vector<std::string> keys;
 	lua_pushnil(fL);
@@ -666,7 +696,7 @@ void ShaderFactory::ConnectGraph(GraphBuild& build, ShaderComposite& root, const
 	{
 		NodeTable::iterator entry = build.created.find(key);
 		ShaderComposite* node = key == output ? &root
-			: (entry == build.created.end() ? NULL : dynamic_cast<ShaderComposite*>(entry->second.GetPointer()));
+											  : (entry == build.created.end() ? NULL : dynamic_cast<ShaderComposite*>(entry->second.GetPointer()));
 		if (node)
 		{
 			ConnectNode(build, root, *node, key);
@@ -683,7 +713,8 @@ void ShaderFactory::ConnectGraph(GraphBuild& build, ShaderComposite& root, const
 	}
 }
 
-void ShaderFactory::ConnectNode(GraphBuild& build, ShaderComposite& root, ShaderComposite& node, const std::string& key)
+void
+ShaderFactory::ConnectNode(GraphBuild& build, ShaderComposite& root, ShaderComposite& node, const std::string& key)
 {
 	lua_getfield(fL, build.nodes, key.c_str());
 	const char* inputs[] = { StringField(fL, -1, "input1"), StringField(fL, -1, "input2") };
@@ -702,7 +733,8 @@ void ShaderFactory::ConnectNode(GraphBuild& build, ShaderComposite& root, Shader
 
 // Every node effect of a custom graph that is not built in gets a stub,
 // shared under stubs[category][name] and kept in the graph's own table.
-void ShaderFactory::BuildStubs(int definitionIndex)
+void
+ShaderFactory::BuildStubs(int definitionIndex)
 {
 	lua_getfield(fL, definitionIndex, "graph");
 	lua_getfield(fL, -1, "nodes");
@@ -736,7 +768,8 @@ void ShaderFactory::BuildStubs(int definitionIndex)
 	lua_settop(fL, nodes - 1);
 }
 
-bool ShaderFactory::DefineEffect(lua_State* L, int index)
+bool
+ShaderFactory::DefineEffect(lua_State* L, int index)
 {
 	index = Lua::Normalize(L, index);
 	if (!lua_istable(L, index))
@@ -801,7 +834,8 @@ bool ShaderFactory::DefineEffect(lua_State* L, int index)
 	return true;
 }
 
-bool ShaderFactory::UndefineEffect(lua_State* L, int index)
+bool
+ShaderFactory::UndefineEffect(lua_State* L, int index)
 {
 	if (lua_type(L, index) != LUA_TSTRING)
 	{
@@ -869,7 +903,8 @@ bool ShaderFactory::UndefineEffect(lua_State* L, int index)
 	return true;
 }
 
-void ShaderFactory::ListEffects(lua_State* L, ShaderName::Category category) const
+void
+ShaderFactory::ListEffects(lua_State* L, ShaderName::Category category) const
 {
 	lua_newtable(L);
 	int count = 0;

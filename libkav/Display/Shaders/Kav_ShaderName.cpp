@@ -5,16 +5,15 @@
 namespace Kav
 {
 
-static const char* const kCategoryNames[ShaderName::kNumCategories] =
-{
+static const char* const kCategoryNames[ShaderName::kNumCategories] = {
 	"default",
 	"filter",
 	"composite",
 	"generator",
 };
 
-ShaderName::ShaderName(const char* fullName)
-:	fCategory(kCategoryDefault),
+ShaderName::ShaderName(const char* fullName) :
+	fCategory(kCategoryDefault),
 	fName()
 {
 	const char* dot = fullName ? strchr(fullName, '.') : NULL;
@@ -26,8 +25,8 @@ ShaderName::ShaderName(const char* fullName)
 	fName = dot + 1;
 }
 
-ShaderName::ShaderName(Category category, const char* name)
-:	fCategory(category),
+ShaderName::ShaderName(Category category, const char* name) :
+	fCategory(category),
 	fName()
 {
 	if (category != kCategoryDefault && name)
@@ -36,12 +35,14 @@ ShaderName::ShaderName(Category category, const char* name)
 	}
 }
 
-bool ShaderName::operator==(const ShaderName& other) const
+bool
+ShaderName::operator==(const ShaderName& other) const
 {
 	return fCategory == other.fCategory && fName == other.fName;
 }
 
-const char* ShaderName::StringForCategory(Category category)
+const char*
+ShaderName::StringForCategory(Category category)
 {
 	if (category < kCategoryDefault || category >= kNumCategories)
 	{
@@ -50,7 +51,8 @@ const char* ShaderName::StringForCategory(Category category)
 	return kCategoryNames[category];
 }
 
-ShaderName::Category ShaderName::CategoryForString(const char* name)
+ShaderName::Category
+ShaderName::CategoryForString(const char* name)
 {
 	if (!name)
 	{

@@ -5,13 +5,14 @@
 namespace Kav
 {
 
-ShaderProxy::ShaderProxy(Kav_Allocator* allocator)
-:	Shader(allocator, SharedPtr<ShaderResource>(), NULL),
+ShaderProxy::ShaderProxy(Kav_Allocator* allocator) :
+	Shader(allocator, SharedPtr<ShaderResource>(), NULL),
 	fTarget()
 {
 }
 
-void ShaderProxy::Log(std::string prefix, bool last) const
+void
+ShaderProxy::Log(std::string prefix, bool last) const
 {
 	printf("%sShaderProxy::Log(%p)\n", prefix.c_str(), (const void*)this);
 	if (fTarget.NotNull())
@@ -20,7 +21,8 @@ void ShaderProxy::Log(std::string prefix, bool last) const
 	}
 }
 
-void ShaderProxy::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
+void
+ShaderProxy::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
 {
 	if (fTarget.NotNull())
 	{
@@ -28,12 +30,14 @@ void ShaderProxy::PrepareOffscreen(const TextureInfo& info, const RenderData& da
 	}
 }
 
-Texture* ShaderProxy::GetOffscreenTexture() const
+Texture*
+ShaderProxy::GetOffscreenTexture() const
 {
 	return fTarget.NotNull() ? fTarget->GetOffscreenTexture() : NULL;
 }
 
-void ShaderProxy::RenderToTexture(Renderer& renderer, Geometry& geometry) const
+void
+ShaderProxy::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 {
 	if (fTarget.NotNull())
 	{
@@ -41,7 +45,8 @@ void ShaderProxy::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	}
 }
 
-void ShaderProxy::CreateOffscreenTarget(const TextureInfo& info)
+void
+ShaderProxy::CreateOffscreenTarget(const TextureInfo& info)
 {
 	if (fTarget.NotNull())
 	{
@@ -49,7 +54,8 @@ void ShaderProxy::CreateOffscreenTarget(const TextureInfo& info)
 	}
 }
 
-bool ShaderProxy::HasInputs() const
+bool
+ShaderProxy::HasInputs() const
 {
 	return fTarget.NotNull() && fTarget->HasInputs();
 }

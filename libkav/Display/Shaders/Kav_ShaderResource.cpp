@@ -10,8 +10,8 @@
 namespace Kav
 {
 
-ShaderResource::ShaderResource(ShaderName::Category category, const char* name, MShaderReleaseQueue* releaseQueue)
-:	fCategory(category),
+ShaderResource::ShaderResource(ShaderName::Category category, const char* name, MShaderReleaseQueue* releaseQueue) :
+	fCategory(category),
 	fName(name ? name : ""),
 	fDefaultData(NULL),
 	fUsesUniforms(false),
@@ -52,7 +52,8 @@ ShaderResource::~ShaderResource()
 	delete fTimeTransform;
 }
 
-Program* ShaderResource::GetProgram(ProgramMode mode) const
+Program*
+ShaderResource::GetProgram(ProgramMode mode) const
 {
 	if (mode < kDefaultMode || mode >= kNumProgramModes)
 	{
@@ -61,7 +62,8 @@ Program* ShaderResource::GetProgram(ProgramMode mode) const
 	return fPrograms[mode];
 }
 
-void ShaderResource::SetProgram(ProgramMode mode, Program* program)
+void
+ShaderResource::SetProgram(ProgramMode mode, Program* program)
 {
 	if (mode < kDefaultMode || mode >= kNumProgramModes || fPrograms[mode])
 	{
@@ -76,7 +78,8 @@ void ShaderResource::SetProgram(ProgramMode mode, Program* program)
 	}
 }
 
-void ShaderResource::SetTimeTransform(TimeTransform* transform)
+void
+ShaderResource::SetTimeTransform(TimeTransform* transform)
 {
 	if (transform == fTimeTransform)
 	{
@@ -93,13 +96,15 @@ void ShaderResource::SetTimeTransform(TimeTransform* transform)
 	}
 }
 
-void ShaderResource::SetUniformData(const char* name, int index, Uniform::_DataType dataType)
+void
+ShaderResource::SetUniformData(const char* name, int index, Uniform::_DataType dataType)
 {
 	UniformEntry entry = { index, dataType };
 	fUniformData[name] = entry;
 }
 
-int ShaderResource::GetDataIndex(const char* name) const
+int
+ShaderResource::GetDataIndex(const char* name) const
 {
 	if (!name)
 	{
@@ -114,7 +119,8 @@ int ShaderResource::GetDataIndex(const char* name) const
 	return it == fVertexData.end() ? -1 : it->second;
 }
 
-int ShaderResource::GetUniformDataType(const char* name, Uniform::_DataType& dataType) const
+int
+ShaderResource::GetUniformDataType(const char* name, Uniform::_DataType& dataType) const
 {
 	if (!fUsesUniforms || !name)
 	{
@@ -131,7 +137,8 @@ int ShaderResource::GetUniformDataType(const char* name, Uniform::_DataType& dat
 
 // Any spelling of the time uniforms counts: the shell's names and aliases
 // all end the same way.
-void ShaderResource::NoteKernel(const char* kernel)
+void
+ShaderResource::NoteKernel(const char* kernel)
 {
 	if (kernel && (strstr(kernel, "TotalTime") || strstr(kernel, "DeltaTime")))
 	{
@@ -139,7 +146,8 @@ void ShaderResource::NoteKernel(const char* kernel)
 	}
 }
 
-void ShaderResource::SetDefaultData(ShaderData* data)
+void
+ShaderResource::SetDefaultData(ShaderData* data)
 {
 	if (data == fDefaultData)
 	{

@@ -47,8 +47,8 @@ class ShaderResource
 	public:
 		struct UniformEntry
 		{
-			int fIndex;
-			Uniform::_DataType fDataType;
+				int fIndex;
+				Uniform::_DataType fDataType;
 		};
 
 	public:

@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-BufferBitmap::BufferBitmap(Kav_Allocator* allocator, uint32_t width, uint32_t height, Format format, Orientation orientation)
-:	fBits(nullptr),
+BufferBitmap::BufferBitmap(Kav_Allocator* allocator, uint32_t width, uint32_t height, Format format, Orientation orientation) :
+	fBits(nullptr),
 	fWidth(width),
 	fHeight(height),
 	fProperties(0),

@@ -9,8 +9,8 @@ namespace Kav
 
 static_assert(sizeof(OrvaneExternalTextureCallbacks) == 64, "plugins rely on the 64-byte callback record");
 
-ExternalBitmap::ExternalBitmap(const OrvaneExternalTextureCallbacks& callbacks, void* userData)
-:	fCallbacks(callbacks),
+ExternalBitmap::ExternalBitmap(const OrvaneExternalTextureCallbacks& callbacks, void* userData) :
+	fCallbacks(callbacks),
 	fUserData(userData)
 {
 }

@@ -16,8 +16,8 @@ Scaled(int value, float scale)
 	return fabsf(scale - 1.0f) < kScaleEpsilon ? (float)value : (float)value * scale;
 }
 
-ImageFrame::ImageFrame(ImageSheet& sheet, int x, int y, int width, int height, bool sampleInside, float sx, float sy)
-:	fSheet(sheet),
+ImageFrame::ImageFrame(ImageSheet& sheet, int x, int y, int width, int height, bool sampleInside, float sx, float sy) :
+	fSheet(sheet),
 	fX(x),
 	fY(y),
 	fWidth(width),

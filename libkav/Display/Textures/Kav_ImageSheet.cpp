@@ -13,8 +13,8 @@ namespace Kav
 
 const char ImageSheet::kMetatableName[] = "ImageSheet";
 
-ImageSheet::ImageSheet(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture)
-:	fTexture(texture),
+ImageSheet::ImageSheet(Kav_Allocator* allocator, const SharedPtr<TextureResource>& texture) :
+	fTexture(texture),
 	fFrames(allocator),
 	fScaleX(1.0f),
 	fScaleY(1.0f),

@@ -29,16 +29,16 @@ class ImageSheet
 		// One frame of the older sprite-sheet list form.
 		struct SpriteSheetFrame
 		{
-			int32_t colorRectX;
-			int32_t colorRectY;
-			int32_t sourceWidth;
-			int32_t sourceHeight;
-			int32_t textureX;
-			int32_t textureY;
-			int32_t textureWidth;
-			int32_t textureHeight;
-			bool trimmed;
-			bool rotated;
+				int32_t colorRectX;
+				int32_t colorRectY;
+				int32_t sourceWidth;
+				int32_t sourceHeight;
+				int32_t textureX;
+				int32_t textureY;
+				int32_t textureWidth;
+				int32_t textureHeight;
+				bool trimmed;
+				bool rotated;
 		};
 
 	public:

@@ -179,7 +179,7 @@ ImageSheet::ReadGrid(lua_State* L, int optionsIndex, int numFrames, bool sampleI
 	int W = fContentWidth;
 	int H = fContentHeight;
 
-	if (! (w >= 1 && w <= W && h >= 1 && h <= H))
+	if (!(w >= 1 && w <= W && h >= 1 && h <= H))
 	{
 		luaL_argerror(L, optionsIndex, "for single frame size, 'options' table must contain valid 'width' and 'height' values");
 	}
@@ -227,7 +227,7 @@ ImageSheet::ReadFrameList(lua_State* L, int listIndex, bool sampleInside)
 	for (int i = 1; i <= count; i++)
 	{
 		lua_rawgeti(L, listIndex, i);
-		if (! lua_istable(L, -1))
+		if (!lua_istable(L, -1))
 		{
 			luaL_error(L, "for multiple frame sizes, 'options' should contain an numerically-ordered array of tables. However, element %d, i.e. options[%d], was not a table.", i, i);
 		}
@@ -255,7 +255,7 @@ ImageSheet::ReadSpriteSheetFrameList(lua_State* L, int listIndex, bool sampleIns
 	for (int i = 1; i <= count; i++)
 	{
 		lua_rawgeti(L, listIndex, i);
-		if (! lua_istable(L, -1))
+		if (!lua_istable(L, -1))
 		{
 			luaL_error(L, "for multiple frame sizes using spritesheet format, 'options.frames' should be a numerically-ordered array of tables. However, element %d, i.e. options.frames[%d], was not a table.", i, i);
 		}

@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-PlatformBitmap::PlatformBitmap()
-:	fMagFilter(0),
+PlatformBitmap::PlatformBitmap() :
+	fMagFilter(0),
 	fMinFilter(0),
 	fWrapX(0),
 	fWrapY(0)
@@ -148,18 +148,29 @@ PlatformBitmap::GetColorByteIndexesFor(Format format, int& alpha, int& red, int&
 	switch (format)
 	{
 		case kRGB:
-			red = 2; green = 1; blue = 0;
+			red = 2;
+			green = 1;
+			blue = 0;
 			break;
 		// Engine buffers and decoded files alike hold red, green, blue, alpha bytes.
 		case kRGBA:
 		case kPremultipliedRGBA:
-			alpha = 3; red = 0; green = 1; blue = 2;
+			alpha = 3;
+			red = 0;
+			green = 1;
+			blue = 2;
 			break;
 		case kARGB:
-			alpha = 0; red = 1; green = 2; blue = 3;
+			alpha = 0;
+			red = 1;
+			green = 2;
+			blue = 3;
 			break;
 		case kABGR:
-			alpha = 3; red = 2; green = 1; blue = 0;
+			alpha = 3;
+			red = 2;
+			green = 1;
+			blue = 0;
 			break;
 		default:
 			break;

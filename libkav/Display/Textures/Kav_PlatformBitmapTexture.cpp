@@ -15,20 +15,22 @@ RenderTypes::_TextureFilter
 FilterForByte(uint8_t value)
 {
 	return value == RenderTypes::kNearestTextureFilter
-		? RenderTypes::kNearestTextureFilter : RenderTypes::kLinearTextureFilter;
+		? RenderTypes::kNearestTextureFilter
+		: RenderTypes::kLinearTextureFilter;
 }
 
 RenderTypes::_TextureWrap
 WrapForByte(uint8_t value)
 {
 	return value <= RenderTypes::kMirroredRepeatWrap
-		? static_cast<RenderTypes::_TextureWrap>(value) : RenderTypes::kClampToEdgeWrap;
+		? static_cast<RenderTypes::_TextureWrap>(value)
+		: RenderTypes::kClampToEdgeWrap;
 }
 
 } // namespace
 
-PlatformBitmapTexture::PlatformBitmapTexture(Kav_Allocator* allocator, PlatformBitmap& bitmap)
-:	Texture(allocator),
+PlatformBitmapTexture::PlatformBitmapTexture(Kav_Allocator* allocator, PlatformBitmap& bitmap) :
+	Texture(allocator),
 	fBitmap(bitmap)
 {
 }

@@ -12,8 +12,8 @@
 namespace Kav
 {
 
-PlatformImageProvider::PlatformImageProvider(const LuaStateHandle& handle)
-:	Super(handle)
+PlatformImageProvider::PlatformImageProvider(const LuaStateHandle& handle) :
+	Super(handle)
 {
 }
 

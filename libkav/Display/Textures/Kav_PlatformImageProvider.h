@@ -15,14 +15,20 @@ class PlatformImageProvider : public PlatformModalInteractionProvider
 	public:
 		typedef PlatformModalInteractionProvider Super;
 
-		enum Source { kPhotoLibrary = 0, kCamera = 1, kSavedPhotosAlbum = 2, kNumSources };
+		enum Source
+		{
+			kPhotoLibrary = 0,
+			kCamera = 1,
+			kSavedPhotosAlbum = 2,
+			kNumSources
+		};
 
 		struct Result
 		{
-			// Owned; becomes the event's image object. Null when the photo went
-			// to a file or nothing was picked.
-			PlatformBitmap* bitmap;
-			bool completed;
+				// Owned; becomes the event's image object. Null when the photo went
+				// to a file or nothing was picked.
+				PlatformBitmap* bitmap;
+				bool completed;
 		};
 
 	public:

@@ -33,8 +33,8 @@ namespace
 class ReleasedBitmap : public CPUResource
 {
 	public:
-		ReleasedBitmap(Kav_Allocator* allocator, PlatformBitmap* bitmap)
-		:	CPUResource(allocator),
+		ReleasedBitmap(Kav_Allocator* allocator, PlatformBitmap* bitmap) :
+			CPUResource(allocator),
 			fBitmap(bitmap)
 		{
 		}
@@ -63,8 +63,8 @@ CacheKey(const String& path, bool isMask)
 
 } // namespace
 
-TextureFactory::TextureFactory(Display& display)
-:	fRetained(),
+TextureFactory::TextureFactory(Display& display) :
+	fRetained(),
 	fCanvasUpdates(),
 	fExternalNames(),
 	fCache(),
@@ -79,8 +79,8 @@ TextureFactory::TextureFactory(Display& display)
 {
 }
 
-TextureFactory::TextureFactory(Kav_Allocator* allocator)
-:	fRetained(),
+TextureFactory::TextureFactory(Kav_Allocator* allocator) :
+	fRetained(),
 	fCanvasUpdates(),
 	fExternalNames(),
 	fCache(),
@@ -120,7 +120,7 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 	{
 		return Find(path ? path : "");
 	}
-	if (! fDisplay || ! path)
+	if (!fDisplay || !path)
 	{
 		return SharedPtr<TextureResource>();
 	}
@@ -153,7 +153,7 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 	{
 		fDisplay->GetRuntime().GetPlatform().PathForFile(name.GetString(), baseDirectory, MPlatform::kTestFileExists, resolved);
 	}
-	if (! resolved.GetString() || ! *resolved.GetString())
+	if (!resolved.GetString() || !*resolved.GetString())
 	{
 		OrvaneLuaWarning(GetL(), "Failed to find image '%s'", name.GetString());
 		return SharedPtr<TextureResource>();
@@ -166,7 +166,7 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 		return result;
 	}
 	PlatformBitmap* bitmap = CreateBitmap(resolved.GetString(), flags, isMask);
-	if (! bitmap)
+	if (!bitmap)
 	{
 		return SharedPtr<TextureResource>();
 	}
@@ -198,7 +198,7 @@ TextureFactory::Find(const std::string& name)
 SharedPtr<TextureResource>
 TextureFactory::FindOrCreateFromBitmap(PlatformBitmap* bitmap, bool cache)
 {
-	if (! bitmap)
+	if (!bitmap)
 	{
 		return SharedPtr<TextureResource>();
 	}
@@ -220,7 +220,7 @@ PlatformBitmap*
 TextureFactory::CreateBitmap(const char* path, uint32_t flags, bool isMask) const
 {
 	PlatformBitmap* bitmap = fDisplay->GetRuntime().GetPlatform().CreateBitmap(path, isMask);
-	if (! bitmap)
+	if (!bitmap)
 	{
 		return nullptr;
 	}
@@ -229,8 +229,7 @@ TextureFactory::CreateBitmap(const char* path, uint32_t flags, bool isMask) cons
 	bitmap->SetMinFilter(defaults.GetMinTextureFilter());
 	bitmap->SetWrapX(defaults.GetTextureWrapX());
 	bitmap->SetWrapY(defaults.GetTextureWrapY());
-	static const PlatformBitmap::PropertyMask kProperties[] =
-	{
+	static const PlatformBitmap::PropertyMask kProperties[] = {
 		PlatformBitmap::kPremultiplied, PlatformBitmap::kFullResolution,
 		PlatformBitmap::kUprightBits, PlatformBitmap::kSuffixVariant
 	};
@@ -347,7 +346,7 @@ TextureFactory::CreateCanvas(
 		return existing;
 	}
 	TextureResourceCanvas* canvas = TextureResourceCanvas::Create(*this, pixelWidth, pixelHeight, isMask, width, height);
-	if (! canvas)
+	if (!canvas)
 	{
 		return SharedPtr<TextureResource>();
 	}
@@ -376,7 +375,7 @@ TextureFactory::CreateTextBitmap(
 	const char* text, const PlatformFont& font, int width, int height,
 	const char* alignment, float& baselineOffset)
 {
-	if (! fDisplay)
+	if (!fDisplay)
 	{
 		return SharedPtr<TextureResource>();
 	}
@@ -390,7 +389,7 @@ TextureFactory::CreateTextBitmap(
 void
 TextureFactory::Retain(const SharedPtr<TextureResource>& resource)
 {
-	if (resource.NotNull() && ! resource->GetName().empty())
+	if (resource.NotNull() && !resource->GetName().empty())
 	{
 		fRetained[resource->GetName()] = resource;
 	}
@@ -455,7 +454,7 @@ TextureFactory::Preload(Renderer& renderer)
 	{
 		SharedPtr<TextureResource> resource = entry.Lock();
 		Texture* texture = resource.NotNull() ? resource->GetTexture() : nullptr;
-		if (texture && ! texture->GetGPUResource())
+		if (texture && !texture->GetGPUResource())
 		{
 			renderer.QueueCreate(texture);
 		}
@@ -497,7 +496,7 @@ TextureFactory::Teardown()
 void
 TextureFactory::QueueRelease(Texture* texture, PlatformBitmap* bitmap)
 {
-	if (! fDisplay)
+	if (!fDisplay)
 	{
 		delete texture;
 		delete bitmap;
@@ -517,11 +516,11 @@ void
 TextureFactory::AddMemory(TextureResource& resource)
 {
 	Texture* texture = resource.GetTexture();
-	if (! fDisplay || ! texture || resource.GetCountedBytes() > 0)
+	if (!fDisplay || !texture || resource.GetCountedBytes() > 0)
 	{
 		return;
 	}
-	if (! fDisplay->GetRuntime().IsProperty(Runtime::kIsMainLoaded))
+	if (!fDisplay->GetRuntime().IsProperty(Runtime::kIsMainLoaded))
 	{
 		return;
 	}

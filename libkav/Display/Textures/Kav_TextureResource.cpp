@@ -11,8 +11,8 @@
 namespace Kav
 {
 
-TextureResource::TextureResource(TextureFactory& factory, Texture* texture, PlatformBitmap* bitmap, Type type)
-:	fName(),
+TextureResource::TextureResource(TextureFactory& factory, Texture* texture, PlatformBitmap* bitmap, Type type) :
+	fName(),
 	fFactory(factory),
 	fTexture(texture),
 	fBitmap(bitmap),
@@ -53,7 +53,7 @@ TextureResource::ReleaseLuaReferences(lua_State* L)
 void
 TextureResource::PushProxy(lua_State* L)
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		fProxy = LuaUserdataProxy::New(L, this);
 		fProxy->SetAdapter(&GetObjectProxyVTable());
@@ -64,7 +64,7 @@ TextureResource::PushProxy(lua_State* L)
 void
 TextureResource::InvalidateProxy()
 {
-	if (! fProxy)
+	if (!fProxy)
 	{
 		return;
 	}

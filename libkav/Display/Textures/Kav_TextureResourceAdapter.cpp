@@ -29,7 +29,7 @@ TextureResourceAdapter::ToResource(lua_State* L, int index)
 	// Paints and paths are userdata proxies too: only a texture's own
 	// adapters vouch for the object behind the proxy.
 	const LuaUserdataProxy* proxy = LuaUserdataProxy::CheckProxy(L, index);
-	if (! proxy)
+	if (!proxy)
 	{
 		return nullptr;
 	}
@@ -53,7 +53,7 @@ int
 TextureResourceAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	TextureResource* resource = static_cast<TextureResource*>(sender.GetObject());
-	if (! resource || ! key)
+	if (!resource || !key)
 	{
 		return 0;
 	}

@@ -64,8 +64,8 @@ TextureResourceBitmap::CreateRenderTarget(
 	return new TextureResourceBitmap(factory, texture, bitmap);
 }
 
-TextureResourceBitmap::TextureResourceBitmap(TextureFactory& factory, Texture* texture, PlatformBitmap* bitmap)
-:	TextureResource(factory, texture, bitmap, kTypeImage)
+TextureResourceBitmap::TextureResourceBitmap(TextureFactory& factory, Texture* texture, PlatformBitmap* bitmap) :
+	TextureResource(factory, texture, bitmap, kTypeImage)
 {
 }
 

@@ -25,7 +25,7 @@ TextureResourceBitmapAdapter::Constant()
 static int
 PushWrap(lua_State* L, const PlatformBitmap* bitmap, bool isX)
 {
-	if (! bitmap)
+	if (!bitmap)
 	{
 		return 0;
 	}
@@ -38,7 +38,7 @@ int
 TextureResourceBitmapAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	TextureResource* resource = static_cast<TextureResource*>(sender.GetObject());
-	if (! resource || ! key)
+	if (!resource || !key)
 	{
 		return 0;
 	}

@@ -31,7 +31,7 @@ TextureResourceCanvas::Create(
 	TextureFactory& factory, int pixelWidth, int pixelHeight, bool isMask, float width, float height)
 {
 	Display* display = factory.GetDisplay();
-	if (! display)
+	if (!display)
 	{
 		return nullptr;
 	}
@@ -45,8 +45,8 @@ TextureResourceCanvas::Create(
 
 TextureResourceCanvas::TextureResourceCanvas(
 	TextureFactory& factory, Display& display, Texture* texture, int pixelWidth, int pixelHeight,
-	float width, float height)
-:	TextureResource(factory, texture, nullptr, kTypeCanvas),
+	float width, float height) :
+	TextureResource(factory, texture, nullptr, kTypeCanvas),
 	fDisplay(display),
 	fCacheFlag(0),
 	fClearFlag(1),

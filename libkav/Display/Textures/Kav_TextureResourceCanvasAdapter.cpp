@@ -18,9 +18,17 @@
 namespace Kav
 {
 
-static const char* kKeys[] =
-{
-	"width", "height", "pixelWidth", "pixelHeight", "setBackground", "draw", "invalidate", "cache", "anchorX", "anchorY",
+static const char* kKeys[] = {
+	"width",
+	"height",
+	"pixelWidth",
+	"pixelHeight",
+	"setBackground",
+	"draw",
+	"invalidate",
+	"cache",
+	"anchorX",
+	"anchorY",
 };
 
 const TextureResourceCanvasAdapter&
@@ -35,7 +43,8 @@ CanvasOf(const LuaUserdataProxy& sender)
 {
 	TextureResource* resource = static_cast<TextureResource*>(sender.GetObject());
 	return resource && resource->GetType() == TextureResource::kTypeCanvas
-		? static_cast<TextureResourceCanvas*>(resource) : nullptr;
+		? static_cast<TextureResourceCanvas*>(resource)
+		: nullptr;
 }
 
 static TextureResourceCanvas*
@@ -43,7 +52,8 @@ CanvasAt(lua_State* L, int index)
 {
 	TextureResource* resource = TextureResourceAdapter::ToResource(L, index);
 	return resource && resource->GetType() == TextureResource::kTypeCanvas
-		? static_cast<TextureResourceCanvas*>(resource) : nullptr;
+		? static_cast<TextureResourceCanvas*>(resource)
+		: nullptr;
 }
 
 static int
@@ -56,7 +66,7 @@ PushNumber(lua_State* L, double value)
 static int
 PushCacheGroup(lua_State* L, GroupObject& group)
 {
-	if (! group.GetProxy())
+	if (!group.GetProxy())
 	{
 		group.InitProxy(L);
 	}
@@ -67,7 +77,7 @@ int
 TextureResourceCanvasAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	TextureResourceCanvas* canvas = CanvasOf(sender);
-	if (! canvas || ! key)
+	if (!canvas || !key)
 	{
 		return 0;
 	}
@@ -102,7 +112,7 @@ bool
 TextureResourceCanvasAdapter::SetValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key, int valueIndex) const
 {
 	TextureResourceCanvas* canvas = CanvasOf(sender);
-	if (! canvas || ! key)
+	if (!canvas || !key)
 	{
 		return false;
 	}
@@ -160,7 +170,7 @@ int
 TextureResourceCanvasAdapter::invalidate(lua_State* L)
 {
 	TextureResourceCanvas* canvas = CanvasAt(L, 1);
-	if (! canvas)
+	if (!canvas)
 	{
 		return 0;
 	}
@@ -175,7 +185,7 @@ TextureResourceCanvasAdapter::invalidate(lua_State* L)
 		lua_getfield(L, 2, "accumulate");
 		if (lua_type(L, -1) == LUA_TBOOLEAN)
 		{
-			clear = ! lua_toboolean(L, -1);
+			clear = !lua_toboolean(L, -1);
 		}
 		lua_pop(L, 1);
 	}

@@ -28,8 +28,8 @@ TextureResourceExternal::Create(
 	return new TextureResourceExternal(factory, texture, bitmap);
 }
 
-TextureResourceExternal::TextureResourceExternal(TextureFactory& factory, Texture* texture, ExternalBitmap* bitmap)
-:	TextureResource(factory, texture, bitmap, kTypeExternal)
+TextureResourceExternal::TextureResourceExternal(TextureFactory& factory, Texture* texture, ExternalBitmap* bitmap) :
+	TextureResource(factory, texture, bitmap, kTypeExternal)
 {
 }
 

@@ -30,7 +30,7 @@ TextureResourceExternal*
 TextureResourceExternalAdapter::ToExternal(lua_State* L, int index)
 {
 	const LuaUserdataProxy* proxy = LuaUserdataProxy::CheckProxy(L, index);
-	if (! proxy || proxy->GetAdapter() != &Constant())
+	if (!proxy || proxy->GetAdapter() != &Constant())
 	{
 		return nullptr;
 	}
@@ -64,7 +64,7 @@ int
 TextureResourceExternalAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const
 {
 	TextureResourceExternal* resource = static_cast<TextureResourceExternal*>(sender.GetObject());
-	if (! resource || ! key)
+	if (!resource || !key)
 	{
 		return 0;
 	}
@@ -99,7 +99,7 @@ int
 TextureResourceExternalAdapter::invalidate(lua_State* L)
 {
 	TextureResourceExternal* resource = ToExternal(L, 1);
-	if (! resource)
+	if (!resource)
 	{
 		return 0;
 	}

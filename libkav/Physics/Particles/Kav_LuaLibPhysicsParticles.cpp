@@ -19,7 +19,7 @@ namespace Kav
 int
 LuaLibPhysics::newParticleSystem(lua_State* L)
 {
-	if (! NeedUnlockedWorld(L, "physics.newParticleSystem()"))
+	if (!NeedUnlockedWorld(L, "physics.newParticleSystem()"))
 	{
 		return 0;
 	}
@@ -27,7 +27,7 @@ LuaLibPhysics::newParticleSystem(lua_State* L)
 	// Lua errors unwind through here: the object must not outlive them.
 	std::unique_ptr<ParticleSystemObject> system(new ParticleSystemObject());
 	system->Initialize(L, display);
-	if (! system->GetSolver())
+	if (!system->GetSolver())
 	{
 		return luaL_error(L, "Invalid ParticleSystemObject.");
 	}

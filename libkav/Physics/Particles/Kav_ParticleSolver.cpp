@@ -29,8 +29,8 @@ static const int kMaxDepthIterations = 256;
 // Static pressure pushes at most this share of the critical speed.
 static const float kMaxStaticPush = 0.25f;
 
-ParticleSolver::ParticleSolver(b2World& world, const Def& def)
-:	fWorld(world),
+ParticleSolver::ParticleSolver(b2World& world, const Def& def) :
+	fWorld(world),
 	fDef(def),
 	fPaused(false),
 	fNextGroup(1),
@@ -115,7 +115,7 @@ ParticleSolver::GetGroupCount() const
 uint32_t
 ParticleSolver::GetGroupFlags(int group) const
 {
-	if (group <= 0 || group > (int)fGroups.size() || ! fGroups[group - 1].alive)
+	if (group <= 0 || group > (int)fGroups.size() || !fGroups[group - 1].alive)
 	{
 		return 0;
 	}
@@ -154,7 +154,7 @@ ParticleSolver::CreateGroup(const GroupDef& def)
 				for (float x = floorf(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride)
 				{
 					b2Vec2 p(x, y);
-					if (! shape.TestPoint(xf, p))
+					if (!shape.TestPoint(xf, p))
 					{
 						continue;
 					}
@@ -228,7 +228,7 @@ ParticleSolver::DestroyParticlesInShape(const b2Shape& shape, const b2Transform&
 	int count = 0;
 	for (int i = 0; i < GetCount(); i++)
 	{
-		if (! (fFlags[i] & kZombie) && shape.TestPoint(xf, fPosition[i]))
+		if (!(fFlags[i] & kZombie) && shape.TestPoint(xf, fPosition[i]))
 		{
 			fFlags[i] |= kZombie;
 			count++;
@@ -325,7 +325,9 @@ void
 ParticleSolver::ForgetFixture(const b2Fixture* fixture)
 {
 	fTouches.erase(std::remove_if(fTouches.begin(), fTouches.end(),
-		[fixture](const FixtureContact& c) { return c.fixture == fixture; }), fTouches.end());
+					   [fixture](const FixtureContact& c)
+					   { return c.fixture == fixture; }),
+		fTouches.end());
 }
 
 // ----------------------------------------------------------------------------
@@ -407,7 +409,7 @@ ParticleSolver::ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F f
 	// fast particle may be huge.
 	b2Vec2 lower = b2Max(boxLower, fLowest);
 	b2Vec2 upper = b2Min(boxUpper, fHighest);
-	if (fKeys.empty() || ! (lower.x <= upper.x && lower.y <= upper.y))
+	if (fKeys.empty() || !(lower.x <= upper.x && lower.y <= upper.y))
 	{
 		return;
 	}
@@ -430,14 +432,13 @@ ParticleSolver::ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F f
 void
 ParticleSolver::FilterPairs()
 {
-	if (! fContactFilter)
+	if (!fContactFilter)
 	{
 		return;
 	}
 	fPairs.erase(std::remove_if(fPairs.begin(), fPairs.end(), [this](const Pair& p)
-	{
-		return ((fFlags[p.a] | fFlags[p.b]) & kParticleContactFilter) && ! fContactFilter->ShouldCollide(p.a, p.b);
-	}), fPairs.end());
+					 { return ((fFlags[p.a] | fFlags[p.b]) & kParticleContactFilter) && !fContactFilter->ShouldCollide(p.a, p.b); }),
+		fPairs.end());
 }
 
 void
@@ -452,9 +453,7 @@ ParticleSolver::ReportParticleContacts(MContactListener* listener)
 		}
 	}
 	std::sort(touching.begin(), touching.end(), [](const ParticleContact& x, const ParticleContact& y)
-	{
-		return x.a < y.a || (x.a == y.a && x.b < y.b);
-	});
+		{ return x.a < y.a || (x.a == y.a && x.b < y.b); });
 	std::vector<std::pair<int, int>> now;
 	now.reserve(touching.size());
 	for (const ParticleContact& c : touching)
@@ -494,7 +493,7 @@ ParticleSolver::MakeReactiveBonds()
 		uint32_t f = fFlags[p.a] | fFlags[p.b];
 		// Members of one group were bonded when the group was made.
 		bool sameGroup = fGroup[p.a] > 0 && fGroup[p.a] == fGroup[p.b];
-		if ((f & kReactive) && (f & (kSpring | kElastic)) && ! sameGroup)
+		if ((f & kReactive) && (f & (kSpring | kElastic)) && !sameGroup)
 		{
 			float strength = (f & kElastic) ? fDef.elasticStrength : fDef.springStrength;
 			fSprings.push_back(Spring{ p.a, p.b, (1.0f - p.weight) * d, strength });
@@ -514,7 +513,7 @@ ParticleSolver::ComputeDepths()
 	{
 		any = any || (g.alive && (g.flags & kNeedsUpdateDepthGroup));
 	}
-	if (! any)
+	if (!any)
 	{
 		return;
 	}
@@ -522,7 +521,8 @@ ParticleSolver::ComputeDepths()
 	// through the group to the surface.
 	int n = GetCount();
 	float d = 2.0f * fDef.radius;
-	auto updating = [this](int i) { return fGroup[i] > 0 && (fGroups[fGroup[i] - 1].flags & kNeedsUpdateDepthGroup); };
+	auto updating = [this](int i)
+	{ return fGroup[i] > 0 && (fGroups[fGroup[i] - 1].flags & kNeedsUpdateDepthGroup); };
 	std::vector<float> inGroup((size_t)n, 0.0f);
 	for (const Pair& p : fPairs)
 	{
@@ -545,7 +545,7 @@ ParticleSolver::ComputeDepths()
 		changed = false;
 		for (const Pair& p : fPairs)
 		{
-			if (fGroup[p.a] != fGroup[p.b] || ! updating(p.a))
+			if (fGroup[p.a] != fGroup[p.b] || !updating(p.a))
 			{
 				continue;
 			}
@@ -750,11 +750,11 @@ ParticleSolver::ApplySprings(float dt)
 			continue;
 		}
 		b2Vec2 f = (s.strength * inv * 0.5f * (s.rest - dist) / dist) * delta;
-		if (! (fFlags[s.a] & kWall))
+		if (!(fFlags[s.a] & kWall))
 		{
 			fVelocity[s.a] -= f;
 		}
-		if (! (fFlags[s.b] & kWall))
+		if (!(fFlags[s.b] & kWall))
 		{
 			fVelocity[s.b] += f;
 		}
@@ -872,7 +872,7 @@ ParticleSolver::Collide(b2Fixture* fixture, int child, int i, std::vector<Fixtur
 	b2Vec2 normal;
 	bool corner;
 	b2Body* body = fixture->GetBody();
-	if (! Distance(*fixture->GetShape(), child, body->GetTransform(), fPosition[i], dist, normal, corner))
+	if (!Distance(*fixture->GetShape(), child, body->GetTransform(), fPosition[i], dist, normal, corner))
 	{
 		return;
 	}
@@ -881,7 +881,7 @@ ParticleSolver::Collide(b2Fixture* fixture, int child, int i, std::vector<Fixtur
 	{
 		return;
 	}
-	if ((fFlags[i] & kFixtureContactFilter) && fContactFilter && ! fContactFilter->ShouldCollide(fixture, i))
+	if ((fFlags[i] & kFixtureContactFilter) && fContactFilter && !fContactFilter->ShouldCollide(fixture, i))
 	{
 		return;
 	}
@@ -947,16 +947,16 @@ ParticleSolver::FixturesNear(const b2AABB& box) const
 {
 	struct Collector : public b2QueryCallback
 	{
-		std::vector<b2Fixture*> fixtures;
-		bool (*filter)(const b2Fixture&);
-		virtual bool ReportFixture(b2Fixture* fixture) override
-		{
-			if (! fixture->IsSensor() && (! filter || filter(*fixture)))
+			std::vector<b2Fixture*> fixtures;
+			bool (*filter)(const b2Fixture&);
+			virtual bool ReportFixture(b2Fixture* fixture) override
 			{
-				fixtures.push_back(fixture);
+				if (!fixture->IsSensor() && (!filter || filter(*fixture)))
+				{
+					fixtures.push_back(fixture);
+				}
+				return true;
 			}
-			return true;
-		}
 	} collector;
 	collector.filter = fFixtureFilter;
 	fWorld.QueryAABB(&collector, box);
@@ -999,7 +999,8 @@ ParticleSolver::CollideAll(const std::vector<b2Fixture*>& fixtures, const b2Vec2
 			b2AABB box;
 			fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
 			ForEachInBox(box.lowerBound - reach, box.upperBound + reach,
-				[&](int i) { Collide(fixture, child, i, touching); });
+				[&](int i)
+				{ Collide(fixture, child, i, touching); });
 		}
 	}
 }
@@ -1008,10 +1009,10 @@ ParticleSolver::CollideAll(const std::vector<b2Fixture*>& fixtures, const b2Vec2
 // that child at a corner rather than a face.
 struct ParticleSolver::FixtureCandidate
 {
-	int index;
-	bool corner;
-	b2Fixture* fixture;
-	int child;
+		int index;
+		bool corner;
+		b2Fixture* fixture;
+		int child;
 };
 
 // Every particle that touches a fixture, ordered by particle (stable, so the
@@ -1029,19 +1030,19 @@ ParticleSolver::TouchingCandidates(const std::vector<b2Fixture*>& fixtures, cons
 			b2AABB box;
 			fixture->GetShape()->ComputeAABB(&box, xf, child);
 			ForEachInBox(box.lowerBound - reach, box.upperBound + reach, [&](int i)
-			{
+				{
 				float dist;
 				b2Vec2 normal;
 				bool corner;
 				if (Distance(*fixture->GetShape(), child, xf, fPosition[i], dist, normal, corner) && dist < r)
 				{
 					candidates.push_back(FixtureCandidate{ i, corner, fixture, child });
-				}
-			});
+				} });
 		}
 	}
 	std::stable_sort(candidates.begin(), candidates.end(),
-		[](const FixtureCandidate& a, const FixtureCandidate& b) { return a.index < b.index; });
+		[](const FixtureCandidate& a, const FixtureCandidate& b)
+		{ return a.index < b.index; });
 	return candidates;
 }
 
@@ -1051,18 +1052,18 @@ void
 ParticleSolver::CollideSkippingSeams(const std::vector<b2Fixture*>& fixtures, const b2Vec2& reach, std::vector<FixtureContact>& touching)
 {
 	std::vector<FixtureCandidate> candidates = TouchingCandidates(fixtures, reach);
-	for (size_t k = 0; k < candidates.size(); )
+	for (size_t k = 0; k < candidates.size();)
 	{
 		size_t end = k;
 		bool face = false;
 		while (end < candidates.size() && candidates[end].index == candidates[k].index)
 		{
-			face = face || ! candidates[end].corner;
+			face = face || !candidates[end].corner;
 			end++;
 		}
 		for (; k < end; k++)
 		{
-			if (! (face && candidates[k].corner))
+			if (!(face && candidates[k].corner))
 			{
 				Collide(candidates[k].fixture, candidates[k].child, candidates[k].index, touching);
 			}
@@ -1082,7 +1083,7 @@ ParticleSolver::SolveBarriers(float dt)
 	b2Vec2 reach(maxMove, maxMove);
 	for (const Pair& p : fPairs)
 	{
-		if (! (fFlags[p.a] & fFlags[p.b] & kBarrier))
+		if (!(fFlags[p.a] & fFlags[p.b] & kBarrier))
 		{
 			continue;
 		}
@@ -1093,7 +1094,7 @@ ParticleSolver::SolveBarriers(float dt)
 		b2Vec2 upper = b2Max(b2Max(pa, pb), b2Max(pa + da, pb + db)) + reach;
 		int group = fGroup[p.a];
 		ForEachInBox(lower, upper, [&](int c)
-		{
+			{
 			if (c == p.a || c == p.b || (fFlags[c] & kWall) || (group > 0 && fGroup[c] == group && InRigidGroup(c)))
 			{
 				return;
@@ -1145,8 +1146,7 @@ ParticleSolver::SolveBarriers(float dt)
 			{
 				return;
 			}
-			fVelocity[c] = fVelocity[p.a] + s * (fVelocity[p.b] - fVelocity[p.a]);
-		});
+			fVelocity[c] = fVelocity[p.a] + s * (fVelocity[p.b] - fVelocity[p.a]); });
 	}
 }
 
@@ -1157,11 +1157,11 @@ ParticleSolver::FitRigidGroups(std::vector<b2Transform>& out) const
 	// their local positions onto where they are now.
 	struct Sums
 	{
-		b2Vec2 position;
-		b2Vec2 local;
-		float dot;
-		float cross;
-		int count;
+			b2Vec2 position;
+			b2Vec2 local;
+			float dot;
+			float cross;
+			int count;
 	};
 	std::vector<Sums> sums(fGroups.size(), Sums{ b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0 });
 	int n = GetCount();
@@ -1248,7 +1248,7 @@ ParticleSolver::EndEmptyGroups()
 {
 	for (Group& g : fGroups)
 	{
-		if (g.alive && g.count == 0 && ! (g.flags & kCanBeEmptyGroup))
+		if (g.alive && g.count == 0 && !(g.flags & kCanBeEmptyGroup))
 		{
 			g.alive = false;
 		}
@@ -1265,7 +1265,9 @@ ParticleSolver::ReportContacts(std::vector<FixtureContact>& touching, MContactLi
 	std::sort(touching.begin(), touching.end(), less);
 	// One contact per particle and fixture, even over several chain children.
 	touching.erase(std::unique(touching.begin(), touching.end(),
-		[](const FixtureContact& a, const FixtureContact& b) { return a.fixture == b.fixture && a.index == b.index; }), touching.end());
+					   [](const FixtureContact& a, const FixtureContact& b)
+					   { return a.fixture == b.fixture && a.index == b.index; }),
+		touching.end());
 	if (listener)
 	{
 		size_t i = 0, j = 0;
@@ -1292,7 +1294,7 @@ ParticleSolver::ReportContacts(std::vector<FixtureContact>& touching, MContactLi
 void
 ParticleSolver::Age(float dt)
 {
-	if (! fDef.destroyByAge)
+	if (!fDef.destroyByAge)
 	{
 		return;
 	}
@@ -1314,7 +1316,7 @@ ParticleSolver::RemoveDestroyed(MContactListener* listener)
 {
 	int n = GetCount();
 	int i = 0;
-	while (i < n && ! (fFlags[i] & kZombie))
+	while (i < n && !(fFlags[i] & kZombie))
 	{
 		i++;
 	}
@@ -1484,7 +1486,7 @@ ParticleSolver::Step(float dt, MContactListener* listener)
 	{
 		FilterPairs();
 	}
-	if ((fAllFlags & kParticleContactListener) || ! fParticleTouches.empty())
+	if ((fAllFlags & kParticleContactListener) || !fParticleTouches.empty())
 	{
 		ReportParticleContacts(listener);
 	}

@@ -86,79 +86,79 @@ class ParticleSolver
 
 		struct Def
 		{
-			bool strictContactCheck = false;
-			float density = 1.0f;
-			float gravityScale = 1.0f;
-			float radius = 1.0f;
-			int maxCount = 0;
-			float pressureStrength = 0.05f;
-			float dampingStrength = 1.0f;
-			float elasticStrength = 0.25f;
-			float springStrength = 0.25f;
-			float viscousStrength = 0.25f;
-			float surfaceTensionPressureStrength = 0.2f;
-			float surfaceTensionNormalStrength = 0.2f;
-			float repulsiveStrength = 1.0f;
-			float powderStrength = 0.5f;
-			float ejectionStrength = 0.5f;
-			float staticPressureStrength = 0.2f;
-			float staticPressureRelaxation = 0.2f;
-			int staticPressureIterations = 8;
-			float colorMixingStrength = 0.5f;
-			bool destroyByAge = true;
-			float lifetimeGranularity = 1.0f / 60.0f;
+				bool strictContactCheck = false;
+				float density = 1.0f;
+				float gravityScale = 1.0f;
+				float radius = 1.0f;
+				int maxCount = 0;
+				float pressureStrength = 0.05f;
+				float dampingStrength = 1.0f;
+				float elasticStrength = 0.25f;
+				float springStrength = 0.25f;
+				float viscousStrength = 0.25f;
+				float surfaceTensionPressureStrength = 0.2f;
+				float surfaceTensionNormalStrength = 0.2f;
+				float repulsiveStrength = 1.0f;
+				float powderStrength = 0.5f;
+				float ejectionStrength = 0.5f;
+				float staticPressureStrength = 0.2f;
+				float staticPressureRelaxation = 0.2f;
+				int staticPressureIterations = 8;
+				float colorMixingStrength = 0.5f;
+				bool destroyByAge = true;
+				float lifetimeGranularity = 1.0f / 60.0f;
 		};
 
 		struct ParticleDef
 		{
-			uint32_t flags = 0;
-			b2Vec2 position = b2Vec2(0.0f, 0.0f);
-			b2Vec2 velocity = b2Vec2(0.0f, 0.0f);
-			uint8_t color[4] = { 255, 255, 255, 255 };
-			// Seconds; 0 lives for ever.
-			float lifetime = 0.0f;
-			void* userData = nullptr;
-			// The live group to join; 0 none.
-			int group = 0;
+				uint32_t flags = 0;
+				b2Vec2 position = b2Vec2(0.0f, 0.0f);
+				b2Vec2 velocity = b2Vec2(0.0f, 0.0f);
+				uint8_t color[4] = { 255, 255, 255, 255 };
+				// Seconds; 0 lives for ever.
+				float lifetime = 0.0f;
+				void* userData = nullptr;
+				// The live group to join; 0 none.
+				int group = 0;
 		};
 
 		struct GroupDef
 		{
-			uint32_t flags = 0;
-			uint32_t groupFlags = 0;
-			b2Vec2 position = b2Vec2(0.0f, 0.0f);
-			float angle = 0.0f;
-			b2Vec2 linearVelocity = b2Vec2(0.0f, 0.0f);
-			float angularVelocity = 0.0f;
-			uint8_t color[4] = { 255, 255, 255, 255 };
-			float strength = 1.0f;
-			// 0: 0.75 diameters.
-			float stride = 0.0f;
-			float lifetime = 0.0f;
-			void* userData = nullptr;
-			const b2Shape* const* shapes = nullptr;
-			int shapeCount = 0;
+				uint32_t flags = 0;
+				uint32_t groupFlags = 0;
+				b2Vec2 position = b2Vec2(0.0f, 0.0f);
+				float angle = 0.0f;
+				b2Vec2 linearVelocity = b2Vec2(0.0f, 0.0f);
+				float angularVelocity = 0.0f;
+				uint8_t color[4] = { 255, 255, 255, 255 };
+				float strength = 1.0f;
+				// 0: 0.75 diameters.
+				float stride = 0.0f;
+				float lifetime = 0.0f;
+				void* userData = nullptr;
+				const b2Shape* const* shapes = nullptr;
+				int shapeCount = 0;
 		};
 
 		// A particle starting or ending to touch a fixture.
 		struct FixtureContact
 		{
-			b2Fixture* fixture;
-			int index;
-			b2Vec2 position;
-			b2Vec2 normal;
-			uint8_t color[4];
-			void* userData;
+				b2Fixture* fixture;
+				int index;
+				b2Vec2 position;
+				b2Vec2 normal;
+				uint8_t color[4];
+				void* userData;
 		};
 
 		// Two particles starting to touch; a < b.
 		struct ParticleContact
 		{
-			int a;
-			int b;
-			float weight;
-			// From a to b.
-			b2Vec2 normal;
+				int a;
+				int b;
+				float weight;
+				// From a to b.
+				b2Vec2 normal;
 		};
 
 		// Particle pairs are reported only for particles flagged
@@ -272,36 +272,40 @@ class ParticleSolver
 
 	private:
 		// Internal: the destruction listener hears of this zombie.
-		enum { kNotifyDestruction = 0x80000000u };
+		enum
+		{
+			kNotifyDestruction = 0x80000000u
+		};
 
 		struct Group
 		{
-			uint32_t flags;
-			int count;
-			bool alive;
-			// Rigid groups: where the members' local positions are now.
-			b2Transform xf;
+				uint32_t flags;
+				int count;
+				bool alive;
+				// Rigid groups: where the members' local positions are now.
+				b2Transform xf;
 		};
 		struct Pair
 		{
-			int a;
-			int b;
-			float weight;
-			b2Vec2 normal;
+				int a;
+				int b;
+				float weight;
+				b2Vec2 normal;
 		};
 		struct Spring
 		{
-			int a;
-			int b;
-			float rest;
-			float strength;
+				int a;
+				int b;
+				float rest;
+				float strength;
 		};
 
 		uint64_t CellKey(int x, int y) const;
 		void BuildHash();
 		void FindPairs();
 		// Calls fn(index) for every particle hashed in a cell the box touches.
-		template <typename F> void ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F fn) const;
+		template <typename F>
+		void ForEachInBox(const b2Vec2& boxLower, const b2Vec2& boxUpper, F fn) const;
 		void FilterPairs();
 		void ReportParticleContacts(MContactListener* listener);
 		void MakeReactiveBonds();

@@ -22,8 +22,8 @@
 namespace Kav
 {
 
-ParticleSystemObject::ParticleSystemObject()
-:	ParticleDisplayObject(false),
+ParticleSystemObject::ParticleSystemObject() :
+	ParticleDisplayObject(false),
 	fPixelsPerMetre(1.0f),
 	fMetresPerPixel(1.0f),
 	fImageRadiusX(1.0f),
@@ -47,7 +47,7 @@ ParticleSystemObject::~ParticleSystemObject()
 ParticleSolver*
 ParticleSystemObject::GetSolver() const
 {
-	if (! fSolver || ! fPhysicsWorld || ! fPhysicsWorld->GetWorld() || fPhysicsWorld->GetWorldSerial() != fWorldSerial)
+	if (!fSolver || !fPhysicsWorld || !fPhysicsWorld->GetWorld() || fPhysicsWorld->GetWorldSerial() != fWorldSerial)
 	{
 		return nullptr;
 	}
@@ -61,14 +61,13 @@ ParticleSystemObject::UpdateVertices()
 {
 	Geometry* geometry = fRenderData.fGeometry;
 	ParticleSolver* solver = GetSolver();
-	if (! geometry)
+	if (!geometry)
 	{
 		return;
 	}
 	int count = solver ? solver->GetCount() : 0;
 	unsigned int needed = (unsigned int)count * kVerticesPerParticle;
-	static const float kCorners[kVerticesPerParticle][2] =
-	{
+	static const float kCorners[kVerticesPerParticle][2] = {
 		{ -1, 1 }, { 1, -1 }, { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 }
 	};
 	if (geometry->GetVerticesAllocated() < needed)

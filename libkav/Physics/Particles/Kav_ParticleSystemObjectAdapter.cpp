@@ -156,7 +156,7 @@ void
 ParticleSystemObject::Initialize(lua_State* L, Display& display)
 {
 	PhysicsWorld* world = LuaLibPhysics::FindPhysicsWorld(L);
-	if (! world || ! world->GetWorld())
+	if (!world || !world->GetWorld())
 	{
 		luaL_error(L, "No physics world present.");
 		return;
@@ -189,7 +189,7 @@ ParticleSystemObject::Initialize(lua_State* L, Display& display)
 	}
 
 	bool found = FindTexture(display, filename.c_str(), directory, 0);
-	if (filename.empty() || ! found)
+	if (filename.empty() || !found)
 	{
 		fTexture = SharedPtr<TextureResource>();
 		luaL_error(L, "CAN'T find texture name: %s", filename.c_str());
@@ -220,7 +220,7 @@ namespace
 ParticleSystemObject*
 Self(lua_State* L)
 {
-	if (! lua_istable(L, 1))
+	if (!lua_istable(L, 1))
 	{
 		return nullptr;
 	}
@@ -240,8 +240,11 @@ SelfSolver(lua_State* L, ParticleSystemObject** object = nullptr)
 	return self ? self->GetSolver() : nullptr;
 }
 
-const struct { const char* name; uint32_t value; } kParticleFlags[] =
+const struct
 {
+		const char* name;
+		uint32_t value;
+} kParticleFlags[] = {
 	{ "water", ParticleSolver::kWater },
 	{ "zombie", ParticleSolver::kZombie },
 	{ "wall", ParticleSolver::kWall },
@@ -263,8 +266,11 @@ const struct { const char* name; uint32_t value; } kParticleFlags[] =
 	{ nullptr, 0 }
 };
 
-const struct { const char* name; uint32_t value; } kGroupFlags[] =
+const struct
 {
+		const char* name;
+		uint32_t value;
+} kGroupFlags[] = {
 	{ "solid", 0x1 },
 	{ "rigid", 0x2 },
 	{ "canBeEmpty", 0x4 },
@@ -378,7 +384,7 @@ ReadShapePoints(lua_State* L, int table, float metresPerPixel, b2Vec2* points)
 void
 SetPolygon(const b2Vec2* points, int count, b2PolygonShape& out)
 {
-	if (! PhysicsPolygon::Set(points, count, out))
+	if (!PhysicsPolygon::Set(points, count, out))
 	{
 		out.SetAsBox(1.0f, 1.0f);
 	}
@@ -389,7 +395,7 @@ createParticle(lua_State* L)
 {
 	ParticleSystemObject* self;
 	ParticleSolver* solver = SelfSolver(L, &self);
-	if (! solver || ! lua_istable(L, 2))
+	if (!solver || !lua_istable(L, 2))
 	{
 		return 0;
 	}
@@ -410,7 +416,7 @@ createGroup(lua_State* L)
 {
 	ParticleSystemObject* self;
 	ParticleSolver* solver = SelfSolver(L, &self);
-	if (! solver || ! lua_istable(L, 2))
+	if (!solver || !lua_istable(L, 2))
 	{
 		return 0;
 	}
@@ -509,11 +515,11 @@ destroyParticles(lua_State* L)
 {
 	ParticleSystemObject* self;
 	ParticleSolver* solver = SelfSolver(L, &self);
-	if (! solver)
+	if (!solver)
 	{
 		return 0;
 	}
-	if (! lua_istable(L, 2))
+	if (!lua_istable(L, 2))
 	{
 		lua_pushinteger(L, 0);
 		return 1;
@@ -554,7 +560,7 @@ int
 applyForce(lua_State* L)
 {
 	ParticleSolver* solver = SelfSolver(L);
-	if (! solver)
+	if (!solver)
 	{
 		return 0;
 	}
@@ -570,7 +576,7 @@ int
 applyLinearImpulse(lua_State* L)
 {
 	ParticleSolver* solver = SelfSolver(L);
-	if (! solver)
+	if (!solver)
 	{
 		return 0;
 	}
@@ -593,11 +599,11 @@ rayCast(lua_State* L)
 {
 	ParticleSystemObject* self;
 	ParticleSolver* solver = SelfSolver(L, &self);
-	if (! solver)
+	if (!solver)
 	{
 		return 0;
 	}
-	if (! FourNumbers(L))
+	if (!FourNumbers(L))
 	{
 		OrvaneLuaError(L, "physics.rayCast() requires at least 4 parameters (number, number, number, number)");
 		return 0;
@@ -606,7 +612,13 @@ rayCast(lua_State* L)
 	b2Vec2 p1((float)lua_tonumber(L, 2) / scale, (float)lua_tonumber(L, 3) / scale);
 	b2Vec2 p2((float)lua_tonumber(L, 4) / scale, (float)lua_tonumber(L, 5) / scale);
 	const char* behavior = lua_tostring(L, 6);
-	enum Mode { kAny, kUnsorted, kSorted, kClosest } mode = kClosest;
+	enum Mode
+	{
+		kAny,
+		kUnsorted,
+		kSorted,
+		kClosest
+	} mode = kClosest;
 	if (behavior && 0 == strcmp(behavior, "any"))
 	{
 		mode = kAny;
@@ -619,37 +631,43 @@ rayCast(lua_State* L)
 	{
 		mode = kSorted;
 	}
-	struct Hit { b2Vec2 point; b2Vec2 normal; float fraction; };
+	struct Hit
+	{
+			b2Vec2 point;
+			b2Vec2 normal;
+			float fraction;
+	};
 	struct Callback : public ParticleSolver::MRayCastCallback
 	{
-		Mode mode;
-		std::vector<Hit> hits;
-		float ReportParticle(int, const b2Vec2& point, const b2Vec2& normal, float fraction) override
-		{
-			Hit hit = { point, normal, fraction };
-			switch (mode)
+			Mode mode;
+			std::vector<Hit> hits;
+			float ReportParticle(int, const b2Vec2& point, const b2Vec2& normal, float fraction) override
 			{
-				case kAny:
-					hits.push_back(hit);
-					return 0.0f;
-				case kClosest:
-					if (hits.empty() || fraction < hits[0].fraction)
-					{
-						hits.assign(1, hit);
-					}
-					return 1.0f;
-				default:
-					hits.push_back(hit);
-					return 1.0f;
+				Hit hit = { point, normal, fraction };
+				switch (mode)
+				{
+					case kAny:
+						hits.push_back(hit);
+						return 0.0f;
+					case kClosest:
+						if (hits.empty() || fraction < hits[0].fraction)
+						{
+							hits.assign(1, hit);
+						}
+						return 1.0f;
+					default:
+						hits.push_back(hit);
+						return 1.0f;
+				}
 			}
-		}
 	} callback;
 	callback.mode = mode;
 	solver->RayCast(callback, p1, p2);
 	if (mode == kSorted)
 	{
 		std::stable_sort(callback.hits.begin(), callback.hits.end(),
-			[](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
+			[](const Hit& a, const Hit& b)
+			{ return a.fraction < b.fraction; });
 	}
 	if (callback.hits.empty())
 	{
@@ -679,7 +697,7 @@ rayCast(lua_State* L)
 bool
 OptionPair(lua_State* L, int table, const char* a, const char* b, b2Vec2& out)
 {
-	if (! IsNumberField(L, table, a) && ! IsNumberField(L, table, b))
+	if (!IsNumberField(L, table, a) && !IsNumberField(L, table, b))
 	{
 		return false;
 	}
@@ -692,11 +710,11 @@ queryRegion(lua_State* L)
 {
 	ParticleSystemObject* self;
 	ParticleSolver* solver = SelfSolver(L, &self);
-	if (! solver)
+	if (!solver)
 	{
 		return 0;
 	}
-	if (! FourNumbers(L))
+	if (!FourNumbers(L))
 	{
 		OrvaneLuaError(L, "physics.queryRegion() requires 4 parameters (number, number, number, number)");
 		return 0;
@@ -747,21 +765,47 @@ queryRegion(lua_State* L)
 	return 1;
 }
 
-const char* const kKeys[] =
-{
-	"particleDensity", "particleRadius", "particleDamping", "particleStrictContactCheck",
-	"particleMaxCount", "particleGravityScale", "particleDestructionByAge", "particlePaused",
-	"imageRadius", "particleMass", "particleCount",
-	"applyForce", "applyLinearImpulse", "createGroup", "createParticle", "destroyParticles",
-	"queryRegion", "rayCast",
+const char* const kKeys[] = {
+	"particleDensity",
+	"particleRadius",
+	"particleDamping",
+	"particleStrictContactCheck",
+	"particleMaxCount",
+	"particleGravityScale",
+	"particleDestructionByAge",
+	"particlePaused",
+	"imageRadius",
+	"particleMass",
+	"particleCount",
+	"applyForce",
+	"applyLinearImpulse",
+	"createGroup",
+	"createParticle",
+	"destroyParticles",
+	"queryRegion",
+	"rayCast",
 };
 
 enum Key
 {
-	kDensityKey, kRadiusKey, kDampingKey, kStrictKey, kMaxCountKey, kGravityScaleKey,
-	kDestructionByAgeKey, kPausedKey, kImageRadiusKey, kMassKey, kCountKey,
-	kApplyForceKey, kApplyLinearImpulseKey, kCreateGroupKey, kCreateParticleKey,
-	kDestroyParticlesKey, kQueryRegionKey, kRayCastKey,
+	kDensityKey,
+	kRadiusKey,
+	kDampingKey,
+	kStrictKey,
+	kMaxCountKey,
+	kGravityScaleKey,
+	kDestructionByAgeKey,
+	kPausedKey,
+	kImageRadiusKey,
+	kMassKey,
+	kCountKey,
+	kApplyForceKey,
+	kApplyLinearImpulseKey,
+	kCreateGroupKey,
+	kCreateParticleKey,
+	kDestroyParticlesKey,
+	kQueryRegionKey,
+	kRayCastKey,
 	kNumKeys
 };
 
@@ -790,7 +834,7 @@ LuaParticleSystemObjectProxyVTable::Instance()
 int
 LuaParticleSystemObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (! key)
+	if (!key)
 	{
 		return 0;
 	}
@@ -822,7 +866,7 @@ LuaParticleSystemObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwn
 	}
 	// The system's properties read nil once the world has gone.
 	const ParticleSolver* solver = system.GetSolver();
-	if (! solver)
+	if (!solver)
 	{
 		return 0;
 	}
@@ -856,7 +900,7 @@ LuaParticleSystemObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner&
 	float value = (float)lua_tonumber(L, valueIndex);
 	bool truth = lua_toboolean(L, valueIndex) != 0;
 	ParticleSolver* solver = system.GetSolver();
-	if (! solver)
+	if (!solver)
 	{
 		return true;
 	}

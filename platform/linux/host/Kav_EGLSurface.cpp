@@ -40,9 +40,9 @@ GetSurfacelessDisplay()
 // EGL_KHR_fence_sync, loaded once; all null when the driver lacks it.
 struct
 {
-	PFNEGLCREATESYNCKHRPROC create;
-	PFNEGLCLIENTWAITSYNCKHRPROC wait;
-	PFNEGLDESTROYSYNCKHRPROC destroy;
+		PFNEGLCREATESYNCKHRPROC create;
+		PFNEGLCLIENTWAITSYNCKHRPROC wait;
+		PFNEGLDESTROYSYNCKHRPROC destroy;
 } sFences;
 
 void
@@ -80,8 +80,8 @@ EGLSurface::Create(const LinuxPlatform& platform, int width, int height, std::st
 	return surface;
 }
 
-EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height)
-:	LinuxScreenSurface(platform),
+EGLSurface::EGLSurface(const LinuxPlatform& platform, int width, int height) :
+	LinuxScreenSurface(platform),
 	fWidth(width),
 	fHeight(height),
 	fDisplay(EGL_NO_DISPLAY),
@@ -114,8 +114,7 @@ EGLSurface::Open(std::string& error)
 	fDisplay = display;
 	LoadFences(display);
 
-	const EGLint configAttributes[] =
-	{
+	const EGLint configAttributes[] = {
 		EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
 		EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
 		EGL_RED_SIZE, 8,
@@ -249,7 +248,7 @@ void
 EGLSurface::Present()
 {
 	EGLDisplay display = fDisplay;
-	if (! sFences.create)
+	if (!sFences.create)
 	{
 		glFinish();
 		return;

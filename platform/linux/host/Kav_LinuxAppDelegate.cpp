@@ -19,8 +19,8 @@ const double LinuxAppDelegate::kSplashSeconds = 2.5;
 const double LinuxAppDelegate::kFadeSeconds = 0.4;
 
 LinuxAppDelegate::LinuxAppDelegate(const LinuxAppInfo& info, const std::string& launchUrl,
-	const std::string& pluginsDirectory, void* window)
-:	fInfo(info),
+	const std::string& pluginsDirectory, void* window) :
+	fInfo(info),
 	fLaunchUrl(launchUrl),
 	fWindow(window),
 	fRuntime(nullptr),

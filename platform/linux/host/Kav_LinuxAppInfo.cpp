@@ -17,14 +17,24 @@ const int kMaxDepth = 64;
 class JsonReader
 {
 	public:
-		JsonReader(const std::string& text) : fText(text), fPos(0) {}
+		JsonReader(const std::string& text) :
+			fText(text), fPos(0) {}
 
 		bool ReadDocument(LinuxAppInfo::Value& root, std::string& error, bool mustBeObject = true)
 		{
 			if (!ReadValue(root, 0)) { return Fail(error); }
 			SkipSpace();
-			if (fPos != fText.size()) { fProblem = "unexpected text after the value"; return Fail(error); }
-			if (mustBeObject && root.type != LinuxAppInfo::Value::kObject) { fPos = 0; fProblem = "not a JSON object"; return Fail(error); }
+			if (fPos != fText.size())
+			{
+				fProblem = "unexpected text after the value";
+				return Fail(error);
+			}
+			if (mustBeObject && root.type != LinuxAppInfo::Value::kObject)
+			{
+				fPos = 0;
+				fProblem = "not a JSON object";
+				return Fail(error);
+			}
 			return true;
 		}
 
@@ -35,7 +45,11 @@ class JsonReader
 			return false;
 		}
 
-		bool Problem(const char* what) { fProblem = what; return false; }
+		bool Problem(const char* what)
+		{
+			fProblem = what;
+			return false;
+		}
 
 		void SkipSpace()
 		{
@@ -64,9 +78,22 @@ class JsonReader
 			char c = fText[fPos];
 			if (c == '{') { return ReadObject(value, depth); }
 			if (c == '[') { return ReadArray(value, depth); }
-			if (c == '"') { value.type = LinuxAppInfo::Value::kString; return ReadString(value.text); }
-			if (Consume("true")) { value.type = LinuxAppInfo::Value::kBoolean; value.boolean = true; return true; }
-			if (Consume("false")) { value.type = LinuxAppInfo::Value::kBoolean; return true; }
+			if (c == '"')
+			{
+				value.type = LinuxAppInfo::Value::kString;
+				return ReadString(value.text);
+			}
+			if (Consume("true"))
+			{
+				value.type = LinuxAppInfo::Value::kBoolean;
+				value.boolean = true;
+				return true;
+			}
+			if (Consume("false"))
+			{
+				value.type = LinuxAppInfo::Value::kBoolean;
+				return true;
+			}
 			if (Consume("null")) { return true; }
 			return ReadNumber(value);
 		}
@@ -76,7 +103,11 @@ class JsonReader
 			value.type = LinuxAppInfo::Value::kObject;
 			fPos++;
 			SkipSpace();
-			if (fPos < fText.size() && fText[fPos] == '}') { fPos++; return true; }
+			if (fPos < fText.size() && fText[fPos] == '}')
+			{
+				fPos++;
+				return true;
+			}
 			for (;;)
 			{
 				SkipSpace();
@@ -89,8 +120,16 @@ class JsonReader
 				value.members.emplace_back(key, LinuxAppInfo::Value());
 				if (!ReadValue(value.members.back().second, depth + 1)) { return false; }
 				SkipSpace();
-				if (fPos < fText.size() && fText[fPos] == ',') { fPos++; continue; }
-				if (fPos < fText.size() && fText[fPos] == '}') { fPos++; return true; }
+				if (fPos < fText.size() && fText[fPos] == ',')
+				{
+					fPos++;
+					continue;
+				}
+				if (fPos < fText.size() && fText[fPos] == '}')
+				{
+					fPos++;
+					return true;
+				}
 				return Problem("expected ',' or '}'");
 			}
 		}
@@ -100,14 +139,26 @@ class JsonReader
 			value.type = LinuxAppInfo::Value::kArray;
 			fPos++;
 			SkipSpace();
-			if (fPos < fText.size() && fText[fPos] == ']') { fPos++; return true; }
+			if (fPos < fText.size() && fText[fPos] == ']')
+			{
+				fPos++;
+				return true;
+			}
 			for (;;)
 			{
 				value.items.emplace_back();
 				if (!ReadValue(value.items.back(), depth + 1)) { return false; }
 				SkipSpace();
-				if (fPos < fText.size() && fText[fPos] == ',') { fPos++; continue; }
-				if (fPos < fText.size() && fText[fPos] == ']') { fPos++; return true; }
+				if (fPos < fText.size() && fText[fPos] == ',')
+				{
+					fPos++;
+					continue;
+				}
+				if (fPos < fText.size() && fText[fPos] == ']')
+				{
+					fPos++;
+					return true;
+				}
 				return Problem("expected ',' or ']'");
 			}
 		}
@@ -143,7 +194,11 @@ class JsonReader
 
 		static void AppendUTF8(std::string& out, unsigned code)
 		{
-			if (code < 0x80) { out += (char)code; return; }
+			if (code < 0x80)
+			{
+				out += (char)code;
+				return;
+			}
 			if (code < 0x800)
 			{
 				out += (char)(0xC0 | (code >> 6));
@@ -168,7 +223,9 @@ class JsonReader
 			char c = fText[fPos++];
 			switch (c)
 			{
-				case '"': case '\\': case '/': out += c; return true;
+				case '"':
+				case '\\':
+				case '/': out += c; return true;
 				case 'b': out += '\b'; return true;
 				case 'f': out += '\f'; return true;
 				case 'n': out += '\n'; return true;
@@ -202,7 +259,11 @@ class JsonReader
 				char c = fText[fPos++];
 				if (c == '"') { return true; }
 				if ((unsigned char)c < 0x20) { return Problem("control character in string"); }
-				if (c != '\\') { out += c; continue; }
+				if (c != '\\')
+				{
+					out += c;
+					continue;
+				}
 				if (!ReadEscape(out)) { return false; }
 			}
 			return Problem("unterminated string");

@@ -15,18 +15,27 @@ class LinuxAppInfo
 	public:
 		struct Value
 		{
-			enum Type { kNull, kBoolean, kNumber, kString, kArray, kObject };
+				enum Type
+				{
+					kNull,
+					kBoolean,
+					kNumber,
+					kString,
+					kArray,
+					kObject
+				};
 
-			Value() : type(kNull), boolean(false), number(0.0) {}
+				Value() :
+					type(kNull), boolean(false), number(0.0) {}
 
-			const Value* Find(const char* key) const;
+				const Value* Find(const char* key) const;
 
-			Type type;
-			bool boolean;
-			double number;
-			std::string text;
-			std::vector<Value> items;
-			std::vector<std::pair<std::string, Value>> members;
+				Type type;
+				bool boolean;
+				double number;
+				std::string text;
+				std::vector<Value> items;
+				std::vector<std::pair<std::string, Value>> members;
 		};
 
 	public:

@@ -62,8 +62,8 @@ IsKnownHapticType(const char* type)
 
 } // namespace
 
-LinuxDevice::LinuxDevice(Kav_Allocator* allocator, const char* appId, bool isWindowed, int orientation)
-:	fAppId(appId ? appId : ""),
+LinuxDevice::LinuxDevice(Kav_Allocator* allocator, const char* appId, bool isWindowed, int orientation) :
+	fAppId(appId ? appId : ""),
 	fActiveSources(0),
 	fIsWindowed(isWindowed),
 	fFollowsControllers(false),

@@ -230,7 +230,8 @@ LinuxFeed::Parse(const std::string& text, std::string& error)
 
 	// Frame order, and file order within a frame.
 	std::stable_sort(entries.begin(), entries.end(),
-		[](const LinuxFeedEntry& a, const LinuxFeedEntry& b) { return a.GetFrame() < b.GetFrame(); });
+		[](const LinuxFeedEntry& a, const LinuxFeedEntry& b)
+		{ return a.GetFrame() < b.GetFrame(); });
 	fEntries.swap(entries);
 	return true;
 }

@@ -17,13 +17,13 @@ class Runtime;
 // What feed entries act on, before the frame they are timed for.
 struct LinuxFeedContext
 {
-	Runtime& runtime;
-	LinuxDevice& device;
-	// Null when the host follows no controllers.
-	LinuxControllerInput* controllers;
-	LinuxKeyInput& keys;
-	// The frame's runtime time.
-	double timeSeconds;
+		Runtime& runtime;
+		LinuxDevice& device;
+		// Null when the host follows no controllers.
+		LinuxControllerInput* controllers;
+		LinuxKeyInput& keys;
+		// The frame's runtime time.
+		double timeSeconds;
 };
 
 // The host's one way to feed a headless run what a person or the world would
@@ -41,12 +41,12 @@ class LinuxFeed
 
 		struct Kind
 		{
-			const char* name;
-			// The fields besides frame and kind, for --help and for refusing
-			// fields the kind does not know: "id, button, pressed".
-			const char* fields;
-			const char* summary;
-			Handler handler;
+				const char* name;
+				// The fields besides frame and kind, for --help and for refusing
+				// fields the kind does not know: "id, button, pressed".
+				const char* fields;
+				const char* summary;
+				Handler handler;
 		};
 
 	public:

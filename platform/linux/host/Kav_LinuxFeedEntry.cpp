@@ -6,8 +6,8 @@
 namespace Kav
 {
 
-LinuxFeedEntry::LinuxFeedEntry(int index, int frame, const std::string& kind, const Value& fields)
-:	fIndex(index),
+LinuxFeedEntry::LinuxFeedEntry(int index, int frame, const std::string& kind, const Value& fields) :
+	fIndex(index),
 	fFrame(frame),
 	fKind(kind),
 	fFields(fields)

@@ -79,7 +79,7 @@ ControllerButton(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::st
 	if (button < 0)
 	{
 		error = "unknown button \"" + name + "\" (buttonA, buttonB, buttonX, buttonY, leftShoulderButton1, "
-			"leftShoulderButton2, rightShoulderButton1, rightShoulderButton2, up, down, left, right, menu)";
+											 "leftShoulderButton2, rightShoulderButton1, rightShoulderButton2, up, down, left, right, menu)";
 		return false;
 	}
 	if (!context) { return true; }
@@ -286,9 +286,13 @@ WebNavigation(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::strin
 	if (!entry.GetString("type", type, error) || !entry.GetString("url", url, error)
 		|| !entry.GetString("method", "GET", method, error) || !entry.GetString("body", "", body, error)
 		|| !entry.GetBoolean("popup", false, isPopup, error)) { return false; }
-	static const struct { const char* name; int type; } kTypes[] =
+	static const struct
 	{
-		{ "link", UrlRequestEvent::kLink }, { "form", UrlRequestEvent::kForm },
+			const char* name;
+			int type;
+	} kTypes[] = {
+		{ "link", UrlRequestEvent::kLink },
+		{ "form", UrlRequestEvent::kForm },
 		{ "formResubmit", UrlRequestEvent::kFormResubmit },
 	};
 	int navigation = -1;
@@ -362,7 +366,7 @@ Orientation(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string&
 	if (orientation == DeviceOrientation::kUnknown)
 	{
 		error = "\"orientation\" must be portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp "
-			"or faceDown";
+				"or faceDown";
 		return false;
 	}
 	if (context) { context->device.GetScreenLayout().Turn(context->runtime, orientation); }
@@ -381,8 +385,7 @@ MemoryWarning(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::strin
 const std::vector<LinuxFeed::Kind>&
 LinuxFeed::Kinds()
 {
-	static const std::vector<Kind> kKinds =
-	{
+	static const std::vector<Kind> kKinds = {
 		{ "controllerAttach", "id, name?", "plugs in a game controller named id (any name or number)", ControllerAttach },
 		{ "controllerDetach", "id", "unplugs it", ControllerDetach },
 		{ "controllerButton", "id, button, pressed",
@@ -401,23 +404,31 @@ LinuxFeed::Kinds()
 		{ "heading", "geographic, magnetic?", "a compass heading in degrees", Heading },
 		{ "key", "name, phase?, shift?, alt?, ctrl?, command?",
 			"a keyboard key by its key name; phase press (the default: down, the\n"
-			"        character it types, up), down or up", Key },
+			"        character it types, up), down or up",
+			Key },
 		{ "character", "text", "typed text (into the native text field or box that has\n"
-			"        the keyboard focus, if any)", Character },
+							   "        the keyboard focus, if any)",
+			Character },
 		{ "alert", "button, action?", "answers the open native alert: button 1 to 5; action clicked (the\n"
-			"        default) or cancelled", Alert },
+									  "        default) or cancelled",
+			Alert },
 		{ "mediaPicker", "answer", "answers the photo or video picker shown: a file (relative to the\n"
-			"        working directory) or \"cancel\"", MediaPicker },
+								   "        working directory) or \"cancel\"",
+			MediaPicker },
 		{ "webNavigation", "type, url, method?, body?, popup?",
 			"the page of the newest web view (or of the pop-up, popup true) starts a\n"
 			"        navigation: type link, form or formResubmit; url relative to the page;\n"
-			"        a form's method GET (the default, body as query) or POST", WebNavigation },
+			"        a form's method GET (the default, body as query) or POST",
+			WebNavigation },
 		{ "openURL", "url", "opens the URL with the running app: the delegate plugins, then\n"
-			"        the system event \"applicationOpen\"", OpenURL },
+							"        the system event \"applicationOpen\"",
+			OpenURL },
 		{ "resize", "width, height", "the screen (the window) takes a new size in pixels; a shape\n"
-			"        turned between portrait and landscape turns the content", ScreenResize },
+									 "        turned between portrait and landscape turns the content",
+			ScreenResize },
 		{ "orientation", "orientation", "the device turns: portrait, portraitUpsideDown, landscapeLeft,\n"
-			"        landscapeRight, faceUp or faceDown", Orientation },
+										"        landscapeRight, faceUp or faceDown",
+			Orientation },
 		{ "memoryWarning", "", "the system is low on memory", MemoryWarning },
 	};
 	return kKinds;

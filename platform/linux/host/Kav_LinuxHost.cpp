@@ -161,8 +161,11 @@ LinuxHost::DefaultAppId(const std::string& resourceDirectory)
 int
 LinuxHost::OrientationForName(const char* name)
 {
-	struct { const char* name; int orientation; } const kNames[] =
+	struct
 	{
+			const char* name;
+			int orientation;
+	} const kNames[] = {
 		{ "UIInterfaceOrientationPortrait", 1 },
 		{ "UIInterfaceOrientationPortraitUpsideDown", 3 },
 		{ "UIInterfaceOrientationLandscapeRight", 2 },
@@ -175,8 +178,8 @@ LinuxHost::OrientationForName(const char* name)
 	return 0;
 }
 
-LinuxHost::LinuxHost(const LinuxHostOptions& options)
-:	fOptions(options),
+LinuxHost::LinuxHost(const LinuxHostOptions& options) :
+	fOptions(options),
 	fOwnsSandbox(false),
 	fWindow(nullptr),
 	fPlatform(nullptr),
@@ -283,8 +286,11 @@ LinuxHost::StartInput()
 	fKeyInput = new LinuxKeyInput(*fRuntime, *fPlatform);
 
 	LinuxDevice& device = static_cast<LinuxDevice&>(fPlatform->GetDevice());
-	static const struct { const char* kind; int key; } kSensorKinds[] =
+	static const struct
 	{
+			const char* kind;
+			int key;
+	} kSensorKinds[] = {
 		{ "accelerometer", LinuxSensorManager::kAccelerometer },
 		{ "gyroscope", LinuxSensorManager::kGyroscope },
 		{ "location", LinuxSensorManager::kLocation },
@@ -637,8 +643,7 @@ MouseEvent::Buttons
 MouseButtons()
 {
 	Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-	MouseEvent::Buttons buttons =
-	{
+	MouseEvent::Buttons buttons = {
 		(state & SDL_BUTTON_LMASK) != 0, (state & SDL_BUTTON_RMASK) != 0, (state & SDL_BUTTON_MMASK) != 0
 	};
 	return buttons;
@@ -648,8 +653,7 @@ MouseEvent::Modifiers
 MouseModifiers()
 {
 	SDL_Keymod mod = SDL_GetModState();
-	MouseEvent::Modifiers modifiers =
-	{
+	MouseEvent::Modifiers modifiers = {
 		(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
 	};
 	return modifiers;
@@ -716,7 +720,8 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			int height = 0;
 			SDL_GetWindowSize(window, &width, &height);
 			int phase = event.type == SDL_FINGERDOWN ? TouchEvent::kBegan
-				: event.type == SDL_FINGERUP ? TouchEvent::kEnded : TouchEvent::kMoved;
+				: event.type == SDL_FINGERUP         ? TouchEvent::kEnded
+													 : TouchEvent::kMoved;
 			int64_t id = kSDLFingerBase + (int64_t)(finger.fingerId & 0xffffffff);
 			touches.Touch(phase, finger.x * width, finger.y * height, id, finger.pressure);
 			return true;
@@ -736,10 +741,18 @@ LinuxHost::PumpWindowEvents()
 	{
 		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
 		if (event.type == SDL_QUIT) { return false; }
-		if (event.type == SDL_WINDOWEVENT) { HandleWindowEvent(event); continue; }
+		if (event.type == SDL_WINDOWEVENT)
+		{
+			HandleWindowEvent(event);
+			continue;
+		}
 		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
-		if (event.type == SDL_TEXTINPUT) { fKeyInput->Character(event.text.text); continue; }
+		if (event.type == SDL_TEXTINPUT)
+		{
+			fKeyInput->Character(event.text.text);
+			continue;
+		}
 		DispatchWindowKey(event);
 	}
 	UpdateWindowActivity();
@@ -826,8 +839,7 @@ LinuxHost::DispatchWindowKey(const SDL_Event& event)
 	// SDL's scancodes are the HID usages the key names follow.
 	int usage = event.key.keysym.scancode;
 	Uint16 mod = event.key.keysym.mod;
-	LinuxKeyInput::Modifiers modifiers =
-	{
+	LinuxKeyInput::Modifiers modifiers = {
 		(mod & (KMOD_SHIFT | KMOD_CAPS)) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
 	};
 	fKeyInput->Key(event.type == SDL_KEYDOWN ? KeyEvent::kDown : KeyEvent::kUp,

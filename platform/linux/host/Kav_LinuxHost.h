@@ -55,9 +55,9 @@ class LinuxHost
 		// message when the game cannot be found.
 		struct GameLocation
 		{
-			std::string resourceDirectory;
-			std::string archivePath;
-			bool useLuaFiles;
+				std::string resourceDirectory;
+				std::string archivePath;
+				bool useLuaFiles;
 		};
 		static bool LocateGame(const std::string& game, GameLocation& location, std::string& error);
 

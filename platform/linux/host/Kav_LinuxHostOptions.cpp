@@ -108,8 +108,8 @@ ParseTouch(const std::string& text, LinuxHostOptions::TouchInjection& touch)
 
 } // namespace
 
-LinuxHostOptions::LinuxHostOptions()
-:	fFrames(-1),
+LinuxHostOptions::LinuxHostOptions() :
+	fFrames(-1),
 	fWidth(320),
 	fHeight(480),
 	fWindow(false),
@@ -128,12 +128,36 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 	{
 		std::string arg = argv[i];
 
-		if (arg == "--help" || arg == "-h") { fHelp = true; return true; }
-		if (arg == "--window") { fWindow = true; continue; }
-		if (arg == "--realtime") { fRealtime = true; continue; }
-		if (arg == "--unpaced") { fUnpaced = true; continue; }
-		if (arg == "--keep-running") { fKeepsRunning = true; continue; }
-		if (arg == "--test-camera") { fTestCamera = true; continue; }
+		if (arg == "--help" || arg == "-h")
+		{
+			fHelp = true;
+			return true;
+		}
+		if (arg == "--window")
+		{
+			fWindow = true;
+			continue;
+		}
+		if (arg == "--realtime")
+		{
+			fRealtime = true;
+			continue;
+		}
+		if (arg == "--unpaced")
+		{
+			fUnpaced = true;
+			continue;
+		}
+		if (arg == "--keep-running")
+		{
+			fKeepsRunning = true;
+			continue;
+		}
+		if (arg == "--test-camera")
+		{
+			fTestCamera = true;
+			continue;
+		}
 
 		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
 			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
@@ -149,10 +173,26 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 			bool ok = true;
 			if (arg == "--frames") { ok = ParseCount(value.c_str(), 0, fFrames); }
 			else if (arg == "--size") { ok = ParseSize(value, fWidth, fHeight); }
-			else if (arg == "--screenshot") { fScreenshot = value; ok = !value.empty(); }
-			else if (arg == "--sandbox") { fSandbox = value; ok = !value.empty(); }
-			else if (arg == "--feed") { fFeed = value; ok = !value.empty(); }
-			else if (arg == "--url") { fUrl = value; ok = IsURL(value); }
+			else if (arg == "--screenshot")
+			{
+				fScreenshot = value;
+				ok = !value.empty();
+			}
+			else if (arg == "--sandbox")
+			{
+				fSandbox = value;
+				ok = !value.empty();
+			}
+			else if (arg == "--feed")
+			{
+				fFeed = value;
+				ok = !value.empty();
+			}
+			else if (arg == "--url")
+			{
+				fUrl = value;
+				ok = IsURL(value);
+			}
 			else if (arg == "--suspend-at" || arg == "--resume-at")
 			{
 				int frame = 0;
@@ -221,55 +261,54 @@ const char*
 LinuxHostOptions::Usage()
 {
 	static const std::string kText = std::string(
-		"usage: orvane [options] GAME\n"
-		"\n"
-		"  GAME            a folder with main.lua (config.lua and assets beside it),\n"
-		"                  a resource.orvane-archive, or a folder holding one\n"
-		"\n"
-		"options:\n"
-		"  --frames N      run N frames, then end the app (applicationExit) and exit\n"
-		"  --size WxH      screen size in pixels (default 320x480)\n"
-		"  --screenshot F  after the last frame write the screen to F as PNG\n"
-		"  --window        an SDL2 window instead of the headless surface; runs until\n"
-		"                  closed or --frames\n"
-		"  --realtime      headless frames paced by the real clock (default: virtual\n"
-		"                  time, frame k starts at (k-1) x 1000/fps ms)\n"
-		"  --unpaced       with --window or --realtime, each frame starts as soon as\n"
-		"                  the last one is presented, not at the game's fps (for\n"
-		"                  benchmarks)\n"
-		"  --keep-running  a window that loses the focus or is minimised keeps the\n"
-		"                  game running (by default the game is suspended until the\n"
-		"                  window is restored and focused again)\n"
-		"  --test-camera   a camera that shows moving colour bars (without it only a\n"
-		"                  Video4Linux2 device is a camera, never on virtual time)\n"
-		"  --sandbox DIR   where Documents, tmp, caches and application support live\n"
-		"                  (default: a fresh temporary directory, removed at exit)\n"
-		"  --suspend-at K  suspend the app before frame K (repeatable)\n"
-		"  --resume-at K   resume the app before frame K (repeatable)\n"
-		"  --key NAME@K    a key press before frame K (down, the character it\n"
-		"                  types, up), e.g. --key space@3 (repeatable)\n"
-		"  --touch PHASE:X,Y@K\n"
-		"                  a touch before frame K at screen pixel X,Y; PHASE is\n"
-		"                  began, moved, ended or cancelled (repeatable, in order).\n"
-		"                  PHASE:X,Y#F@K names finger F (0 to 9, default 0) for\n"
-		"                  several fingers at once, e.g. --touch began:10,20#1@3\n"
-		"  --url URL       launch the game with a URL (launchArgs.url); a URL that\n"
-		"                  begins with one of the game's URL schemes (Info.json\n"
-		"                  CFBundleURLTypes) also reaches it as \"applicationOpen\"\n"
-		"  --feed FILE     timed input from a JSON list of entries\n"
-		"                  {\"frame\": K, \"kind\": \"...\", ...fields}, each applied\n"
-		"                  before frame K in file order; a feed that does not hold\n"
-		"                  up stops the run before it starts (status 2). Kinds\n"
-		"                  {fields, ? optional}:\n")
-		+ LinuxFeed::Usage() +
-		"  --help          this text\n"
-		"\n"
-		"exit status: 0 after a normal end, the code given to os.exit, 1 when the\n"
-		"app ends on a Lua error (exitOnError), 2 when it could not be loaded.\n"
-		"\n"
-		"environment: ORVANE_DEBUG_AUDIO=1 keeps the sound libraries' own messages\n"
-		"when a window's sound device cannot open (otherwise the log says once\n"
-		"\"no sound device: sound is silent\").\n";
+										 "usage: orvane [options] GAME\n"
+										 "\n"
+										 "  GAME            a folder with main.lua (config.lua and assets beside it),\n"
+										 "                  a resource.orvane-archive, or a folder holding one\n"
+										 "\n"
+										 "options:\n"
+										 "  --frames N      run N frames, then end the app (applicationExit) and exit\n"
+										 "  --size WxH      screen size in pixels (default 320x480)\n"
+										 "  --screenshot F  after the last frame write the screen to F as PNG\n"
+										 "  --window        an SDL2 window instead of the headless surface; runs until\n"
+										 "                  closed or --frames\n"
+										 "  --realtime      headless frames paced by the real clock (default: virtual\n"
+										 "                  time, frame k starts at (k-1) x 1000/fps ms)\n"
+										 "  --unpaced       with --window or --realtime, each frame starts as soon as\n"
+										 "                  the last one is presented, not at the game's fps (for\n"
+										 "                  benchmarks)\n"
+										 "  --keep-running  a window that loses the focus or is minimised keeps the\n"
+										 "                  game running (by default the game is suspended until the\n"
+										 "                  window is restored and focused again)\n"
+										 "  --test-camera   a camera that shows moving colour bars (without it only a\n"
+										 "                  Video4Linux2 device is a camera, never on virtual time)\n"
+										 "  --sandbox DIR   where Documents, tmp, caches and application support live\n"
+										 "                  (default: a fresh temporary directory, removed at exit)\n"
+										 "  --suspend-at K  suspend the app before frame K (repeatable)\n"
+										 "  --resume-at K   resume the app before frame K (repeatable)\n"
+										 "  --key NAME@K    a key press before frame K (down, the character it\n"
+										 "                  types, up), e.g. --key space@3 (repeatable)\n"
+										 "  --touch PHASE:X,Y@K\n"
+										 "                  a touch before frame K at screen pixel X,Y; PHASE is\n"
+										 "                  began, moved, ended or cancelled (repeatable, in order).\n"
+										 "                  PHASE:X,Y#F@K names finger F (0 to 9, default 0) for\n"
+										 "                  several fingers at once, e.g. --touch began:10,20#1@3\n"
+										 "  --url URL       launch the game with a URL (launchArgs.url); a URL that\n"
+										 "                  begins with one of the game's URL schemes (Info.json\n"
+										 "                  CFBundleURLTypes) also reaches it as \"applicationOpen\"\n"
+										 "  --feed FILE     timed input from a JSON list of entries\n"
+										 "                  {\"frame\": K, \"kind\": \"...\", ...fields}, each applied\n"
+										 "                  before frame K in file order; a feed that does not hold\n"
+										 "                  up stops the run before it starts (status 2). Kinds\n"
+										 "                  {fields, ? optional}:\n")
+		+ LinuxFeed::Usage() + "  --help          this text\n"
+							   "\n"
+							   "exit status: 0 after a normal end, the code given to os.exit, 1 when the\n"
+							   "app ends on a Lua error (exitOnError), 2 when it could not be loaded.\n"
+							   "\n"
+							   "environment: ORVANE_DEBUG_AUDIO=1 keeps the sound libraries' own messages\n"
+							   "when a window's sound device cannot open (otherwise the log says once\n"
+							   "\"no sound device: sound is silent\").\n";
 	return kText.c_str();
 }
 

@@ -13,20 +13,20 @@ class LinuxHostOptions
 	public:
 		struct KeyPress
 		{
-			std::string name;
-			int frame;
+				std::string name;
+				int frame;
 		};
 
 		// --touch PHASE:X,Y[#FINGER]@K
 		struct TouchInjection
 		{
-			// A TouchEvent phase: began, moved, ended or cancelled.
-			int phase;
-			// Screen pixels.
-			float x;
-			float y;
-			int finger;
-			int frame;
+				// A TouchEvent phase: began, moved, ended or cancelled.
+				int phase;
+				// Screen pixels.
+				float x;
+				float y;
+				int finger;
+				int frame;
 		};
 
 		// Fingers are numbered from 0 (the mouse in a window) to this.

@@ -76,16 +76,16 @@ AddWithAncestors(const std::string& root, std::string path, const char* fileName
 
 } // namespace
 
-LinuxMemoryPressure::LinuxMemoryPressure(const std::string& cgroupRoot)
-:	fLastCount(0),
+LinuxMemoryPressure::LinuxMemoryPressure(const std::string& cgroupRoot) :
+	fLastCount(0),
 	fHasCount(false)
 {
 	std::string lines;
 	if (ReadFile("/proc/self/cgroup", lines)) { fFiles = FindCounterFiles(lines, cgroupRoot); }
 }
 
-LinuxMemoryPressure::LinuxMemoryPressure(const std::vector<std::string>& counterFiles)
-:	fFiles(counterFiles),
+LinuxMemoryPressure::LinuxMemoryPressure(const std::vector<std::string>& counterFiles) :
+	fFiles(counterFiles),
 	fLastCount(0),
 	fHasCount(false)
 {

@@ -183,16 +183,16 @@ RemoveAll(std::string text, const char* pattern)
 
 } // namespace
 
-LinuxPlatform::Settings::Settings()
-:	screenWidth(320),
+LinuxPlatform::Settings::Settings() :
+	screenWidth(320),
 	screenHeight(480),
 	orientation(1),
 	isWindowed(false)
 {
 }
 
-LinuxPlatform::LinuxPlatform(const Settings& settings)
-:	fSettings(settings),
+LinuxPlatform::LinuxPlatform(const Settings& settings) :
+	fSettings(settings),
 	fAllocator(Kav_AllocatorCreate()),
 	fDevice(fAllocator, settings.appId.c_str(), settings.isWindowed, settings.orientation),
 	fAudioSession(settings.isWindowed),
@@ -214,9 +214,7 @@ LinuxPlatform::LinuxPlatform(const Settings& settings)
 	EnsureDirectory(GetTemporaryDirectory());
 	LinuxFont::ReleaseFontCachesAtExit();
 	fDialogs.SetErrorClosedHandler([this](const std::string& errorType, const std::string& message)
-	{
-		return RuntimeErrorAlertClosed(errorType, message);
-	});
+		{ return RuntimeErrorAlertClosed(errorType, message); });
 	fTouchTakers.emplace_back(new LinuxMediaPicker());
 	fTouchTakers.emplace_back(new LinuxVideoTouchTaker(*this));
 	fTouchTakers.emplace_back(new LinuxTextFieldTouchTaker(*this));
@@ -658,7 +656,8 @@ LinuxPlatform::NewBrowserCore(bool isPopup) const
 		fPopupCore = core;
 		return core;
 	}
-	auto isDead = [](const std::pair<LinuxBrowserCore*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	auto isDead = [](const std::pair<LinuxBrowserCore*, ValidityHandle>& entry)
+	{ return !entry.second.IsValid(); };
 	fWebViewCores.erase(std::remove_if(fWebViewCores.begin(), fWebViewCores.end(), isDead), fWebViewCores.end());
 	fWebViewCores.emplace_back(core, core->GetValidity());
 	return core;
@@ -743,7 +742,8 @@ LinuxPlatform::CreateNativeMapView(const Rect& bounds) const
 {
 	PlatformMapViewObject* map = new PlatformMapViewObject(bounds);
 	map->SetLocationSource(new LinuxMapLocationSource(fDevice.GetSensors()));
-	auto isDead = [](const std::pair<PlatformMapViewObject*, ValidityHandle>& entry) { return !entry.second.IsValid(); };
+	auto isDead = [](const std::pair<PlatformMapViewObject*, ValidityHandle>& entry)
+	{ return !entry.second.IsValid(); };
 	fMapViews.erase(std::remove_if(fMapViews.begin(), fMapViews.end(), isDead), fMapViews.end());
 	fMapViews.emplace_back(map, map->GetValidity());
 	return map;
@@ -896,12 +896,11 @@ namespace
 // them. Unknown keys are not properties.
 struct NativeProperty
 {
-	const char* key;
-	bool isBoolean;
+		const char* key;
+		bool isBoolean;
 };
 
-const NativeProperty kNativeProperties[] =
-{
+const NativeProperty kNativeProperties[] = {
 	{ "applicationIconBadgeNumber", false },
 	{ "applicationSupportsShakeToEdit", true },
 	{ "networkActivityIndicatorVisible", true },
@@ -1055,8 +1054,7 @@ LinuxPlatform::ResolveResourcePath(const char* filename, std::string& path) cons
 
 	// The game's own files first, then the plugins', then the runtime's own
 	// (the widget themes' art), so a game can replace any of them.
-	const std::string candidates[] =
-	{
+	const std::string candidates[] = {
 		JoinPath(fSettings.resourceDirectory, filename),
 		JoinPath(GetPluginsDirectory(), filename),
 		JoinPath(GetRuntimeResourcesDirectory(), filename)

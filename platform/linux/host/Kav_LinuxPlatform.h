@@ -44,23 +44,23 @@ class LinuxPlatform : public MPlatform
 	public:
 		struct Settings
 		{
-			Settings();
+				Settings();
 
-			// The game folder.
-			std::string resourceDirectory;
-			// The archive the system resource directory answers for
-			// "resource.orvane-archive"; empty to use the folder's own.
-			std::string archivePath;
-			std::string sandboxDirectory;
-			std::string appId;
-			std::string appName;
-			std::string appVersion;
-			// The stand-in store's catalogue; empty when the game has no store.
-			std::string storeCataloguePath;
-			int screenWidth;
-			int screenHeight;
-			int orientation;
-			bool isWindowed;
+				// The game folder.
+				std::string resourceDirectory;
+				// The archive the system resource directory answers for
+				// "resource.orvane-archive"; empty to use the folder's own.
+				std::string archivePath;
+				std::string sandboxDirectory;
+				std::string appId;
+				std::string appName;
+				std::string appVersion;
+				// The stand-in store's catalogue; empty when the game has no store.
+				std::string storeCataloguePath;
+				int screenWidth;
+				int screenHeight;
+				int orientation;
+				bool isWindowed;
 		};
 
 	public:

@@ -28,14 +28,13 @@ OpenCompiledModule(lua_State* L)
 
 struct Preload
 {
-	const char* name;
-	lua_CFunction opener;
-	lua_CFunction chunkLoader;
+		const char* name;
+		lua_CFunction opener;
+		lua_CFunction chunkLoader;
 };
 
 // In registration order.
-const Preload kPreloads[] =
-{
+const Preload kPreloads[] = {
 	{ "lfs", luaopen_lfs, nullptr },
 	{ "socket.core", luaopen_socket_core, nullptr },
 	{ "socket", nullptr, Kav_LuaLoad_socket },
@@ -53,8 +52,8 @@ const Preload kPreloads[] =
 
 } // namespace
 
-LinuxRuntimeDelegate::LinuxRuntimeDelegate(const char* appId)
-:	fAppId(appId ? appId : ""),
+LinuxRuntimeDelegate::LinuxRuntimeDelegate(const char* appId) :
+	fAppId(appId ? appId : ""),
 	fApp(nullptr)
 {
 }

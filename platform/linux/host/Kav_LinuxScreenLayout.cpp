@@ -25,8 +25,8 @@ ScreenOf(Runtime& runtime)
 
 } // namespace
 
-LinuxScreenLayout::LinuxScreenLayout(int orientation)
-:	fSupported(kAllUpright),
+LinuxScreenLayout::LinuxScreenLayout(int orientation) :
+	fSupported(kAllUpright),
 	fIsFixed(false),
 	fDeviceOrientation(orientation),
 	fLastContentHeight(-1)

@@ -11,11 +11,12 @@
 namespace Kav
 {
 
-LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform)
-:	PlatformSurface(),
+LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform) :
+	PlatformSurface(),
 	fPlatform(platform),
 	fOrientation(platform.GetSettings().orientation),
-	fReplay([this](Renderer& renderer) { Replay(renderer); })
+	fReplay([this](Renderer& renderer)
+		{ Replay(renderer); })
 {
 }
 
@@ -54,7 +55,7 @@ LinuxScreenSurface::Flush()
 void
 LinuxScreenSurface::RenderFrame(Renderer& renderer)
 {
-	if (! fReplay.IsEnabled())
+	if (!fReplay.IsEnabled())
 	{
 		PlatformSurface::RenderFrame(renderer);
 		return;

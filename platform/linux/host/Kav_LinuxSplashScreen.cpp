@@ -70,8 +70,8 @@ LinuxSplashScreen::Show(Display& display, const std::string& path)
 	return new LinuxSplashScreen(group, image);
 }
 
-LinuxSplashScreen::LinuxSplashScreen(GroupObject* group, RectObject* image)
-:	fGroup(group),
+LinuxSplashScreen::LinuxSplashScreen(GroupObject* group, RectObject* image) :
+	fGroup(group),
 	fImage(image)
 {
 }

@@ -9,8 +9,8 @@ namespace Kav
 // 30 frames per second until the runtime says otherwise.
 static const uint32_t kDefaultInterval = 33;
 
-LinuxTimer::LinuxTimer(MCallback& callback, const LinuxPlatform& platform)
-:	PlatformTimer(callback),
+LinuxTimer::LinuxTimer(MCallback& callback, const LinuxPlatform& platform) :
+	PlatformTimer(callback),
 	fPlatform(platform),
 	fInterval(kDefaultInterval),
 	fIsRunning(false)

@@ -33,7 +33,7 @@ bool
 IsWantedByEnvironment()
 {
 	const char* setting = getenv("ORVANE_RENDER_THREAD");
-	return ! (setting && 0 == strcmp(setting, "0"));
+	return !(setting && 0 == strcmp(setting, "0"));
 }
 
 } // namespace
@@ -54,8 +54,8 @@ ReplayThread::StopAllAtExit()
 	}
 }
 
-ReplayThread::ReplayThread(const Replay& replay)
-:	fReplay(replay),
+ReplayThread::ReplayThread(const Replay& replay) :
+	fReplay(replay),
 	fIsEnabled(IsWantedByEnvironment()),
 	fReplaying(nullptr),
 	fStopping(false)
@@ -72,13 +72,13 @@ ReplayThread::Start(Renderer& renderer)
 {
 	Wait();
 	std::lock_guard<std::mutex> lock(fMutex);
-	if (! fThread.joinable())
+	if (!fThread.joinable())
 	{
 		fStopping = false;
 		fThread = std::thread(&ReplayThread::Run, this);
 		static bool sRegistered = false;
 		std::lock_guard<std::mutex> registryLock(RegistryMutex());
-		if (! sRegistered)
+		if (!sRegistered)
 		{
 			sRegistered = atexit(StopAllAtExit) == 0;
 		}
@@ -96,8 +96,9 @@ ReplayThread::Run()
 		Renderer* renderer = nullptr;
 		{
 			std::unique_lock<std::mutex> lock(fMutex);
-			fChanged.wait(lock, [this] { return fReplaying || fStopping; });
-			if (! fReplaying)
+			fChanged.wait(lock, [this]
+				{ return fReplaying || fStopping; });
+			if (!fReplaying)
 			{
 				return;
 			}
@@ -116,7 +117,8 @@ void
 ReplayThread::Wait()
 {
 	std::unique_lock<std::mutex> lock(fMutex);
-	fChanged.wait(lock, [this] { return ! fReplaying; });
+	fChanged.wait(lock, [this]
+		{ return !fReplaying; });
 }
 
 void

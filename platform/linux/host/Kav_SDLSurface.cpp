@@ -17,8 +17,8 @@ SDLSurface::Create(const LinuxPlatform& platform, SDL_Window* window, std::strin
 	return surface;
 }
 
-SDLSurface::SDLSurface(const LinuxPlatform& platform, SDL_Window* window)
-:	LinuxScreenSurface(platform),
+SDLSurface::SDLSurface(const LinuxPlatform& platform, SDL_Window* window) :
+	LinuxScreenSurface(platform),
 	fWindow(window),
 	fContext(nullptr),
 	fKeepsLastFrame(false),

@@ -38,8 +38,8 @@ ProcessOfWindow(Display* display, Window window, Atom pidAtom)
 
 } // namespace
 
-SDLWindow::SDLWindow()
-:	fWindow(nullptr),
+SDLWindow::SDLWindow() :
+	fWindow(nullptr),
 	fIsVideoInitialized(false)
 {
 }

@@ -16,17 +16,16 @@ namespace
 
 struct ButtonName
 {
-	int button;
-	const char* name;
-	int code;
+		int button;
+		const char* name;
+		int code;
 };
 
 // The triggers act as buttons too; they have no SDL button of their own.
 const int kLeftTriggerButton = SDL_CONTROLLER_BUTTON_MAX;
 const int kRightTriggerButton = SDL_CONTROLLER_BUTTON_MAX + 1;
 
-const ButtonName kButtons[] =
-{
+const ButtonName kButtons[] = {
 	{ SDL_CONTROLLER_BUTTON_START, "menu", 1 },
 	{ SDL_CONTROLLER_BUTTON_A, "buttonA", 2 },
 	{ SDL_CONTROLLER_BUTTON_B, "buttonB", 3 },
@@ -43,10 +42,13 @@ const ButtonName kButtons[] =
 };
 
 // Axis numbers 1 to 6 are SDL's axes in SDL's own order.
-const InputAxisType kAxisTypes[SDL_CONTROLLER_AXIS_MAX] =
-{
-	InputAxisType::kLeftX, InputAxisType::kLeftY, InputAxisType::kRightX,
-	InputAxisType::kRightY, InputAxisType::kLeftTrigger, InputAxisType::kRightTrigger,
+const InputAxisType kAxisTypes[SDL_CONTROLLER_AXIS_MAX] = {
+	InputAxisType::kLeftX,
+	InputAxisType::kLeftY,
+	InputAxisType::kRightX,
+	InputAxisType::kRightY,
+	InputAxisType::kLeftTrigger,
+	InputAxisType::kRightTrigger,
 };
 
 const ButtonName*
@@ -71,7 +73,8 @@ float
 RawValue(int value)
 {
 	float raw = value / 32767.0f;
-	return raw < -1.0f ? -1.0f : raw > 1.0f ? 1.0f : raw;
+	return raw < -1.0f ? -1.0f : raw > 1.0f ? 1.0f
+											: raw;
 }
 
 std::string
@@ -102,8 +105,8 @@ DeviceIndexFor(SDL_JoystickID instance)
 
 } // namespace
 
-LinuxControllerInput::LinuxControllerInput(Runtime& runtime, LinuxDevice& device)
-:	fRuntime(runtime),
+LinuxControllerInput::LinuxControllerInput(Runtime& runtime, LinuxDevice& device) :
+	fRuntime(runtime),
 	fDevice(device),
 	fIsStarted(false),
 	fLastPlayerIndex(-1)
@@ -466,7 +469,8 @@ LinuxControllerInput::SetVirtualAxis(const std::string& id, int axis, double val
 	SDL_Joystick* joystick = VirtualJoystick(id, error);
 	if (!joystick) { return false; }
 
-	double clamped = value < -1.0 ? -1.0 : value > 1.0 ? 1.0 : value;
+	double clamped = value < -1.0 ? -1.0 : value > 1.0 ? 1.0
+													   : value;
 	// A trigger's whole SDL range is its pull; 0..1 maps onto it.
 	double scaled = IsTrigger(axis) ? clamped * 65535.0 - 32768.0 : clamped * 32767.0;
 	SDL_JoystickSetVirtualAxis(joystick, axis, (Sint16)scaled);

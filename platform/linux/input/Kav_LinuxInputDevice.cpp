@@ -17,8 +17,8 @@ const float kTriggerReleased = 0.4f;
 
 } // namespace
 
-LinuxInputDevice::LinuxInputDevice(const InputDeviceDescriptor& descriptor)
-:	PlatformInputDevice(descriptor),
+LinuxInputDevice::LinuxInputDevice(const InputDeviceDescriptor& descriptor) :
+	PlatformInputDevice(descriptor),
 	fLastGyroscopeTime(-1.0),
 	fConnectionState(InputDeviceConnectionState::kConnected),
 	fController(nullptr),

@@ -12,7 +12,8 @@ class LinuxInputDevice;
 class LinuxInputDeviceManager : public PlatformInputDeviceManager
 {
 	public:
-		LinuxInputDeviceManager(Kav_Allocator* allocator) : PlatformInputDeviceManager(allocator) {}
+		LinuxInputDeviceManager(Kav_Allocator* allocator) :
+			PlatformInputDeviceManager(allocator) {}
 		virtual ~LinuxInputDeviceManager() { DestroyAll(); }
 
 	public:

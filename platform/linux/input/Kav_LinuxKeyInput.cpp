@@ -12,8 +12,8 @@
 namespace Kav
 {
 
-LinuxKeyInput::LinuxKeyInput(Runtime& runtime, const LinuxPlatform& platform)
-:	fRuntime(runtime),
+LinuxKeyInput::LinuxKeyInput(Runtime& runtime, const LinuxPlatform& platform) :
+	fRuntime(runtime),
 	fPlatform(platform)
 {
 }
@@ -57,7 +57,11 @@ LinuxKeyInput::TextForName(const char* name, bool isShiftDown, char text[2])
 {
 	text[0] = text[1] = '\0';
 	if (!name) { return; }
-	if (strcmp(name, "space") == 0) { text[0] = ' '; return; }
+	if (strcmp(name, "space") == 0)
+	{
+		text[0] = ' ';
+		return;
+	}
 	if (strlen(name) != 1) { return; }
 	text[0] = isShiftDown ? (char)toupper((unsigned char)name[0]) : name[0];
 }

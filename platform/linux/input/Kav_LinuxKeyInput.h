@@ -15,10 +15,10 @@ class LinuxKeyInput
 	public:
 		struct Modifiers
 		{
-			bool isShiftDown;
-			bool isAltDown;
-			bool isCtrlDown;
-			bool isCommandDown;
+				bool isShiftDown;
+				bool isAltDown;
+				bool isCtrlDown;
+				bool isCommandDown;
 		};
 
 	public:

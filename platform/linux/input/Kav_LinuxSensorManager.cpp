@@ -40,8 +40,8 @@ IsDue(double now, double last, unsigned int hz)
 
 } // namespace
 
-LinuxSensorManager::LinuxSensorManager()
-:	fIsFed(),
+LinuxSensorManager::LinuxSensorManager() :
+	fIsFed(),
 	fUsesSDLSensors(false),
 	fAccelerometerFrequency(kDefaultFrequency),
 	fGyroscopeFrequency(kDefaultFrequency),
@@ -201,7 +201,7 @@ LinuxSensorManager::OnLocation(Runtime& runtime, double latitude, double longitu
 
 	// A map showing the user follows every fix, whatever the threshold.
 	fHasFix = true;
-	fLastFix = Fix { latitude, longitude, altitude, accuracy, speed, time };
+	fLastFix = Fix{ latitude, longitude, altitude, accuracy, speed, time };
 	bool isNear = fHasDeliveredLocation && fLocationThreshold > 0.0
 		&& Distance(fLastLatitude, fLastLongitude, latitude, longitude) < fLocationThreshold;
 	if (isNear) { return; }

@@ -48,7 +48,10 @@ class LinuxSensorManager
 		// Whether anything can deliver samples of that key.
 		bool IsAvailable(int key) const;
 		// The feed will deliver samples of that key.
-		void SetFedKey(int key) { if (IsKey(key)) { fIsFed[key] = true; } }
+		void SetFedKey(int key)
+		{
+			if (IsKey(key)) { fIsFed[key] = true; }
+		}
 		// SDL's sensor subsystem is up: its sensors count and are read.
 		void UseSDLSensors();
 		// Before SDL's sensor subsystem goes: closes what is open.
@@ -74,7 +77,7 @@ class LinuxSensorManager
 			double accuracy, double speed, double direction, double time);
 		struct Fix
 		{
-			double latitude, longitude, altitude, accuracy, speed, time;
+				double latitude, longitude, altitude, accuracy, speed, time;
 		};
 		// The newest location that reached an observer; false before any.
 		bool GetLastFix(Fix& out) const;

@@ -18,8 +18,8 @@ namespace Kav
 const float LinuxTouchInput::kTapSlop = 10.0f;
 const double LinuxTouchInput::kMultiTapInterval = 350.0;
 
-LinuxTouchInput::LinuxTouchInput(Runtime& runtime, const MPlatform& platform)
-:	fRuntime(runtime),
+LinuxTouchInput::LinuxTouchInput(Runtime& runtime, const MPlatform& platform) :
+	fRuntime(runtime),
 	fPlatform(platform),
 	fFingers(),
 	fLastTapX(0.0f),

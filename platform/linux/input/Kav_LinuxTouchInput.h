@@ -51,8 +51,8 @@ class LinuxTouchInput
 	private:
 		struct Finger
 		{
-			float fXStart;
-			float fYStart;
+				float fXStart;
+				float fYStart;
 		};
 
 		bool IsTaken(int phase, float x, float y, int64_t finger);

@@ -14,7 +14,8 @@ class LinuxPlatform;
 class LinuxVideoTouchTaker : public LinuxTouchTaker
 {
 	public:
-		LinuxVideoTouchTaker(const LinuxPlatform& platform) : fPlatform(platform) {}
+		LinuxVideoTouchTaker(const LinuxPlatform& platform) :
+			fPlatform(platform) {}
 
 	public:
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override;

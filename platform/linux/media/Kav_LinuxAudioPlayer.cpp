@@ -3,8 +3,8 @@
 namespace Kav
 {
 
-LinuxAudioPlayer::LinuxAudioPlayer(const LuaStateHandle& handle)
-:	Super(handle),
+LinuxAudioPlayer::LinuxAudioPlayer(const LuaStateHandle& handle) :
+	Super(handle),
 	fSound(OnFinished, this)
 {
 }

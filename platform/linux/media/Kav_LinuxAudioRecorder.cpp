@@ -15,13 +15,28 @@ namespace Kav
 namespace
 {
 
-enum { kMaxBufferBytes = 65536, kNumBuffers = 3, kHeaderBytes = 54 };
+enum
+{
+	kMaxBufferBytes = 65536,
+	kNumBuffers = 3,
+	kHeaderBytes = 54
+};
 
 void
-PutU16(uint8_t* p, uint32_t v) { p[0] = (uint8_t)(v >> 8); p[1] = (uint8_t)v; }
+PutU16(uint8_t* p, uint32_t v)
+{
+	p[0] = (uint8_t)(v >> 8);
+	p[1] = (uint8_t)v;
+}
 
 void
-PutU32(uint8_t* p, uint32_t v) { p[0] = (uint8_t)(v >> 24); p[1] = (uint8_t)(v >> 16); p[2] = (uint8_t)(v >> 8); p[3] = (uint8_t)v; }
+PutU32(uint8_t* p, uint32_t v)
+{
+	p[0] = (uint8_t)(v >> 24);
+	p[1] = (uint8_t)(v >> 16);
+	p[2] = (uint8_t)(v >> 8);
+	p[3] = (uint8_t)v;
+}
 
 // The sample rate as the 80-bit extended float of an AIFF COMM chunk.
 void
@@ -61,8 +76,8 @@ WriteHeader(FILE* file, uint64_t frames, uint32_t rate)
 
 } // namespace
 
-LinuxAudioRecorder::LinuxAudioRecorder(const LuaStateHandle& handle, Kav_Allocator* allocator, const char* filePath)
-:	Super(handle, allocator, filePath),
+LinuxAudioRecorder::LinuxAudioRecorder(const LuaStateHandle& handle, Kav_Allocator* allocator, const char* filePath) :
+	Super(handle, allocator, filePath),
 	fDevice(nullptr),
 	fFile(nullptr),
 	fFrames(0),

@@ -39,10 +39,15 @@ void
 LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 {
 	// White, yellow, cyan, green, magenta, red, blue, black.
-	static const unsigned char kColours[kBars][3] =
-	{
-		{ 255, 255, 255 }, { 255, 255, 0 }, { 0, 255, 255 }, { 0, 255, 0 },
-		{ 255, 0, 255 }, { 255, 0, 0 }, { 0, 0, 255 }, { 0, 0, 0 },
+	static const unsigned char kColours[kBars][3] = {
+		{ 255, 255, 255 },
+		{ 255, 255, 0 },
+		{ 0, 255, 255 },
+		{ 0, 255, 0 },
+		{ 255, 0, 255 },
+		{ 255, 0, 0 },
+		{ 0, 0, 255 },
+		{ 0, 0, 0 },
 	};
 	rgba.resize((size_t)kWidth * kHeight * 4);
 	int shift = (int)((nanoseconds / 25000000ull) % kWidth);

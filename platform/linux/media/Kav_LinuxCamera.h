@@ -25,7 +25,12 @@ class VideoTexture;
 class LinuxCamera
 {
 	public:
-		enum { kWidth = 160, kHeight = 120, kBars = 8 };
+		enum
+		{
+			kWidth = 160,
+			kHeight = 120,
+			kBars = 8
+		};
 
 	public:
 		// Once, before the game loads: whether the run has the test pattern

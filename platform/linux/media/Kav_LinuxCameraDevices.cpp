@@ -55,7 +55,8 @@ LinuxCameraDevices::Find(const std::string& folder, const Probe& probe)
 std::vector<LinuxCameraDevices::Device>
 LinuxCameraDevices::Find()
 {
-	return Find("/dev", [](Device& device) { return LinuxV4L2Capture::Probe(device.path, device.name, device.isFront); });
+	return Find("/dev", [](Device& device)
+		{ return LinuxV4L2Capture::Probe(device.path, device.name, device.isFront); });
 }
 
 const LinuxCameraDevices::Device*

@@ -18,9 +18,9 @@ class LinuxCameraDevices
 	public:
 		struct Device
 		{
-			std::string path;
-			std::string name;
-			bool isFront;
+				std::string path;
+				std::string name;
+				bool isFront;
 		};
 
 		// Fills device (its path already set) and answers whether the node

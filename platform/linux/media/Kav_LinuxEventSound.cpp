@@ -17,8 +17,8 @@ Released()
 
 } // namespace
 
-LinuxEventSound::LinuxEventSound(const LuaStateHandle& handle, Kav_Allocator* allocator)
-:	Super(handle),
+LinuxEventSound::LinuxEventSound(const LuaStateHandle& handle, Kav_Allocator* allocator) :
+	Super(handle),
 	fAllocator(allocator),
 	fSound(OnFinished, this)
 {

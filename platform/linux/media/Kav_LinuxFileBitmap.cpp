@@ -263,15 +263,15 @@ LinuxFileBitmap::Save(PlatformBitmap& bitmap, const char* path, float quality, K
 	return false;
 }
 
-LinuxFileBitmap::Limits::Limits()
-:	maxTextureSize(0),
+LinuxFileBitmap::Limits::Limits() :
+	maxTextureSize(0),
 	screenWidth(0),
 	screenHeight(0)
 {
 }
 
-LinuxFileBitmap::LinuxFileBitmap(const char* path, bool isMask, const Limits& limits)
-:	fPath(path ? path : ""),
+LinuxFileBitmap::LinuxFileBitmap(const char* path, bool isMask, const Limits& limits) :
+	fPath(path ? path : ""),
 	fKind(kUnreadable),
 	fImageWidth(0),
 	fImageHeight(0),

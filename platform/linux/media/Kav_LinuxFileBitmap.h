@@ -20,11 +20,11 @@ class LinuxFileBitmap : public PlatformBitmap
 		// What the decoded size is limited by; a side of 0 or less is unknown.
 		struct Limits
 		{
-			Limits();
+				Limits();
 
-			int maxTextureSize;
-			int screenWidth;
-			int screenHeight;
+				int maxTextureSize;
+				int screenWidth;
+				int screenHeight;
 		};
 
 		// Pictures of more pixels than this are refused.

@@ -39,13 +39,13 @@ const char* const kFontFileSuffixes[] = { "", ".ttf", ".otf", ".ttc" };
 
 struct PatternDeleter
 {
-	void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+		void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
 typedef std::unique_ptr<FcPattern, PatternDeleter> PatternPtr;
 
 struct FontSetDeleter
 {
-	void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+		void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
 typedef std::unique_ptr<FcFontSet, FontSetDeleter> FontSetPtr;
 
@@ -115,7 +115,8 @@ NewDescriptionForFace(const FcPattern* face)
 	if (FcPatternGetInteger(face, FC_SLANT, 0, &value) == FcResultMatch)
 	{
 		PangoStyle style = value == FC_SLANT_ITALIC ? PANGO_STYLE_ITALIC
-			: value == FC_SLANT_OBLIQUE ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL;
+			: value == FC_SLANT_OBLIQUE             ? PANGO_STYLE_OBLIQUE
+													: PANGO_STYLE_NORMAL;
 		pango_font_description_set_style(description, style);
 	}
 	if (FcPatternGetInteger(face, FC_WIDTH, 0, &value) == FcResultMatch)
@@ -324,8 +325,8 @@ NewFontFromResources(const char* name, const char* directory, float size)
 
 struct SystemFace
 {
-	PangoFontDescription* description;
-	std::string name;
+		PangoFontDescription* description;
+		std::string name;
 };
 
 // Resolved once per kind: the desktop's sans-serif face.
@@ -423,8 +424,8 @@ LinuxFont::PushSystemFontNames(lua_State* L, int index)
 	return count;
 }
 
-LinuxFont::LinuxFont(const PangoFontDescription* description, const char* name, float size)
-:	fDescription(description ? pango_font_description_copy(description) : pango_font_description_new()),
+LinuxFont::LinuxFont(const PangoFontDescription* description, const char* name, float size) :
+	fDescription(description ? pango_font_description_copy(description) : pango_font_description_new()),
 	fName(name ? name : ""),
 	fSize(size)
 {

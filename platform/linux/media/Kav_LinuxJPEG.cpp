@@ -23,10 +23,10 @@ const long kMaxDecoderMemory = 1024L * 1024L * 1024L;
 
 struct ErrorManager
 {
-	jpeg_error_mgr base;
-	jmp_buf jump;
-	char* message;
-	size_t messageSize;
+		jpeg_error_mgr base;
+		jmp_buf jump;
+		char* message;
+		size_t messageSize;
 };
 
 void
@@ -159,18 +159,18 @@ ScaleDenominator(uint32_t width, uint32_t height, uint32_t minWidth, uint32_t mi
 
 struct DecodeJob
 {
-	jpeg_decompress_struct info;
-	ErrorManager errors;
-	FILE* file;
-	// Without a file: the bytes to decode.
-	const uint8_t* bytes;
-	size_t size;
-	bool wantsHeaderOnly;
-	bool luminance;
-	uint32_t minWidth;
-	uint32_t minHeight;
-	uint64_t maxPixels;
-	uint8_t* pixels;
+		jpeg_decompress_struct info;
+		ErrorManager errors;
+		FILE* file;
+		// Without a file: the bytes to decode.
+		const uint8_t* bytes;
+		size_t size;
+		bool wantsHeaderOnly;
+		bool luminance;
+		uint32_t minWidth;
+		uint32_t minHeight;
+		uint64_t maxPixels;
+		uint8_t* pixels;
 };
 
 bool
@@ -239,13 +239,13 @@ EndDecode(DecodeJob& job)
 
 struct EncodeJob
 {
-	jpeg_compress_struct info;
-	ErrorManager errors;
-	FILE* file;
-	uint32_t width;
-	uint32_t height;
-	const uint8_t* pixels;
-	int quality;
+		jpeg_compress_struct info;
+		ErrorManager errors;
+		FILE* file;
+		uint32_t width;
+		uint32_t height;
+		const uint8_t* pixels;
+		int quality;
 };
 
 bool

@@ -34,8 +34,8 @@ HideList()
 
 // Images
 
-LinuxImageProvider::LinuxImageProvider(const LuaStateHandle& handle, Kav_Allocator* allocator)
-:	Super(handle),
+LinuxImageProvider::LinuxImageProvider(const LuaStateHandle& handle, Kav_Allocator* allocator) :
+	Super(handle),
 	fAllocator(allocator)
 {
 }
@@ -110,8 +110,8 @@ LinuxImageProvider::Answer(const std::string& path)
 
 // Videos
 
-LinuxVideoProvider::LinuxVideoProvider(const LuaStateHandle& handle)
-:	Super(handle)
+LinuxVideoProvider::LinuxVideoProvider(const LuaStateHandle& handle) :
+	Super(handle)
 {
 }
 

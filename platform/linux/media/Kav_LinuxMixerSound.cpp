@@ -8,7 +8,12 @@ namespace Kav
 namespace
 {
 
-enum { kStreamBuffers = 4, kStartupBuffers = 2, kBuffersPerUpdate = 1 };
+enum
+{
+	kStreamBuffers = 4,
+	kStartupBuffers = 2,
+	kBuffersPerUpdate = 1
+};
 
 Mixer*
 SharedMixer()
@@ -20,8 +25,8 @@ SharedMixer()
 
 } // namespace
 
-LinuxMixerSound::LinuxMixerSound(FinishedCallback callback, void* user)
-:	fCallback(callback),
+LinuxMixerSound::LinuxMixerSound(FinishedCallback callback, void* user) :
+	fCallback(callback),
 	fUser(user),
 	fData(nullptr),
 	fChannel(-1),

@@ -34,8 +34,8 @@ std::mutex sKeptMutex;
 class LinuxTextBitmap::Layout
 {
 	public:
-		Layout(const std::string& text, const PangoFontDescription* font)
-		:	fLayout(nullptr)
+		Layout(const std::string& text, const PangoFontDescription* font) :
+			fLayout(nullptr)
 		{
 			// The layout's context takes the surface's options; it keeps no
 			// reference to the surface or the Cairo context.
@@ -80,7 +80,8 @@ class LinuxTextBitmap::Layout
 		void SetAlignment(LinuxTextBitmap::Alignment alignment)
 		{
 			PangoAlignment value = alignment == LinuxTextBitmap::kAlignCenter ? PANGO_ALIGN_CENTER
-				: alignment == LinuxTextBitmap::kAlignRight ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+				: alignment == LinuxTextBitmap::kAlignRight                   ? PANGO_ALIGN_RIGHT
+																			  : PANGO_ALIGN_LEFT;
 			pango_layout_set_alignment(fLayout, value);
 		}
 
@@ -230,8 +231,8 @@ LinuxTextBitmap::GetMaxTextureSize()
 
 LinuxTextBitmap::LinuxTextBitmap(
 	const char* text, const PangoFontDescription* font, int width, int height,
-	const char* alignment, int maxTextureSize)
-:	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
+	const char* alignment, int maxTextureSize) :
+	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
 	fWidth(0),
 	fHeight(0),
 	fIsMultiline(width > 0),

@@ -17,31 +17,42 @@ namespace Kav
 namespace
 {
 
-enum { kBufferCount = 4, kPreferredWidth = 640, kPreferredHeight = 480 };
+enum
+{
+	kBufferCount = 4,
+	kPreferredWidth = 640,
+	kPreferredHeight = 480
+};
 
-int Control(int device, unsigned long request, void* argument)
+int
+Control(int device, unsigned long request, void* argument)
 {
 	int result;
-	do { result = ioctl(device, request, argument); } while (result < 0 && errno == EINTR);
+	do {
+		result = ioctl(device, request, argument);
+	} while (result < 0 && errno == EINTR);
 	return result;
 }
 
 // The node's own capabilities: a camera's second node (its metadata) shares
 // the device's but captures no video.
-bool CanStream(const v4l2_capability& capability)
+bool
+CanStream(const v4l2_capability& capability)
 {
 	uint32_t capabilities = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
 	return (capabilities & V4L2_CAP_VIDEO_CAPTURE) && (capabilities & V4L2_CAP_STREAMING);
 }
 
-bool ContainsNoCase(const std::string& text, const char* word)
+bool
+ContainsNoCase(const std::string& text, const char* word)
 {
 	return strcasestr(text.c_str(), word) != nullptr;
 }
 
 // A camera built into the machine: the USB device above its interface is
 // not removable, or the name says so.
-bool IsBuiltIn(const std::string& device, const std::string& name)
+bool
+IsBuiltIn(const std::string& device, const std::string& name)
 {
 	if (ContainsNoCase(name, "integrated") || ContainsNoCase(name, "built-in") || ContainsNoCase(name, "front")) { return true; }
 	size_t slash = device.rfind('/');
@@ -55,9 +66,11 @@ bool IsBuiltIn(const std::string& device, const std::string& name)
 	return count >= 5 && 0 == strncmp(text, "fixed", 5);
 }
 
-unsigned char Clamp(int value)
+unsigned char
+Clamp(int value)
 {
-	return (unsigned char)(value < 0 ? 0 : value > 255 ? 255 : value);
+	return (unsigned char)(value < 0 ? 0 : value > 255 ? 255
+													   : value);
 }
 
 } // namespace

@@ -52,8 +52,8 @@ class LinuxV4L2Capture
 	private:
 		struct Buffer
 		{
-			void* start;
-			size_t length;
+				void* start;
+				size_t length;
 		};
 
 	private:

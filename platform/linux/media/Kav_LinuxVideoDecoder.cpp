@@ -28,7 +28,11 @@ namespace
 
 // Sound queued ahead of the speaker; what does not fit is dropped (silence
 // fills its place when there is room again).
-enum { kMaxSoundBuffers = 64, kMaxPicturePacketsAhead = 256 };
+enum
+{
+	kMaxSoundBuffers = 64,
+	kMaxPicturePacketsAhead = 256
+};
 
 // How far ahead of the pictures the sound is read, so that the speaker never
 // runs dry between two frames; and the longest silence queued at once.
@@ -78,8 +82,8 @@ OpenCodec(AVFormatContext* format, int stream)
 
 } // namespace
 
-LinuxVideoDecoder::LinuxVideoDecoder()
-:	fFormat(nullptr),
+LinuxVideoDecoder::LinuxVideoDecoder() :
+	fFormat(nullptr),
 	fVideo(nullptr),
 	fAudio(nullptr),
 	fVideoStream(-1),
@@ -165,11 +169,13 @@ LinuxVideoDecoder::Open(const char* path, bool isRemote)
 	if (!path || !*path) { return false; }
 	// Failures reach the game as events and warnings, not as FFmpeg's log.
 	static std::once_flag sQuiet;
-	std::call_once(sQuiet, [] { av_log_set_level(AV_LOG_QUIET); });
+	std::call_once(sQuiet, []
+		{ av_log_set_level(AV_LOG_QUIET); });
 	if (isRemote)
 	{
 		static std::once_flag sNetwork;
-		std::call_once(sNetwork, [] { avformat_network_init(); });
+		std::call_once(sNetwork, []
+			{ avformat_network_init(); });
 	}
 	fFormat = avformat_alloc_context();
 	if (!fFormat) { return false; }
@@ -238,7 +244,8 @@ LinuxVideoDecoder::OpenAudio()
 	if (!fAudio || !fSoundFrame || fAudio->sample_rate <= 0) { return; }
 	AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
 	if (swr_alloc_set_opts2(&fResampler, &stereo, AV_SAMPLE_FMT_S16, fAudio->sample_rate,
-			&fAudio->ch_layout, fAudio->sample_fmt, fAudio->sample_rate, 0, nullptr) < 0
+			&fAudio->ch_layout, fAudio->sample_fmt, fAudio->sample_rate, 0, nullptr)
+			< 0
 		|| swr_init(fResampler) < 0)
 	{
 		swr_free(&fResampler);

@@ -119,8 +119,8 @@ class LinuxVideoDecoder : public MVideoSource
 		unsigned fSoundSource;
 		struct SoundChunk
 		{
-			unsigned buffer;
-			double start;
+				unsigned buffer;
+				double start;
 		};
 		// The source's queue, oldest first.
 		std::deque<SoundChunk> fChunks;

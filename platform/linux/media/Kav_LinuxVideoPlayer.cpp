@@ -12,8 +12,8 @@
 namespace Kav
 {
 
-LinuxVideoPlayer::LinuxVideoPlayer(const LuaStateHandle& handle)
-:	Super(handle),
+LinuxVideoPlayer::LinuxVideoPlayer(const LuaStateHandle& handle) :
+	Super(handle),
 	fView(nullptr)
 {
 }

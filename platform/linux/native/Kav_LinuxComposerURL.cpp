@@ -38,7 +38,7 @@ Recipients(lua_State* L, int optionsIndex, const char* key)
 	if (lua_type(L, -1) == LUA_TSTRING) { AppendEncoded(result, lua_tostring(L, -1)); }
 	else if (lua_istable(L, -1))
 	{
-		for (int i = 1; ; i++)
+		for (int i = 1;; i++)
 		{
 			lua_rawgeti(L, -1, i);
 			int type = lua_type(L, -1);

@@ -28,8 +28,8 @@ const float kButtonSize = 16.0f;
 } // namespace
 
 LinuxDialogBox::LinuxDialogBox(Display& display, const std::string& title, const std::string& message,
-	const std::vector<std::string>& labels)
-:	fDisplay(display),
+	const std::vector<std::string>& labels) :
+	fDisplay(display),
 	fGroup(new GroupObject(display.GetAllocator(), nullptr))
 {
 	// The whole screen in content units, dimmed, so the game shows through
@@ -51,7 +51,8 @@ LinuxDialogBox::LinuxDialogBox(Display& display, const std::string& title, const
 	// Two buttons share a row; more stack, as a phone's alert does.
 	size_t count = labels.size();
 	bool isRow = count <= 2;
-	float buttonsHeight = count == 0 ? 0.0f : isRow ? kButtonHeight : count * (kButtonHeight + kGap) - kGap;
+	float buttonsHeight = count == 0 ? 0.0f : isRow ? kButtonHeight
+													: count * (kButtonHeight + kGap) - kGap;
 	float panelHeight = kPadding + (titleText ? titleHeight + kGap : 0.0f)
 		+ (messageText ? messageHeight + kGap : 0.0f) + buttonsHeight + kPadding;
 

@@ -9,7 +9,8 @@ int
 LinuxMapLocationSource::GetStatus() const
 {
 	return fSensors.IsAvailable(LinuxSensorManager::kLocation)
-		? PlatformMapViewObject::kAuthorized : PlatformMapViewObject::kServicesDisabled;
+		? PlatformMapViewObject::kAuthorized
+		: PlatformMapViewObject::kServicesDisabled;
 }
 
 bool

@@ -14,7 +14,8 @@ class LinuxSensorManager;
 class LinuxMapLocationSource : public PlatformMapViewObject::LocationSource
 {
 	public:
-		explicit LinuxMapLocationSource(LinuxSensorManager& sensors) : fSensors(sensors) {}
+		explicit LinuxMapLocationSource(LinuxSensorManager& sensors) :
+			fSensors(sensors) {}
 		virtual ~LinuxMapLocationSource() override {}
 
 	public:

@@ -14,7 +14,7 @@ LinuxMapViewTouchTaker::TakeTouch(int phase, float x, float y, int64_t finger)
 	{
 		PlatformMapViewObject* map = fPlatform.MapViewAt(x, y);
 		if (!map) { return false; }
-		fFingers[finger] = MapFinger { map, map->GetValidity() };
+		fFingers[finger] = MapFinger{ map, map->GetValidity() };
 		map->TouchBegan(finger, x, y);
 		return true;
 	}

@@ -18,7 +18,8 @@ class PlatformMapViewObject;
 class LinuxMapViewTouchTaker : public LinuxTouchTaker
 {
 	public:
-		LinuxMapViewTouchTaker(const LinuxPlatform& platform) : fPlatform(platform) {}
+		LinuxMapViewTouchTaker(const LinuxPlatform& platform) :
+			fPlatform(platform) {}
 
 	public:
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override;
@@ -26,8 +27,8 @@ class LinuxMapViewTouchTaker : public LinuxTouchTaker
 	private:
 		struct MapFinger
 		{
-			PlatformMapViewObject* map;
-			ValidityHandle validity;
+				PlatformMapViewObject* map;
+				ValidityHandle validity;
 		};
 
 		const LinuxPlatform& fPlatform;

@@ -12,8 +12,8 @@
 namespace Kav
 {
 
-LinuxNativeDialogs::LinuxNativeDialogs()
-:	fBoxAlert(nullptr),
+LinuxNativeDialogs::LinuxNativeDialogs() :
+	fBoxAlert(nullptr),
 	fDidSuspendForError(false),
 	fIsActivityVisible(false)
 {

@@ -75,13 +75,13 @@ class LinuxNativeDialogs : public LinuxTouchTaker
 	private:
 		struct Alert
 		{
-			std::string title;
-			std::string message;
-			std::vector<std::string> labels;
-			LuaResource* listener;
-			bool isAnswered;
-			int index;
-			bool isCancelled;
+				std::string title;
+				std::string message;
+				std::vector<std::string> labels;
+				LuaResource* listener;
+				bool isAnswered;
+				int index;
+				bool isCancelled;
 		};
 
 		// The dialog on top: the error box before the game's alert.

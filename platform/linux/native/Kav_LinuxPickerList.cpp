@@ -22,7 +22,8 @@ namespace
 const float kRowHeight = 30.0f;
 const float kMargin = 10.0f;
 
-bool HasExtension(const std::string& name, const std::vector<std::string>& extensions)
+bool
+HasExtension(const std::string& name, const std::vector<std::string>& extensions)
 {
 	for (const std::string& extension : extensions)
 	{
@@ -35,7 +36,8 @@ bool HasExtension(const std::string& name, const std::vector<std::string>& exten
 	return false;
 }
 
-const char* BaseName(const std::string& path)
+const char*
+BaseName(const std::string& path)
 {
 	size_t slash = path.rfind('/');
 	return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
@@ -83,8 +85,8 @@ VisibleRows(const Display& display, size_t files)
 
 } // namespace
 
-LinuxPickerList::LinuxPickerList(Display& display, const char* title, const std::vector<std::string>& files)
-:	fDisplay(display),
+LinuxPickerList::LinuxPickerList(Display& display, const char* title, const std::vector<std::string>& files) :
+	fDisplay(display),
 	fGroup(new GroupObject(display.GetAllocator(), nullptr)),
 	fRows(new GroupObject(display.GetAllocator(), nullptr)),
 	fScroll((int)files.size(), VisibleRows(display, files.size())),

@@ -22,7 +22,11 @@ class GroupObject;
 class LinuxPickerList
 {
 	public:
-		enum { kMaxRows = 10, kMaxFiles = 1000 };
+		enum
+		{
+			kMaxRows = 10,
+			kMaxFiles = 1000
+		};
 
 	public:
 		LinuxPickerList(Display& display, const char* title, const std::vector<std::string>& files);

@@ -7,8 +7,8 @@
 namespace Kav
 {
 
-LinuxPickerListScroll::LinuxPickerListScroll(int count, int visible)
-:	fCount(count > 0 ? count : 0),
+LinuxPickerListScroll::LinuxPickerListScroll(int count, int visible) :
+	fCount(count > 0 ? count : 0),
 	fVisible(visible < 0 ? 0 : (visible > fCount ? fCount : visible)),
 	fFirst(0),
 	fIsDown(false),

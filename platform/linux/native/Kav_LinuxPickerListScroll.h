@@ -10,7 +10,10 @@ namespace Kav
 class LinuxPickerListScroll
 {
 	public:
-		enum { kRowsPerNotch = 3 };
+		enum
+		{
+			kRowsPerNotch = 3
+		};
 
 	public:
 		LinuxPickerListScroll(int count, int visible);

@@ -27,33 +27,45 @@ const float kMarginPoints = 4.0f;
 
 struct NamedValue
 {
-	const char* name;
-	int value;
+		const char* name;
+		int value;
 };
 
 // Keyboard kinds by name, in the order of their numbers; "no-emoji" is the
 // default keyboard with the emoji filter on.
-const char* const kKeyboardNames[] =
-{
-	"default", "UIKeyboardTypeASCIICapable", "UIKeyboardTypeNumbersAndPunctuation", "url", "number",
-	"phone", "UIKeyboardTypeNamePhonePad", "email", "decimal", "UIKeyboardTypeTwitter", "UIKeyboardTypeWebSearch",
+const char* const kKeyboardNames[] = {
+	"default",
+	"UIKeyboardTypeASCIICapable",
+	"UIKeyboardTypeNumbersAndPunctuation",
+	"url",
+	"number",
+	"phone",
+	"UIKeyboardTypeNamePhonePad",
+	"email",
+	"decimal",
+	"UIKeyboardTypeTwitter",
+	"UIKeyboardTypeWebSearch",
 };
 const int kNumKeyboards = sizeof(kKeyboardNames) / sizeof(kKeyboardNames[0]);
 
-const NamedValue kReturnKeys[] =
-{
-	{ "go", 1 }, { "join", 3 }, { "next", 4 }, { "route", 5 }, { "search", 6 }, { "send", 7 }, { "done", 9 },
+const NamedValue kReturnKeys[] = {
+	{ "go", 1 },
+	{ "join", 3 },
+	{ "next", 4 },
+	{ "route", 5 },
+	{ "search", 6 },
+	{ "send", 7 },
+	{ "done", 9 },
 	{ "emergencycall", 10 },
 };
 
 const char* const kAlignNames[] = { "left", "center", "right" };
-const char* const kAutocorrectionNames[] =
-	{ "UITextAutocorrectionTypeDefault", "UITextAutocorrectionTypeNo", "UITextAutocorrectionTypeYes" };
-const char* const kSpellCheckingNames[] =
-	{ "UITextSpellCheckingTypeDefault", "UITextSpellCheckingTypeNo", "UITextSpellCheckingTypeYes" };
+const char* const kAutocorrectionNames[] = { "UITextAutocorrectionTypeDefault", "UITextAutocorrectionTypeNo", "UITextAutocorrectionTypeYes" };
+const char* const kSpellCheckingNames[] = { "UITextSpellCheckingTypeDefault", "UITextSpellCheckingTypeNo", "UITextSpellCheckingTypeYes" };
 
 // The index of the name in the list, 0 (the default) for anything else.
-int IndexOfName(lua_State* L, int index, const char* const names[], int count)
+int
+IndexOfName(lua_State* L, int index, const char* const names[], int count)
 {
 	if (lua_type(L, index) != LUA_TSTRING) { return 0; }
 	const char* name = lua_tostring(L, index);
@@ -64,13 +76,15 @@ int IndexOfName(lua_State* L, int index, const char* const names[], int count)
 	return 0;
 }
 
-bool IsTextValue(lua_State* L, int index)
+bool
+IsTextValue(lua_State* L, int index)
 {
 	return lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER;
 }
 
 // Byte offset of the UTF-16 position (clamped to the text).
-size_t ByteOffset(const std::string& text, int units)
+size_t
+ByteOffset(const std::string& text, int units)
 {
 	size_t offset = 0;
 	int count = 0;
@@ -85,7 +99,8 @@ size_t ByteOffset(const std::string& text, int units)
 }
 
 // UTF-16 length of the code point that ends at the UTF-16 position.
-int UnitsBefore(const std::string& text, int units)
+int
+UnitsBefore(const std::string& text, int units)
 {
 	size_t end = ByteOffset(text, units);
 	if (end == 0) { return 0; }
@@ -94,7 +109,8 @@ int UnitsBefore(const std::string& text, int units)
 	return g_utf8_get_char(previous) > 0xFFFF ? 2 : 1;
 }
 
-LinuxTextField* MethodTarget(lua_State* L)
+LinuxTextField*
+MethodTarget(lua_State* L)
 {
 	if (!lua_istable(L, 1)) { return nullptr; }
 	LinuxTextField* field = dynamic_cast<LinuxTextField*>(LuaProxy::GetProxyableObject(L, 1));
@@ -102,7 +118,8 @@ LinuxTextField* MethodTarget(lua_State* L)
 	return field && field->IsTextBox() == isTextBox ? field : nullptr;
 }
 
-int setTextColor(lua_State* L)
+int
+setTextColor(lua_State* L)
 {
 	LinuxTextField* field = MethodTarget(L);
 	if (!field) { return 0; }
@@ -114,7 +131,8 @@ int setTextColor(lua_State* L)
 	return 0;
 }
 
-int setReturnKey(lua_State* L)
+int
+setReturnKey(lua_State* L)
 {
 	LinuxTextField* field = MethodTarget(L);
 	if (!field) { return 0; }
@@ -122,7 +140,8 @@ int setReturnKey(lua_State* L)
 	return 0;
 }
 
-int setSelection(lua_State* L)
+int
+setSelection(lua_State* L)
 {
 	LinuxTextField* field = MethodTarget(L);
 	if (!field) { return 0; }
@@ -132,8 +151,8 @@ int setSelection(lua_State* L)
 
 } // namespace
 
-LinuxTextField::LinuxTextField(const LinuxPlatform& platform, const Rect& bounds, bool isTextBox)
-:	fPlatform(platform),
+LinuxTextField::LinuxTextField(const LinuxPlatform& platform, const Rect& bounds, bool isTextBox) :
+	fPlatform(platform),
 	fInitialBounds(bounds),
 	fIsTextBox(isTextBox),
 	fHasPlaceholder(false),
@@ -328,7 +347,10 @@ LinuxTextField::Type(const char* text)
 	if (!fIsTextBox)
 	{
 		// One line: a new line typed or pasted into a field is a space.
-		for (char& c : replacement) { if (c == '\n' || c == '\r') { c = ' '; } }
+		for (char& c : replacement)
+		{
+			if (c == '\n' || c == '\r') { c = ' '; }
+		}
 	}
 	Replace(fSelectionStart, fSelectionEnd - fSelectionStart, replacement);
 }
@@ -367,7 +389,8 @@ LinuxTextField::SetSelection(int start, int end)
 		fSelectionStart = fSelectionEnd = n;
 		return;
 	}
-	int e = end < 0 ? 0 : end > n ? n : end;
+	int e = end < 0 ? 0 : end > n ? n
+								  : end;
 	int s = start < 0 ? 0 : start;
 	fSelectionStart = s > e ? e : s;
 	fSelectionEnd = e;
@@ -437,8 +460,9 @@ int
 LinuxTextField::PushMethod(lua_State* L, const char* key) const
 {
 	lua_CFunction method = strcmp(key, "setTextColor") == 0 ? setTextColor
-		: strcmp(key, "setReturnKey") == 0 ? setReturnKey
-		: strcmp(key, "setSelection") == 0 ? setSelection : nullptr;
+		: strcmp(key, "setReturnKey") == 0                  ? setReturnKey
+		: strcmp(key, "setSelection") == 0                  ? setSelection
+															: nullptr;
 	if (!method) { return 0; }
 	lua_pushboolean(L, fIsTextBox ? 1 : 0);
 	lua_pushcclosure(L, method, 1);
@@ -448,25 +472,53 @@ LinuxTextField::PushMethod(lua_State* L, const char* key) const
 int
 LinuxTextField::ValueForCommonKey(lua_State* L, const char* key) const
 {
-	if (strcmp(key, "isVisible") == 0) { lua_pushboolean(L, fIsVisible ? 1 : 0); return 1; }
-	if (strcmp(key, "alpha") == 0) { lua_pushnumber(L, fAlpha); return 1; }
-	if (strcmp(key, "hasBackground") == 0) { lua_pushboolean(L, fHasBackground ? 1 : 0); return 1; }
+	if (strcmp(key, "isVisible") == 0)
+	{
+		lua_pushboolean(L, fIsVisible ? 1 : 0);
+		return 1;
+	}
+	if (strcmp(key, "alpha") == 0)
+	{
+		lua_pushnumber(L, fAlpha);
+		return 1;
+	}
+	if (strcmp(key, "hasBackground") == 0)
+	{
+		lua_pushboolean(L, fHasBackground ? 1 : 0);
+		return 1;
+	}
 	return 0;
 }
 
 bool
 LinuxTextField::SetValueForCommonKey(lua_State* L, const char* key, int valueIndex)
 {
-	if (strcmp(key, "isVisible") == 0) { fIsVisible = lua_toboolean(L, valueIndex) != 0; return true; }
-	if (strcmp(key, "alpha") == 0) { fAlpha = (float)lua_tonumber(L, valueIndex); return true; }
-	if (strcmp(key, "hasBackground") == 0) { fHasBackground = lua_toboolean(L, valueIndex) != 0; return true; }
+	if (strcmp(key, "isVisible") == 0)
+	{
+		fIsVisible = lua_toboolean(L, valueIndex) != 0;
+		return true;
+	}
+	if (strcmp(key, "alpha") == 0)
+	{
+		fAlpha = (float)lua_tonumber(L, valueIndex);
+		return true;
+	}
+	if (strcmp(key, "hasBackground") == 0)
+	{
+		fHasBackground = lua_toboolean(L, valueIndex) != 0;
+		return true;
+	}
 	return false;
 }
 
 int
 LinuxTextField::ValueForKey(lua_State* L, const char* key) const
 {
-	if (strcmp(key, "text") == 0) { lua_pushlstring(L, fText.data(), fText.size()); return 1; }
+	if (strcmp(key, "text") == 0)
+	{
+		lua_pushlstring(L, fText.data(), fText.size());
+		return 1;
+	}
 	if (strcmp(key, "size") == 0)
 	{
 		float size = fFont->Size();
@@ -479,8 +531,16 @@ LinuxTextField::ValueForKey(lua_State* L, const char* key) const
 		if (font && fIsFontSizeScaled) { font->SetSize(fFont->Size() * fContentScaleX); }
 		return LuaLibNative::PushFont(L, font);
 	}
-	if (strcmp(key, "isFontSizeScaled") == 0) { lua_pushboolean(L, fIsFontSizeScaled ? 1 : 0); return 1; }
-	if (strcmp(key, "align") == 0) { lua_pushstring(L, kAlignNames[fAlign]); return 1; }
+	if (strcmp(key, "isFontSizeScaled") == 0)
+	{
+		lua_pushboolean(L, fIsFontSizeScaled ? 1 : 0);
+		return 1;
+	}
+	if (strcmp(key, "align") == 0)
+	{
+		lua_pushstring(L, kAlignNames[fAlign]);
+		return 1;
+	}
 	if (strcmp(key, "placeholder") == 0)
 	{
 		if (fHasPlaceholder) { lua_pushstring(L, fPlaceholder.c_str()); }
@@ -491,18 +551,38 @@ LinuxTextField::ValueForKey(lua_State* L, const char* key) const
 	if (pushed > 0) { return pushed; }
 	if (fIsTextBox)
 	{
-		if (strcmp(key, "isEditable") == 0) { lua_pushboolean(L, fIsEditable ? 1 : 0); return 1; }
+		if (strcmp(key, "isEditable") == 0)
+		{
+			lua_pushboolean(L, fIsEditable ? 1 : 0);
+			return 1;
+		}
 		return ValueForCommonKey(L, key);
 	}
-	if (strcmp(key, "isSecure") == 0) { lua_pushboolean(L, fIsSecure ? 1 : 0); return 1; }
+	if (strcmp(key, "isSecure") == 0)
+	{
+		lua_pushboolean(L, fIsSecure ? 1 : 0);
+		return 1;
+	}
 	if (strcmp(key, "inputType") == 0)
 	{
 		lua_pushstring(L, fNoEmoji ? "no-emoji" : kKeyboardNames[fKeyboardType]);
 		return 1;
 	}
-	if (strcmp(key, "autocorrectionType") == 0) { lua_pushstring(L, kAutocorrectionNames[fAutocorrectionType]); return 1; }
-	if (strcmp(key, "spellCheckingType") == 0) { lua_pushstring(L, kSpellCheckingNames[fSpellCheckingType]); return 1; }
-	if (strcmp(key, "margin") == 0) { lua_pushnumber(L, kMarginPoints * fContentScaleX); return 1; }
+	if (strcmp(key, "autocorrectionType") == 0)
+	{
+		lua_pushstring(L, kAutocorrectionNames[fAutocorrectionType]);
+		return 1;
+	}
+	if (strcmp(key, "spellCheckingType") == 0)
+	{
+		lua_pushstring(L, kSpellCheckingNames[fSpellCheckingType]);
+		return 1;
+	}
+	if (strcmp(key, "margin") == 0)
+	{
+		lua_pushnumber(L, kMarginPoints * fContentScaleX);
+		return 1;
+	}
 	return ValueForCommonKey(L, key);
 }
 
@@ -533,14 +613,26 @@ LinuxTextField::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 		if (IsTextValue(L, valueIndex)) { SetText(lua_tostring(L, valueIndex)); }
 		return true;
 	}
-	if (strcmp(key, "size") == 0) { SetFontSize(L, valueIndex); return true; }
-	if (strcmp(key, "font") == 0) { SetFont(L, valueIndex); return true; }
+	if (strcmp(key, "size") == 0)
+	{
+		SetFontSize(L, valueIndex);
+		return true;
+	}
+	if (strcmp(key, "font") == 0)
+	{
+		SetFont(L, valueIndex);
+		return true;
+	}
 	if (strcmp(key, "isFontSizeScaled") == 0)
 	{
 		if (lua_type(L, valueIndex) == LUA_TBOOLEAN) { fIsFontSizeScaled = lua_toboolean(L, valueIndex) != 0; }
 		return true;
 	}
-	if (strcmp(key, "align") == 0) { fAlign = IndexOfName(L, valueIndex, kAlignNames, 3); return true; }
+	if (strcmp(key, "align") == 0)
+	{
+		fAlign = IndexOfName(L, valueIndex, kAlignNames, 3);
+		return true;
+	}
 	if (strcmp(key, "placeholder") == 0)
 	{
 		fHasPlaceholder = IsTextValue(L, valueIndex);
@@ -549,10 +641,18 @@ LinuxTextField::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 	}
 	if (fIsTextBox)
 	{
-		if (strcmp(key, "isEditable") == 0) { fIsEditable = lua_toboolean(L, valueIndex) != 0; return true; }
+		if (strcmp(key, "isEditable") == 0)
+		{
+			fIsEditable = lua_toboolean(L, valueIndex) != 0;
+			return true;
+		}
 		return SetValueForCommonKey(L, key, valueIndex);
 	}
-	if (strcmp(key, "isSecure") == 0) { fIsSecure = lua_toboolean(L, valueIndex) != 0; return true; }
+	if (strcmp(key, "isSecure") == 0)
+	{
+		fIsSecure = lua_toboolean(L, valueIndex) != 0;
+		return true;
+	}
 	if (strcmp(key, "inputType") == 0)
 	{
 		bool isNoEmoji = lua_type(L, valueIndex) == LUA_TSTRING && strcmp(lua_tostring(L, valueIndex), "no-emoji") == 0;

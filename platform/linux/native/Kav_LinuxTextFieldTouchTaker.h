@@ -15,7 +15,8 @@ class LinuxPlatform;
 class LinuxTextFieldTouchTaker : public LinuxTouchTaker
 {
 	public:
-		LinuxTextFieldTouchTaker(const LinuxPlatform& platform) : fPlatform(platform) {}
+		LinuxTextFieldTouchTaker(const LinuxPlatform& platform) :
+			fPlatform(platform) {}
 
 	public:
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override;

@@ -17,12 +17,14 @@ namespace Kav
 namespace
 {
 
-bool StartsWithNoCase(const std::string& text, const char* prefix)
+bool
+StartsWithNoCase(const std::string& text, const char* prefix)
 {
 	return 0 == strncasecmp(text.c_str(), prefix, strlen(prefix));
 }
 
-std::string DecodePercent(const std::string& text)
+std::string
+DecodePercent(const std::string& text)
 {
 	std::string out;
 	for (size_t i = 0; i < text.size(); ++i)
@@ -41,7 +43,8 @@ std::string DecodePercent(const std::string& text)
 }
 
 // The target of <meta http-equiv="refresh" content="N;url=...">, or empty.
-std::string RefreshTarget(const std::string& page)
+std::string
+RefreshTarget(const std::string& page)
 {
 	std::string lower(page);
 	for (char& c : lower)
@@ -75,8 +78,8 @@ std::string RefreshTarget(const std::string& page)
 
 } // namespace
 
-LinuxBrowserCore::LinuxBrowserCore(LinuxHttpSession& session)
-:	fSession(session),
+LinuxBrowserCore::LinuxBrowserCore(LinuxHttpSession& session) :
+	fSession(session),
 	fClient(nullptr),
 	fIndex(-1),
 	fState(kIdle),

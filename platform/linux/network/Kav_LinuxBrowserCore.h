@@ -68,14 +68,19 @@ class LinuxBrowserCore : public MBrowserCore, public MHttpTransferClient, public
 		static const int kMaxRedirects = 10;
 
 	private:
-		enum State { kIdle, kToDecide, kFetching };
+		enum State
+		{
+			kIdle,
+			kToDecide,
+			kFetching
+		};
 
 		// A page of the history, with the form data it was POSTed with.
 		struct Page
 		{
-			std::string url;
-			std::string method;
-			std::string body;
+				std::string url;
+				std::string method;
+				std::string body;
 		};
 
 		// historyIndex -1 adds a page after the current one.

@@ -10,13 +10,14 @@
 namespace Kav
 {
 
-LinuxHttpSession::LinuxHttpSession()
-:	fMulti(nullptr),
+LinuxHttpSession::LinuxHttpSession() :
+	fMulti(nullptr),
 	fNextSerial(1),
 	fBudget(kBytesPerPump)
 {
 	static std::once_flag sGlobalInit;
-	std::call_once(sGlobalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+	std::call_once(sGlobalInit, []
+		{ curl_global_init(CURL_GLOBAL_DEFAULT); });
 	fMulti = curl_multi_init();
 	LinuxRunLoop::Main().AddSource(this);
 }
@@ -48,7 +49,8 @@ LinuxHttpSession::AddRefused(LinuxHttpTransfer* transfer)
 void
 LinuxHttpSession::Remove(LinuxHttpTransfer* transfer)
 {
-	auto it = std::find_if(fTransfers.begin(), fTransfers.end(), [transfer](const Entry& e) { return e.transfer == transfer; });
+	auto it = std::find_if(fTransfers.begin(), fTransfers.end(), [transfer](const Entry& e)
+		{ return e.transfer == transfer; });
 	if (it == fTransfers.end()) { return; }
 	if (transfer->fEasy) { curl_multi_remove_handle(fMulti, transfer->fEasy); }
 	fTransfers.erase(it);
@@ -58,7 +60,8 @@ bool
 LinuxHttpSession::Contains(const LinuxHttpTransfer* transfer, uint64_t serial) const
 {
 	return std::any_of(fTransfers.begin(), fTransfers.end(),
-		[transfer, serial](const Entry& e) { return e.transfer == transfer && e.serial == serial; });
+		[transfer, serial](const Entry& e)
+		{ return e.transfer == transfer && e.serial == serial; });
 }
 
 bool

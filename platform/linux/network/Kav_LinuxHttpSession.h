@@ -47,8 +47,8 @@ class LinuxHttpSession : public MRunLoopSource
 	private:
 		struct Entry
 		{
-			LinuxHttpTransfer* transfer;
-			uint64_t serial;
+				LinuxHttpTransfer* transfer;
+				uint64_t serial;
 		};
 
 		CURLM* fMulti;

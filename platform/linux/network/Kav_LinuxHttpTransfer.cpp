@@ -98,8 +98,8 @@ AnnouncesMore(const char* announced, int64_t received)
 const char LinuxHttpTransfer::kTimedOutDescription[] = "The request timed out.";
 const char LinuxHttpTransfer::kShortBodyDescription[] = "The response ended before the length it announced.";
 
-LinuxHttpTransfer::LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferClient& client)
-:	fSession(session),
+LinuxHttpTransfer::LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferClient& client) :
+	fSession(session),
 	fClient(client),
 	fEasy(nullptr),
 	fHeaderList(nullptr),

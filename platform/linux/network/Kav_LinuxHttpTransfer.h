@@ -22,17 +22,18 @@ typedef std::vector<std::pair<std::string, std::string>> HttpHeaderList;
 // it is not empty, else from body.
 struct HttpRequestOptions
 {
-	HttpRequestOptions() : hasBody(false), timeoutSeconds(30), followRedirects(true) {}
+		HttpRequestOptions() :
+			hasBody(false), timeoutSeconds(30), followRedirects(true) {}
 
-	std::string url;
-	std::string method;
-	HttpHeaderList headers;
-	bool hasBody;
-	std::string body;
-	std::string bodyPath;
-	// Seconds without progress (or to connect) before the request times out.
-	long timeoutSeconds;
-	bool followRedirects;
+		std::string url;
+		std::string method;
+		HttpHeaderList headers;
+		bool hasBody;
+		std::string body;
+		std::string bodyPath;
+		// Seconds without progress (or to connect) before the request times out.
+		long timeoutSeconds;
+		bool followRedirects;
 };
 
 // Told about a transfer on the main thread, from the run loop, never from

@@ -101,13 +101,13 @@ const char LinuxReachability::kLocalWiFiKey[] = "LocalWiFiConnection";
 // lives in this shared record.
 struct LinuxReachability::Probe
 {
-	std::mutex lock;
-	bool isDone = false;
-	uint32_t flags = 0;
+		std::mutex lock;
+		bool isDone = false;
+		uint32_t flags = 0;
 };
 
-LinuxReachability::LinuxReachability(const LuaStateHandle& handle, const char* address, MReachabilityObserver* observer)
-:	PlatformReachability(handle),
+LinuxReachability::LinuxReachability(const LuaStateHandle& handle, const char* address, MReachabilityObserver* observer) :
+	PlatformReachability(handle),
 	fAddress(address ? address : ""),
 	fObserver(observer),
 	fProbeAgain(false),
@@ -211,7 +211,8 @@ LinuxReachability::InternetFlags()
 		unsigned int metric = 0, refs = 0, use = 0, routeFlags = 0;
 		char name[64];
 		while (fscanf(routes6, "%39s %x %39s %x %39s %x %x %x %x %63s",
-			destination, &prefix, source, &sourcePrefix, next, &metric, &refs, &use, &routeFlags, name) == 10)
+				   destination, &prefix, source, &sourcePrefix, next, &metric, &refs, &use, &routeFlags, name)
+			== 10)
 		{
 			bool isDefault = prefix == 0 && strspn(destination, "0") == 32;
 			if (!isDefault || !(routeFlags & 0x1) || strcmp(name, "lo") == 0) { continue; }
@@ -225,18 +226,36 @@ LinuxReachability::InternetFlags()
 	return flags;
 }
 
-bool LinuxReachability::IsReachable() const { return Status() != kNotReachable; }
-bool LinuxReachability::IsConnectionRequired() const { return (fFlags & kConnectionRequired) != 0; }
-bool LinuxReachability::IsConnectionOnDemand() const
+bool
+LinuxReachability::IsReachable() const
+{
+	return Status() != kNotReachable;
+}
+bool
+LinuxReachability::IsConnectionRequired() const
+{
+	return (fFlags & kConnectionRequired) != 0;
+}
+bool
+LinuxReachability::IsConnectionOnDemand() const
 {
 	return (fFlags & kConnectionRequired) && (fFlags & (kConnectionOnDemand | kConnectionOnTraffic));
 }
-bool LinuxReachability::IsInteractionRequired() const
+bool
+LinuxReachability::IsInteractionRequired() const
 {
 	return (fFlags & kConnectionRequired) && (fFlags & kInterventionRequired);
 }
-bool LinuxReachability::IsReachableViaCellular() const { return Status() == kReachableViaWWAN; }
-bool LinuxReachability::IsReachableViaWiFi() const { return Status() == kReachableViaWiFi; }
+bool
+LinuxReachability::IsReachableViaCellular() const
+{
+	return Status() == kReachableViaWWAN;
+}
+bool
+LinuxReachability::IsReachableViaWiFi() const
+{
+	return Status() == kReachableViaWiFi;
+}
 
 void
 LinuxReachability::StartProbe()
@@ -251,12 +270,12 @@ LinuxReachability::StartProbe()
 	fProbe = probe;
 	std::string address = fAddress;
 	std::thread([probe, address]
-	{
+		{
 		uint32_t flags = FlagsForAddress(address);
 		std::lock_guard<std::mutex> guard(probe->lock);
 		probe->flags = flags;
-		probe->isDone = true;
-	}).detach();
+		probe->isDone = true; })
+		.detach();
 }
 
 bool

@@ -21,8 +21,8 @@ LinuxReachabilityCenter::Shared()
 	return sShared;
 }
 
-LinuxReachabilityCenter::LinuxReachabilityCenter()
-:	fNetlink(-1)
+LinuxReachabilityCenter::LinuxReachabilityCenter() :
+	fNetlink(-1)
 {
 }
 

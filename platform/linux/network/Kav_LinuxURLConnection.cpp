@@ -25,7 +25,10 @@ IsUTF8(const std::string& text)
 	while (p < end)
 	{
 		unsigned char c = *p++;
-		int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+		int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1
+			: (c >> 4) == 0xe                       ? 2
+			: (c >> 3) == 0x1e                      ? 3
+													: -1;
 		if (follow < 0 || end - p < follow) { return false; }
 		for (int i = 0; i < follow; i++)
 		{
@@ -79,8 +82,8 @@ ReadParams(lua_State* L, int paramsIndex, HttpRequestOptions& request)
 
 } // namespace
 
-LinuxURLConnection::LinuxURLConnection(LinuxHttpSession& session, Set& live, const char* url, LuaResource* listener, const std::string& filePath)
-:	fLive(live),
+LinuxURLConnection::LinuxURLConnection(LinuxHttpSession& session, Set& live, const char* url, LuaResource* listener, const std::string& filePath) :
+	fLive(live),
 	fUrl(url ? url : ""),
 	fResource(listener),
 	fFilePath(filePath),

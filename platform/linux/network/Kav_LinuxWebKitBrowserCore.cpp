@@ -18,7 +18,8 @@ namespace
 // GTK's own work is bounded per pump so a busy page cannot hold the frame.
 const int kMaxIterationsPerPump = 200;
 
-int TypeOfNavigation(WebKitNavigationType type)
+int
+TypeOfNavigation(WebKitNavigationType type)
 {
 	switch (type)
 	{
@@ -32,7 +33,8 @@ int TypeOfNavigation(WebKitNavigationType type)
 }
 
 // Stopped loads and refused navigations end quietly, as in the stand-in core.
-bool IsQuietFailure(const GError* error)
+bool
+IsQuietFailure(const GError* error)
 {
 	return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
 		|| g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
@@ -42,62 +44,62 @@ bool IsQuietFailure(const GError* error)
 
 struct WebKitSignals
 {
-	static gboolean DecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-		gpointer data)
-	{
-		if (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION != type)
+		static gboolean DecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+			gpointer data)
 		{
-			// Responses and new windows keep WebKit's own answer; a page asking
-			// for a new window gets none.
-			if (WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION == type)
+			if (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION != type)
 			{
-				webkit_policy_decision_ignore(decision);
-				return TRUE;
+				// Responses and new windows keep WebKit's own answer; a page asking
+				// for a new window gets none.
+				if (WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION == type)
+				{
+					webkit_policy_decision_ignore(decision);
+					return TRUE;
+				}
+				return FALSE;
 			}
-			return FALSE;
+			auto* self = static_cast<LinuxWebKitBrowserCore*>(data);
+			WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+				WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+			const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+			LinuxWebKitBrowserCore::Step step = { LinuxWebKitBrowserCore::Step::kDecide, uri ? uri : "",
+				TypeOfNavigation(webkit_navigation_action_get_navigation_type(action)),
+				WEBKIT_POLICY_DECISION(g_object_ref(decision)), std::string(), 0 };
+			self->fSteps.push_back(step);
+			return TRUE;
 		}
-		auto* self = static_cast<LinuxWebKitBrowserCore*>(data);
-		WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-			WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-		const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-		LinuxWebKitBrowserCore::Step step = { LinuxWebKitBrowserCore::Step::kDecide, uri ? uri : "",
-			TypeOfNavigation(webkit_navigation_action_get_navigation_type(action)),
-			WEBKIT_POLICY_DECISION(g_object_ref(decision)), std::string(), 0 };
-		self->fSteps.push_back(step);
-		return TRUE;
-	}
 
-	static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
-	{
-		auto* self = static_cast<LinuxWebKitBrowserCore*>(data);
-		if (WEBKIT_LOAD_STARTED == event)
+		static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 		{
-			self->fDidFail = false;
-			return;
-		}
-		if (WEBKIT_LOAD_FINISHED != event || self->fDidFail)
-		{
-			return;
-		}
-		const char* uri = webkit_web_view_get_uri(view);
-		LinuxWebKitBrowserCore::Step step = { LinuxWebKitBrowserCore::Step::kFinish, uri ? uri : "", 0, nullptr,
-			std::string(), 0 };
-		self->fSteps.push_back(step);
-	}
-
-	static gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data)
-	{
-		auto* self = static_cast<LinuxWebKitBrowserCore*>(data);
-		self->fDidFail = true;
-		if (!IsQuietFailure(error))
-		{
-			LinuxWebKitBrowserCore::Step step = { LinuxWebKitBrowserCore::Step::kFail, uri ? uri : "", 0, nullptr,
-				error && error->message ? error->message : "", error ? error->code : 0 };
+			auto* self = static_cast<LinuxWebKitBrowserCore*>(data);
+			if (WEBKIT_LOAD_STARTED == event)
+			{
+				self->fDidFail = false;
+				return;
+			}
+			if (WEBKIT_LOAD_FINISHED != event || self->fDidFail)
+			{
+				return;
+			}
+			const char* uri = webkit_web_view_get_uri(view);
+			LinuxWebKitBrowserCore::Step step = { LinuxWebKitBrowserCore::Step::kFinish, uri ? uri : "", 0, nullptr,
+				std::string(), 0 };
 			self->fSteps.push_back(step);
 		}
-		// No error page: the client shows what it wants.
-		return TRUE;
-	}
+
+		static gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data)
+		{
+			auto* self = static_cast<LinuxWebKitBrowserCore*>(data);
+			self->fDidFail = true;
+			if (!IsQuietFailure(error))
+			{
+				LinuxWebKitBrowserCore::Step step = { LinuxWebKitBrowserCore::Step::kFail, uri ? uri : "", 0, nullptr,
+					error && error->message ? error->message : "", error ? error->code : 0 };
+				self->fSteps.push_back(step);
+			}
+			// No error page: the client shows what it wants.
+			return TRUE;
+		}
 };
 
 bool
@@ -117,8 +119,8 @@ LinuxWebKitBrowserCore::CanStart()
 	return 1 == sCanStart;
 }
 
-LinuxWebKitBrowserCore::LinuxWebKitBrowserCore(SDL_Window* host)
-:	fClient(nullptr),
+LinuxWebKitBrowserCore::LinuxWebKitBrowserCore(SDL_Window* host) :
+	fClient(nullptr),
 	fHost(host),
 	fWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
 	fView(WEBKIT_WEB_VIEW(webkit_web_view_new())),

@@ -55,13 +55,18 @@ class LinuxWebKitBrowserCore : public MBrowserCore, public MRunLoopSource
 	private:
 		struct Step
 		{
-			enum Kind { kDecide, kFinish, kFail } kind;
-			std::string url;
-			int type;
-			// Referenced until answered.
-			WebKitPolicyDecision* decision;
-			std::string message;
-			int code;
+				enum Kind
+				{
+					kDecide,
+					kFinish,
+					kFail
+				} kind;
+				std::string url;
+				int type;
+				// Referenced until answered.
+				WebKitPolicyDecision* decision;
+				std::string message;
+				int code;
 		};
 
 		// WebKit's signal handlers, which only queue steps.

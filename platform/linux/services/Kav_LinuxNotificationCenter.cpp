@@ -22,16 +22,16 @@ namespace Kav
 
 struct LinuxNotificationCenter::Notification
 {
-	uint64_t due;
-	std::string alert;
-	std::string sound;
-	double badge;
-	bool hasBadge;
-	// The options' custom table, held in the game's Lua state.
-	int customRef;
-	LuaStateHandle luaState;
-	bool isPending;
-	bool isHeldByLua;
+		uint64_t due;
+		std::string alert;
+		std::string sound;
+		double badge;
+		bool hasBadge;
+		// The options' custom table, held in the game's Lua state.
+		int customRef;
+		LuaStateHandle luaState;
+		bool isPending;
+		bool isHeldByLua;
 };
 
 namespace
@@ -43,8 +43,8 @@ const uint64_t kTicksPerSecond = 1000000000ULL;
 class LocalNotificationEvent : public NotificationEvent
 {
 	public:
-		LocalNotificationEvent(const std::string& alert, const std::string& sound, double badge, bool hasBadge, int customRef)
-		:	NotificationEvent(kLocal, kActive),
+		LocalNotificationEvent(const std::string& alert, const std::string& sound, double badge, bool hasBadge, int customRef) :
+			NotificationEvent(kLocal, kActive),
 			fAlert(alert), fSound(sound), fBadge(badge), fHasBadge(hasBadge), fCustomRef(customRef)
 		{
 		}
@@ -75,7 +75,8 @@ class LocalNotificationEvent : public NotificationEvent
 class NotificationPoller : public Task
 {
 	public:
-		NotificationPoller(LinuxNotificationCenter& center) : fCenter(center) { SetKeep(true); }
+		NotificationPoller(LinuxNotificationCenter& center) :
+			fCenter(center) { SetKeep(true); }
 		virtual ~NotificationPoller() { fCenter.DidRemovePoller(); }
 
 	public:
@@ -98,10 +99,17 @@ SecondsFromNow(lua_State* L, int index, double& seconds)
 	if (!lua_istable(L, index)) { return false; }
 
 	struct tm date = {};
-	const struct { const char* key; int* field; } fields[] =
+	const struct
 	{
-		{ "year", &date.tm_year }, { "month", &date.tm_mon }, { "day", &date.tm_mday },
-		{ "hour", &date.tm_hour }, { "min", &date.tm_min }, { "sec", &date.tm_sec },
+			const char* key;
+			int* field;
+	} fields[] = {
+		{ "year", &date.tm_year },
+		{ "month", &date.tm_mon },
+		{ "day", &date.tm_mday },
+		{ "hour", &date.tm_hour },
+		{ "min", &date.tm_min },
+		{ "sec", &date.tm_sec },
 	};
 	for (const auto& field : fields)
 	{
@@ -121,8 +129,8 @@ SecondsFromNow(lua_State* L, int index, double& seconds)
 
 } // namespace
 
-LinuxNotificationCenter::LinuxNotificationCenter()
-:	fHasPoller(false)
+LinuxNotificationCenter::LinuxNotificationCenter() :
+	fHasPoller(false)
 {
 }
 
@@ -162,7 +170,11 @@ LinuxNotificationCenter::Schedule(lua_State* L, int index)
 	if (lua_istable(L, options))
 	{
 		lua_getfield(L, options, "alert");
-		if (lua_istable(L, -1)) { lua_getfield(L, -1, "body"); lua_replace(L, -2); }
+		if (lua_istable(L, -1))
+		{
+			lua_getfield(L, -1, "body");
+			lua_replace(L, -2);
+		}
 		if (lua_type(L, -1) == LUA_TSTRING) { notification->alert = lua_tostring(L, -1); }
 		lua_getfield(L, options, "sound");
 		if (lua_type(L, -1) == LUA_TSTRING) { notification->sound = lua_tostring(L, -1); }
@@ -237,7 +249,8 @@ LinuxNotificationCenter::DeliverDue(MEventSink& sink)
 		if (notification->isPending && notification->due <= now) { due.push_back(notification); }
 	}
 	// The earliest first; equal times in the order they were scheduled.
-	std::stable_sort(due.begin(), due.end(), [](const Notification* a, const Notification* b) { return a->due < b->due; });
+	std::stable_sort(due.begin(), due.end(), [](const Notification* a, const Notification* b)
+		{ return a->due < b->due; });
 
 	for (Notification* notification : due)
 	{
@@ -262,7 +275,8 @@ LinuxNotificationCenter::DeliverDue(MEventSink& sink)
 int
 LinuxNotificationCenter::GetPendingCount() const
 {
-	return (int)std::count_if(fNotifications.begin(), fNotifications.end(), [](const Notification* n) { return n->isPending; });
+	return (int)std::count_if(fNotifications.begin(), fNotifications.end(), [](const Notification* n)
+		{ return n->isPending; });
 }
 
 } // namespace Kav

@@ -37,7 +37,8 @@ const char kUnsupportedType[] = "Preference value was found, but it cannot be re
 class Statement
 {
 	public:
-		Statement(sqlite3* database, const char* sql) : fStatement(nullptr)
+		Statement(sqlite3* database, const char* sql) :
+			fStatement(nullptr)
 		{
 			sqlite3_prepare_v2(database, sql, -1, &fStatement, nullptr);
 		}
@@ -175,8 +176,8 @@ ScalarFromBits(int type, uint64_t bits)
 
 // ----------------------------------------------------------------------------
 
-LinuxPreferences::LinuxPreferences(const std::string& databasePath)
-:	fDatabasePath(databasePath),
+LinuxPreferences::LinuxPreferences(const std::string& databasePath) :
+	fDatabasePath(databasePath),
 	fDatabase(nullptr)
 {
 }

@@ -5,8 +5,8 @@
 namespace Kav
 {
 
-LinuxProductListEvent::LinuxProductListEvent(MEventProductList* products, const std::vector<std::string>& invalidProducts)
-:	ProductListEvent(products),
+LinuxProductListEvent::LinuxProductListEvent(MEventProductList* products, const std::vector<std::string>& invalidProducts) :
+	ProductListEvent(products),
 	fInvalidProducts(invalidProducts)
 {
 }

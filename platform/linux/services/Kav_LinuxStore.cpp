@@ -24,12 +24,11 @@ const char kDefaultTarget[] = "linux";
 
 struct OutcomeName
 {
-	const char* name;
-	int outcome;
+		const char* name;
+		int outcome;
 };
 
-const OutcomeName kOutcomes[] =
-{
+const OutcomeName kOutcomes[] = {
 	{ "purchased", LinuxStore::kPurchased },
 	{ "cancelled", LinuxStore::kCancelled },
 	{ "failed", LinuxStore::kFailed },
@@ -116,8 +115,8 @@ Base64(const std::string& bytes)
 
 } // namespace
 
-LinuxStore::LinuxStore(const LuaStateHandle& handle, const Catalogue& catalogue)
-:	PlatformStore(handle),
+LinuxStore::LinuxStore(const LuaStateHandle& handle, const Catalogue& catalogue) :
+	PlatformStore(handle),
 	fCatalogue(catalogue),
 	fIsObserving(false),
 	fNextIdentifier(1000000001ULL)

@@ -37,22 +37,22 @@ class LinuxStore : public PlatformStore
 
 		struct Item
 		{
-			LinuxStoreProductList::Product product;
-			// Used in turn, one per payment; the last one repeats.
-			std::vector<int> outcomes;
-			size_t nextOutcome = 0;
-			// Bought before this run: restore replays it.
-			bool isOwned = false;
+				LinuxStoreProductList::Product product;
+				// Used in turn, one per payment; the last one repeats.
+				std::vector<int> outcomes;
+				size_t nextOutcome = 0;
+				// Bought before this run: restore replays it.
+				bool isOwned = false;
 		};
 
 		struct Catalogue
 		{
-			std::string target;
-			bool canMakePurchases = true;
-			bool failsProductRequests = false;
-			// When set, store.restore fails with this text.
-			std::string restoreError;
-			std::vector<Item> items;
+				std::string target;
+				bool canMakePurchases = true;
+				bool failsProductRequests = false;
+				// When set, store.restore fails with this text.
+				std::string restoreError;
+				std::vector<Item> items;
 		};
 
 	public:

@@ -15,19 +15,21 @@ class LinuxStoreProductList : public PlatformStoreProductList
 	public:
 		struct Product
 		{
-			Product() : price(0.0) {}
+				Product() :
+					price(0.0) {}
 
-			std::string productIdentifier;
-			std::string title;
-			std::string description;
-			double price;
-			std::string localizedPrice;
-			std::string priceLocale;
-			std::string priceCurrencyCode;
+				std::string productIdentifier;
+				std::string title;
+				std::string description;
+				double price;
+				std::string localizedPrice;
+				std::string priceLocale;
+				std::string priceCurrencyCode;
 		};
 
 	public:
-		LinuxStoreProductList(const std::vector<Product>& products) : fProducts(products) {}
+		LinuxStoreProductList(const std::vector<Product>& products) :
+			fProducts(products) {}
 
 	public:
 		virtual int GetCount() const override { return (int)fProducts.size(); }

@@ -26,8 +26,8 @@ LinuxStoreProvider::New(const LuaStateHandle& handle, const char* cataloguePath)
 	return new LinuxStoreProvider(handle, catalogue);
 }
 
-LinuxStoreProvider::LinuxStoreProvider(const LuaStateHandle& handle, const LinuxStore::Catalogue& catalogue)
-:	PlatformStoreProvider(handle),
+LinuxStoreProvider::LinuxStoreProvider(const LuaStateHandle& handle, const LinuxStore::Catalogue& catalogue) :
+	PlatformStoreProvider(handle),
 	fCatalogue(catalogue)
 {
 	AddAvailableStore(fCatalogue.target.c_str());

@@ -14,23 +14,25 @@ class LinuxStoreTransaction : public PlatformStoreTransaction
 	public:
 		struct Record
 		{
-			Record() : state(kUndefined), errorType(kNoError), quantity(1) {}
+				Record() :
+					state(kUndefined), errorType(kNoError), quantity(1) {}
 
-			int state;
-			int errorType;
-			int quantity;
-			std::string errorString;
-			std::string productIdentifier;
-			std::string receipt;
-			std::string identifier;
-			std::string date;
-			std::string originalReceipt;
-			std::string originalIdentifier;
-			std::string originalDate;
+				int state;
+				int errorType;
+				int quantity;
+				std::string errorString;
+				std::string productIdentifier;
+				std::string receipt;
+				std::string identifier;
+				std::string date;
+				std::string originalReceipt;
+				std::string originalIdentifier;
+				std::string originalDate;
 		};
 
 	public:
-		LinuxStoreTransaction(const Record& record) : fRecord(record) {}
+		LinuxStoreTransaction(const Record& record) :
+			fRecord(record) {}
 
 	public:
 		virtual int GetState() const override { return fRecord.state; }

@@ -10,8 +10,8 @@
 namespace Orvane
 {
 
-LuaCallback::LuaCallback(lua_State* L, OrvaneLuaRef reference)
-:	fLuaState(OrvaneLuaGetOrvaneThread(L) ? OrvaneLuaGetOrvaneThread(L) : L),
+LuaCallback::LuaCallback(lua_State* L, OrvaneLuaRef reference) :
+	fLuaState(OrvaneLuaGetOrvaneThread(L) ? OrvaneLuaGetOrvaneThread(L) : L),
 	fLuaReference(reference),
 	fLastNotificationTime(0)
 {
@@ -35,8 +35,8 @@ namespace
 
 struct DispatchArguments
 {
-	const NetworkRequestState* state;
-	OrvaneLuaRef reference;
+		const NetworkRequestState* state;
+		OrvaneLuaRef reference;
 };
 
 } // namespace

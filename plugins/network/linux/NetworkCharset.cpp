@@ -102,10 +102,13 @@ NetworkCharset::isContentTypeHTML(const std::string& mimeType)
 bool
 NetworkCharset::isContentTypeText(const std::string& mimeType)
 {
-	static const char* const kPrefixes[] =
-	{
-		"text/", "application/json", "application/javascript", "application/x-javascript",
-		"application/ecmascript", "application/x-www-form-urlencoded",
+	static const char* const kPrefixes[] = {
+		"text/",
+		"application/json",
+		"application/javascript",
+		"application/x-javascript",
+		"application/ecmascript",
+		"application/x-www-form-urlencoded",
 	};
 	if (isContentTypeXML(mimeType) || isContentTypeHTML(mimeType)) { return true; }
 	for (const char* prefix : kPrefixes)
@@ -166,7 +169,11 @@ NetworkCharset::Convert(const std::string& from, const std::string& to, const st
 		output.append(buffer, sizeof(buffer) - outLeft);
 		if (result != (size_t)-1)
 		{
-			if (inLeft == 0 && in != nullptr) { in = nullptr; continue; }
+			if (inLeft == 0 && in != nullptr)
+			{
+				in = nullptr;
+				continue;
+			}
 			break;
 		}
 		if (errno != E2BIG)

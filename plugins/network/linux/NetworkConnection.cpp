@@ -49,8 +49,8 @@ FolderOf(const std::string& path)
 
 } // namespace
 
-NetworkConnection::NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, ConnectionManager& manager)
-:	fRequestParameters(std::move(parameters)),
+NetworkConnection::NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, ConnectionManager& manager) :
+	fRequestParameters(std::move(parameters)),
 	fConnectionManager(manager),
 	fCanceller(std::make_shared<RequestCanceller>(this)),
 	fNetworkRequestState(fRequestParameters->fRequestURL, fRequestParameters->fIsDebug, fCanceller),

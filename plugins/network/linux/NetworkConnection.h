@@ -9,7 +9,10 @@
 #include <stdio.h>
 #include <string>
 
-namespace Kav { class LinuxHttpSession; }
+namespace Kav
+{
+class LinuxHttpSession;
+}
 
 namespace Orvane
 {

@@ -18,8 +18,8 @@ namespace Orvane
 
 const char NetworkLibrary::kName[] = "plugins/network/linux/NetworkLibrary";
 
-NetworkLibrary::NetworkLibrary()
-:	fSystemEventListener(LUA_NOREF),
+NetworkLibrary::NetworkLibrary() :
+	fSystemEventListener(LUA_NOREF),
 	fLuaState(nullptr)
 {
 }
@@ -79,8 +79,7 @@ NetworkLibrary::Open(lua_State* L)
 	lua_pushstring(L, kName);
 	lua_settable(L, LUA_REGISTRYINDEX);
 
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "setStatusListener", &setStatusListener },
 		{ "request_native", &request },
 		{ "cancel", &cancel },

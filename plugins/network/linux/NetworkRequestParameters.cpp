@@ -78,8 +78,8 @@ ReadableFileSize(const std::string& path)
 const char NetworkRequestParameters::kTextContentType[] = "text/plain; charset=UTF-8";
 const char NetworkRequestParameters::kBinaryContentType[] = "application/octet-stream";
 
-NetworkRequestParameters::NetworkRequestParameters()
-:	fIsBodyTypeText(true),
+NetworkRequestParameters::NetworkRequestParameters() :
+	fIsBodyTypeText(true),
 	fIsDebug(false),
 	fIsValid(true),
 	fHandleRedirects(true),

@@ -16,13 +16,14 @@ class LuaCallback;
 // A file named by the game: where a download goes, or what an upload sends.
 struct FileLocation
 {
-	FileLocation() : fIsResourceFile(false), fBaseDirectory(nullptr) {}
+		FileLocation() :
+			fIsResourceFile(false), fBaseDirectory(nullptr) {}
 
-	bool fIsResourceFile;
-	std::string fFilename;
-	// The directory constant as the game gave it.
-	void* fBaseDirectory;
-	std::string fFullPath;
+		bool fIsResourceFile;
+		std::string fFilename;
+		// The directory constant as the game gave it.
+		void* fBaseDirectory;
+		std::string fFullPath;
 };
 
 // The arguments of request_native (url, [method], [listener], [params]),

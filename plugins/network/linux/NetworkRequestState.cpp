@@ -5,8 +5,8 @@
 namespace Orvane
 {
 
-NetworkRequestState::NetworkRequestState(const std::string& url, bool isDebug, const std::shared_ptr<RequestCanceller>& canceller)
-:	fIsError(false),
+NetworkRequestState::NetworkRequestState(const std::string& url, bool isDebug, const std::shared_ptr<RequestCanceller>& canceller) :
+	fIsError(false),
 	fName("networkRequest"),
 	fPhase("began"),
 	fStatus(-1),

@@ -41,7 +41,12 @@ class NetworkRequestState
 		std::vector<std::pair<std::string, std::string>> fResponseHeaders;
 		std::string fResponseType;
 		// None, a string, or a file.
-		enum { kNoResponse, kStringResponse, kFileResponse } fResponseKind;
+		enum
+		{
+			kNoResponse,
+			kStringResponse,
+			kFileResponse
+		} fResponseKind;
 		std::string fResponse;
 		FileLocation fResponseFile;
 		std::shared_ptr<RequestCanceller> fRequestCanceller;

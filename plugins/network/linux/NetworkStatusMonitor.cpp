@@ -20,8 +20,8 @@ HandleOf(lua_State* L)
 
 } // namespace
 
-NetworkStatusMonitor::NetworkStatusMonitor(lua_State* L, const char* address)
-:	fLuaState(OrvaneLuaGetOrvaneThread(L) ? OrvaneLuaGetOrvaneThread(L) : L),
+NetworkStatusMonitor::NetworkStatusMonitor(lua_State* L, const char* address) :
+	fLuaState(OrvaneLuaGetOrvaneThread(L) ? OrvaneLuaGetOrvaneThread(L) : L),
 	fListener(nullptr),
 	fReachability(HandleOf(L), address, this)
 {

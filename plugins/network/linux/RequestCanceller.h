@@ -18,7 +18,8 @@ class RequestCanceller
 		static const char kMetatableName[];
 
 	public:
-		explicit RequestCanceller(NetworkConnection* connection) : fConnection(connection), fIsCancelled(false) {}
+		explicit RequestCanceller(NetworkConnection* connection) :
+			fConnection(connection), fIsCancelled(false) {}
 
 	public:
 		static void registerClassWithLuaState(lua_State* L);

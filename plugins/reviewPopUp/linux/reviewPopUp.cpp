@@ -15,13 +15,13 @@ const char kMetatableName[] = "plugin.reviewPopUp.holder";
 
 struct ListenerHolder
 {
-	OrvaneLuaRef listener = nullptr;
+		OrvaneLuaRef listener = nullptr;
 };
 
 } // namespace
 
-reviewPopUp::reviewPopUp()
-:	fContext(nullptr)
+reviewPopUp::reviewPopUp() :
+	fContext(nullptr)
 {
 }
 
@@ -37,8 +37,7 @@ int
 reviewPopUp::Open(lua_State* L)
 {
 	OrvaneLuaInitializeGCMetatable(L, kMetatableName, &Finalizer);
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "init", &init },
 		{ "show", &show },
 		{ nullptr, nullptr }

@@ -11,8 +11,8 @@ namespace
 
 struct CommandResult
 {
-	int fStatus;
-	std::string fOutput;
+		int fStatus;
+		std::string fOutput;
 };
 
 // Runs build/kob with the arguments; standard output and error are collected together.
@@ -43,14 +43,14 @@ TEST_F(ArchiveTest, OneFiveByteChunkIsLaidOutByteForByte)
 	ASSERT_TRUE(Serialize(archive, { Write("main.lu", "hello") }));
 
 	const Bytes expected = {
-		0x62, 0x6f, 0x6b, 0x01,              // magic
-		1, 0, 0, 0, 24, 0, 0, 0,             // index tag, body of 24 bytes
-		1, 0, 0, 0,                          // one entry
+		0x62, 0x6f, 0x6b, 0x01, // magic
+		1, 0, 0, 0, 24, 0, 0, 0, // index tag, body of 24 bytes
+		1, 0, 0, 0, // one entry
 		1, 0, 0, 0, 36, 0, 0, 0, 7, 0, 0, 0, // kind, offset of the data tag, name length
 		'm', 'a', 'i', 'n', '.', 'l', 'u', 0,
 		2, 0, 0, 0, 12, 0, 0, 0, 5, 0, 0, 0, // data tag at 36: tag length 12, size 5
 		'h', 'e', 'l', 'l', 'o', 0, 0, 0,
-		0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0,  // end tag at 56
+		0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, // end tag at 56
 	};
 	EXPECT_EQ(expected, Read(archive));
 	EXPECT_EQ(expected, BuildArchive({ { "main.lu", "hello" } }));

@@ -105,8 +105,7 @@ Corrupted(const std::string& name)
 
 TEST_F(ArchiveLuaTest, LoadsChunksByNameAndTheFirstOfTwoEntriesWins)
 {
-	auto archive = Open(BuildArchive({
-		{ "main.lu", "return 'main'" }, { "x.lu", "return 'first'" }, { "x.lu", "return 'second'" } }));
+	auto archive = Open(BuildArchive({ { "main.lu", "return 'main'" }, { "x.lu", "return 'first'" }, { "x.lu", "return 'second'" } }));
 	EXPECT_EQ(std::make_pair(0, std::string("main")), Load(*archive, "main.lu"));
 	EXPECT_EQ(std::make_pair(0, std::string("first")), Load(*archive, "x.lu"));
 	EXPECT_EQ(std::make_pair(Kav::Archive::kResourceError, Missing("config.lu")), Load(*archive, "config.lu"));
@@ -117,10 +116,12 @@ TEST_F(ArchiveLuaTest, PrecompiledChunksLoadStraightFromTheArchive)
 {
 	ASSERT_EQ(0, luaL_loadstring(L, "local a, b = ... return a * b"));
 	std::string chunk;
-	lua_dump(L, [](lua_State*, const void* p, size_t n, void* out) {
+	lua_dump(
+		L, [](lua_State*, const void* p, size_t n, void* out)
+		{
 		static_cast<std::string*>(out)->append(static_cast<const char*>(p), n);
-		return 0;
-	}, &chunk);
+		return 0; },
+		&chunk);
 	lua_pop(L, 1);
 
 	auto archive = Open(BuildArchive({ { "mul.lu", chunk }, { "cut.lu", chunk.substr(0, 20) } }));
@@ -154,8 +155,7 @@ TEST_F(ArchiveLuaTest, DoResourceLeavesTheMessageOfAMissingResource)
 
 TEST_F(ArchiveLuaTest, RequireFindsModulesWithDotsKeptInTheName)
 {
-	auto archive = Open(BuildArchive({
-		{ "a.b.lu", "return { name = ..., value = 'ab' }" }, { "b.lu", "return 'not me'" } }));
+	auto archive = Open(BuildArchive({ { "a.b.lu", "return { name = ..., value = 'ab' }" }, { "b.lu", "return 'not me'" } }));
 	InstallSearcher(*archive);
 	EXPECT_EQ("ab", Run("return require('a.b').value"));
 	EXPECT_EQ("a.b", Run("return require('a.b').name"));
@@ -195,24 +195,44 @@ TEST_F(ArchiveLuaTest, DamagedArchivesAreCorruptedOrEmptyNeverCrash)
 
 	struct Case
 	{
-		const char* fWhat;
-		std::function<void(Bytes&)> fDamage;
-		const char* fOneMessage; // expected for one.lu: null when it still loads
-		bool fToolFails; // false where the tool skips a tag that is not a data tag
+			const char* fWhat;
+			std::function<void(Bytes&)> fDamage;
+			const char* fOneMessage; // expected for one.lu: null when it still loads
+			bool fToolFails; // false where the tool skips a tag that is not a data tag
 	};
 	const std::string corrupted = Corrupted("one.lu");
 	const std::string missing = Missing("one.lu");
 	const Case cases[] = {
-		{ "count far beyond the file", [](Bytes& b) { PutU32(b, 12, 0xFFFFFFFF); }, nullptr, false },
-		{ "offset beyond the end", [&](Bytes& b) { PutU32(b, firstEntry + 4, 0x7FFFFFF0); }, corrupted.c_str(), true },
-		{ "offset at the end", [&](Bytes& b) { PutU32(b, firstEntry + 4, (uint32_t)b.size()); }, corrupted.c_str(), true },
-		{ "offset into the index tag", [&](Bytes& b) { PutU32(b, firstEntry + 4, 4); }, corrupted.c_str(), false },
-		{ "next-tag offset from the start", [&](Bytes& b) { PutU32(b, firstEntry + 4, 0x80000000); }, corrupted.c_str(), false },
-		{ "name length beyond the file", [&](Bytes& b) { PutU32(b, firstEntry + 8, 0xFFFFFFF0); }, missing.c_str(), true },
-		{ "name without its NUL", [&](Bytes& b) { b[firstEntry + 12 + 6] = 'x'; }, missing.c_str(), true },
-		{ "blob size beyond the file", [&](Bytes& b) { PutU32(b, firstTag + 8, 0xFFFFFFF0); }, corrupted.c_str(), true },
-		{ "blob running past the end", [&](Bytes& b) { PutU32(b, firstTag + 8, endTag - firstTag); }, corrupted.c_str(), true },
-		{ "data tag of another type", [&](Bytes& b) { PutU32(b, firstTag, 7); }, corrupted.c_str(), false },
+		{ "count far beyond the file", [](Bytes& b)
+			{ PutU32(b, 12, 0xFFFFFFFF); },
+			nullptr, false },
+		{ "offset beyond the end", [&](Bytes& b)
+			{ PutU32(b, firstEntry + 4, 0x7FFFFFF0); },
+			corrupted.c_str(), true },
+		{ "offset at the end", [&](Bytes& b)
+			{ PutU32(b, firstEntry + 4, (uint32_t)b.size()); },
+			corrupted.c_str(), true },
+		{ "offset into the index tag", [&](Bytes& b)
+			{ PutU32(b, firstEntry + 4, 4); },
+			corrupted.c_str(), false },
+		{ "next-tag offset from the start", [&](Bytes& b)
+			{ PutU32(b, firstEntry + 4, 0x80000000); },
+			corrupted.c_str(), false },
+		{ "name length beyond the file", [&](Bytes& b)
+			{ PutU32(b, firstEntry + 8, 0xFFFFFFF0); },
+			missing.c_str(), true },
+		{ "name without its NUL", [&](Bytes& b)
+			{ b[firstEntry + 12 + 6] = 'x'; },
+			missing.c_str(), true },
+		{ "blob size beyond the file", [&](Bytes& b)
+			{ PutU32(b, firstTag + 8, 0xFFFFFFF0); },
+			corrupted.c_str(), true },
+		{ "blob running past the end", [&](Bytes& b)
+			{ PutU32(b, firstTag + 8, endTag - firstTag); },
+			corrupted.c_str(), true },
+		{ "data tag of another type", [&](Bytes& b)
+			{ PutU32(b, firstTag, 7); },
+			corrupted.c_str(), false },
 	};
 	for (const Case& c : cases)
 	{
@@ -259,7 +279,8 @@ TEST_F(ArchiveLuaTest, DamagedArchivesAreCorruptedOrEmptyNeverCrash)
 			if (0 != loaded.first)
 			{
 				EXPECT_TRUE(loaded.second == Missing(name) || loaded.second == Corrupted(name)
-					|| (0 == length && loaded.second == "<nothing>")) << loaded.second;
+					|| (0 == length && loaded.second == "<nothing>"))
+					<< loaded.second;
 			}
 		}
 		testing::internal::CaptureStderr();
@@ -274,9 +295,7 @@ TEST_F(ArchiveLuaTest, ExtractionNeverWritesOutsideItsDirectory)
 {
 	ASSERT_TRUE(Kav_MakeDirectory(Path("out/sub").c_str()));
 	ASSERT_EQ(0, symlink(Path("victim").c_str(), Path("out/link.lu").c_str()));
-	WriteBytes("hostile.kob", BuildArchive({
-		{ "../escaped.lu", "x" }, { "..", "x" }, { "sub/x.lu", "x" }, { "/tmp/abs.lu", "x" }, { "", "x" },
-		{ "link.lu", "x" }, { "ok..lu", "fine" } }));
+	WriteBytes("hostile.kob", BuildArchive({ { "../escaped.lu", "x" }, { "..", "x" }, { "sub/x.lu", "x" }, { "/tmp/abs.lu", "x" }, { "", "x" }, { "link.lu", "x" }, { "ok..lu", "fine" } }));
 
 	testing::internal::CaptureStderr();
 	int failures = 0;

@@ -74,8 +74,10 @@ class ArchiveTest : public ::testing::Test
 		static Bytes BuildArchive(const std::vector<std::pair<std::string, std::string>>& entries)
 		{
 			Bytes out;
-			auto u32 = [&out](uint32_t v) { for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i))); };
-			auto pad = [&out]() { while (out.size() % 4) out.push_back(0); };
+			auto u32 = [&out](uint32_t v)
+			{ for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i))); };
+			auto pad = [&out]()
+			{ while (out.size() % 4) out.push_back(0); };
 			uint32_t indexLength = 4;
 			for (const auto& e : entries)
 			{

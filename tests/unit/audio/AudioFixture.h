@@ -11,7 +11,11 @@
 namespace AudioFixture
 {
 
-enum Kind { kWAV, kOgg };
+enum Kind
+{
+	kWAV,
+	kOgg
+};
 
 // Writes seconds of a sine at hertz and amplitude; false when it cannot.
 inline bool

@@ -37,9 +37,9 @@ class TestDevice : public Kav::MMixerDevice
 
 struct Ended
 {
-	int channel;
-	bool naturally;
-	int64_t atMS;
+		int channel;
+		bool naturally;
+		int64_t atMS;
 };
 
 int64_t
@@ -64,7 +64,10 @@ EndedOf(int channel)
 {
 	std::lock_guard<std::mutex> guard(sEndedLock);
 	std::vector<Ended> found;
-	for (const Ended& ended : sEnded) { if (ended.channel == channel) { found.push_back(ended); } }
+	for (const Ended& ended : sEnded)
+	{
+		if (ended.channel == channel) { found.push_back(ended); }
+	}
 	return found;
 }
 
@@ -129,7 +132,10 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	device.fConnected = false;
-	ASSERT_TRUE(WaitFor([&] { return mixer.IsWaitingForDevice(); }, 500)) << "the loss is noticed";
+	ASSERT_TRUE(WaitFor([&]
+		{ return mixer.IsWaitingForDevice(); },
+		500))
+		<< "the loss is noticed";
 	EXPECT_EQ(Mixer::kSilentOutput, mixer.GetOutput());
 	EXPECT_EQ(1, mixer.GetOutputGeneration());
 	EXPECT_TRUE(EndedOf(0).empty() && EndedOf(1).empty() && EndedOf(3).empty()) << "a lost device ends no play";
@@ -151,7 +157,9 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	}
 
 	// Meanwhile, on the silent output: a natural end and an expiry.
-	ASSERT_TRUE(WaitFor([&] { return !EndedOf(3).empty() && !EndedOf(4).empty(); }, 1500));
+	ASSERT_TRUE(WaitFor([&]
+		{ return !EndedOf(3).empty() && !EndedOf(4).empty(); },
+		1500));
 	EXPECT_TRUE(EndedOf(3)[0].naturally);
 	EXPECT_GE(EndedOf(3)[0].atMS - startMS, 750);
 	EXPECT_GE(EndedOf(4)[0].atMS - startMS, 950);
@@ -159,7 +167,9 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	EXPECT_EQ(Mixer::kSilentOutput, mixer.GetOutput());
 
 	device.fConnected = true;
-	ASSERT_TRUE(WaitFor([&] { return Mixer::kDeviceOutput == mixer.GetOutput(); }, Mixer::kDeviceRetryMS + 2000))
+	ASSERT_TRUE(WaitFor([&]
+		{ return Mixer::kDeviceOutput == mixer.GetOutput(); },
+		Mixer::kDeviceRetryMS + 2000))
 		<< "the device is taken again when it is back";
 	int64_t backMS = SteadyMS() - startMS;
 	EXPECT_FALSE(mixer.IsWaitingForDevice());
@@ -170,7 +180,9 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	EXPECT_EQ(1, mixer.IsPlayingChannel(2));
 
 	// The stream's two seconds end on the device it came back to, once.
-	ASSERT_TRUE(WaitFor([&] { return !EndedOf(1).empty(); }, 4000));
+	ASSERT_TRUE(WaitFor([&]
+		{ return !EndedOf(1).empty(); },
+		4000));
 	EXPECT_TRUE(EndedOf(1)[0].naturally);
 	// Where it was: the play went on across both moves. Started again from
 	// its start it would end 2 s after the device came back; going on, it

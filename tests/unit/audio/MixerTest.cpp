@@ -19,11 +19,11 @@ namespace
 
 struct Finished
 {
-	int channel;
-	unsigned source;
-	MixerData* data;
-	bool naturally;
-	int64_t atMS;
+		int channel;
+		unsigned source;
+		MixerData* data;
+		bool naturally;
+		int64_t atMS;
 };
 
 class MixerTest : public testing::Test
@@ -138,10 +138,16 @@ TEST_F(MixerTest, LoopsAreExtraPlaysWithoutGaps)
 
 TEST_F(MixerTest, ObserversHearEveryFinishedPlayAfterTheCallback)
 {
-	struct Heard { int count = 0; std::vector<Finished>* callbackSeen = nullptr; size_t seenFirst = 0; };
+	struct Heard
+	{
+			int count = 0;
+			std::vector<Finished>* callbackSeen = nullptr;
+			size_t seenFirst = 0;
+	};
 	Heard heard;
 	heard.callbackSeen = &fFinished;
-	Mixer::FinishedCallback observer = [](int, unsigned, MixerData*, bool, void* user) {
+	Mixer::FinishedCallback observer = [](int, unsigned, MixerData*, bool, void* user)
+	{
 		Heard* h = static_cast<Heard*>(user);
 		++h->count;
 		h->seenFirst = h->callbackSeen->size();

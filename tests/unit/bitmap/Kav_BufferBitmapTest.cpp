@@ -28,7 +28,11 @@ TEST(PlatformBitmapTest, SizesFollowTheFormat)
 
 TEST(PlatformBitmapTest, CalculateRotation)
 {
-	struct { PlatformBitmap::Orientation from; int degrees; } cases[] = {
+	struct
+	{
+			PlatformBitmap::Orientation from;
+			int degrees;
+	} cases[] = {
 		{ PlatformBitmap::kUp, 0 },
 		{ PlatformBitmap::kLeft, -90 },
 		{ PlatformBitmap::kDown, -180 },

@@ -86,7 +86,8 @@ HeaderOnlyPNG(uint32_t width, uint32_t height)
 	Bytes header = {
 		(uint8_t)(width >> 24), (uint8_t)(width >> 16), (uint8_t)(width >> 8), (uint8_t)width,
 		(uint8_t)(height >> 24), (uint8_t)(height >> 16), (uint8_t)(height >> 8), (uint8_t)height,
-		8, 6, 0, 0, 0 };
+		8, 6, 0, 0, 0
+	};
 	AppendChunk(file, "IHDR", header);
 	Bytes data(64);
 	uLongf length = data.size();
@@ -156,7 +157,8 @@ TEST_F(LinuxFileBitmapTest, PNGWithAlphaDecodesToPremultipliedRGBA)
 		255, 0, 0, 128,
 		200, 100, 50, 64,
 		10, 20, 30, 0,
-		1, 2, 3, 255 };
+		1, 2, 3, 255
+	};
 	WritePNG(Path("alpha.png"), 4, 1, PNG_FORMAT_RGBA, pixels);
 
 	auto bitmap = Load(Path("alpha.png"));
@@ -172,7 +174,8 @@ TEST_F(LinuxFileBitmapTest, PNGWithAlphaDecodesToPremultipliedRGBA)
 		128, 0, 0, 128,
 		50, 25, 13, 64,
 		0, 0, 0, 0,
-		1, 2, 3, 255 };
+		1, 2, 3, 255
+	};
 	const uint8_t* bits = static_cast<const uint8_t*>(bitmap->GetBits(nullptr));
 	ASSERT_NE(nullptr, bits);
 	EXPECT_EQ(Describe(expected), Describe(Bytes(bits, bits + 16)));
@@ -219,10 +222,10 @@ TEST_F(LinuxFileBitmapTest, JPEGOrientationTurnsThePixelsWhenAsked)
 
 	struct Case
 	{
-		int exif;
-		PlatformBitmap::Orientation orientation;
-		uint32_t uprightWidth, uprightHeight;
-		uint32_t redX, redY, blueX, blueY;
+			int exif;
+			PlatformBitmap::Orientation orientation;
+			uint32_t uprightWidth, uprightHeight;
+			uint32_t redX, redY, blueX, blueY;
 	};
 	const Case cases[] = {
 		{ 1, PlatformBitmap::kUp, 32, 16, 16, 1, 16, 14 },
@@ -259,11 +262,11 @@ TEST_F(LinuxFileBitmapTest, LargePicturesFitTheirBox)
 {
 	struct Case
 	{
-		uint32_t width, height;
-		int screenWidth, screenHeight, maxTextureSize;
-		bool isFullResolution;
-		uint32_t expectedWidth, expectedHeight;
-		const char* warning;
+			uint32_t width, height;
+			int screenWidth, screenHeight, maxTextureSize;
+			bool isFullResolution;
+			uint32_t expectedWidth, expectedHeight;
+			const char* warning;
 	};
 	const Case cases[] = {
 		// Screen box (1024, 2048) turned to the landscape photo.
@@ -364,11 +367,11 @@ TEST_F(LinuxFileBitmapTest, DamagedFilesGiveNoPixelsAndAWarning)
 
 	struct Case
 	{
-		const char* name;
-		Bytes contents;
-		// 0 x 0 when the header cannot be read, else the size and no pixels.
-		uint32_t width;
-		const char* warning;
+			const char* name;
+			Bytes contents;
+			// 0 x 0 when the header cannot be read, else the size and no pixels.
+			uint32_t width;
+			const char* warning;
 	};
 	const Case cases[] = {
 		{ "text.png", Bytes(text, text + sizeof(text) - 1), 0, "Could not read image" },
@@ -413,7 +416,8 @@ TEST_F(LinuxFileBitmapTest, SavedFilesReadBack)
 	BufferBitmap bitmap(nullptr, 3, 2, PlatformBitmap::kRGBA, PlatformBitmap::kUp);
 	const uint8_t pixels[24] = {
 		255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-		255, 255, 255, 128, 40, 80, 120, 255, 0, 0, 0, 0 };
+		255, 255, 255, 128, 40, 80, 120, 255, 0, 0, 0, 0
+	};
 	memcpy(bitmap.GetBits(nullptr), pixels, sizeof(pixels));
 
 	std::string png = Path("saved.png");

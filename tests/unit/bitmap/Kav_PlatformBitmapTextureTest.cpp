@@ -38,7 +38,11 @@ TEST(PlatformBitmapTextureTest, AnswersFromTheBitmap)
 
 TEST(PlatformBitmapTextureTest, TextureFormats)
 {
-	struct { int bitmap; int texture; } cases[] = {
+	struct
+	{
+			int bitmap;
+			int texture;
+	} cases[] = {
 		{ PlatformBitmap::kMask, Texture::kLuminance },
 		{ PlatformBitmap::kRGB, Texture::kRGB },
 		{ PlatformBitmap::kRGBA, Texture::kRGBA },

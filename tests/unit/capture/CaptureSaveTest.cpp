@@ -38,7 +38,8 @@ class CaptureSaveTest : public GameScreenshotTest
 		{
 			std::string png = fRoot + "/shot.png";
 			int status = RunOrvane(std::string("--frames 4 --size ") + size + " --sandbox " + fSandbox
-				+ " --screenshot " + png + " " + fGame, fOutput);
+					+ " --screenshot " + png + " " + fGame,
+				fOutput);
 			ASSERT_EQ(0, status) << fOutput;
 			ASSERT_TRUE(shot.Read(png)) << fOutput;
 		}
@@ -47,7 +48,7 @@ class CaptureSaveTest : public GameScreenshotTest
 		std::unique_ptr<PlatformBitmap> Decode(const std::string& path)
 		{
 			std::unique_ptr<PlatformBitmap> bitmap(fPlatform->CreateBitmap(path.c_str(), false));
-			if (bitmap && ! bitmap->GetBits(fPlatform->GetAllocator()))
+			if (bitmap && !bitmap->GetBits(fPlatform->GetAllocator()))
 			{
 				bitmap.reset();
 			}
@@ -84,14 +85,13 @@ static const char* const kTwoSquares =
 
 TEST_F(CaptureSaveTest, SavedFilesHoldWhatIsDrawn)
 {
-	Write("main.lua", std::string(kTwoSquares) +
-		"display.save(g, 'plain.png')\n"
-		"display.save(g, { filename = 'over-white.jpg', baseDir = system.TemporaryDirectory, jpegQuality = 0.95 })\n"
-		"display.save(g, { filename = 'over-blue.PNG', backgroundColor = { 0, 0, 1 } })\n"
-		"display.save(g, 'moved.png', system.ResourceDirectory)\n"
-		"display.save(nil)\n"
-		"display.capture(nil)\n"
-		"display.captureBounds({ xMin = -100, yMin = 0, xMax = -50, yMax = 40 })\n");
+	Write("main.lua", std::string(kTwoSquares) + "display.save(g, 'plain.png')\n"
+												 "display.save(g, { filename = 'over-white.jpg', baseDir = system.TemporaryDirectory, jpegQuality = 0.95 })\n"
+												 "display.save(g, { filename = 'over-blue.PNG', backgroundColor = { 0, 0, 1 } })\n"
+												 "display.save(g, 'moved.png', system.ResourceDirectory)\n"
+												 "display.save(nil)\n"
+												 "display.capture(nil)\n"
+												 "display.captureBounds({ xMin = -100, yMin = 0, xMax = -50, yMax = 40 })\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(RunGame("320x480", shot));
 
@@ -120,8 +120,7 @@ TEST_F(CaptureSaveTest, SavedFilesHoldWhatIsDrawn)
 
 	EXPECT_NE(std::string::npos, fOutput.find("display.save() first parameter was nil. Expected a display object")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("display.capture() first parameter was nil. Expected a display object")) << fOutput;
-	EXPECT_NE(std::string::npos, fOutput.find(
-		"display.CaptureBounds() unable to capture screen bounds. The platform or device might not be supported")) << fOutput;
+	EXPECT_NE(std::string::npos, fOutput.find("display.CaptureBounds() unable to capture screen bounds. The platform or device might not be supported")) << fOutput;
 
 	// Saving leaves the screen as it was drawn.
 	EXPECT_TRUE(IsColor(shot.At(120, 120), 255, 0, 0));
@@ -130,15 +129,14 @@ TEST_F(CaptureSaveTest, SavedFilesHoldWhatIsDrawn)
 
 TEST_F(CaptureSaveTest, CapturesDuringFramesLeaveTheScreenIntact)
 {
-	Write("main.lua", std::string(kTwoSquares) +
-		"local frame = 0\n"
-		"Runtime:addEventListener('enterFrame', function()\n"
-		"	frame = frame + 1\n"
-		"	if frame ~= 2 then return end\n"
-		"	display.colorSample(5, 5, function() end)\n"
-		"	local copy = display.capture(g)\n"
-		"	copy.x, copy.y = 140, 320\n"
-		"end)\n");
+	Write("main.lua", std::string(kTwoSquares) + "local frame = 0\n"
+												 "Runtime:addEventListener('enterFrame', function()\n"
+												 "	frame = frame + 1\n"
+												 "	if frame ~= 2 then return end\n"
+												 "	display.colorSample(5, 5, function() end)\n"
+												 "	local copy = display.capture(g)\n"
+												 "	copy.x, copy.y = 140, 320\n"
+												 "end)\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(RunGame("320x480", shot));
 	EXPECT_TRUE(IsColor(shot.At(120, 120), 255, 0, 0)) << "original";

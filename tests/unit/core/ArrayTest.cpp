@@ -14,16 +14,18 @@ using namespace Kav;
 namespace
 {
 
-std::vector<int> Contents(const Array<int>& array)
+std::vector<int>
+Contents(const Array<int>& array)
 {
 	return std::vector<int>(array.ReadAccess(), array.ReadAccess() + array.Length());
 }
 
 struct Tracked
 {
-	Tracked(int& deaths) : fDeaths(deaths) {}
-	virtual ~Tracked() { ++fDeaths; }
-	int& fDeaths;
+		Tracked(int& deaths) :
+			fDeaths(deaths) {}
+		virtual ~Tracked() { ++fDeaths; }
+		int& fDeaths;
 };
 
 } // namespace
@@ -149,9 +151,10 @@ TEST(PtrArray, ElementAppendedByADestructorSurvivesAtTheFront)
 {
 	struct Appender : Tracked
 	{
-		Appender(int& deaths, PtrArray<Tracked>& array) : Tracked(deaths), fArray(array) {}
-		~Appender() { fArray.Append(new Tracked(fDeaths)); }
-		PtrArray<Tracked>& fArray;
+			Appender(int& deaths, PtrArray<Tracked>& array) :
+				Tracked(deaths), fArray(array) {}
+			~Appender() { fArray.Append(new Tracked(fDeaths)); }
+			PtrArray<Tracked>& fArray;
 	};
 
 	int deaths = 0;

@@ -52,7 +52,8 @@ class FileTest : public ::testing::Test
 
 uint64_t sVirtualNow = 0;
 
-uint64_t VirtualClock(void* context)
+uint64_t
+VirtualClock(void* context)
 {
 	return *static_cast<uint64_t*>(context);
 }

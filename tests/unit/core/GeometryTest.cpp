@@ -14,7 +14,8 @@ using namespace Kav;
 namespace
 {
 
-void ExpectRect(const Rect& r, float xMin, float yMin, float xMax, float yMax)
+void
+ExpectRect(const Rect& r, float xMin, float yMin, float xMax, float yMax)
 {
 	ASSERT_TRUE(r.NotEmpty());
 	EXPECT_FLOAT_EQ(xMin, r.xMin);

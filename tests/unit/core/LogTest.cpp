@@ -22,7 +22,8 @@ namespace
 // Runs body with standard output sent to a file (not a terminal) and returns
 // what was written.
 template <typename Body>
-std::string CaptureStdout(Body body)
+std::string
+CaptureStdout(Body body)
 {
 	fflush(stdout);
 	char name[] = "/tmp/kav-log-XXXXXX";
@@ -46,13 +47,15 @@ std::string CaptureStdout(Body body)
 }
 
 
-int Warn(lua_State* L)
+int
+Warn(lua_State* L)
 {
 	OrvaneLuaWarning(L, "value %d", 7);
 	return 0;
 }
 
-int ErrorWithPercent(lua_State* L)
+int
+ErrorWithPercent(lua_State* L)
 {
 	OrvaneLuaError(L, "%s", "100% sure");
 	return 0;
@@ -62,32 +65,33 @@ int ErrorWithPercent(lua_State* L)
 
 TEST(Log, EachMessageEndsWithOneNewline)
 {
-	std::string out = CaptureStdout([] {
+	std::string out = CaptureStdout([]
+		{
 		EXPECT_EQ(0, Kav_Log("a\nb\n"));
 		Kav_Log("count %d", 3);
 		Kav_Log("%s", "");
-		OrvaneLog("%s", "x\n\ny");
-	});
+		OrvaneLog("%s", "x\n\ny"); });
 	EXPECT_EQ("a\nb\ncount 3\n\nx\n\ny\n", out);
 }
 
 TEST(Log, DisabledWritesNothing)
 {
-	std::string out = CaptureStdout([] {
+	std::string out = CaptureStdout([]
+		{
 		Kav_LogDisable();
 		EXPECT_FALSE(Kav_IsLogEnabled());
 		EXPECT_EQ(0, OrvaneLog("hidden %d", 1));
 		OrvaneLuaWarning(NULL, "hidden");
 		Kav_LogEnable();
-		Kav_Log("shown");
-	});
+		Kav_Log("shown"); });
 	EXPECT_EQ("shown\n", out);
 }
 
 TEST(Log, LongMessagesAreWrittenWhole)
 {
 	std::string big(100000, 'z');
-	std::string out = CaptureStdout([&] { Kav_Log("<%s>", big.c_str()); });
+	std::string out = CaptureStdout([&]
+		{ Kav_Log("<%s>", big.c_str()); });
 	EXPECT_EQ("<" + big + ">\n", out);
 }
 
@@ -97,16 +101,17 @@ TEST(Log, LuaWarningsCarryTheCallingLocation)
 	lua_register(L, "warn", Warn);
 	lua_register(L, "fail", ErrorWithPercent);
 	std::string chunk = std::string(11, '\n') + "warn()\nfail()";
-	std::string out = CaptureStdout([&] {
+	std::string out = CaptureStdout([&]
+		{
 		ASSERT_EQ(0, luaL_loadbuffer(L, chunk.data(), chunk.size(), "@main.lua"));
 		ASSERT_EQ(0, lua_pcall(L, 0, 0, 0));
 		OrvaneLuaLogPrefix(NULL, "50% ", "plain");
-		OrvaneLuaLog(L, "no location outside Lua");
-	});
+		OrvaneLuaLog(L, "no location outside Lua"); });
 	EXPECT_EQ("WARNING: main.lua:12: value 7\n"
-		"ERROR: main.lua:13: 100% sure\n"
-		"50% plain\n"
-		"no location outside Lua\n", out);
+			  "ERROR: main.lua:13: 100% sure\n"
+			  "50% plain\n"
+			  "no location outside Lua\n",
+		out);
 	lua_close(L);
 }
 
@@ -117,11 +122,11 @@ TEST(Log, PrintJoinsWithTabsAndIgnoresTheSwitch)
 	lua_pushcfunction(L, Kav_LuaOpenBaseLib);
 	lua_pushstring(L, "orvanebaselib");
 	lua_call(L, 1, 0);
-	std::string out = CaptureStdout([&] {
+	std::string out = CaptureStdout([&]
+		{
 		Kav_LogDisable();
 		EXPECT_EQ(0, luaL_dostring(L, "orvanebaselib.print(1, nil, true) orvanebaselib.print() orvanebaselib.print('a\\0b')"));
-		Kav_LogEnable();
-	});
+		Kav_LogEnable(); });
 	EXPECT_EQ("1\tnil\ttrue\n\n" + std::string("a\0b\n", 4), out);
 
 	ASSERT_NE(0, luaL_dostring(L, "tostring = function() return 1 end orvanebaselib.print('x')"));

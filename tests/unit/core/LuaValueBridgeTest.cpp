@@ -22,7 +22,8 @@ class LuaValueBridgeTest : public ::testing::Test
 		lua_State* L;
 };
 
-std::string Text(const OrvaneValue* value)
+std::string
+Text(const OrvaneValue* value)
 {
 	size_t length = 0;
 	const char* bytes = OrvaneValueGetBytes(value, &length);

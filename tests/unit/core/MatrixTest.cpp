@@ -10,7 +10,8 @@ using namespace Kav;
 namespace
 {
 
-void ExpectMatrix(const Matrix& m, float a, float b, float tx, float c, float d, float ty)
+void
+ExpectMatrix(const Matrix& m, float a, float b, float tx, float c, float d, float ty)
 {
 	ASSERT_FALSE(m.IsIdentity());
 	const float expected[] = { a, b, tx, c, d, ty };
@@ -20,7 +21,8 @@ void ExpectMatrix(const Matrix& m, float a, float b, float tx, float c, float d,
 	}
 }
 
-Vertex2 Map(const Matrix& m, float x, float y)
+Vertex2
+Map(const Matrix& m, float x, float y)
 {
 	Vertex2 p = { x, y };
 	m.Apply(p);

@@ -16,9 +16,10 @@ namespace
 
 struct Counted
 {
-	Counted(int& deaths) : fDeaths(deaths) {}
-	~Counted() { ++fDeaths; }
-	int& fDeaths;
+		Counted(int& deaths) :
+			fDeaths(deaths) {}
+		~Counted() { ++fDeaths; }
+		int& fDeaths;
 };
 
 } // namespace

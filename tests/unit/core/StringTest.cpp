@@ -11,7 +11,8 @@ using namespace Kav;
 namespace
 {
 
-std::string Value(const String& s)
+std::string
+Value(const String& s)
 {
 	return s.GetString() ? s.GetString() : "(null)";
 }
@@ -45,9 +46,13 @@ TEST(StringFunctions, NullSafeComparisons)
 
 TEST(String, AppendPathComponentJoinsWithOneSeparator)
 {
-	struct Case { const char* path; const char* component; const char* expected; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* path;
+			const char* component;
+			const char* expected;
+	};
+	const Case cases[] = {
 		{ "a", "b", "a/b" },
 		{ "a/", "b", "a/b" },
 		{ "a", "/b", "a/b" },
@@ -73,9 +78,14 @@ TEST(String, AppendPathComponentJoinsWithOneSeparator)
 
 TEST(String, RemoveAndGetLastPathComponent)
 {
-	struct Case { const char* path; const char* removed; const char* last; const char* after; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* path;
+			const char* removed;
+			const char* last;
+			const char* after;
+	};
+	const Case cases[] = {
 		{ "a/b/c/", "a/b", "c", "a/b/c" },
 		{ "/a", "", "a", "/a" },
 		{ "a", "a", "a", "a" },

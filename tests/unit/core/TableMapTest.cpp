@@ -11,7 +11,11 @@ namespace
 class TableMapTest : public testing::Test
 {
 	protected:
-		void SetUp() override { fMap = Kav_TableMapNew(); ASSERT_NE(nullptr, fMap); }
+		void SetUp() override
+		{
+			fMap = Kav_TableMapNew();
+			ASSERT_NE(nullptr, fMap);
+		}
 		void TearDown() override { Kav_TableMapClose(fMap); }
 
 		Kav_TableMap* fMap = nullptr;

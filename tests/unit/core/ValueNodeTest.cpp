@@ -36,7 +36,8 @@ class ValueNodeTest : public ::testing::Test
 		lua_State* L;
 };
 
-double Number(ValueNode* node)
+double
+Number(ValueNode* node)
 {
 	EXPECT_NE(nullptr, node);
 	EXPECT_EQ(ValueNode::kNumber, node ? node->GetType() : -1);

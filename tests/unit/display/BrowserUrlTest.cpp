@@ -6,8 +6,12 @@ using Kav::BrowserUrl;
 
 TEST(BrowserUrl, ResolvesAgainstItsBase)
 {
-	const struct { const char* base; const char* url; const char* resolved; } kCases[] =
+	const struct
 	{
+			const char* base;
+			const char* url;
+			const char* resolved;
+	} kCases[] = {
 		{ "", "a.html", "a.html" },
 		{ "file:///game/", "a.html", "file:///game/a.html" },
 		{ "file:///game/b.html?q=1#top", "a.html", "file:///game/a.html" },

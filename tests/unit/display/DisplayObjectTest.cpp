@@ -101,7 +101,12 @@ TEST_F(DisplayObjectTest, GroupPrepareClearsTheRenderFlagsAndKeepsStageBounds)
 
 TEST_F(DisplayObjectTest, CumulativeAlphaMultipliesDownTheTree)
 {
-	struct Case { uint8_t parent; uint8_t child; uint8_t expected; };
+	struct Case
+	{
+			uint8_t parent;
+			uint8_t child;
+			uint8_t expected;
+	};
 	const Case cases[] = { { 255, 200, 200 }, { 128, 255, 127 }, { 128, 128, 64 }, { 0, 255, 0 } };
 	for (const Case& c : cases)
 	{
@@ -198,9 +203,13 @@ class GroupOrderTest : public DisplayFixture
 
 TEST_F(GroupOrderTest, InsertMovesWithinTheGroup)
 {
-	struct Case { int index; int child; const char* expected; };
-	const Case cases[] =
+	struct Case
 	{
+			int index;
+			int child;
+			const char* expected;
+	};
+	const Case cases[] = {
 		{ 3, 0, "QRP" },
 		{ 0, 2, "RPQ" },
 		{ 1, 1, "PQR" },

@@ -21,7 +21,8 @@ namespace DisplayTest
 class DisplayFixture : public testing::Test
 {
 	protected:
-		DisplayFixture() : fRuntime(fPlatform) {}
+		DisplayFixture() :
+			fRuntime(fPlatform) {}
 
 		Kav::Display& GetDisplay() { return fRuntime.GetDisplay(); }
 		Kav::Scene& GetScene() { return GetDisplay().GetScene(); }

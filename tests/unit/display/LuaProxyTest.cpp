@@ -25,7 +25,7 @@ class AnswerVTable : public LuaProxyVTable
 	public:
 		virtual int ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const override
 		{
-			if (! key || 0 != strcmp(key, "answer"))
+			if (!key || 0 != strcmp(key, "answer"))
 			{
 				return 0;
 			}
@@ -40,7 +40,10 @@ class TestOwner : public MLuaProxyOwner
 {
 	public:
 		// As display objects do, an owner that dies first leaves its table inert.
-		~TestOwner() { if (fProxy) { fProxy->ClearProxyOwner(); } }
+		~TestOwner()
+		{
+			if (fProxy) { fProxy->ClearProxyOwner(); }
+		}
 
 		virtual void InitProxy(lua_State* L) override { fProxy = new LuaProxy(L, *this, kAnswers, "TestClass"); }
 		virtual LuaProxy* GetProxy() const override { return fProxy; }
@@ -185,7 +188,11 @@ TEST_F(LuaProxyTest, AlphaIsClampedAndNaNCountsAsZero)
 {
 	RectObject* rect = NewRect(GetStage());
 	rect->InitProxy(L);
-	struct Case { const char* value; int expected; };
+	struct Case
+	{
+			const char* value;
+			int expected;
+	};
 	const Case cases[] = { { "1.5", 255 }, { "-1", 0 }, { "0.5", 127 }, { "0/0", 0 }, { "1/0", 255 }, { "'x'", 0 } };
 	for (const Case& c : cases)
 	{
@@ -197,9 +204,13 @@ TEST_F(LuaProxyTest, AlphaIsClampedAndNaNCountsAsZero)
 
 TEST_F(LuaProxyTest, ColorsAreClampedScaledAndTruncated)
 {
-	struct Case { const char* values; bool isByteRange; uint32_t expected; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* values;
+			bool isByteRange;
+			uint32_t expected;
+	};
+	const Case cases[] = {
 		{ "2, -1, 0.5", false, 0xff7f00ff },
 		{ "0.5", false, 0xff7f7f7f },
 		{ "0.5, 0.25", false, 0x3f7f7f7f },

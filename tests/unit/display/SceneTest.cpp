@@ -26,7 +26,8 @@ class SceneTest : public DisplayFixture
 class WatchedResource : public Uniform
 {
 	public:
-		WatchedResource(bool& deleted) : Uniform(nullptr, kScalar), fDeleted(deleted) {}
+		WatchedResource(bool& deleted) :
+			Uniform(nullptr, kScalar), fDeleted(deleted) {}
 		virtual ~WatchedResource() { fDeleted = true; }
 
 	private:

@@ -28,7 +28,7 @@ class EmitterPixelTest : public GameScreenshotTest
 			{
 				Pixel p = shot.At(x, y);
 				bool lit = p.r > 128 && p.g > 128;
-				dots += lit && ! inDot ? 1 : 0;
+				dots += lit && !inDot ? 1 : 0;
 				inDot = lit;
 			}
 			return dots;
@@ -97,8 +97,7 @@ TEST_F(EmitterPixelTest, FailedCreationPrintsItsReason)
 	ASSERT_NO_FATAL_FAILURE(WriteParticle());
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, 1));
-	const char* const expected[] =
-	{
+	const char* const expected[] = {
 		"ERROR: emitter initialization: textureFileName hasn't been specified",
 		"unnamed\tfalse",
 		"ERROR: emitter initialization: can't find texture name: missing.png",
@@ -108,6 +107,7 @@ TEST_F(EmitterPixelTest, FailedCreationPrintsItsReason)
 	};
 	for (const char* text : expected)
 	{
-		EXPECT_NE(std::string::npos, fOutput.find(text)) << text << "\n" << fOutput;
+		EXPECT_NE(std::string::npos, fOutput.find(text)) << text << "\n"
+														 << fOutput;
 	}
 }

@@ -49,9 +49,15 @@ const char* const kCountWarning = "\"maxParticles\" MUST be non-zero. We'll set 
 
 TEST_F(EmitterSimulationTest, RateIsCapacityOverLifespanAndBadValuesAreCorrected)
 {
-	struct Case { const char* table; int maxParticles; float lifespan; float rate; const char* warning; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* table;
+			int maxParticles;
+			float lifespan;
+			float rate;
+			const char* warning;
+	};
+	const Case cases[] = {
 		{ "{ maxParticles = 100, particleLifespan = 2 }", 100, 2.0f, 50.0f, nullptr },
 		{ "{ maxParticles = 0, particleLifespan = 2 }", 1, 2.0f, 0.5f, kCountWarning },
 		// A negative count would size the particle array below zero.
@@ -174,7 +180,7 @@ TEST_F(EmitterSimulationTest, GravityAndRadialMotion)
 	// turn per second.
 	EmitterObject radial;
 	Read(radial, "{ maxParticles = 2, particleLifespan = 2, duration = -1, emitterType = 1,"
-		" maxRadius = 40, minRadius = 0, rotatePerSecond = 90 }");
+				 " maxRadius = 40, minRadius = 0, rotatePerSecond = 90 }");
 	radial.Simulate(1.1f);
 	ASSERT_EQ(1, radial.GetParticleCount());
 	radial.Simulate(0.5f);
@@ -189,8 +195,8 @@ TEST_F(EmitterSimulationTest, FinishValuesAndColoursAreClampedAtBirth)
 {
 	EmitterObject emitter;
 	Read(emitter, "{ maxParticles = 2, particleLifespan = 1, duration = -1,"
-		" startParticleSize = 10, finishParticleSize = -30,"
-		" startColorRed = 2, startColorAlpha = 1, finishColorRed = 0, finishColorAlpha = -1 }");
+				  " startParticleSize = 10, finishParticleSize = -30,"
+				  " startColorRed = 2, startColorAlpha = 1, finishColorRed = 0, finishColorAlpha = -1 }");
 	emitter.Simulate(0.6f);
 	ASSERT_EQ(1, emitter.GetParticleCount());
 	const EmitterObject::Particle& p = emitter.GetParticle(0);

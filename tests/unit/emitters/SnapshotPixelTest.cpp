@@ -15,25 +15,24 @@ static const char* const kAtFrame =
 
 TEST_F(SnapshotPixelTest, GroupIsRenderedOnlyWhenInvalidated)
 {
-	Write("main.lua", std::string(kAtFrame) +
-		"display.setDefault('background', 0, 0, 1)\n"
-		"local s = display.newSnapshot(100, 100)\n"
-		"s.x, s.y = 80, 100\n"
-		"local t = display.newSnapshot(100, 100)\n"
-		"t.x, t.y = 240, 100\n"
-		"local c = display.newSnapshot(100, 100)\n"
-		"c.x, c.y = 80, 300\n"
-		"c.clearColor = { 1, 0, 0 }\n"
-		"at(2, function()\n"
-		"	local r = display.newRect(s.group, 0, 0, 60, 60)\n"
-		"	r:setFillColor(1, 0, 0)\n"
-		// Off the screen in content terms, inside the snapshot: not culled.
-		"	display.newRect(s.group, -35, -35, 20, 20):setFillColor(1, 1, 0)\n"
-		"	s:invalidate()\n"
-		"	display.newRect(c.group, 0, -25, 100, 50):setFillColor(0, 1, 0)\n"
-		"	c:invalidate()\n"
-		"	display.newRect(t.group, 0, 0, 60, 60):setFillColor(0, 1, 0)\n"
-		"end)\n");
+	Write("main.lua", std::string(kAtFrame) + "display.setDefault('background', 0, 0, 1)\n"
+											  "local s = display.newSnapshot(100, 100)\n"
+											  "s.x, s.y = 80, 100\n"
+											  "local t = display.newSnapshot(100, 100)\n"
+											  "t.x, t.y = 240, 100\n"
+											  "local c = display.newSnapshot(100, 100)\n"
+											  "c.x, c.y = 80, 300\n"
+											  "c.clearColor = { 1, 0, 0 }\n"
+											  "at(2, function()\n"
+											  "	local r = display.newRect(s.group, 0, 0, 60, 60)\n"
+											  "	r:setFillColor(1, 0, 0)\n"
+											  // Off the screen in content terms, inside the snapshot: not culled.
+											  "	display.newRect(s.group, -35, -35, 20, 20):setFillColor(1, 1, 0)\n"
+											  "	s:invalidate()\n"
+											  "	display.newRect(c.group, 0, -25, 100, 50):setFillColor(0, 1, 0)\n"
+											  "	c:invalidate()\n"
+											  "	display.newRect(t.group, 0, 0, 60, 60):setFillColor(0, 1, 0)\n"
+											  "end)\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, 5));
 	EXPECT_TRUE(IsColor(shot.At(80, 100), 255, 0, 0)) << "the invalidated snapshot shows its red rect";
@@ -47,26 +46,25 @@ TEST_F(SnapshotPixelTest, GroupIsRenderedOnlyWhenInvalidated)
 
 TEST_F(SnapshotPixelTest, CanvasAccumulatesOverTheGroup)
 {
-	Write("main.lua", std::string(kAtFrame) +
-		"display.setDefault('background', 0, 0, 1)\n"
-		"local s = display.newSnapshot(200, 100)\n"
-		"s.x, s.y = 160, 100\n"
-		"local d = display.newSnapshot(200, 100)\n"
-		"d.x, d.y = 160, 300\n"
-		"d.canvasMode = 'discard'\n"
-		"local function square(g, x, r, gr, b) display.newRect(g, x, 0, 40, 40):setFillColor(r, gr, b) end\n"
-		"at(2, function()\n"
-		"	square(s.canvas, -50, 1, 0, 0); s:invalidate('canvas')\n"
-		"	square(d.canvas, -50, 1, 0, 0); d:invalidate('canvas')\n"
-		"end)\n"
-		"at(4, function()\n"
-		"	square(s.canvas, 50, 0, 1, 0); s:invalidate('canvas')\n"
-		"	square(d.canvas, 50, 0, 1, 0); d:invalidate('canvas')\n"
-		"end)\n"
-		"at(6, function()\n"
-		"	print('append', s.group.numChildren, s.canvas.numChildren)\n"
-		"	print('discard', d.group.numChildren, d.canvas.numChildren)\n"
-		"end)\n");
+	Write("main.lua", std::string(kAtFrame) + "display.setDefault('background', 0, 0, 1)\n"
+											  "local s = display.newSnapshot(200, 100)\n"
+											  "s.x, s.y = 160, 100\n"
+											  "local d = display.newSnapshot(200, 100)\n"
+											  "d.x, d.y = 160, 300\n"
+											  "d.canvasMode = 'discard'\n"
+											  "local function square(g, x, r, gr, b) display.newRect(g, x, 0, 40, 40):setFillColor(r, gr, b) end\n"
+											  "at(2, function()\n"
+											  "	square(s.canvas, -50, 1, 0, 0); s:invalidate('canvas')\n"
+											  "	square(d.canvas, -50, 1, 0, 0); d:invalidate('canvas')\n"
+											  "end)\n"
+											  "at(4, function()\n"
+											  "	square(s.canvas, 50, 0, 1, 0); s:invalidate('canvas')\n"
+											  "	square(d.canvas, 50, 0, 1, 0); d:invalidate('canvas')\n"
+											  "end)\n"
+											  "at(6, function()\n"
+											  "	print('append', s.group.numChildren, s.canvas.numChildren)\n"
+											  "	print('discard', d.group.numChildren, d.canvas.numChildren)\n"
+											  "end)\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, 8));
 	EXPECT_TRUE(IsColor(shot.At(110, 100), 255, 0, 0)) << "the first canvas square stays";
@@ -79,35 +77,34 @@ TEST_F(SnapshotPixelTest, CanvasAccumulatesOverTheGroup)
 
 TEST_F(SnapshotPixelTest, CanvasTextureShowsWhatWasDrawn)
 {
-	Write("main.lua", std::string(kAtFrame) +
-		"display.setDefault('background', 0, 0, 1)\n"
-		"local tex = graphics.newTexture({ type = 'canvas', width = 100, height = 100 })\n"
-		"local img = display.newImageRect(tex.filename, tex.baseDir, 100, 100)\n"
-		"img.x, img.y = 80, 100\n"
-		"local r = display.newRect(0, 0, 50, 50)\n"
-		"r:setFillColor(1, 0, 0)\n"
-		"tex:draw(r)\n"
-		"tex:invalidate()\n"
-		// Anchors at -0.5: content (0, 0) is the texture's top left corner.
-		"local corner = graphics.newTexture({ type = 'canvas', width = 100, height = 100 })\n"
-		"corner.anchorX, corner.anchorY = -0.5, -0.5\n"
-		"local cimg = display.newImageRect(corner.filename, corner.baseDir, 100, 100)\n"
-		"cimg.x, cimg.y = 240, 100\n"
-		"corner:draw(display.newRect(25, 25, 50, 50))\n"
-		"corner:invalidate()\n"
-		// "cache" clears to the new background and redraws everything drawn.
-		"local cached = graphics.newTexture({ type = 'canvas', width = 100, height = 100 })\n"
-		"local kimg = display.newImageRect(cached.filename, cached.baseDir, 100, 100)\n"
-		"kimg.x, kimg.y = 80, 300\n"
-		"local k = display.newRect(0, 0, 50, 50)\n"
-		"k:setFillColor(1, 0, 0)\n"
-		"cached:draw(k)\n"
-		"cached:invalidate()\n"
-		"at(3, function()\n"
-		"	cached:setBackground(0, 1, 0)\n"
-		"	cached:invalidate('cache')\n"
-		"	print('sizes', tex.pixelWidth, tex.pixelHeight, tex.type, cached.cache.numChildren)\n"
-		"end)\n");
+	Write("main.lua", std::string(kAtFrame) + "display.setDefault('background', 0, 0, 1)\n"
+											  "local tex = graphics.newTexture({ type = 'canvas', width = 100, height = 100 })\n"
+											  "local img = display.newImageRect(tex.filename, tex.baseDir, 100, 100)\n"
+											  "img.x, img.y = 80, 100\n"
+											  "local r = display.newRect(0, 0, 50, 50)\n"
+											  "r:setFillColor(1, 0, 0)\n"
+											  "tex:draw(r)\n"
+											  "tex:invalidate()\n"
+											  // Anchors at -0.5: content (0, 0) is the texture's top left corner.
+											  "local corner = graphics.newTexture({ type = 'canvas', width = 100, height = 100 })\n"
+											  "corner.anchorX, corner.anchorY = -0.5, -0.5\n"
+											  "local cimg = display.newImageRect(corner.filename, corner.baseDir, 100, 100)\n"
+											  "cimg.x, cimg.y = 240, 100\n"
+											  "corner:draw(display.newRect(25, 25, 50, 50))\n"
+											  "corner:invalidate()\n"
+											  // "cache" clears to the new background and redraws everything drawn.
+											  "local cached = graphics.newTexture({ type = 'canvas', width = 100, height = 100 })\n"
+											  "local kimg = display.newImageRect(cached.filename, cached.baseDir, 100, 100)\n"
+											  "kimg.x, kimg.y = 80, 300\n"
+											  "local k = display.newRect(0, 0, 50, 50)\n"
+											  "k:setFillColor(1, 0, 0)\n"
+											  "cached:draw(k)\n"
+											  "cached:invalidate()\n"
+											  "at(3, function()\n"
+											  "	cached:setBackground(0, 1, 0)\n"
+											  "	cached:invalidate('cache')\n"
+											  "	print('sizes', tex.pixelWidth, tex.pixelHeight, tex.type, cached.cache.numChildren)\n"
+											  "end)\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, 6));
 	EXPECT_TRUE(IsColor(shot.At(80, 100), 255, 0, 0)) << "the rect drawn at the canvas centre";

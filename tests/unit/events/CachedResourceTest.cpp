@@ -5,10 +5,13 @@
 namespace
 {
 
-class CachedResourceTest : public RuntimeFixture {};
+class CachedResourceTest : public RuntimeFixture
+{
+};
 
 // The keys of the runtime's most-recently-used list, least recent first.
-std::string ListOrder(Kav::Runtime& runtime, Kav::CachedResource& sentinel)
+std::string
+ListOrder(Kav::Runtime& runtime, Kav::CachedResource& sentinel)
 {
 	std::string result;
 	for (Kav::CachedResource* node = sentinel.GetNext(); node != &sentinel; node = node->GetNext())
@@ -56,9 +59,10 @@ TEST_F(CachedResourceTest, ReleaseDeletesAtZero)
 {
 	struct Probe : Kav::RefCountedObject
 	{
-		bool& fDeleted;
-		Probe(bool& deleted) : fDeleted(deleted) {}
-		~Probe() override { fDeleted = true; }
+			bool& fDeleted;
+			Probe(bool& deleted) :
+				fDeleted(deleted) {}
+			~Probe() override { fDeleted = true; }
 	};
 
 	bool deleted = false;

@@ -29,14 +29,13 @@ class DispatchTest : public RuntimeFixture
 
 struct KeyCase
 {
-	const char* listener;
-	bool handled;
+		const char* listener;
+		bool handled;
 };
 
 TEST_F(DispatchTest, KeyIsHandledByTheListenersTruth)
 {
-	const KeyCase cases[] =
-	{
+	const KeyCase cases[] = {
 		{ "function(e) end", false },
 		{ "function(e) return true end", true },
 		{ "function(e) return 1 end", true },
@@ -93,7 +92,8 @@ TEST_F(DispatchTest, FrameEventsCarryTheRuntimesFrameAndTime)
 class TestObject : public Kav::MEventObject
 {
 	public:
-		TestObject(lua_State* L, const char* name, bool answer) : fL(L), fName(name), fAnswer(answer)
+		TestObject(lua_State* L, const char* name, bool answer) :
+			fL(L), fName(name), fAnswer(answer)
 		{
 			lua_newtable(L);
 			lua_pushstring(L, name);
@@ -120,9 +120,13 @@ class TestObject : public Kav::MEventObject
 
 TEST_F(DispatchTest, CollisionGoesToFirstObjectThenSecondThenRuntime)
 {
-	struct Case { bool first; bool second; const char* offered; };
-	const Case cases[] =
+	struct Case
 	{
+			bool first;
+			bool second;
+			const char* offered;
+	};
+	const Case cases[] = {
 		{ true, false, "a" },
 		{ false, true, "ab" },
 		{ false, false, "abR" },

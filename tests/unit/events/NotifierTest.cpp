@@ -30,7 +30,8 @@ class NotifierTest : public RuntimeFixture
 class CountedEvent : public Kav::CompletionEvent
 {
 	public:
-		CountedEvent(int& deleted) : fDeleted(deleted) {}
+		CountedEvent(int& deleted) :
+			fDeleted(deleted) {}
 		~CountedEvent() override { ++fDeleted; }
 
 	private:

@@ -15,8 +15,8 @@ class LogTask : public Kav::Task
 	public:
 		typedef std::function<void(Kav::Scheduler&)> Action;
 
-		LogTask(std::vector<std::string>& log, const char* name, bool keep = false, Action action = Action())
-		:	fLog(log), fName(name), fAction(action)
+		LogTask(std::vector<std::string>& log, const char* name, bool keep = false, Action action = Action()) :
+			fLog(log), fName(name), fAction(action)
 		{
 			SetKeep(keep);
 		}
@@ -79,7 +79,8 @@ TEST_F(SchedulerTest, OneShotTasksRunInOrderAndAreDeletedInThePass)
 
 TEST_F(SchedulerTest, TaskAppendedDuringRunRunsInTheSamePassAfterEarlierOnes)
 {
-	Add("a", false, [this](Kav::Scheduler& s) { s.Append(new LogTask(fLog, "c")); });
+	Add("a", false, [this](Kav::Scheduler& s)
+		{ s.Append(new LogTask(fLog, "c")); });
 	Add("b");
 	fScheduler->Run();
 	EXPECT_EQ((Log{ "a", "~a", "b", "~b", "c", "~c" }), fLog);
@@ -88,7 +89,8 @@ TEST_F(SchedulerTest, TaskAppendedDuringRunRunsInTheSamePassAfterEarlierOnes)
 TEST_F(SchedulerTest, OneShotTaskIsOutOfTheListWhileItRuns)
 {
 	int countSeen = -1;
-	Add("a", false, [&countSeen](Kav::Scheduler& s) { countSeen = s.GetCount(); });
+	Add("a", false, [&countSeen](Kav::Scheduler& s)
+		{ countSeen = s.GetCount(); });
 	Add("b");
 	fScheduler->Run();
 	EXPECT_EQ(1, countSeen);
@@ -109,7 +111,8 @@ TEST_F(SchedulerTest, KeptTaskRunsEveryPassUntilRemoved)
 TEST_F(SchedulerTest, KeptTaskRemovingItselfIsDeletedAfterItReturnsAndSkipsNothing)
 {
 	LogTask* self = nullptr;
-	self = Add("k", true, [&self](Kav::Scheduler& s) { s.Remove(self); });
+	self = Add("k", true, [&self](Kav::Scheduler& s)
+		{ s.Remove(self); });
 	Add("b");
 	fScheduler->Run();
 	EXPECT_EQ((Log{ "k", "~k", "b", "~b" }), fLog);
@@ -118,7 +121,8 @@ TEST_F(SchedulerTest, KeptTaskRemovingItselfIsDeletedAfterItReturnsAndSkipsNothi
 TEST_F(SchedulerTest, RemovingAnEarlierKeptTaskSkipsNoLaterTask)
 {
 	LogTask* first = Add("k1", true);
-	Add("k2", true, [&first](Kav::Scheduler& s) { s.Remove(first); });
+	Add("k2", true, [&first](Kav::Scheduler& s)
+		{ s.Remove(first); });
 	Add("k3", true);
 	fScheduler->Run();
 	EXPECT_EQ((Log{ "k1", "~k1", "k2", "k3" }), fLog);
@@ -127,7 +131,8 @@ TEST_F(SchedulerTest, RemovingAnEarlierKeptTaskSkipsNoLaterTask)
 TEST_F(SchedulerTest, OneShotTaskRemovingItselfIsDeletedOnce)
 {
 	LogTask* self = nullptr;
-	self = Add("a", false, [&self](Kav::Scheduler& s) { s.Remove(self); });
+	self = Add("a", false, [&self](Kav::Scheduler& s)
+		{ s.Remove(self); });
 	fScheduler->Run();
 	EXPECT_EQ((Log{ "a", "~a" }), fLog);
 }

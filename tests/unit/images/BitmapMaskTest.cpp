@@ -18,8 +18,8 @@ namespace
 class BitmapMaskTest : public testing::Test
 {
 	protected:
-		BitmapMaskTest()
-		:	fAllocator(Kav_AllocatorCreate()),
+		BitmapMaskTest() :
+			fAllocator(Kav_AllocatorCreate()),
 			fFactory(new TextureFactory(fAllocator))
 		{
 		}
@@ -49,8 +49,10 @@ class BitmapMaskTest : public testing::Test
 
 TEST_F(BitmapMaskTest, ContentSizeFallsBackToTheTexture)
 {
-	struct Case { float width, height, expectedWidth, expectedHeight; } cases[] =
+	struct Case
 	{
+			float width, height, expectedWidth, expectedHeight;
+	} cases[] = {
 		{ -1, -1, 4, 2 },
 		{ 100, 0, 4, 2 },
 		{ 0, 50, 4, 2 },
@@ -109,8 +111,10 @@ TEST_F(BitmapMaskTest, MaskMatrixMapsTheRectangleOntoTheTexture)
 	content.Translate(100, 200);
 	Matrix m;
 	DisplayObject::ComputeMaskMatrix(m, content, *mask);
-	struct Case { float x, y, u, v; } cases[] =
+	struct Case
 	{
+			float x, y, u, v;
+	} cases[] = {
 		{ 105, 200, 0.5f, 0.5f },
 		{ 85, 190, 0, 0 },
 		{ 125, 210, 1, 1 },

@@ -14,11 +14,12 @@ namespace
 
 struct CountedGPUResource : GPUResource
 {
-	explicit CountedGPUResource(int& destroyed) : fDestroyed(destroyed) {}
-	virtual void Create(CPUResource*) override {}
-	virtual void Update(CPUResource*) override {}
-	virtual void Destroy() override { ++fDestroyed; }
-	int& fDestroyed;
+		explicit CountedGPUResource(int& destroyed) :
+			fDestroyed(destroyed) {}
+		virtual void Create(CPUResource*) override {}
+		virtual void Update(CPUResource*) override {}
+		virtual void Destroy() override { ++fDestroyed; }
+		int& fDestroyed;
 };
 
 } // namespace

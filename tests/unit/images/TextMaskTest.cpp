@@ -45,9 +45,9 @@ TEST_F(TextMaskTest, BackgroundShowsBetweenTheGlyphs)
 // bounds and the first and last columns where it is black.
 struct Stem
 {
-	int y = 0;
-	int first = -1;
-	int last = -1;
+		int y = 0;
+		int first = -1;
+		int last = -1;
 };
 
 class EmbossTest : public TextMaskTest

@@ -43,7 +43,7 @@ class ImagePlatform : public TestPlatform
 			++fDecodeCount;
 			fLastPath = path;
 			bool isBall = strstr(path, "ball") != nullptr;
-			PlatformBitmap::Format format = isMask && ! isBall ? PlatformBitmap::kMask : PlatformBitmap::kPremultipliedRGBA;
+			PlatformBitmap::Format format = isMask && !isBall ? PlatformBitmap::kMask : PlatformBitmap::kPremultipliedRGBA;
 			return new BufferBitmap(GetAllocator(), 4, 2, format, PlatformBitmap::kUp);
 		}
 
@@ -55,8 +55,8 @@ class ImagePlatform : public TestPlatform
 class TextureFactoryTest : public testing::Test
 {
 	protected:
-		TextureFactoryTest()
-		:	fRuntime(fPlatform)
+		TextureFactoryTest() :
+			fRuntime(fPlatform)
 		{
 			fPlatform.fFiles["ball.png"] = "/game/ball.png";
 			fPlatform.fFiles["mask.png"] = "/game/mask.png";

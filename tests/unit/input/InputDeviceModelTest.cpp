@@ -23,7 +23,8 @@ namespace
 class FakeDevice : public PlatformInputDevice
 {
 	public:
-		FakeDevice(const InputDeviceDescriptor& descriptor) : PlatformInputDevice(descriptor) {}
+		FakeDevice(const InputDeviceDescriptor& descriptor) :
+			PlatformInputDevice(descriptor) {}
 
 		virtual const char* GetProductName() const override { return "Pad"; }
 		virtual int GetPlayerNumber() const override { return fPlayerNumber; }
@@ -38,7 +39,8 @@ class FakeDevice : public PlatformInputDevice
 class FakeManager : public PlatformInputDeviceManager
 {
 	public:
-		FakeManager(Kav_Allocator* allocator) : PlatformInputDeviceManager(allocator) {}
+		FakeManager(Kav_Allocator* allocator) :
+			PlatformInputDeviceManager(allocator) {}
 		virtual ~FakeManager() { DestroyAll(); }
 
 	protected:
@@ -51,7 +53,8 @@ class FakeManager : public PlatformInputDeviceManager
 class InputDeviceModelTest : public testing::Test
 {
 	protected:
-		InputDeviceModelTest() : fAllocator(Kav_AllocatorCreate()) {}
+		InputDeviceModelTest() :
+			fAllocator(Kav_AllocatorCreate()) {}
 		~InputDeviceModelTest() { Kav_AllocatorDestroy(fAllocator); }
 
 		Kav_Allocator* fAllocator;
@@ -158,14 +161,27 @@ TEST_F(InputDeviceModelTest, AxisNormalisation)
 	EXPECT_EQ(1, axis->GetDescriptor().GetAxisNumber());
 	EXPECT_STREQ("Gamepad 1: Axis 1", axis->GetDescriptor().GetInvariantName());
 
-	struct Case { float minimum, maximum, raw, expected; };
-	const Case cases[] =
+	struct Case
 	{
-		{ -1, 1, 0.5f, 0.5f }, { -1, 1, -0.25f, -0.25f }, { -1, 1, 2, 1 }, { -1, 1, -3, -1 },
-		{ 0, 255, 51, 0.2f }, { 0, 255, 300, 1 }, { 0, 255, -5, 0 },
-		{ 1, 1, 0, 0 }, { 1, 1, 1, 0 }, { 1, 1, 5, 0 },
-		{ -2, 4, -1, -0.5f }, { -2, 4, 2, 0.5f }, { -10, -2, -6, 0.5f }, { -10, -2, 0, 0 },
-		{ NAN, 1, 0.5f, 0 }, { -1, 1, NAN, 0 },
+			float minimum, maximum, raw, expected;
+	};
+	const Case cases[] = {
+		{ -1, 1, 0.5f, 0.5f },
+		{ -1, 1, -0.25f, -0.25f },
+		{ -1, 1, 2, 1 },
+		{ -1, 1, -3, -1 },
+		{ 0, 255, 51, 0.2f },
+		{ 0, 255, 300, 1 },
+		{ 0, 255, -5, 0 },
+		{ 1, 1, 0, 0 },
+		{ 1, 1, 1, 0 },
+		{ 1, 1, 5, 0 },
+		{ -2, 4, -1, -0.5f },
+		{ -2, 4, 2, 0.5f },
+		{ -10, -2, -6, 0.5f },
+		{ -10, -2, 0, 0 },
+		{ NAN, 1, 0.5f, 0 },
+		{ -1, 1, NAN, 0 },
 	};
 	for (const Case& c : cases)
 	{

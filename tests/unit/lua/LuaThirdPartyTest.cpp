@@ -9,22 +9,23 @@
 namespace
 {
 
-void Open(lua_State* L, lua_CFunction opener, const char* global)
+void
+Open(lua_State* L, lua_CFunction opener, const char* global)
 {
-    lua_pushcfunction(L, opener);
-    ASSERT_EQ(0, lua_pcall(L, 0, 1, 0)) << lua_tostring(L, -1);
-    ASSERT_TRUE(lua_istable(L, -1)) << global;
-    lua_setglobal(L, global);
+	lua_pushcfunction(L, opener);
+	ASSERT_EQ(0, lua_pcall(L, 0, 1, 0)) << lua_tostring(L, -1);
+	ASSERT_TRUE(lua_istable(L, -1)) << global;
+	lua_setglobal(L, global);
 }
 
 TEST(LuaThirdParty, EachOpensOnAFreshState)
 {
-    LuaTestState L;
-    Open(L, luaopen_socket_core, "socket");
-    Open(L, luaopen_mime_core, "mime");
-    Open(L, luaopen_lfs, "lfs");
-    Open(L, luaopen_lpeg, "lpeg");
-    EXPECT_EQ("", L.Run(R"(
+	LuaTestState L;
+	Open(L, luaopen_socket_core, "socket");
+	Open(L, luaopen_mime_core, "mime");
+	Open(L, luaopen_lfs, "lfs");
+	Open(L, luaopen_lpeg, "lpeg");
+	EXPECT_EQ("", L.Run(R"(
         assert(type(socket.gettime()) == "number")
         assert(socket.dns.gethostname())
         assert(mime.b64("abc") == "YWJj")
@@ -36,11 +37,12 @@ TEST(LuaThirdParty, EachOpensOnAFreshState)
 
 TEST(LuaThirdParty, ErrorsUnwindThroughTheirFrames)
 {
-    LuaTestState L;
-    Open(L, luaopen_lpeg, "lpeg");
-    Open(L, luaopen_lfs, "lfs");
-    lua_register(L, "throwRuntime", [](lua_State*) -> int { throw std::runtime_error("from C++"); });
-    EXPECT_EQ("", L.Run(R"(
+	LuaTestState L;
+	Open(L, luaopen_lpeg, "lpeg");
+	Open(L, luaopen_lfs, "lfs");
+	lua_register(L, "throwRuntime", [](lua_State*) -> int
+		{ throw std::runtime_error("from C++"); });
+	EXPECT_EQ("", L.Run(R"(
         local p = lpeg.Cmt(lpeg.P(1), function() error("inside a match", 0) end)
         local ok, e = pcall(lpeg.match, p, "x")
         assert(not ok and e == "inside a match", e)
@@ -53,4 +55,4 @@ TEST(LuaThirdParty, ErrorsUnwindThroughTheirFrames)
     )"));
 }
 
-}  // namespace
+} // namespace

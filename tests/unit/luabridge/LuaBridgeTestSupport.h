@@ -35,7 +35,8 @@ class CountingSection : public MCriticalSection
 class BareState
 {
 	public:
-		BareState() : L(luaL_newstate()) { luaL_openlibs(L); }
+		BareState() :
+			L(luaL_newstate()) { luaL_openlibs(L); }
 		~BareState() { lua_close(L); }
 
 		BareState(const BareState&) = delete;
@@ -53,12 +54,16 @@ class BareState
 // Runs f(L) as a protected C function; returns the status and leaves the
 // error message, if any, in message.
 template <typename F>
-int ProtectedRun(lua_State* L, F f, std::string* message = nullptr)
+int
+ProtectedRun(lua_State* L, F f, std::string* message = nullptr)
 {
 	static F* sFunction;
 	sFunction = &f;
 	int top = lua_gettop(L);
-	int status = lua_cpcall(L, [](lua_State* L) -> int { (*sFunction)(L); return 0; }, nullptr);
+	int status = lua_cpcall(
+		L, [](lua_State* L) -> int
+		{ (*sFunction)(L); return 0; },
+		nullptr);
 	if (status && message)
 	{
 		*message = lua_tostring(L, -1);

@@ -138,9 +138,9 @@ TEST_F(ContextFixture, DoFileReportsFailuresAndLeavesOneErrorValue)
 {
 	struct Case
 	{
-		std::string path;
-		int status;
-		const char* logged;
+			std::string path;
+			int status;
+			const char* logged;
 	};
 	fContext->Initialize(fPlatform, nullptr);
 	const Case cases[] = {
@@ -187,7 +187,8 @@ namespace
 
 bool sValidDuringClose = true;
 
-int CheckHandleOnCollect(lua_State* L)
+int
+CheckHandleOnCollect(lua_State* L)
 {
 	auto* handle = static_cast<Kav::LuaStateHandle*>(lua_touserdata(L, 1));
 	sValidDuringClose = handle->IsValid();
@@ -229,18 +230,18 @@ namespace
 class RuntimeContextFixture : public testing::Test
 {
 	protected:
-		RuntimeContextFixture() : fRuntime(fPlatform) {}
+		RuntimeContextFixture() :
+			fRuntime(fPlatform) {}
 
 		void SetUp() override
 		{
 			fContext = LuaContext::New(fPlatform.GetAllocator(), fPlatform, &fRuntime, &fRuntime, &fRuntime);
 			L = fContext->L();
 			fContext->Initialize(fPlatform, nullptr);
-			ASSERT_EQ(0, luaL_dostring(L,
-				"Runtime = { dispatchEvent = function(self, e)\n"
-				"  events = (events or 0) + 1\n"
-				"  if handler then return handler(e) end\n"
-				"end }"));
+			ASSERT_EQ(0, luaL_dostring(L, "Runtime = { dispatchEvent = function(self, e)\n"
+										  "  events = (events or 0) + 1\n"
+										  "  if handler then return handler(e) end\n"
+										  "end }"));
 		}
 
 		void TearDown() override
@@ -270,8 +271,8 @@ TEST_F(RuntimeContextFixture, UnhandledErrorListenerDecidesTheAlert)
 {
 	struct Case
 	{
-		const char* handler;
-		int alerts;
+			const char* handler;
+			int alerts;
 	};
 	const Case cases[] = {
 		{ "nil", 1 },
@@ -327,7 +328,8 @@ TEST_F(RuntimeContextFixture, TrappedErrorsEndTheProcessWithFailure)
 	EXPECT_EXIT({
 		lua_pushstring(L, "trapped");
 		LuaContext::HandleErrorAndExit(L);
-	}, testing::ExitedWithCode(1), "trapped\nExiting Application due to trapped Lua script error.");
+	},
+		testing::ExitedWithCode(1), "trapped\nExiting Application due to trapped Lua script error.");
 
 	fRuntime.SetProperty(Kav::Runtime::kExitOnError, true);
 	EXPECT_EXIT(Fail("error('fatal')"), testing::ExitedWithCode(1), "");

@@ -14,7 +14,8 @@ namespace
 
 // Pushes the event named by code's global "event" and references the global
 // "listener", as a producer of events would.
-Lua::Ref ReferenceListener(lua_State* L)
+Lua::Ref
+ReferenceListener(lua_State* L)
 {
 	lua_getglobal(L, "listener");
 	Lua::Ref ref = Lua::NewRef(L, -1);
@@ -22,15 +23,18 @@ Lua::Ref ReferenceListener(lua_State* L)
 	return ref;
 }
 
-std::string DispatchError(BareState& state, const char* listener, const char* event)
+std::string
+DispatchError(BareState& state, const char* listener, const char* event)
 {
 	state.Run((std::string("listener = ") + listener + "; event = " + event).c_str());
 	Lua::Ref ref = ReferenceListener(state.L);
 	std::string message;
-	ProtectedRun(state.L, [ref](lua_State* L) {
+	ProtectedRun(
+		state.L, [ref](lua_State* L)
+		{
 		lua_getglobal(L, "event");
-		Lua::DispatchEvent(L, ref, 0);
-	}, &message);
+		Lua::DispatchEvent(L, ref, 0); },
+		&message);
 	Lua::DeleteRef(state.L, ref);
 	return message;
 }
@@ -62,9 +66,9 @@ TEST(LuaDispatchEvent, RaisesExactMessagesAndEndsTheCriticalSection)
 {
 	struct Case
 	{
-		const char* listener;
-		const char* event;
-		const char* message;
+			const char* listener;
+			const char* event;
+			const char* message;
 	};
 	const Case cases[] = {
 		{ "{}", "{ name = 'touch' }", "[Lua::DispatchEvent()] ERROR: Table listener's property 'touch' is not a function.\n" },
@@ -174,7 +178,11 @@ namespace
 {
 
 int sHostInterrupts = 0;
-void HostHandler(int) { ++sHostInterrupts; }
+void
+HostHandler(int)
+{
+	++sHostInterrupts;
+}
 
 void (*CurrentHandler())(int)
 {
@@ -183,7 +191,8 @@ void (*CurrentHandler())(int)
 	return action.sa_handler;
 }
 
-int RaiseInterrupt(lua_State* L)
+int
+RaiseInterrupt(lua_State* L)
 {
 	raise(SIGINT);
 	return 0;
@@ -191,10 +200,12 @@ int RaiseInterrupt(lua_State* L)
 
 // Runs a nested protected call, then reports whether the interrupt handler
 // was still the one the outer call installed.
-int NestedCall(lua_State* L)
+int
+NestedCall(lua_State* L)
 {
 	void (*outer)(int) = CurrentHandler();
-	lua_pushcfunction(L, [](lua_State*) -> int { return 0; });
+	lua_pushcfunction(L, [](lua_State*) -> int
+		{ return 0; });
 	Lua::DoCall(L, 0, 0);
 	lua_pushboolean(L, outer == CurrentHandler() && outer != &HostHandler);
 	return 1;
@@ -227,7 +238,8 @@ TEST(LuaDoCall, InterruptStopsTheCallAndRestoresTheHostHandler)
 namespace
 {
 
-int CallV(lua_State* L, const char* methodName, const char* format, ...)
+int
+CallV(lua_State* L, const char* methodName, const char* format, ...)
 {
 	va_list arguments;
 	va_start(arguments, format);
@@ -242,7 +254,7 @@ TEST(LuaVCall, PushesFormattedArgumentsAndAsksForResults)
 {
 	BareState state;
 	state.Run("function f(s, d, b) return s .. d .. tostring(b) end\n"
-		"obj = { m = function(self, x) return self == obj and x * 2 end }");
+			  "obj = { m = function(self, x) return self == obj and x * 2 end }");
 
 	lua_getglobal(state.L, "f");
 	EXPECT_EQ(1, CallV(state.L, nullptr, "sdb>b", "n", 7, 1));
@@ -276,14 +288,14 @@ TEST(LuaCopyTable, SkipsUnsupportedPairsAndRefusesCycles)
 {
 	BareState src, dst;
 	src.Run("t = { f = print, [print] = 1, co = coroutine.create(function() end), a = 1, b = 'b', nested = { c = 3 } }\n"
-		"t.self = t; t.nested.back = t; t.nested.again = t.nested");
+			"t.self = t; t.nested.back = t; t.nested.again = t.nested");
 	lua_getglobal(src.L, "t");
 	Lua::CopyTable(dst.L, src.L, 1);
 	lua_setglobal(dst.L, "t");
 	dst.Run("local n = 0 for k, v in pairs(t) do n = n + 1 end\n"
-		"assert(n == 3, n)\n"
-		"assert(t.a == 1 and t.b == 'b' and t.nested.c == 3)\n"
-		"assert(t.self == nil and t.nested.back == nil and t.nested.again == nil)");
+			"assert(n == 3, n)\n"
+			"assert(t.a == 1 and t.b == 'b' and t.nested.c == 3)\n"
+			"assert(t.self == nil and t.nested.back == nil and t.nested.again == nil)");
 	EXPECT_EQ(0, lua_gettop(dst.L));
 	EXPECT_EQ(1, lua_gettop(src.L));
 }
@@ -335,17 +347,20 @@ TEST(LuaHelpers, StackGuardReportsImbalance)
 namespace
 {
 
-int LoadGreeting(lua_State* L)
+int
+LoadGreeting(lua_State* L)
 {
 	return luaL_loadstring(L, "local name = ... return { name = name, up = upvalueSeen }");
 }
 
-int OpenGreeting(lua_State* L)
+int
+OpenGreeting(lua_State* L)
 {
 	return Lua::OpenModule(L, &LoadGreeting);
 }
 
-int OpenWithUpvalue(lua_State* L)
+int
+OpenWithUpvalue(lua_State* L)
 {
 	lua_newtable(L);
 	lua_pushvalue(L, lua_upvalueindex(1));
@@ -365,7 +380,7 @@ TEST(LuaModules, PreloadLoadersRunChunksWithTheRequireArguments)
 	EXPECT_EQ(0, lua_gettop(state.L));
 
 	state.Run("assert(require('greeting').name == 'greeting')\n"
-		"assert(require('one').up == 'shared' and require('two').up == 'shared')");
+			  "assert(require('one').up == 'shared' and require('two').up == 'shared')");
 
 	EXPECT_TRUE(Lua::PushModule(state.L, "greeting"));
 	EXPECT_EQ(1, lua_gettop(state.L));
@@ -379,10 +394,12 @@ TEST(LuaModules, InsertPackageLoaderPutsTheSearcherFirst)
 {
 	BareState state;
 	static int sMarker;
-	Lua::InsertPackageLoader(state.L, [](lua_State* L) -> int {
+	Lua::InsertPackageLoader(
+		state.L, [](lua_State* L) -> int
+		{
 		lua_pushboolean(L, lua_touserdata(L, lua_upvalueindex(1)) == &sMarker);
-		return 1;
-	}, 1, &sMarker);
+		return 1; },
+		1, &sMarker);
 	EXPECT_EQ(0, lua_gettop(state.L));
 	state.Run("assert(package.loaders[1]('x') == true and #package.loaders == 5)");
 }
@@ -398,10 +415,12 @@ TEST(LuaUserdata, PointerUserdataAndContext)
 	lua_pushinteger(state.L, 3);
 	EXPECT_EQ(nullptr, Lua::ToUserdata(state.L, -1));
 	std::string message;
-	EXPECT_NE(0, ProtectedRun(state.L, [](lua_State* L) {
+	EXPECT_NE(0, ProtectedRun(
+					 state.L, [](lua_State* L)
+					 {
 		lua_pushinteger(L, 3);
-		Lua::CheckUserdata(L, -1, "Thing");
-	}, &message));
+		Lua::CheckUserdata(L, -1, "Thing"); },
+					 &message));
 	EXPECT_NE(std::string::npos, message.find("Thing expected"));
 
 	EXPECT_EQ(nullptr, Lua::GetContext(state.L));
@@ -415,8 +434,8 @@ TEST(LuaArguments, PathForFileArgsReadsTheDirectoryConstant)
 {
 	struct Case
 	{
-		int offset;
-		int directory;
+			int offset;
+			int directory;
 	};
 	const Case cases[] = { { 11, 11 }, { 1, 1 }, { 40, 0 }, { -1, 0 } };
 	BareState state;
@@ -444,8 +463,13 @@ TEST(LuaArguments, PathForFileArgsReadsTheDirectoryConstant)
 TEST(LuaToInt, TruncatesAndGivesTheFallbackOutsideTheRange)
 {
 	const double kNaN = 0.0 / 0.0;
-	struct { double value; int fallback; int expected; int clamped; } kCases[] =
+	struct
 	{
+			double value;
+			int fallback;
+			int expected;
+			int clamped;
+	} kCases[] = {
 		{ 2.9, -1, 2, 2 },
 		{ -2.9, -1, -2, -2 },
 		{ 2147483647.0, -1, 2147483647, 2147483647 },

@@ -16,7 +16,8 @@ namespace
 class NamedEvent : public Kav::MEvent
 {
 	public:
-		NamedEvent(const char* name) : fName(name) {}
+		NamedEvent(const char* name) :
+			fName(name) {}
 
 		virtual const char* Name() const override { return fName; }
 		virtual int Push(lua_State* L) const override
@@ -115,12 +116,12 @@ TEST(LuaResourceBracket, CallsTheListenerInsideTheRuntimeBracket)
 	LuaContext* context = LuaContext::New(platform.GetAllocator(), platform, &runtime, &runtime, &runtime);
 	lua_State* L = context->L();
 	luaL_openlibs(L);
-	lua_pushcfunction(L, [](lua_State* L) -> int {
+	lua_pushcfunction(L, [](lua_State* L) -> int
+		{
 		auto* platform = static_cast<const Kav::TestPlatform*>(LuaContext::GetPlatform(L));
 		lua_pushboolean(L, platform->fBeginCount == platform->fEndCount + 1);
 		lua_setglobal(L, "insideBracket");
-		return 0;
-	});
+		return 0; });
 	{
 		LuaResource resource(context->GetHandle(), -1);
 		lua_pop(L, 1);

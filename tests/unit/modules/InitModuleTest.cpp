@@ -4,18 +4,18 @@
 
 class InitModuleTest : public ModuleTestState
 {
-protected:
-    void SetUp() override
-    {
-        ModuleTestState::SetUp();
-        ASSERT_EQ("", RunInit());
-        ASSERT_EQ("", Run("clearCalls()"));
-    }
+	protected:
+		void SetUp() override
+		{
+			ModuleTestState::SetUp();
+			ASSERT_EQ("", RunInit());
+			ASSERT_EQ("", Run("clearCalls()"));
+		}
 };
 
 TEST_F(InitModuleTest, DefinesWhatTheEngineReliesOn)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         assert(type(Runtime.dispatchEvent) == "function")
         assert(Runtime._proxy.__index == system.__proxyindex)
         assert(Runtime._proxy.__newindex == system.__proxynewindex)
@@ -34,7 +34,7 @@ TEST_F(InitModuleTest, DefinesWhatTheEngineReliesOn)
 
 TEST_F(InitModuleTest, FunctionAndTableListeners)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local d = system.newEventDispatcher()
         local order = {}
         local f = function(e) order[#order + 1] = "f" .. e.n end
@@ -64,7 +64,7 @@ TEST_F(InitModuleTest, FunctionAndTableListeners)
 
 TEST_F(InitModuleTest, DispatchResultAndSelfAsListener)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local d = system.newEventDispatcher()
         d:addEventListener("e", function() return 1 end)
         d:addEventListener("e", function() return nil end)
@@ -87,7 +87,7 @@ TEST_F(InitModuleTest, DispatchResultAndSelfAsListener)
 
 TEST_F(InitModuleTest, ListenersChangedDuringDispatch)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local d = system.newEventDispatcher()
         local calls = {}
         local second = function() calls[#calls + 1] = "second" end
@@ -111,7 +111,7 @@ TEST_F(InitModuleTest, ListenersChangedDuringDispatch)
 
 TEST_F(InitModuleTest, RuntimeSwitchesEventSources)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local a, b = function() end, function() end
         Runtime:addEventListener("accelerometer", a)
         Runtime:addEventListener("accelerometer", b)
@@ -133,7 +133,7 @@ TEST_F(InitModuleTest, RuntimeSwitchesEventSources)
 
 TEST_F(InitModuleTest, CollisionListenersAreCountedOverAllObjects)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local object = newDisplayObject()
         local f, g = function() end, function() end
         Runtime:addEventListener("collision", f)
@@ -151,7 +151,7 @@ TEST_F(InitModuleTest, CollisionListenersAreCountedOverAllObjects)
 
 TEST_F(InitModuleTest, DisplayObjectsReportWhetherTheyHaveListeners)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local object = newDisplayObject()
         local f = function(e) return true end
         local t = { touch = function(self, e) e.seen = self end }
@@ -172,7 +172,7 @@ TEST_F(InitModuleTest, DisplayObjectsReportWhetherTheyHaveListeners)
 
 TEST_F(InitModuleTest, RuntimeHelpers)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         assert(Runtime:getFrameID() == 1, "before the first frame")
         assert(Runtime:getFrameStartTime() == nil)
         Runtime:dispatchEvent({ name = "enterFrame", frame = 7, time = 231 })
@@ -195,7 +195,7 @@ TEST_F(InitModuleTest, RuntimeHelpers)
 
 TEST_F(InitModuleTest, StandardLibraryAdditions)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         assert(string.ends("abc", "") and string.ends("abc", "bc") and not string.ends("abc", "xbc"))
         assert(string.starts("abc", "ab") and not string.starts("abc", "b"))
         assert(table.indexOf({ 1, 2, 2 }, 2) == 2 and table.indexOf({ 1 }, 3) == nil)
@@ -210,7 +210,7 @@ TEST_F(InitModuleTest, StandardLibraryAdditions)
 
 TEST_F(InitModuleTest, CollectGarbageOptions)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         assert(collectgarbage("collectlua") == 0 and callsText() == "")
         assert(collectgarbage("collect") == 0 and callsText() == "orphans")
         assert(collectgarbage("collectorphans") == 0 and callsText() == "orphans;orphans")
@@ -220,7 +220,7 @@ TEST_F(InitModuleTest, CollectGarbageOptions)
 
 TEST_F(InitModuleTest, RequireRefusesSlashSeparators)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local ok, message = pcall(require, "a/b")
         assert(not ok and message:find("Error calling 'require(\"a/b\")'. Lua requires package names to use '.' as path separators, not '/'.", 1, true), message)
         package.preload["plugin.x"] = function(name) return name end
@@ -232,7 +232,7 @@ TEST_F(InitModuleTest, RequireRefusesSlashSeparators)
 
 TEST_F(InitModuleTest, NativeWrappers)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         assert(native._getProvider("popup") == nil)
         package.preload["OrvaneProvider.native.popup.mail"] = function()
             return {
@@ -253,7 +253,7 @@ TEST_F(InitModuleTest, NativeWrappers)
 
 TEST_F(InitModuleTest, VideosPausedBySuspensionPlayOnResume)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local function video(name, paused)
             return { isPaused = paused,
                 pause = function() note("pause", name) end,
@@ -274,7 +274,7 @@ TEST_F(InitModuleTest, VideosPausedBySuspensionPlayOnResume)
 
 TEST_F(InitModuleTest, NativeTextFieldsFitTheirFont)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         display.newText = function(text, x, y, font, size)
             return { contentHeight = size * 2, removeSelf = function() note("removed", text) end }
         end
@@ -306,9 +306,9 @@ TEST_F(InitModuleTest, NativeTextFieldsFitTheirFont)
 
 struct LanguageCase
 {
-    const char* fLanguage;
-    const char* fCountry;
-    const char* fExpected;
+		const char* fLanguage;
+		const char* fCountry;
+		const char* fExpected;
 };
 
 class InitLanguageTest : public ModuleTestState, public ::testing::WithParamInterface<LanguageCase>
@@ -317,35 +317,30 @@ class InitLanguageTest : public ModuleTestState, public ::testing::WithParamInte
 
 TEST_P(InitLanguageTest, IsoLanguageCode)
 {
-    const LanguageCase& c = GetParam();
-    ASSERT_EQ("", RunInit());
-    lua_pushstring(fL, c.fLanguage);
-    lua_setglobal(fL, "language");
-    lua_pushstring(fL, c.fCountry);
-    lua_setglobal(fL, "country");
-    ASSERT_EQ("", Run("info.isoLanguageCode = language info.isoCountryCode = country "
-                      "result = system.getInfo('isoLanguageCode')"));
-    lua_getglobal(fL, "result");
-    EXPECT_STREQ(c.fExpected, lua_tostring(fL, -1));
+	const LanguageCase& c = GetParam();
+	ASSERT_EQ("", RunInit());
+	lua_pushstring(fL, c.fLanguage);
+	lua_setglobal(fL, "language");
+	lua_pushstring(fL, c.fCountry);
+	lua_setglobal(fL, "country");
+	ASSERT_EQ("", Run("info.isoLanguageCode = language info.isoCountryCode = country "
+					  "result = system.getInfo('isoLanguageCode')"));
+	lua_getglobal(fL, "result");
+	EXPECT_STREQ(c.fExpected, lua_tostring(fL, -1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InitLanguageTest, ::testing::Values(
-    LanguageCase{ "zh_TW", "tw", "zh-tw-hant" },
-    LanguageCase{ "zh_TW", "SG", "zh-tw-hans" },
-    LanguageCase{ "zh", "cn", "zh-hans" },
-    LanguageCase{ "zh-Hant", "cn", "zh-hant" },
-    LanguageCase{ "en_US", "us", "en-us" }));
+INSTANTIATE_TEST_SUITE_P(Cases, InitLanguageTest, ::testing::Values(LanguageCase{ "zh_TW", "tw", "zh-tw-hant" }, LanguageCase{ "zh_TW", "SG", "zh-tw-hans" }, LanguageCase{ "zh", "cn", "zh-hans" }, LanguageCase{ "zh-Hant", "cn", "zh-hant" }, LanguageCase{ "en_US", "us", "en-us" }));
 
 TEST_F(ModuleTestState, InitCountryCodeAndStartUpLine)
 {
-    ASSERT_EQ("", Run(R"LUA(
+	ASSERT_EQ("", Run(R"LUA(
         info.model = "Box"
         info.build = "2022.3674"
         preferences["ui.language"] = "en"
         preferences["locale.country"] = "US"
     )LUA"));
-    ASSERT_EQ("", RunInit());
-    EXPECT_EQ("", Run(R"LUA(
+	ASSERT_EQ("", RunInit());
+	EXPECT_EQ("", Run(R"LUA(
         assert(#printed == 1, #printed)
         assert(printed[1] == "Platform: Box / nil / nil / nil / nil / 2022.3674 / en | US | nil | nil", printed[1])
         info.isoCountryCode = "GB"
@@ -357,9 +352,9 @@ TEST_F(ModuleTestState, InitCountryCodeAndStartUpLine)
 
 TEST_F(ModuleTestState, InitSimulatorWarnsAboutKeyEvents)
 {
-    ASSERT_EQ("", Run("info.environment = 'simulator' info.platform = 'ios'"));
-    ASSERT_EQ("", RunInit());
-    EXPECT_EQ("", Run(R"LUA(
+	ASSERT_EQ("", Run("info.environment = 'simulator' info.platform = 'ios'"));
+	ASSERT_EQ("", RunInit());
+	EXPECT_EQ("", Run(R"LUA(
         Runtime:addEventListener("key", function() end)
         assert(printed[1] == "WARNING: Runtime:addEventListener: real ios devices don't generate 'key' events", printed[1])
         assert(sendLaunchAnalytics() == nil)

@@ -5,7 +5,7 @@ using LibraryModulesTest = ModuleTestState;
 
 TEST_F(LibraryModulesTest, PrototypeClassChains)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local Prototype = require("OrvanePrototype")
         assert(Prototype:isRoot() and Prototype:isClass() and Prototype.super == Prototype)
         local anonymous1, anonymous2 = Prototype:newClass(), Prototype:newClass()
@@ -44,7 +44,7 @@ TEST_F(LibraryModulesTest, PrototypeClassChains)
 
 TEST_F(LibraryModulesTest, PrototypeExtension)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local Prototype = require("OrvanePrototype")
         local Base = Prototype:newClass("Base")
         Base.shared = "class"
@@ -62,7 +62,7 @@ TEST_F(LibraryModulesTest, PrototypeExtension)
 
 TEST_F(LibraryModulesTest, LibraryNew)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local Library = require("OrvaneLibrary")
         local ownNew = rawget(Library, "new")
         local t = { name = "mylib", publisherId = "com.example", version = 2, answer = 42 }
@@ -94,7 +94,7 @@ TEST_F(LibraryModulesTest, LibraryNew)
 
 TEST_F(LibraryModulesTest, LibraryProviders)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local Provider = require("OrvaneProvider")
         assert(Provider.name == "OrvaneProvider" and Provider.super == require("OrvanePrototype"))
         package.preload["OrvaneProvider.ads"] = function()
@@ -125,7 +125,7 @@ TEST_F(LibraryModulesTest, LibraryProviders)
 
 TEST_F(LibraryModulesTest, QuillsetReportsNone)
 {
-    EXPECT_EQ("", Run(R"LUA(
+	EXPECT_EQ("", Run(R"LUA(
         local analytics = require("quillset")
         assert(analytics == OrvaneLaunchAnalytics and analytics.launchAnalytics() == "none")
     )LUA"));
@@ -133,8 +133,8 @@ TEST_F(LibraryModulesTest, QuillsetReportsNone)
 
 TEST_F(LibraryModulesTest, ImageSuffixTable)
 {
-    ASSERT_EQ("", RunChunk(&Kav_LuaLoad_runtime));
-    EXPECT_EQ("", Run(R"LUA(
+	ASSERT_EQ("", RunChunk(&Kav_LuaLoad_runtime));
+	EXPECT_EQ("", Run(R"LUA(
         local result = _createImageSuffixTable({ ["@4x"] = 4, ["@2x"] = 2, other = "3", [5] = 1 })
         assert(#result == 2)
         assert(result[1].suffix == "@2x" and result[1].scale == 2)

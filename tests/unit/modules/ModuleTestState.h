@@ -15,15 +15,16 @@
 
 // Loads a compiled chunk and runs it with require's arguments, like the engine's preloads.
 template <lua_CFunction Loader>
-int ModuleTestOpen(lua_State* L)
+int
+ModuleTestOpen(lua_State* L)
 {
-    if (Loader(L) != 0)
-    {
-        return lua_error(L);
-    }
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
+	if (Loader(L) != 0)
+	{
+		return lua_error(L);
+	}
+	lua_insert(L, 1);
+	lua_call(L, lua_gettop(L) - 1, 1);
+	return 1;
 }
 
 // Every call the modules make into the stand-ins is appended to `calls` as one string.
@@ -79,70 +80,70 @@ end
 
 class ModuleTestState : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        fL = luaL_newstate();
-        luaL_openlibs(fL);
-        Preload("OrvanePrototype", &ModuleTestOpen<Kav_LuaLoad_OrvanePrototype>);
-        Preload("OrvaneLibrary", &ModuleTestOpen<Kav_LuaLoad_OrvaneLibrary>);
-        Preload("OrvaneProvider", &ModuleTestOpen<Kav_LuaLoad_OrvaneProvider>);
-        Preload("quillset", &ModuleTestOpen<Kav_LuaLoad_quillset>);
-        ASSERT_EQ("", Run(kModuleTestStubs));
-    }
+	protected:
+		void SetUp() override
+		{
+			fL = luaL_newstate();
+			luaL_openlibs(fL);
+			Preload("OrvanePrototype", &ModuleTestOpen<Kav_LuaLoad_OrvanePrototype>);
+			Preload("OrvaneLibrary", &ModuleTestOpen<Kav_LuaLoad_OrvaneLibrary>);
+			Preload("OrvaneProvider", &ModuleTestOpen<Kav_LuaLoad_OrvaneProvider>);
+			Preload("quillset", &ModuleTestOpen<Kav_LuaLoad_quillset>);
+			ASSERT_EQ("", Run(kModuleTestStubs));
+		}
 
-    void TearDown() override { lua_close(fL); }
+		void TearDown() override { lua_close(fL); }
 
-    // Runs Lua source; returns "" or the error message.
-    std::string Run(const std::string& source)
-    {
-        if (luaL_loadbuffer(fL, source.data(), source.size(), "=test") != 0)
-        {
-            return Pop();
-        }
-        return Call(0);
-    }
+		// Runs Lua source; returns "" or the error message.
+		std::string Run(const std::string& source)
+		{
+			if (luaL_loadbuffer(fL, source.data(), source.size(), "=test") != 0)
+			{
+				return Pop();
+			}
+			return Call(0);
+		}
 
-    // Runs a built-in chunk with no arguments; returns "" or the error message.
-    std::string RunChunk(lua_CFunction loader)
-    {
-        if (loader(fL) != 0)
-        {
-            return Pop();
-        }
-        return Call(0);
-    }
+		// Runs a built-in chunk with no arguments; returns "" or the error message.
+		std::string RunChunk(lua_CFunction loader)
+		{
+			if (loader(fL) != 0)
+			{
+				return Pop();
+			}
+			return Call(0);
+		}
 
-    std::string RunInit() { return RunChunk(&Kav_LuaLoad_init); }
+		std::string RunInit() { return RunChunk(&Kav_LuaLoad_init); }
 
-    lua_State* fL = nullptr;
+		lua_State* fL = nullptr;
 
-private:
-    void Preload(const char* name, lua_CFunction opener)
-    {
-        lua_getglobal(fL, "package");
-        lua_getfield(fL, -1, "preload");
-        lua_pushcfunction(fL, opener);
-        lua_setfield(fL, -2, name);
-        lua_pop(fL, 2);
-    }
+	private:
+		void Preload(const char* name, lua_CFunction opener)
+		{
+			lua_getglobal(fL, "package");
+			lua_getfield(fL, -1, "preload");
+			lua_pushcfunction(fL, opener);
+			lua_setfield(fL, -2, name);
+			lua_pop(fL, 2);
+		}
 
-    std::string Call(int nargs)
-    {
-        if (lua_pcall(fL, nargs, 0, 0) != 0)
-        {
-            return Pop();
-        }
-        return "";
-    }
+		std::string Call(int nargs)
+		{
+			if (lua_pcall(fL, nargs, 0, 0) != 0)
+			{
+				return Pop();
+			}
+			return "";
+		}
 
-    std::string Pop()
-    {
-        const char* message = lua_tostring(fL, -1);
-        std::string result = message ? message : "(error object is not a string)";
-        lua_pop(fL, 1);
-        return result;
-    }
+		std::string Pop()
+		{
+			const char* message = lua_tostring(fL, -1);
+			std::string result = message ? message : "(error object is not a string)";
+			lua_pop(fL, 1);
+			return result;
+		}
 };
 
 #endif // _ModuleTestState_H__

@@ -53,7 +53,8 @@ class SelfSignedServer
 			getsockname(fListener, (sockaddr*)&address, &length);
 			fPort = ntohs(address.sin_port);
 			listen(fListener, 1);
-			fThread = std::thread([this] { Serve(); });
+			fThread = std::thread([this]
+				{ Serve(); });
 		}
 
 		~SelfSignedServer()

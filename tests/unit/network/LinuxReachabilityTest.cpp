@@ -11,8 +11,12 @@ using Kav::LinuxReachability;
 TEST(LinuxReachability, StatusForFlags)
 {
 	typedef LinuxReachability R;
-	struct { uint32_t flags; bool isLocalWiFiKey; int status; } const kCases[] =
+	struct
 	{
+			uint32_t flags;
+			bool isLocalWiFiKey;
+			int status;
+	} const kCases[] = {
 		{ 0, false, R::kNotReachable },
 		{ R::kConnectionRequired, false, R::kNotReachable },
 		{ R::kReachable, false, R::kReachableViaWiFi },

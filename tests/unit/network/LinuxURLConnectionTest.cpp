@@ -30,7 +30,8 @@ namespace
 class LoopbackServer
 {
 	public:
-		explicit LoopbackServer(const std::string& answer) : fAnswer(answer)
+		explicit LoopbackServer(const std::string& answer) :
+			fAnswer(answer)
 		{
 			fListener = socket(AF_INET, SOCK_STREAM, 0);
 			sockaddr_in address = {};
@@ -41,7 +42,8 @@ class LoopbackServer
 			getsockname(fListener, (sockaddr*)&address, &length);
 			fPort = ntohs(address.sin_port);
 			listen(fListener, 8);
-			fThread = std::thread([this] { Serve(); });
+			fThread = std::thread([this]
+				{ Serve(); });
 		}
 
 		~LoopbackServer()
@@ -222,8 +224,7 @@ TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
 	listen(untouched, 4);
 	std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 
-	const char* params[] =
-	{
+	const char* params[] = {
 		"params = { headers = { ['X-A'] = 'a\\r\\nX-Injected: 1' } }",
 		"params = { headers = { ['X-B\\nX-Injected'] = 'b' } }",
 	};
@@ -251,8 +252,7 @@ TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
 	ASSERT_TRUE(PumpUntil("#events == 4"));
 	EXPECT_EQ("true nil", Eval("tostring(events[4].isError) .. ' ' .. tostring(events[4].status)"));
 
-	EXPECT_EQ(nullptr, fPlatform->RequestUrlToFile(L, shortBody.Url("/f").c_str(), "GET", Listener(), 0, "../out.txt",
-		Kav::MPlatform::DocumentsDirectory));
+	EXPECT_EQ(nullptr, fPlatform->RequestUrlToFile(L, shortBody.Url("/f").c_str(), "GET", Listener(), 0, "../out.txt", Kav::MPlatform::DocumentsDirectory));
 	EXPECT_EQ("5 true", Eval("#events .. ' ' .. tostring(events[5].isError)"));
 	EXPECT_FALSE(Kav_FileExists((fRoot + "/sandbox/out.txt").c_str()));
 }

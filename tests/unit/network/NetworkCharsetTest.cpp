@@ -17,11 +17,20 @@ TEST(NetworkCharset, ContentTypeParts)
 
 TEST(NetworkCharset, TextualTypes)
 {
-	struct { const char* type; bool isText; } const kCases[] =
+	struct
 	{
-		{ "text/plain", true }, { "application/json", true }, { "application/rss+xml", true },
-		{ "application/xhtml+xml", true }, { "application/x-www-form-urlencoded", true },
-		{ "application/javascript", true }, { "image/png", false }, { "application/octet-stream", false }, { "", false },
+			const char* type;
+			bool isText;
+	} const kCases[] = {
+		{ "text/plain", true },
+		{ "application/json", true },
+		{ "application/rss+xml", true },
+		{ "application/xhtml+xml", true },
+		{ "application/x-www-form-urlencoded", true },
+		{ "application/javascript", true },
+		{ "image/png", false },
+		{ "application/octet-stream", false },
+		{ "", false },
 	};
 	for (const auto& c : kCases)
 	{
@@ -35,8 +44,7 @@ TEST(NetworkCharset, DeclaredCharsets)
 {
 	EXPECT_EQ("ISO-8859-1", NetworkCharset::getEncodingFromContent("text/xml", "<?xml version='1.0' encoding='ISO-8859-1'?><a/>"));
 	EXPECT_EQ("windows-1252", NetworkCharset::getEncodingFromContent("text/html", "<html><META charset=\"windows-1252\"></html>"));
-	EXPECT_EQ("koi8-r", NetworkCharset::getEncodingFromContent("text/html",
-		"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"));
+	EXPECT_EQ("koi8-r", NetworkCharset::getEncodingFromContent("text/html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"));
 	// Only XML and HTML declare their charset inside.
 	EXPECT_EQ("", NetworkCharset::getEncodingFromContent("text/plain", "<?xml encoding='ISO-8859-1'?>"));
 	EXPECT_EQ("", NetworkCharset::getEncodingFromContent("text/html", "<p>charset=utf-8</p>"));

@@ -63,7 +63,8 @@ TEST(TimeTransformTest, FunctionsOfTheTotalTime)
 	Kav_AllocatorDestroy(allocator);
 }
 
-std::vector<float> Flatten(const OutlineTracer::Points& points)
+std::vector<float>
+Flatten(const OutlineTracer::Points& points)
 {
 	std::vector<float> result;
 	for (const OutlineTracer::Point& p : points)
@@ -116,8 +117,8 @@ TEST(OutlineTracerTest, LongOutlinesDoNotExhaustTheStack)
 class EffectFactoryTest : public ::testing::Test
 {
 	protected:
-		EffectFactoryTest()
-		:	fAllocator(Kav_AllocatorCreate()),
+		EffectFactoryTest() :
+			fAllocator(Kav_AllocatorCreate()),
 			fFactory(new ShaderFactory(fAllocator, ProgramHeader())),
 			fL(luaL_newstate())
 		{
@@ -185,8 +186,8 @@ TEST_F(EffectFactoryTest, GraphsAreWiredFromTheOutputAndNeverCached)
 	ASSERT_TRUE(Define("{ category = 'filter', name = 'one' }"));
 	ASSERT_TRUE(Define("{ category = 'composite', name = 'two' }"));
 	ASSERT_TRUE(Define("{ category = 'filter', name = 'g', graph = { output = 'out', nodes = {"
-		" first = { effect = 'filter.custom.one', input1 = 'paint1' },"
-		" out = { effect = 'composite.custom.two', input1 = 'first', input2 = 'paint1' } } } }"));
+					   " first = { effect = 'filter.custom.one', input1 = 'paint1' },"
+					   " out = { effect = 'composite.custom.two', input1 = 'first', input2 = 'paint1' } } } }"));
 	std::unique_ptr<Shader> graph(fFactory->NewShader(ShaderName("filter.custom.g")));
 	ShaderComposite* root = dynamic_cast<ShaderComposite*>(graph.get());
 	ASSERT_TRUE(root);
@@ -281,7 +282,7 @@ TEST_F(EffectFactoryTest, EveryBuiltinKernelChunkDefinesItsEffect)
 		{
 			lua_getglobal(fL, "package");
 			lua_getfield(fL, -1, "preload");
-			ASSERT_EQ(0, entry->fLoader(fL)) << entry->fName;  // pushes the chunk: require runs it
+			ASSERT_EQ(0, entry->fLoader(fL)) << entry->fName; // pushes the chunk: require runs it
 			lua_setfield(fL, -2, entry->fName);
 			lua_pop(fL, 2);
 		}

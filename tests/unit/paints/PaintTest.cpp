@@ -26,8 +26,8 @@ namespace
 class TrackedShader : public Shader
 {
 	public:
-		TrackedShader(const SharedPtr<ShaderResource>& resource, ShaderData* data, bool* deleted)
-		:	Shader(NULL, resource, data),
+		TrackedShader(const SharedPtr<ShaderResource>& resource, ShaderData* data, bool* deleted) :
+			Shader(NULL, resource, data),
 			fDeleted(deleted)
 		{
 		}
@@ -40,8 +40,8 @@ class TrackedShader : public Shader
 class PaintTest : public ::testing::Test
 {
 	protected:
-		PaintTest()
-		:	fAllocator(Kav_AllocatorCreate()),
+		PaintTest() :
+			fAllocator(Kav_AllocatorCreate()),
 			fTextures(fAllocator),
 			fPaint(Paint::NewColor(fAllocator, fTextures.GetDefault(), kColorWhite))
 		{
@@ -84,8 +84,11 @@ typedef std::vector<uint16_t> Flags;
 
 TEST_F(PaintTest, InvalidateMapsEachKindToItsDisplayFlag)
 {
-	struct Case { uint8_t kind; uint16_t flags; } cases[] =
+	struct Case
 	{
+			uint8_t kind;
+			uint16_t flags;
+	} cases[] = {
 		{ 0x01, 0x04 },
 		{ Paint::kUserDataFlag, 0x04 },
 		{ Paint::kBlendFlag, 0x02 },
@@ -160,13 +163,12 @@ TEST_F(PaintTest, UpdateColorScalesByAlphaAndModulatesPerVertexColors)
 {
 	struct Case
 	{
-		Color paint;
-		uint8_t alpha;
-		bool perVertex;
-		Color vertex;
-		Color expected;
-	} cases[] =
-	{
+			Color paint;
+			uint8_t alpha;
+			bool perVertex;
+			Color vertex;
+			Color expected;
+	} cases[] = {
 		{ kColorWhite, 255, false, 0, kColorWhite },
 		// Premultiplied with a shift by 8.
 		{ 0x800000FF, 255, false, 0, 0x8000007F },
@@ -345,8 +347,12 @@ TEST(TextureFactoryTest, BuiltInTexturesAreSharedWhileHeld)
 
 TEST(ShaderNameTest, SplitsAtTheFirstDot)
 {
-	struct Case { const char* text; ShaderName::Category category; const char* name; } cases[] =
+	struct Case
 	{
+			const char* text;
+			ShaderName::Category category;
+			const char* name;
+	} cases[] = {
 		{ "filter.blur", ShaderName::kCategoryFilter, "blur" },
 		{ "composite.custom.glow", ShaderName::kCategoryComposite, "custom.glow" },
 		{ "generator.", ShaderName::kCategoryGenerator, "" },

@@ -10,12 +10,14 @@ RecordingObserver::~RecordingObserver()
 	}
 }
 
-void RecordingObserver::Invalidate(uint16_t flags)
+void
+RecordingObserver::Invalidate(uint16_t flags)
 {
 	fFlags.push_back(flags);
 }
 
-void RecordingObserver::QueueRelease(Kav::CPUResource* resource)
+void
+RecordingObserver::QueueRelease(Kav::CPUResource* resource)
 {
 	fReleased.push_back(resource);
 }

@@ -27,7 +27,8 @@ typedef std::map<std::string, std::string> Definition;
 
 // The string fields of a kernel chunk's definition table, read in a Lua
 // state of the test's own.
-Definition LoadDefinition(lua_CFunction chunkLoader)
+Definition
+LoadDefinition(lua_CFunction chunkLoader)
 {
 	Definition result;
 	lua_State* L = luaL_newstate();
@@ -47,7 +48,8 @@ Definition LoadDefinition(lua_CFunction chunkLoader)
 	return result;
 }
 
-int CountLines(const std::string& text)
+int
+CountLines(const std::string& text)
 {
 	return int(std::count(text.begin(), text.end(), '\n'));
 }
@@ -55,8 +57,8 @@ int CountLines(const std::string& text)
 class ShaderFactoryTest : public ::testing::Test
 {
 	protected:
-		ShaderFactoryTest()
-		:	fAllocator(Kav_AllocatorCreate()),
+		ShaderFactoryTest() :
+			fAllocator(Kav_AllocatorCreate()),
 			fFactory(new ShaderFactory(fAllocator, ProgramHeader())),
 			fShell(LoadDefinition(Kav_LuaLoad_shell_default_gl)),
 			fDefaultKernel(LoadDefinition(Kav_LuaLoad_kernel_default_gl))

@@ -32,7 +32,8 @@ const int kSize = 16;
 typedef std::vector<uint8_t> Pixel;
 
 
-Pixel PixelOf(int r, int g, int b, int a)
+Pixel
+PixelOf(int r, int g, int b, int a)
 {
 	return Pixel{ uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a) };
 }
@@ -44,8 +45,8 @@ Pixel PixelOf(int r, int g, int b, int a)
 class ShaderPixelTest : public ::testing::Test
 {
 	protected:
-		ShaderPixelTest()
-		:	fAllocator(Kav_AllocatorCreate())
+		ShaderPixelTest() :
+			fAllocator(Kav_AllocatorCreate())
 		{
 		}
 
@@ -162,8 +163,11 @@ TEST_F(ShaderPixelTest, DefaultShaderSamplesTheTextureAndDividesByQInModeOne)
 	Shader* shader = fShaders->GetDefaultShader();
 	ASSERT_NE((Shader*)NULL, shader);
 
-	struct Case { ShaderResource::ProgramMode mode; float q; } cases[] =
+	struct Case
 	{
+			ShaderResource::ProgramMode mode;
+			float q;
+	} cases[] = {
 		{ ShaderResource::kDefaultMode, 1.0f },
 		{ ShaderResource::kTexCoordZMode, 2.0f },
 	};

@@ -12,7 +12,8 @@ using namespace TesselatorTest;
 namespace
 {
 
-Points Stroke(const Points& points, int mode, float inner, float outer)
+Points
+Stroke(const Points& points, int mode, float inner, float outer)
 {
 	Tesselator::VertexArray input(nullptr), out(nullptr);
 	Fill(input, points);
@@ -25,7 +26,8 @@ Points Stroke(const Points& points, int mode, float inner, float outer)
 
 // A segment from the origin along +x, then one of the given length leaving
 // (10, 0) after turning by the given angle (degrees, towards +y).
-Points Turn(float degrees, float nextLength)
+Points
+Turn(float degrees, float nextLength)
 {
 	float radians = degrees * 3.14159265f / 180.0f;
 	return { { 0, 0 }, { 10, 0 }, { 10 + nextLength * cosf(radians), nextLength * sinf(radians) } };

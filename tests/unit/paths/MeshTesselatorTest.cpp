@@ -14,35 +14,36 @@ namespace
 
 struct Mesh
 {
-	Mesh(int mode, const Points& vertices, std::initializer_list<uint16_t> indices = {})
-	:	mesh(nullptr, mode)
-	{
-		Fill(mesh.GetVertices(), vertices);
-		for (uint16_t index : indices)
+		Mesh(int mode, const Points& vertices, std::initializer_list<uint16_t> indices = {}) :
+			mesh(nullptr, mode)
 		{
-			mesh.GetIndices().Append(index);
+			Fill(mesh.GetVertices(), vertices);
+			for (uint16_t index : indices)
+			{
+				mesh.GetIndices().Append(index);
+			}
+			mesh.SetStrokeWidth(2.0f);
 		}
-		mesh.SetStrokeWidth(2.0f);
-	}
 
-	Points Stroke()
-	{
-		Tesselator::VertexArray out(nullptr);
-		mesh.GenerateStroke(out);
-		return ToVector(out);
-	}
+		Points Stroke()
+		{
+			Tesselator::VertexArray out(nullptr);
+			mesh.GenerateStroke(out);
+			return ToVector(out);
+		}
 
-	Points Texture()
-	{
-		Tesselator::VertexArray out(nullptr);
-		mesh.GenerateFillTexture(out, Transform());
-		return ToVector(out);
-	}
+		Points Texture()
+		{
+			Tesselator::VertexArray out(nullptr);
+			mesh.GenerateFillTexture(out, Transform());
+			return ToVector(out);
+		}
 
-	TesselatorMesh mesh;
+		TesselatorMesh mesh;
 };
 
-Points StrokeOutline(const Points& outline, int mode)
+Points
+StrokeOutline(const Points& outline, int mode)
 {
 	Tesselator::VertexArray points(nullptr), out(nullptr);
 	Fill(points, outline);
@@ -52,7 +53,8 @@ Points StrokeOutline(const Points& outline, int mode)
 	return ToVector(out);
 }
 
-void ExpectSamePoints(const Points& expected, const Points& actual)
+void
+ExpectSamePoints(const Points& expected, const Points& actual)
 {
 	ASSERT_EQ(expected.size(), actual.size());
 	for (size_t i = 0; i < expected.size(); i++)

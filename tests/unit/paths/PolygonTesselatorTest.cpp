@@ -13,7 +13,8 @@ using namespace TesselatorTest;
 namespace
 {
 
-double ShoelaceArea(const Points& p)
+double
+ShoelaceArea(const Points& p)
 {
 	double sum = 0.0;
 	for (size_t i = 0, prev = p.size() - 1; i < p.size(); prev = i++)
@@ -23,23 +24,25 @@ double ShoelaceArea(const Points& p)
 	return fabs(sum) * 0.5;
 }
 
-Points Reversed(Points p)
+Points
+Reversed(Points p)
 {
 	return Points(p.rbegin(), p.rend());
 }
 
 struct Fixture
 {
-	Fixture(const Points& contour) : polygon(nullptr) { Fill(polygon.GetContour(), contour); }
+		Fixture(const Points& contour) :
+			polygon(nullptr) { Fill(polygon.GetContour(), contour); }
 
-	Points Triangles()
-	{
-		Tesselator::VertexArray out(nullptr);
-		polygon.GenerateFill(out);
-		return ToVector(out);
-	}
+		Points Triangles()
+		{
+			Tesselator::VertexArray out(nullptr);
+			polygon.GenerateFill(out);
+			return ToVector(out);
+		}
 
-	TesselatorPolygon polygon;
+		TesselatorPolygon polygon;
 };
 
 } // namespace
@@ -65,8 +68,7 @@ TEST(TesselatorPolygon, SquareInEitherWinding)
 
 TEST(TesselatorPolygon, ConcaveContoursFillTheirArea)
 {
-	const Points contours[] =
-	{
+	const Points contours[] = {
 		// L shape.
 		{ { 0, 0 }, { 20, 0 }, { 20, 5 }, { 5, 5 }, { 5, 20 }, { 0, 20 } },
 		// Five-pointed star.
@@ -91,8 +93,7 @@ TEST(TesselatorPolygon, ConcaveContoursFillTheirArea)
 
 TEST(TesselatorPolygon, RepeatedPointsStillFill)
 {
-	const Points contours[] =
-	{
+	const Points contours[] = {
 		{ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 }, { 0, 0 } },
 		{ { 0, 0 }, { 10, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } },
 		{ { 0, 0 }, { 20, 0 }, { 20, 5 }, { 5, 5 }, { 5, 5 }, { 5, 20 }, { 0, 20 }, { 0, 0 } },
@@ -137,8 +138,7 @@ TEST(TesselatorPolygon, FailureLastsUntilInvalidated)
 
 TEST(TesselatorPolygon, DegenerateContoursFailQuietly)
 {
-	const Points contours[] =
-	{
+	const Points contours[] = {
 		{},
 		{ { 1, 1 } },
 		{ { 0, 0 }, { 10, 0 } },

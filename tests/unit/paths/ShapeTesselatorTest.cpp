@@ -19,19 +19,32 @@ const float kPi = 3.14159265f;
 
 struct DepthCase
 {
-	float radius;
-	int depth;
+		float radius;
+		int depth;
 };
 
 } // namespace
 
 TEST(ArcDepth, FollowsTheRadius)
 {
-	const DepthCase cases[] =
-	{
-		{ 0.0f, 1 }, { 3.9f, 1 }, { 4.0f, 2 }, { 7.0f, 2 }, { 7.5f, 1 }, { 8.0f, 2 },
-		{ 15.9f, 2 }, { 16.0f, 3 }, { 32.0f, 4 }, { 50.0f, 4 }, { 64.0f, 5 },
-		{ 511.0f, 7 }, { 512.0f, 8 }, { 1e9f, 8 }, { INFINITY, 8 }, { NAN, 1 }, { -20.0f, 1 },
+	const DepthCase cases[] = {
+		{ 0.0f, 1 },
+		{ 3.9f, 1 },
+		{ 4.0f, 2 },
+		{ 7.0f, 2 },
+		{ 7.5f, 1 },
+		{ 8.0f, 2 },
+		{ 15.9f, 2 },
+		{ 16.0f, 3 },
+		{ 32.0f, 4 },
+		{ 50.0f, 4 },
+		{ 64.0f, 5 },
+		{ 511.0f, 7 },
+		{ 512.0f, 8 },
+		{ 1e9f, 8 },
+		{ INFINITY, 8 },
+		{ NAN, 1 },
+		{ -20.0f, 1 },
 	};
 	for (const DepthCase& c : cases)
 	{
@@ -144,10 +157,17 @@ TEST(TesselatorCircle, DegenerateRadiiStayFinite)
 
 TEST(TesselatorRoundedRect, VertexCountsMatchWhatIsGenerated)
 {
-	struct Case { float w, h, r; };
-	const Case cases[] =
+	struct Case
 	{
-		{ 100, 100, 20 }, { 100, 40, 50 }, { 10, 10, 2 }, { 300, 200, 90 }, { 2000, 2000, 700 }, { 60, 60, 0 },
+			float w, h, r;
+	};
+	const Case cases[] = {
+		{ 100, 100, 20 },
+		{ 100, 40, 50 },
+		{ 10, 10, 2 },
+		{ 300, 200, 90 },
+		{ 2000, 2000, 700 },
+		{ 60, 60, 0 },
 	};
 	for (const Case& c : cases)
 	{
@@ -171,7 +191,10 @@ TEST(TesselatorRoundedRect, VertexCountsMatchWhatIsGenerated)
 
 TEST(TesselatorRoundedRect, FillCoversTheShapeOnce)
 {
-	struct Case { float w, h, r, clamped; };
+	struct Case
+	{
+			float w, h, r, clamped;
+	};
 	const Case cases[] = { { 100, 100, 20, 20 }, { 100, 40, 50, 20 }, { 80, 30, 0, 0 } };
 	for (const Case& c : cases)
 	{

@@ -12,12 +12,14 @@ namespace TesselatorTest
 
 using Points = std::vector<Kav::Vertex2>;
 
-inline Points ToVector(const Kav::Tesselator::VertexArray& array)
+inline Points
+ToVector(const Kav::Tesselator::VertexArray& array)
 {
 	return Points(array.ReadAccess(), array.ReadAccess() + array.Length());
 }
 
-inline void Fill(Kav::Tesselator::VertexArray& array, const Points& points)
+inline void
+Fill(Kav::Tesselator::VertexArray& array, const Points& points)
 {
 	for (const Kav::Vertex2& p : points)
 	{
@@ -25,12 +27,14 @@ inline void Fill(Kav::Tesselator::VertexArray& array, const Points& points)
 	}
 }
 
-inline float Distance(const Kav::Vertex2& a, const Kav::Vertex2& b)
+inline float
+Distance(const Kav::Vertex2& a, const Kav::Vertex2& b)
 {
 	return hypotf(a.x - b.x, a.y - b.y);
 }
 
-inline bool AllFinite(const Points& points)
+inline bool
+AllFinite(const Points& points)
 {
 	for (const Kav::Vertex2& p : points)
 	{
@@ -42,13 +46,15 @@ inline bool AllFinite(const Points& points)
 	return true;
 }
 
-inline float TriangleArea(const Kav::Vertex2& a, const Kav::Vertex2& b, const Kav::Vertex2& c)
+inline float
+TriangleArea(const Kav::Vertex2& a, const Kav::Vertex2& b, const Kav::Vertex2& c)
 {
 	return 0.5f * fabsf((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
 }
 
 // Area covered by a triangle strip (degenerate triangles add nothing).
-inline double StripArea(const Points& v)
+inline double
+StripArea(const Points& v)
 {
 	double area = 0.0;
 	for (size_t i = 0; i + 2 < v.size(); i++)
@@ -58,7 +64,8 @@ inline double StripArea(const Points& v)
 	return area;
 }
 
-inline double TrianglesArea(const Points& v)
+inline double
+TrianglesArea(const Points& v)
 {
 	double area = 0.0;
 	for (size_t i = 0; i + 2 < v.size(); i += 3)

@@ -58,9 +58,13 @@ TotalArea(const std::vector<Polygon>& pieces)
 
 TEST(ConvexSplitter, ValidateTellsWindingAndCrossings)
 {
-	struct Case { const char* name; Polygon points; int expected; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* name;
+			Polygon points;
+			int expected;
+	};
+	const Case cases[] = {
 		{ "square", kSquare, ConvexSplitter::kValid },
 		{ "L", kL, ConvexSplitter::kValid },
 		{ "reversed square", Polygon(kSquare.rbegin(), kSquare.rend()), ConvexSplitter::kWrongWinding },

@@ -13,10 +13,10 @@ namespace
 
 struct Recorder : public ParticleSolver::MContactListener
 {
-	std::vector<ParticleSolver::FixtureContact> began;
-	std::vector<ParticleSolver::FixtureContact> ended;
-	void BeginContact(const ParticleSolver::FixtureContact& c) override { began.push_back(c); }
-	void EndContact(const ParticleSolver::FixtureContact& c) override { ended.push_back(c); }
+		std::vector<ParticleSolver::FixtureContact> began;
+		std::vector<ParticleSolver::FixtureContact> ended;
+		void BeginContact(const ParticleSolver::FixtureContact& c) override { began.push_back(c); }
+		void EndContact(const ParticleSolver::FixtureContact& c) override { ended.push_back(c); }
 };
 
 // A world with gravity +y (down on screen) and a ground box whose top is y = 0.
@@ -196,12 +196,12 @@ TEST_F(ParticleSolverTest, DestroyInShapeRayCastAndQuery)
 
 	struct Closest : public ParticleSolver::MRayCastCallback
 	{
-		int index = -1;
-		float ReportParticle(int i, const b2Vec2&, const b2Vec2&, float fraction) override
-		{
-			index = i;
-			return fraction;
-		}
+			int index = -1;
+			float ReportParticle(int i, const b2Vec2&, const b2Vec2&, float fraction) override
+			{
+				index = i;
+				return fraction;
+			}
 	} closest;
 	solver.RayCast(closest, b2Vec2(20.0f, -5.0f), b2Vec2(-20.0f, -5.0f));
 	EXPECT_EQ(closest.index, 9);
@@ -239,14 +239,14 @@ namespace
 
 struct Listener : public ParticleSolver::MContactListener, public ParticleSolver::MDestructionListener
 {
-	std::vector<std::pair<int, int>> began;
-	std::vector<std::pair<int, int>> ended;
-	std::vector<int> goodbyes;
-	void BeginContact(const ParticleSolver::FixtureContact&) override {}
-	void EndContact(const ParticleSolver::FixtureContact&) override {}
-	void BeginContact(const ParticleSolver::ParticleContact& c) override { began.push_back(std::make_pair(c.a, c.b)); }
-	void EndContact(int a, int b) override { ended.push_back(std::make_pair(a, b)); }
-	void SayGoodbye(int index) override { goodbyes.push_back(index); }
+		std::vector<std::pair<int, int>> began;
+		std::vector<std::pair<int, int>> ended;
+		std::vector<int> goodbyes;
+		void BeginContact(const ParticleSolver::FixtureContact&) override {}
+		void EndContact(const ParticleSolver::FixtureContact&) override {}
+		void BeginContact(const ParticleSolver::ParticleContact& c) override { began.push_back(std::make_pair(c.a, c.b)); }
+		void EndContact(int a, int b) override { ended.push_back(std::make_pair(a, b)); }
+		void SayGoodbye(int index) override { goodbyes.push_back(index); }
 };
 
 ParticleSolver::Def
@@ -289,8 +289,12 @@ AddParticle(ParticleSolver& solver, float x, float y, uint32_t flags, b2Vec2 vel
 
 TEST_F(ParticleSolverTest, ParticlePairsAreReportedOnlyForListeningParticles)
 {
-	const struct { uint32_t flagsA; uint32_t flagsB; size_t pairs; } cases[] =
+	const struct
 	{
+			uint32_t flagsA;
+			uint32_t flagsB;
+			size_t pairs;
+	} cases[] = {
 		{ 0, 0, 0 },
 		{ ParticleSolver::kParticleContactListener, 0, 1 },
 		{ 0, ParticleSolver::kParticleContactListener, 1 },
@@ -319,9 +323,19 @@ TEST_F(ParticleSolverTest, ParticlePairsAreReportedOnlyForListeningParticles)
 
 TEST_F(ParticleSolverTest, DestructionListenerHearsFlaggedParticlesThatAskedForIt)
 {
-	enum How { kByAge, kAsking, kQuietly, kInShape };
-	const struct { uint32_t flags; How how; bool told; } cases[] =
+	enum How
 	{
+		kByAge,
+		kAsking,
+		kQuietly,
+		kInShape
+	};
+	const struct
+	{
+			uint32_t flags;
+			How how;
+			bool told;
+	} cases[] = {
 		{ ParticleSolver::kDestructionListener, kByAge, true },
 		{ ParticleSolver::kDestructionListener, kAsking, true },
 		{ ParticleSolver::kDestructionListener, kQuietly, false },
@@ -360,12 +374,24 @@ TEST_F(ParticleSolverTest, ContactFiltersAreAskedOnlyForFlaggedParticles)
 {
 	struct Refuser : public ParticleSolver::MContactFilter
 	{
-		int asked = 0;
-		bool ShouldCollide(b2Fixture*, int) override { asked++; return false; }
-		bool ShouldCollide(int, int) override { asked++; return false; }
+			int asked = 0;
+			bool ShouldCollide(b2Fixture*, int) override
+			{
+				asked++;
+				return false;
+			}
+			bool ShouldCollide(int, int) override
+			{
+				asked++;
+				return false;
+			}
 	};
-	const struct { uint32_t flags; bool throughGround; bool overlapKept; } cases[] =
+	const struct
 	{
+			uint32_t flags;
+			bool throughGround;
+			bool overlapKept;
+	} cases[] = {
 		{ ParticleSolver::kPowder, false, false },
 		{ ParticleSolver::kPowder | ParticleSolver::kFixtureContactFilter, true, false },
 		{ ParticleSolver::kPowder | ParticleSolver::kParticleContactFilter, false, true },
@@ -395,8 +421,11 @@ TEST_F(ParticleSolverTest, ContactFiltersAreAskedOnlyForFlaggedParticles)
 
 TEST_F(ParticleSolverTest, BarriersStopParticlesThatWouldCrossInOneStep)
 {
-	const struct { uint32_t fence; bool stopped; } cases[] =
+	const struct
 	{
+			uint32_t fence;
+			bool stopped;
+	} cases[] = {
 		{ ParticleSolver::kWall, false },
 		{ ParticleSolver::kWall | ParticleSolver::kBarrier, true },
 		{ ParticleSolver::kBarrier, true },
@@ -440,8 +469,11 @@ TEST_F(ParticleSolverTest, StaticPressureKeepsARestingPileFromSagging)
 
 TEST_F(ParticleSolverTest, ReactiveSpringsBondToTheGroupsTheyTouch)
 {
-	const struct { uint32_t flags; bool bonded; } cases[] =
+	const struct
 	{
+			uint32_t flags;
+			bool bonded;
+	} cases[] = {
 		{ ParticleSolver::kSpring, false },
 		{ ParticleSolver::kSpring | ParticleSolver::kReactive, true },
 		{ ParticleSolver::kElastic | ParticleSolver::kReactive, true },
@@ -463,8 +495,11 @@ TEST_F(ParticleSolverTest, ReactiveSpringsBondToTheGroupsTheyTouch)
 
 TEST_F(ParticleSolverTest, SurfaceTensionDrawsSparseNeighboursTogether)
 {
-	const struct { uint32_t flags; bool drawn; } cases[] =
+	const struct
 	{
+			uint32_t flags;
+			bool drawn;
+	} cases[] = {
 		{ 0, false },
 		{ ParticleSolver::kTensile, true },
 	};
@@ -483,8 +518,11 @@ TEST_F(ParticleSolverTest, SurfaceTensionDrawsSparseNeighboursTogether)
 
 TEST_F(ParticleSolverTest, RigidGroupsMoveAsOneBody)
 {
-	const struct { uint32_t groupFlags; bool rigid; } cases[] =
+	const struct
 	{
+			uint32_t groupFlags;
+			bool rigid;
+	} cases[] = {
 		{ 0, false },
 		{ ParticleSolver::kRigidGroup, true },
 	};
@@ -554,8 +592,11 @@ TEST_F(ParticleSolverTest, SolidGroupsPushOtherGroupsOut)
 
 TEST_F(ParticleSolverTest, EmptyGroupsEndUnlessTheyCanBeEmpty)
 {
-	const struct { uint32_t groupFlags; int left; } cases[] =
+	const struct
 	{
+			uint32_t groupFlags;
+			int left;
+	} cases[] = {
 		{ 0, 0 },
 		{ ParticleSolver::kCanBeEmptyGroup, 1 },
 		{ ParticleSolver::kCanBeEmptyGroup | ParticleSolver::kWillBeDestroyedGroup, 1 },
@@ -582,8 +623,11 @@ TEST_F(ParticleSolverTest, EmptyGroupsEndUnlessTheyCanBeEmpty)
 
 TEST_F(ParticleSolverTest, StrictContactCheckIgnoresSeamsBetweenTiles)
 {
-	const struct { bool strict; bool bumped; } cases[] =
+	const struct
 	{
+			bool strict;
+			bool bumped;
+	} cases[] = {
 		{ false, true },
 		{ true, false },
 	};

@@ -8,7 +8,8 @@ using Kav::PhysicsMass;
 namespace
 {
 
-b2PolygonShape Box(float halfSize, float x, float y)
+b2PolygonShape
+Box(float halfSize, float x, float y)
 {
 	b2PolygonShape box;
 	box.SetAsBox(halfSize, halfSize, b2Vec2(x, y), 0.0f);
@@ -28,9 +29,15 @@ TEST(PhysicsMass, RefusesWhatTheEngineCannotSum)
 	b2CircleShape dot;
 	dot.m_radius = 0.05f;
 	dot.m_p.Set(-100.0f, 0.0f);
-	struct Case { const char* name; b2PolygonShape polygon; const b2Shape* shape; float density; bool isSound; };
-	Case cases[] =
+	struct Case
 	{
+			const char* name;
+			b2PolygonShape polygon;
+			const b2Shape* shape;
+			float density;
+			bool isSound;
+	};
+	Case cases[] = {
 		{ "a box at the origin", Box(0.5f, 0.0f, 0.0f), nullptr, 1.0f, true },
 		{ "a box of 2 m at 100 m", Box(1.0f, 100.0f, 0.0f), nullptr, 1.0f, true },
 		{ "a box of 0.13 m at 100 m", Box(0.0667f, 100.0f, 0.0f), nullptr, 0.01f, false },

@@ -10,10 +10,13 @@ using Kav::PhysicsPolygon;
 // Every refused case would abort the process inside the engine's builder.
 TEST(PhysicsPolygon, RefusesWhatTheEngineWouldAbortOn)
 {
-	struct Case { const char* name; std::vector<b2Vec2> points; };
-	const float tiny = 0.25f * b2_linearSlop;
-	const Case cases[] =
+	struct Case
 	{
+			const char* name;
+			std::vector<b2Vec2> points;
+	};
+	const float tiny = 0.25f * b2_linearSlop;
+	const Case cases[] = {
 		{ "two points", { { 0, 0 }, { 1, 0 } } },
 		{ "collinear", { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 } } },
 		{ "repeated", { { 1, 1 }, { 1, 1 }, { 1, 1 } } },
@@ -32,8 +35,7 @@ TEST(PhysicsPolygon, RefusesWhatTheEngineWouldAbortOn)
 TEST(PhysicsPolygon, BuildsTheHullOfTheFirstEightPoints)
 {
 	// A concave list: the hull drops (1, 0.5); a ninth point far away is ignored.
-	const b2Vec2 points[] =
-	{
+	const b2Vec2 points[] = {
 		{ 0, 0 }, { 2, 0 }, { 1, 0.5f }, { 2, 2 }, { 0, 2 }, { 0, 2 }, { 0, 1 }, { 0, 0.5f }, { 50, 50 }
 	};
 	b2PolygonShape shape;

@@ -19,11 +19,16 @@ TEST(OrvaneAppDelegate, HandlesUrlByTheSchemesPrefix)
 	LinuxAppInfo info;
 	std::string error;
 	ASSERT_TRUE(info.Parse("{\"CFBundleURLTypes\": [7, {\"CFBundleURLSchemes\": \"notalist\"},"
-		" {\"CFBundleURLSchemes\": [3, \"mygame\"]}, {\"CFBundleURLSchemes\": [\"second\"]}]}", error)) << error;
+						   " {\"CFBundleURLSchemes\": [3, \"mygame\"]}, {\"CFBundleURLSchemes\": [\"second\"]}]}",
+		error))
+		<< error;
 
-	struct Case { const char* url; bool handled; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* url;
+			bool handled;
+	};
+	const Case cases[] = {
 		{ "mygame://level/3", true },
 		// A prefix test: one more letter in the scheme still begins with it.
 		{ "mygamex://level", true },
@@ -124,7 +129,7 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 		ASSERT_EQ(0, system(command.c_str())) << command;
 	}
 	Write("Info.json", "{\"OrvaneDelegates\": [\"recorderA\", \"missing\", \"recorderB\"],"
-		" \"CFBundleURLTypes\": [{\"CFBundleURLSchemes\": [\"mygame\"]}]}");
+					   " \"CFBundleURLTypes\": [{\"CFBundleURLSchemes\": [\"mygame\"]}]}");
 	Write("main.lua",
 		"local args = ...\n"
 		"print('lua: main ' .. args.url .. ' / ' .. args.recorderA .. ' / ' .. args.recorderB)\n"
@@ -134,27 +139,36 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 
 	ASSERT_EQ(0, RunHost("--frames 6 --url mygame://start --suspend-at 3 --resume-at 4 --feed " + fGame + "/feed.json"))
 		<< fOutput;
-	const std::vector<std::string> expected =
-	{
-		"recorderA: created", "recorderB: created",
-		"recorderA: WillLoadMain", "recorderB: WillLoadMain",
+	const std::vector<std::string> expected = {
+		"recorderA: created",
+		"recorderB: created",
+		"recorderA: WillLoadMain",
+		"recorderB: WillLoadMain",
 		"lua: main mygame://start / recorderA saw mygame://start / recorderB saw mygame://start",
 		"lua: applicationStart ",
 		// The content is half the screen's size: twice as many pixels.
-		"recorderA: DidLoadMain, content 10,20 at window 20,40", "recorderB: DidLoadMain, content 10,20 at window 20,40",
-		"recorderA: DidFinishLaunching mygame://start", "recorderB: DidFinishLaunching mygame://start",
+		"recorderA: DidLoadMain, content 10,20 at window 20,40",
+		"recorderB: DidLoadMain, content 10,20 at window 20,40",
+		"recorderA: DidFinishLaunching mygame://start",
+		"recorderB: DidFinishLaunching mygame://start",
 		// The launch URL has the game's scheme: it is opened once the game runs.
-		"recorderA: OpenURL mygame://start", "recorderB: OpenURL mygame://start",
+		"recorderA: OpenURL mygame://start",
+		"recorderB: OpenURL mygame://start",
 		"lua: applicationOpen mygame://start",
-		"recorderA: WillResignActive", "recorderB: WillResignActive",
+		"recorderA: WillResignActive",
+		"recorderB: WillResignActive",
 		"lua: applicationSuspend ",
 		"lua: applicationResume ",
-		"recorderA: DidBecomeActive", "recorderB: DidBecomeActive",
-		"recorderA: OpenURL other://x", "recorderB: OpenURL other://x",
+		"recorderA: DidBecomeActive",
+		"recorderB: DidBecomeActive",
+		"recorderA: OpenURL other://x",
+		"recorderB: OpenURL other://x",
 		"lua: applicationOpen other://x",
-		"recorderA: WillTerminate", "recorderB: WillTerminate",
+		"recorderA: WillTerminate",
+		"recorderB: WillTerminate",
 		"lua: applicationExit ",
-		"recorderA: deleted", "recorderB: deleted",
+		"recorderA: deleted",
+		"recorderB: deleted",
 	};
 	EXPECT_EQ(expected, Lines({ "recorder", "lua: " })) << fOutput;
 

@@ -23,7 +23,9 @@ TEST(LinuxAppInfo, ReadsPropertyListKeys)
 		"OrvaneViewSupportedInterfaceOrientations": ["UIInterfaceOrientationLandscapeLeft", 3, "UIInterfaceOrientationLandscapeRight"],
 		"CFBundleURLTypes": [ { "CFBundleURLSchemes": ["mygame"] } ],
 		"Nothing": null
-	})", error)) << error;
+	})",
+		error))
+		<< error;
 
 	EXPECT_STREQ("com.example.game", info.GetString("CFBundleIdentifier"));
 	EXPECT_STREQ("Caf\xc3\xa9 \xf0\x9f\x98\x80", info.GetString("CFBundleDisplayName"));
@@ -40,8 +42,7 @@ TEST(LinuxAppInfo, ReadsPropertyListKeys)
 
 TEST(LinuxAppInfo, RefusesWhatIsNotOneObject)
 {
-	const char* cases[] =
-	{
+	const char* cases[] = {
 		"",
 		"[1, 2]",
 		"\"text\"",
@@ -82,9 +83,12 @@ TEST(LinuxAppInfo, MissingFileIsEmpty)
 
 TEST(LinuxRuntimeDelegate, ApplicationIdAfterConfig)
 {
-	struct Case { const char* config; const char* expectedId; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* config;
+			const char* expectedId;
+	};
+	const Case cases[] = {
 		{ "", "com.example.game" },
 		{ "application = 3", "com.example.game" },
 		{ "application = { metadata = 'x' }", "com.example.game" },

@@ -9,9 +9,12 @@ using Kav::LinuxFeed;
 
 TEST(LinuxFeed, RefusesWhatDoesNotHoldUp)
 {
-	struct Case { const char* text; const char* error; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* text;
+			const char* error;
+	};
+	const Case cases[] = {
 		{ "{}", "not a JSON list of entries" },
 		{ "[1]", "entry 1 is not an object" },
 		{ "[{\"kind\": \"heading\", \"geographic\": 1}]", "entry 1 needs \"frame\", a whole number from 1" },

@@ -26,9 +26,11 @@ TEST(LinuxHostOptions, ReadsEveryOption)
 	LinuxHostOptions options;
 	std::string error;
 	ASSERT_TRUE(Parse({ "--frames", "90", "--size", "640x960", "--screenshot", "out.png", "--window",
-		"--realtime", "--sandbox", "box", "--suspend-at", "5", "--resume-at", "6", "--suspend-at", "9",
-		"--unpaced",
-		"--key", "space@3", "--key", "numPad+@4", "game" }, options, error)) << error;
+						  "--realtime", "--sandbox", "box", "--suspend-at", "5", "--resume-at", "6", "--suspend-at", "9",
+						  "--unpaced",
+						  "--key", "space@3", "--key", "numPad+@4", "game" },
+		options, error))
+		<< error;
 
 	EXPECT_EQ("game", options.fGame);
 	EXPECT_EQ(90, options.fFrames);
@@ -72,8 +74,7 @@ TEST(LinuxHostOptions, HelpNeedsNoGame)
 
 TEST(LinuxHostOptions, RefusesBadCommandLines)
 {
-	const std::vector<std::vector<const char*>> cases =
-	{
+	const std::vector<std::vector<const char*>> cases = {
 		{},
 		{ "a", "b" },
 		{ "--frames" },
@@ -122,11 +123,19 @@ TEST(LinuxHostOptions, ReadsTouchesInOrder)
 	LinuxHostOptions options;
 	std::string error;
 	ASSERT_TRUE(Parse({ "--touch", "began:320,568@2", "--touch", "moved:-2.5,0.75#3@4",
-		"--touch", "ended:0,0#9@4", "--touch", "cancelled:1,1@5", "game" }, options, error)) << error;
+						  "--touch", "ended:0,0#9@4", "--touch", "cancelled:1,1@5", "game" },
+		options, error))
+		<< error;
 
-	struct Expected { int phase; float x; float y; int finger; int frame; };
-	const Expected expected[] =
+	struct Expected
 	{
+			int phase;
+			float x;
+			float y;
+			int finger;
+			int frame;
+	};
+	const Expected expected[] = {
 		{ Kav::TouchEvent::kBegan, 320.0f, 568.0f, 0, 2 },
 		{ Kav::TouchEvent::kMoved, -2.5f, 0.75f, 3, 4 },
 		{ Kav::TouchEvent::kEnded, 0.0f, 0.0f, 9, 4 },

@@ -83,9 +83,13 @@ TEST_F(LinuxHostTest, ExitStatuses)
 	std::string badFeed = fRoot + "/bad-feed.json";
 	WriteText(badFeed, "[{\"frame\": 1, \"kind\": \"accelerometer\", \"x\": 1}]");
 
-	struct Case { std::vector<std::string> args; int status; const char* output; };
-	const Case cases[] =
+	struct Case
 	{
+			std::vector<std::string> args;
+			int status;
+			const char* output;
+	};
+	const Case cases[] = {
 		{ { "--frames", "2", empty }, 2, "neither main.lua nor resource.orvane-archive" },
 		{ { "--frames", "2", fRoot + "/nowhere" }, 2, "no such file or folder" },
 		{ { "--frames", "x", runs }, 2, "usage: orvane" },
@@ -100,8 +104,10 @@ TEST_F(LinuxHostTest, ExitStatuses)
 	for (const Case& c : cases)
 	{
 		std::string output;
-		EXPECT_EQ(c.status, Run(c.args, output)) << c.args.back() << "\n" << output;
-		EXPECT_NE(std::string::npos, output.find(c.output)) << c.args.back() << "\n" << output;
+		EXPECT_EQ(c.status, Run(c.args, output)) << c.args.back() << "\n"
+												 << output;
+		EXPECT_NE(std::string::npos, output.find(c.output)) << c.args.back() << "\n"
+															<< output;
 	}
 }
 
@@ -122,8 +128,7 @@ TEST_F(LinuxHostTest, ScriptErrorAlertEndsAWindowedApp)
 
 	// The GL stack keeps allocations of a drawn window that the leak checker
 	// cannot trace (as in tests/window); the engine's are checked headless.
-	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output,
-		"ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen ")) << output;
+	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output, "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen ")) << output;
 	EXPECT_NE(std::string::npos, output.find("kaput")) << output;
 	EXPECT_EQ(std::string::npos, output.find("frame 3")) << output;
 }
@@ -167,8 +172,8 @@ ReadFile(const std::string& path)
 class VirtualDisplay
 {
 	public:
-		VirtualDisplay()
-		:	fPid(-1)
+		VirtualDisplay() :
+			fPid(-1)
 		{
 			int ends[2];
 			if (pipe(ends) != 0) { return; }

@@ -10,7 +10,11 @@ using Kav::LinuxFeed;
 
 TEST(LinuxAudioRecorder, BuffersHoldHalfASecondUpTo64K)
 {
-	struct Case { uint32_t rate; uint32_t bytes; };
+	struct Case
+	{
+			uint32_t rate;
+			uint32_t bytes;
+	};
 	const Case cases[] = { { 8000, 8000 }, { 22050, 22050 }, { 44100, 44100 }, { 65536, 65536 }, { 65537, 65536 }, { 96000, 65536 }, { 0, 0 } };
 	for (const Case& c : cases)
 	{
@@ -37,7 +41,11 @@ TEST(LinuxMediaPicker, AnAnswerWithoutAPickerIsRefused)
 
 TEST(LinuxV4L2Capture, YUYVBecomesRGBA)
 {
-	struct Case { unsigned char y, u, v; int r, g, b; };
+	struct Case
+	{
+			unsigned char y, u, v;
+			int r, g, b;
+	};
 	// Limited-range BT.601: black, white, red, blue.
 	const Case cases[] = { { 16, 128, 128, 0, 0, 0 }, { 235, 128, 128, 255, 255, 255 },
 		{ 81, 90, 240, 255, 0, 0 }, { 41, 240, 110, 0, 0, 255 } };

@@ -9,11 +9,22 @@ using Kav::TouchEvent;
 // The rows a window of 10 shows of a longer list, moved by the wheel.
 TEST(LinuxPickerListScroll, TheWheelMovesThreeRowsANotchWithinTheList)
 {
-	struct Case { int count; int notches; int first; };
-	const Case cases[] =
+	struct Case
 	{
-		{ 25, -1, 3 }, { 25, -2, 6 }, { 25, -5, 15 }, { 25, -100, 15 }, { 25, 1, 0 },
-		{ 11, -1, 1 }, { 10, -1, 0 }, { 3, -1, 0 }, { 0, -1, 0 },
+			int count;
+			int notches;
+			int first;
+	};
+	const Case cases[] = {
+		{ 25, -1, 3 },
+		{ 25, -2, 6 },
+		{ 25, -5, 15 },
+		{ 25, -100, 15 },
+		{ 25, 1, 0 },
+		{ 11, -1, 1 },
+		{ 10, -1, 0 },
+		{ 3, -1, 0 },
+		{ 0, -1, 0 },
 	};
 	for (const Case& c : cases)
 	{

@@ -80,9 +80,13 @@ class LinuxPlatformTest : public ::testing::Test
 
 TEST_F(LinuxPlatformTest, PathsPerDirectory)
 {
-	struct Case { const char* name; int directory; std::string expected; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* name;
+			int directory;
+			std::string expected;
+	};
+	const Case cases[] = {
 		{ "main.lua", MPlatform::ResourceDirectory, fGame + "/main.lua" },
 		{ nullptr, MPlatform::ResourceDirectory, fGame },
 		// Resource lookups find only existing files: the game's, then the plugins'.
@@ -112,11 +116,16 @@ TEST_F(LinuxPlatformTest, PathsPerDirectory)
 // ".." may move about inside a directory, never above it, in every directory.
 TEST_F(LinuxPlatformTest, NamesStayInsideTheirDirectory)
 {
-	const int directories[] =
-	{
-		MPlatform::ResourceDirectory, MPlatform::SystemResourceDirectory, MPlatform::DocumentsDirectory,
-		MPlatform::TemporaryDirectory, MPlatform::CachesDirectory, MPlatform::SystemCachesDirectory,
-		MPlatform::PluginsDirectory, MPlatform::ApplicationSupportDirectory, 42,
+	const int directories[] = {
+		MPlatform::ResourceDirectory,
+		MPlatform::SystemResourceDirectory,
+		MPlatform::DocumentsDirectory,
+		MPlatform::TemporaryDirectory,
+		MPlatform::CachesDirectory,
+		MPlatform::SystemCachesDirectory,
+		MPlatform::PluginsDirectory,
+		MPlatform::ApplicationSupportDirectory,
+		42,
 	};
 	const char* escaping[] = { "..", "../x", "./../x", "a/../../x", "a/b/../../../main.lua", "/../x", "a//../../x" };
 	for (int directory : directories)
@@ -127,9 +136,13 @@ TEST_F(LinuxPlatformTest, NamesStayInsideTheirDirectory)
 		}
 	}
 
-	struct Case { const char* name; int directory; std::string expected; };
-	const Case inside[] =
+	struct Case
 	{
+			const char* name;
+			int directory;
+			std::string expected;
+	};
+	const Case inside[] = {
 		{ "a/../b", MPlatform::DocumentsDirectory, fSandbox + "/Documents/b" },
 		{ "a/./b/../../c/d", MPlatform::TemporaryDirectory, fSandbox + "/tmp/c/d" },
 		{ "x/../main.lua", MPlatform::ResourceDirectory, fGame + "/main.lua" },
@@ -204,9 +217,12 @@ TEST_F(LinuxPlatformTest, ArchiveFileAnswersForTheArchiveName)
 TEST_F(LinuxPlatformTest, ValidateResourceFile)
 {
 	lua_State* L = luaL_newstate();
-	struct Case { const char* script; bool expected; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* script;
+			bool expected;
+	};
+	const Case cases[] = {
 		{ "return { filename = 'main.lua', size = 5 }", true },
 		{ "return { filename = 'main.lua', size = 4 }", false },
 		{ "return { filename = 'main.lua', size = -1 }", false },
@@ -273,8 +289,8 @@ namespace
 
 struct CountingCallback : public Kav::MCallback
 {
-	int count = 0;
-	void operator()() override { count++; }
+		int count = 0;
+		void operator()() override { count++; }
 };
 
 } // namespace
@@ -310,9 +326,12 @@ TEST_F(LinuxPlatformTest, LocaleFromEnvironment)
 {
 	setenv("LC_ALL", "pt_BR.UTF-8", 1);
 	setenv("LANGUAGE", "pt_BR:en", 1);
-	struct Case { int kind; const char* expected; };
-	const Case cases[] =
+	struct Case
 	{
+			int kind;
+			const char* expected;
+	};
+	const Case cases[] = {
 		{ MPlatform::kLocaleIdentifier, "pt_BR" },
 		{ MPlatform::kLocaleLanguage, "pt" },
 		{ MPlatform::kLocaleCountry, "BR" },
@@ -368,9 +387,8 @@ TEST_F(LinuxPlatformTest, KeysGoToTheFocusedTextControlNotTheGame)
 	Kav::Runtime runtime(*fPlatform);
 	lua_State* L = runtime.GetL();
 	luaL_openlibs(L);
-	ASSERT_EQ(0, luaL_dostring(L,
-		"seen = {} Runtime = { dispatchEvent = function(self, e) "
-		"seen[#seen + 1] = e.name .. ':' .. (e.keyName or e.character) .. (e.phase and ':' .. e.phase or '') end }"));
+	ASSERT_EQ(0, luaL_dostring(L, "seen = {} Runtime = { dispatchEvent = function(self, e) "
+								  "seen[#seen + 1] = e.name .. ':' .. (e.keyName or e.character) .. (e.phase and ':' .. e.phase or '') end }"));
 
 	Kav::LinuxKeyInput keys(runtime, *fPlatform);
 	const Kav::LinuxKeyInput::Modifiers none = { false, false, false, false };
@@ -392,7 +410,8 @@ TEST_F(LinuxPlatformTest, KeysGoToTheFocusedTextControlNotTheGame)
 TEST_F(LinuxPlatformTest, TextControlEditsInUtf16Units)
 {
 	Kav::LinuxTextField field(*fPlatform, Kav::Rect(0.0f, 0.0f, 100.0f, 30.0f), false);
-	field.Type("ab\xf0\x9f\x98\x80" "c");
+	field.Type("ab\xf0\x9f\x98\x80"
+			   "c");
 	EXPECT_EQ(5, Kav::LinuxTextField::Utf16Length(field.GetText()));
 	field.SetSelection(5, 2);
 	EXPECT_EQ(2, field.GetSelectionStart());
@@ -413,8 +432,7 @@ TEST_F(LinuxPlatformTest, TextControlEditsInUtf16Units)
 TEST(LinuxComposerURLTest, OptionsAreEncodedSoTheyCannotAddFields)
 {
 	lua_State* L = luaL_newstate();
-	ASSERT_EQ(0, luaL_dostring(L,
-		"return { to = 'a@b.c', cc = { 'd@e.f', 5, 'g@h.i' }, subject = 'Hi & bcc=x@y.z', body = 'line\\nnext' }"));
+	ASSERT_EQ(0, luaL_dostring(L, "return { to = 'a@b.c', cc = { 'd@e.f', 5, 'g@h.i' }, subject = 'Hi & bcc=x@y.z', body = 'line\\nnext' }"));
 	EXPECT_EQ("mailto:a@b.c?cc=d@e.f,g@h.i&subject=Hi%20%26%20bcc%3Dx@y.z&body=line%0Anext",
 		Kav::LinuxComposerURL::Make(L, true, 1));
 	EXPECT_EQ("sms:a@b.c?body=line%0Anext", Kav::LinuxComposerURL::Make(L, false, 1));

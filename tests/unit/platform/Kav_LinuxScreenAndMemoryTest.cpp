@@ -21,12 +21,17 @@ TEST(LinuxScreenFeed, ReadsAndRefusesTheScreenKinds)
 	LinuxFeed feed;
 	std::string error;
 	EXPECT_TRUE(feed.Parse("[{\"frame\": 2, \"kind\": \"resize\", \"width\": 480, \"height\": 320},"
-		" {\"frame\": 3, \"kind\": \"orientation\", \"orientation\": \"faceDown\"},"
-		" {\"frame\": 4, \"kind\": \"memoryWarning\"}]", error)) << error;
+						   " {\"frame\": 3, \"kind\": \"orientation\", \"orientation\": \"faceDown\"},"
+						   " {\"frame\": 4, \"kind\": \"memoryWarning\"}]",
+		error))
+		<< error;
 
-	struct Case { const char* text; const char* error; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* text;
+			const char* error;
+	};
+	const Case cases[] = {
 		{ "[{\"frame\": 2, \"kind\": \"resize\", \"width\": 0, \"height\": 320}]", "whole numbers from 1 to 16384" },
 		{ "[{\"frame\": 2, \"kind\": \"resize\", \"width\": 480.5, \"height\": 320}]", "whole numbers" },
 		{ "[{\"frame\": 2, \"kind\": \"resize\", \"width\": 480, \"height\": 16385}]", "whole numbers" },
@@ -87,8 +92,7 @@ TEST(LinuxMemoryPressure, FollowsTheCgroupAndItsAncestors)
 
 	std::vector<std::string> files = LinuxMemoryPressure::FindCounterFiles(
 		"4:memory:/box\n3:cpu,cpuacct:/\n0::/user.slice/game.scope\n", root);
-	std::vector<std::string> expected =
-	{
+	std::vector<std::string> expected = {
 		root + "/memory/box/memory.failcnt",
 		root + "/user.slice/game.scope/memory.events",
 		root + "/user.slice/memory.events",

@@ -18,34 +18,47 @@ namespace
 // What the plugin side saw.
 struct Calls
 {
-	int width = 0;
-	int finalize = 0;
-	int format = 0;
-	const void* bits = nullptr;
+		int width = 0;
+		int finalize = 0;
+		int format = 0;
+		const void* bits = nullptr;
 };
 
-OrvaneExternalTextureCallbacks Record(bool withFinalize)
+OrvaneExternalTextureCallbacks
+Record(bool withFinalize)
 {
 	OrvaneExternalTextureCallbacks callbacks;
 	memset(&callbacks, 0, sizeof(callbacks));
 	callbacks.size = sizeof(callbacks);
-	callbacks.onRequestWidth = [](void* data) -> unsigned int { ++static_cast<Calls*>(data)->width; return 3; };
-	callbacks.onRequestHeight = [](void*) -> unsigned int { return 5; };
-	callbacks.onRequestBitmap = [](void* data) { return static_cast<Calls*>(data)->bits; };
-	callbacks.onGetFormat = [](void* data) { return static_cast<Calls*>(data)->format; };
+	callbacks.onRequestWidth = [](void* data) -> unsigned int
+	{ ++static_cast<Calls*>(data)->width; return 3; };
+	callbacks.onRequestHeight = [](void*) -> unsigned int
+	{ return 5; };
+	callbacks.onRequestBitmap = [](void* data)
+	{ return static_cast<Calls*>(data)->bits; };
+	callbacks.onGetFormat = [](void* data)
+	{ return static_cast<Calls*>(data)->format; };
 	if (withFinalize)
 	{
-		callbacks.onFinalize = [](void* data) { ++static_cast<Calls*>(data)->finalize; };
+		callbacks.onFinalize = [](void* data)
+		{ ++static_cast<Calls*>(data)->finalize; };
 	}
 	return callbacks;
 }
 
 TEST(ExternalBitmap, FormatsMapToBitmapFormats)
 {
-	const struct { int external; PlatformBitmap::Format bitmap; } kCases[] =
+	const struct
 	{
-		{ 0, PlatformBitmap::kRGBA }, { 1, PlatformBitmap::kMask }, { 2, PlatformBitmap::kRGB },
-		{ 3, PlatformBitmap::kRGBA }, { 7, PlatformBitmap::kRGBA }, { -1, PlatformBitmap::kRGBA },
+			int external;
+			PlatformBitmap::Format bitmap;
+	} kCases[] = {
+		{ 0, PlatformBitmap::kRGBA },
+		{ 1, PlatformBitmap::kMask },
+		{ 2, PlatformBitmap::kRGB },
+		{ 3, PlatformBitmap::kRGBA },
+		{ 7, PlatformBitmap::kRGBA },
+		{ -1, PlatformBitmap::kRGBA },
 	};
 	Calls calls;
 	ExternalBitmap bitmap(Record(false), &calls);
@@ -112,8 +125,11 @@ TEST(ExternalBitmap, PushRefusesBadRecordsAndUserDataNeedsAnExternalTexture)
 	shortRecord.size = 56;
 	OrvaneExternalTextureCallbacks noPixels = Record(true);
 	noPixels.onRequestBitmap = nullptr;
-	const struct { const OrvaneExternalTextureCallbacks* record; const char* logged; } kCases[] =
+	const struct
 	{
+			const OrvaneExternalTextureCallbacks* record;
+			const char* logged;
+	} kCases[] = {
 		{ &shortRecord, "TextureResourceExternal - invalid binary version for callback structure; size value isn't valid" },
 		{ nullptr, "TextureResourceExternal - invalid binary version for callback structure; size value isn't valid" },
 		{ &noPixels, "TextureResourceExternal - bitmap, width and height callbacks are required" },

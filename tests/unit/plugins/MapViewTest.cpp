@@ -14,8 +14,12 @@ TEST(MapViewTest, UserLocationTableForEachStatus)
 {
 	lua_State* L = luaL_newstate();
 	PlatformMapViewObject::UserLocation where = { 51.5, -0.125, 12.0, 5.0, 1.5, 1700000000.0, true };
-	const struct { int status; int code; const char* message; } kCases[] =
+	const struct
 	{
+			int status;
+			int code;
+			const char* message;
+	} kCases[] = {
 		{ PlatformMapViewObject::kServicesDisabled, -1, "Location services are disabled." },
 		{ PlatformMapViewObject::kNotDetermined, 0, "Pending user authorization." },
 		{ PlatformMapViewObject::kRestricted, 1, "Pending user authorization." },

@@ -139,12 +139,11 @@ TEST_F(NativeFixture, NativePropertyFunctionsTakeDotOrColonAndWarnOtherwise)
 	NewView();
 	struct Case
 	{
-		const char* code;
-		std::vector<std::string> results;
-		const char* logged;
+			const char* code;
+			std::vector<std::string> results;
+			const char* logged;
 	};
-	const Case kCases[] =
-	{
+	const Case kCases[] = {
 		{ "return v.getNativeProperty('answer')", { "42" }, "" },
 		{ "return v:getNativeProperty('answer')", { "42" }, "" },
 		{ "return v:setNativeProperty('answer', 7), v:getNativeProperty('answer')", { "true", "7" }, "" },
@@ -165,7 +164,8 @@ TEST_F(NativeFixture, NativePropertyFunctionsTakeDotOrColonAndWarnOtherwise)
 		EXPECT_EQ(c.results, Run(c.code, &log)) << c.code;
 		if (*c.logged)
 		{
-			EXPECT_NE(std::string::npos, log.find(c.logged)) << c.code << "\n" << log;
+			EXPECT_NE(std::string::npos, log.find(c.logged)) << c.code << "\n"
+															 << log;
 		}
 		else
 		{
@@ -225,7 +225,8 @@ TEST_F(NativeFixture, EventsGoThroughTheHandleWhileTheStateLives)
 class HalfScaleDisplay : public Display
 {
 	public:
-		HalfScaleDisplay(Runtime& runtime, float origin) : Display(runtime), fOrigin(origin) {}
+		HalfScaleDisplay(Runtime& runtime, float origin) :
+			Display(runtime), fOrigin(origin) {}
 		void CalculateContentToScreenScale(float& sx, float& sy) const override { sx = sy = 0.5f; }
 		float GetXOriginOffset() const override { return fOrigin; }
 		float GetYOriginOffset() const override { return fOrigin; }
@@ -279,12 +280,11 @@ TEST_F(NativeFixture, PopupAsksItsListenerWhetherToLoad)
 
 	struct Case
 	{
-		const char* listener;
-		bool load;
-		bool failHandled;
+			const char* listener;
+			bool load;
+			bool failHandled;
 	};
-	const Case kCases[] =
-	{
+	const Case kCases[] = {
 		{ "return function(e) return e.url ~= 'http://a' end", false, true },
 		{ "return function(e) return e.url == 'http://a' and e.type == nil end", true, false },
 		{ "return function(e) if not e.errorCode then inside = popupInCallback() end; return true end", true, true },
@@ -292,11 +292,12 @@ TEST_F(NativeFixture, PopupAsksItsListenerWhetherToLoad)
 		{ "return { urlRequest = function(self, e) return false end }", false, false },
 	};
 	lua_pushlightuserdata(L, &popup);
-	lua_pushcclosure(L, [](lua_State* L) -> int
-	{
+	lua_pushcclosure(
+		L, [](lua_State* L) -> int
+		{
 		lua_pushboolean(L, static_cast<TestPopup*>(lua_touserdata(L, lua_upvalueindex(1)))->IsInCallback());
-		return 1;
-	}, 1);
+		return 1; },
+		1);
 	lua_setglobal(L, "popupInCallback");
 
 	for (const Case& c : kCases)

@@ -56,7 +56,8 @@ class PluginFixture : public testing::Test
 		lua_State* L = nullptr;
 };
 
-std::string ToJSON(lua_State* L, const char* valueCode, const char* key, int* written = nullptr)
+std::string
+ToJSON(lua_State* L, const char* valueCode, const char* key, int* written = nullptr)
 {
 	std::string code = std::string("return ") + valueCode;
 	EXPECT_EQ(0, luaL_dostring(L, code.c_str()));
@@ -68,18 +69,21 @@ std::string ToJSON(lua_State* L, const char* valueCode, const char* key, int* wr
 	return buffer;
 }
 
-int MakeLibrary(lua_State* L)
+int
+MakeLibrary(lua_State* L)
 {
 	return OrvaneLibraryNew(L, "made", "com.example", 1, 1, nullptr, nullptr);
 }
 
-int MakeTable(lua_State* L)
+int
+MakeTable(lua_State* L)
 {
 	lua_newtable(L);
 	return 1;
 }
 
-int Answer(lua_State* L)
+int
+Answer(lua_State* L)
 {
 	lua_pushinteger(L, 42 + (int)lua_tointeger(L, 1));
 	return 1;
@@ -182,9 +186,12 @@ TEST_F(PluginFixture, LibraryPropertiesFunctionsAndMethods)
 
 TEST_F(PluginFixture, PropertyValuesAsJSON)
 {
-	struct Case { const char* value; const char* expected; };
-	const Case kCases[] =
+	struct Case
 	{
+			const char* value;
+			const char* expected;
+	};
+	const Case kCases[] = {
 		{ "0.5", "\"a\": 0.5" },
 		{ "'12'", "\"a\": 12" },
 		{ "true", "\"a\": \"true\"" },
@@ -223,15 +230,24 @@ TEST_F(PluginFixture, JSONNeverWritesPastTheBuffer)
 
 TEST(PluginConstants, EventKeysAndFormats)
 {
-	struct Case { const char* (*get)(void); const char* expected; };
-	const Case kCases[] =
+	struct Case
 	{
-		{ OrvaneEventNameKey, "name" }, { OrvaneEventProviderKey, "provider" },
-		{ OrvaneEventPhaseKey, "phase" }, { OrvaneEventTypeKey, "type" },
-		{ OrvaneEventResponseKey, "response" }, { OrvaneEventIsErrorKey, "isError" },
-		{ OrvaneEventErrorCodeKey, "errorCode" }, { OrvaneEventDataKey, "data" },
-		{ OrvaneEventAdsRequestName, "adsRequest" }, { OrvaneEventGameNetworkName, "gameNetwork" },
-		{ OrvaneEventPopupName, "popup" }, { OrvaneLibraryClassName, "OrvaneLibrary" },
+			const char* (*get)(void);
+			const char* expected;
+	};
+	const Case kCases[] = {
+		{ OrvaneEventNameKey, "name" },
+		{ OrvaneEventProviderKey, "provider" },
+		{ OrvaneEventPhaseKey, "phase" },
+		{ OrvaneEventTypeKey, "type" },
+		{ OrvaneEventResponseKey, "response" },
+		{ OrvaneEventIsErrorKey, "isError" },
+		{ OrvaneEventErrorCodeKey, "errorCode" },
+		{ OrvaneEventDataKey, "data" },
+		{ OrvaneEventAdsRequestName, "adsRequest" },
+		{ OrvaneEventGameNetworkName, "gameNetwork" },
+		{ OrvaneEventPopupName, "popup" },
+		{ OrvaneLibraryClassName, "OrvaneLibrary" },
 	};
 	for (const Case& c : kCases)
 	{

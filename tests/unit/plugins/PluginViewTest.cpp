@@ -21,34 +21,38 @@ namespace
 // The plugin side: answers "level", records frames and its release.
 struct PluginRecord
 {
-	double level = 1.0;
-	int frames = 0;
-	float width = 0.0f;
-	int released = 0;
+		double level = 1.0;
+		int frames = 0;
+		float width = 0.0f;
+		int released = 0;
 };
 
-int PluginIndex(void* userdata, lua_State* L, const char* key)
+int
+PluginIndex(void* userdata, lua_State* L, const char* key)
 {
 	if (strcmp(key, "level")) { return 0; }
 	lua_pushnumber(L, static_cast<PluginRecord*>(userdata)->level);
 	return 1;
 }
 
-int PluginNewIndex(void* userdata, lua_State* L, const char* key, int valueIndex)
+int
+PluginNewIndex(void* userdata, lua_State* L, const char* key, int valueIndex)
 {
 	if (strcmp(key, "level")) { return 0; }
 	static_cast<PluginRecord*>(userdata)->level = lua_tonumber(L, valueIndex);
 	return 1;
 }
 
-void PluginSetFrame(void* userdata, float x, float y, float width, float height, int isVisible)
+void
+PluginSetFrame(void* userdata, float x, float y, float width, float height, int isVisible)
 {
 	PluginRecord* record = static_cast<PluginRecord*>(userdata);
 	++record->frames;
 	record->width = width;
 }
 
-void PluginRelease(void* userdata)
+void
+PluginRelease(void* userdata)
 {
 	++static_cast<PluginRecord*>(userdata)->released;
 }

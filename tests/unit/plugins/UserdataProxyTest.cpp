@@ -19,25 +19,42 @@ namespace
 
 struct Paint
 {
-	double r = 1;
-	double g = 0.5;
-	const char* name = nullptr;
+		double r = 1;
+		double g = 0.5;
+		const char* name = nullptr;
 };
 
 // Answers r, g and name of a Paint; "hidden#" has a value but is never listed.
 class PaintAdapter : public Kav::MLuaUserdataAdapter
 {
 	public:
-		PaintAdapter() : fHash(nullptr, kKeys, 4, 0, 0, 0, __FILE__, __LINE__) {}
+		PaintAdapter() :
+			fHash(nullptr, kKeys, 4, 0, 0, 0, __FILE__, __LINE__) {}
 
 		int ValueForKey(const LuaUserdataProxy& sender, lua_State* L, const char* key) const override
 		{
 			fLastKey = key;
 			const Paint* paint = static_cast<const Paint*>(sender.GetObject());
-			if (!strcmp(key, "r")) { lua_pushnumber(L, paint->r); return 1; }
-			if (!strcmp(key, "g")) { lua_pushnumber(L, paint->g); return 1; }
-			if (!strcmp(key, "hidden#")) { lua_pushnumber(L, 9); return 1; }
-			if (!strcmp(key, "name") && paint->name) { lua_pushstring(L, paint->name); return 1; }
+			if (!strcmp(key, "r"))
+			{
+				lua_pushnumber(L, paint->r);
+				return 1;
+			}
+			if (!strcmp(key, "g"))
+			{
+				lua_pushnumber(L, paint->g);
+				return 1;
+			}
+			if (!strcmp(key, "hidden#"))
+			{
+				lua_pushnumber(L, 9);
+				return 1;
+			}
+			if (!strcmp(key, "name") && paint->name)
+			{
+				lua_pushstring(L, paint->name);
+				return 1;
+			}
 			return 0;
 		}
 
@@ -65,7 +82,8 @@ const char* PaintAdapter::kKeys[4] = { "r", "hidden#", "g", "name" };
 class CountedProxy : public LuaUserdataProxy
 {
 	public:
-		CountedProxy(void* object, int& deleted) : LuaUserdataProxy(object), fDeleted(deleted) {}
+		CountedProxy(void* object, int& deleted) :
+			LuaUserdataProxy(object), fDeleted(deleted) {}
 		~CountedProxy() override { ++fDeleted; }
 
 	private:

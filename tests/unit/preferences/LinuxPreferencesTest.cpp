@@ -63,8 +63,11 @@ class LinuxPreferencesTest : public ::testing::Test
 
 TEST_F(LinuxPreferencesTest, EveryTypeRoundTripsWithItsTypeAndBytes)
 {
-	const struct { const char* key; PreferenceValue value; } cases[] =
+	const struct
 	{
+			const char* key;
+			PreferenceValue value;
+	} cases[] = {
 		{ "boolean", PreferenceValue(true) },
 		{ "int8", PreferenceValue(int8_t(-100)) },
 		{ "int16", PreferenceValue(int16_t(-2)) },
@@ -162,9 +165,9 @@ TEST_F(LinuxPreferencesTest, DamagedRowsAreRefused)
 
 	sqlite3* database = nullptr;
 	ASSERT_EQ(SQLITE_OK, sqlite3_open(fPath.c_str(), &database));
-	ASSERT_EQ(SQLITE_OK, sqlite3_exec(database,
-		"INSERT INTO preferences VALUES ('tag', 99, x'01');"
-		"INSERT INTO preferences VALUES ('short', 3, x'0102');", nullptr, nullptr, nullptr));
+	ASSERT_EQ(SQLITE_OK, sqlite3_exec(database, "INSERT INTO preferences VALUES ('tag', 99, x'01');"
+												"INSERT INTO preferences VALUES ('short', 3, x'0102');",
+							 nullptr, nullptr, nullptr));
 	sqlite3_close(database);
 
 	for (const char* key : { "tag", "short" })

@@ -37,12 +37,12 @@ Text(const std::string& bytes)
 
 struct ConversionCase
 {
-	const char* what;
-	PreferenceValue source;
-	PreferenceValue::Type target;
-	bool succeeds;
-	PreferenceValue expected;	// when it succeeds
-	std::string message;		// when it fails
+		const char* what;
+		PreferenceValue source;
+		PreferenceValue::Type target;
+		bool succeeds;
+		PreferenceValue expected; // when it succeeds
+		std::string message; // when it fails
 };
 
 ConversionCase
@@ -63,8 +63,7 @@ TEST(PreferenceValueTest, ConversionTable)
 {
 	typedef PreferenceValue V;
 	const double nan = std::numeric_limits<double>::quiet_NaN();
-	const ConversionCase cases[] =
-	{
+	const ConversionCase cases[] = {
 		Converts("true to int32", V(true), V(int32_t(1))),
 		Converts("true to string", V(true), V("true")),
 		Converts("uint16 max to int32", V(uint16_t(65535)), V(int32_t(65535))),
@@ -180,7 +179,7 @@ TEST(PreferenceValueTest, ToStringUsesTheGivenLocale)
 {
 	struct CommaPoint : std::numpunct<char>
 	{
-		char do_decimal_point() const override { return ','; }
+			char do_decimal_point() const override { return ','; }
 	};
 	std::locale comma(std::locale::classic(), new CommaPoint);
 
@@ -229,14 +228,13 @@ TEST(PreferenceValueTest, BestValueType)
 	typedef PreferenceValue V;
 	struct Case
 	{
-		const char* what;
-		PreferenceValue source;
-		std::vector<V::Type> accepted;
-		bool succeeds;
-		PreferenceValue expected;
+			const char* what;
+			PreferenceValue source;
+			std::vector<V::Type> accepted;
+			bool succeeds;
+			PreferenceValue expected;
 	};
-	const Case cases[] =
-	{
+	const Case cases[] = {
 		{ "'-5' skips unsigned types", V("-5"), { V::kTypeUnsignedInteger8, V::kTypeSignedInteger16 }, true, V(int16_t(-5)) },
 		{ "'2.6' rounds through a double", V("2.6"), { V::kTypeSignedInteger8 }, true, V(int8_t(3)) },
 		{ "int32 300 tries the integer order", V(int32_t(300)), { V::kTypeSignedInteger8, V::kTypeUnsignedInteger16 }, true, V(uint16_t(300)) },
@@ -274,19 +272,23 @@ TEST(PreferenceValueTest, BestValueType)
 TEST(PreferenceValueTest, FromLuaValue)
 {
 	lua_State* L = luaL_newstate();
-	lua_pushnil(L);										// 1
-	lua_pushboolean(L, 1);								// 2
-	lua_pushnumber(L, 5);								// 3
-	lua_pushlstring(L, "a\0b", 3);						// 4
-	lua_newtable(L);									// 5
-	lua_pushcfunction(L, [](lua_State*) { return 0; });	// 6
-	lua_newuserdata(L, 4);								// 7
-	lua_pushlightuserdata(L, L);						// 8
-	lua_newthread(L);									// 9
+	lua_pushnil(L); // 1
+	lua_pushboolean(L, 1); // 2
+	lua_pushnumber(L, 5); // 3
+	lua_pushlstring(L, "a\0b", 3); // 4
+	lua_newtable(L); // 5
+	lua_pushcfunction(L, [](lua_State*)
+		{ return 0; }); // 6
+	lua_newuserdata(L, 4); // 7
+	lua_pushlightuserdata(L, L); // 8
+	lua_newthread(L); // 9
 	const int top = lua_gettop(L);
 
-	struct Case { int index; const char* message; } refused[] =
+	struct Case
 	{
+			int index;
+			const char* message;
+	} refused[] = {
 		{ 1, "You cannot store nil to a preference." },
 		{ 5, "You cannot store a Lua table to a preference." },
 		{ 6, "You cannot store a Lua function to a preference." },

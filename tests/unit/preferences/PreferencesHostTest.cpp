@@ -31,8 +31,7 @@ TEST(PreferencesHostTest, ASecondRunReadsWhatTheFirstWrote)
 	EXPECT_TRUE(Contains(first, "first run")) << first;
 	EXPECT_TRUE(Contains(first, " passed, 0 failed")) << first;
 
-	const char* messages[] =
-	{
+	const char* messages[] = {
 		"ERROR: ", // every message below is logged with its level and Lua location
 		"system.setPreferences() - Cannot write to category \"locale\". It is read-only.",
 		"system.setPreferences() - Cannot write to category \"ui\". It is read-only.",

@@ -22,29 +22,31 @@ namespace
 // the renderer's queues leave it until Swap.
 struct BoundProgram
 {
-	BoundProgram() : program(NULL) { program.SetGPUResource(new GLProgram()); }
-	~BoundProgram() { program.ReleaseGPUResource(); }
-	GLProgram* gpu() { return static_cast<GLProgram*>(program.GetGPUResource()); }
-	Program program;
+		BoundProgram() :
+			program(NULL) { program.SetGPUResource(new GLProgram()); }
+		~BoundProgram() { program.ReleaseGPUResource(); }
+		GLProgram* gpu() { return static_cast<GLProgram*>(program.GetGPUResource()); }
+		Program program;
 };
 
 struct Command
 {
-	uint32_t opcode;
-	std::vector<unsigned char> arguments;
+		uint32_t opcode;
+		std::vector<unsigned char> arguments;
 };
 
-uint32_t ArgumentBytes(uint32_t opcode)
+uint32_t
+ArgumentBytes(uint32_t opcode)
 {
-	static const uint32_t kSizes[GLCommandBuffer::kNumOpcodes] =
-	{
+	static const uint32_t kSizes[GLCommandBuffer::kNumOpcodes] = {
 		8, 0, 8, 12, 12, 8, 12, 16, 20, 40, 68, 16, 20, 24, 28, 48, 76,
 		0, 0, 16, 4, 16, 0, 0, 16, 0, 0, 16, 12, 8
 	};
 	return kSizes[opcode];
 }
 
-std::vector<Command> Decode(const CommandBuffer& buffer)
+std::vector<Command>
+Decode(const CommandBuffer& buffer)
 {
 	std::vector<Command> result;
 	const unsigned char* p = buffer.GetBytes();
@@ -63,7 +65,8 @@ std::vector<Command> Decode(const CommandBuffer& buffer)
 }
 
 template <typename T>
-T ArgumentAt(const Command& command, size_t offset)
+T
+ArgumentAt(const Command& command, size_t offset)
 {
 	T value;
 	memcpy(&value, &command.arguments[offset], sizeof(T));
@@ -72,14 +75,14 @@ T ArgumentAt(const Command& command, size_t offset)
 
 struct TimesTen : MTimeTransform
 {
-	virtual bool Apply(Uniform* totalTime, float* rawTime, uint32_t stamp)
-	{
-		float t;
-		totalTime->GetValue(t);
-		*rawTime = t;
-		totalTime->SetValue(t * 10.0f);
-		return true;
-	}
+		virtual bool Apply(Uniform* totalTime, float* rawTime, uint32_t stamp)
+		{
+			float t;
+			totalTime->GetValue(t);
+			*rawTime = t;
+			totalTime->SetValue(t * 10.0f);
+			return true;
+		}
 };
 
 } // namespace
@@ -106,8 +109,12 @@ TEST(GLCommandBuffer, EachWriterEncodesItsOpcodeAndSize)
 	GLCommandBuffer buffer(NULL);
 	buffer.BindProgram(&bound.program, Program::kMaskCount0);
 
-	struct Case { const char* name; uint32_t opcode; uint32_t bytes; } cases[] =
+	struct Case
 	{
+			const char* name;
+			uint32_t opcode;
+			uint32_t bytes;
+	} cases[] = {
 		{ "default fbo", 1, 4 }, { "geometry", 2, 12 }, { "blend on", 17, 4 }, { "blend off", 18, 4 },
 		{ "blend function", 19, 20 }, { "blend equation", 20, 8 }, { "viewport", 21, 20 },
 		{ "scissor on", 22, 4 }, { "scissor off", 23, 4 }, { "scissor region", 24, 20 },

@@ -71,7 +71,8 @@ const int kSize = 16;
 
 typedef std::vector<uint8_t> Pixel;
 
-Pixel PixelOf(int r, int g, int b, int a)
+Pixel
+PixelOf(int r, int g, int b, int a)
 {
 	return Pixel{ uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a) };
 }
@@ -79,8 +80,8 @@ Pixel PixelOf(int r, int g, int b, int a)
 class GLRendererPixels : public ::testing::Test
 {
 	protected:
-		GLRendererPixels()
-		:	context(kSize, kSize),
+		GLRendererPixels() :
+			context(kSize, kSize),
 			program(NULL),
 			white(NULL, 1, 1, Texture::kRGBA, Texture::kNearest)
 		{
@@ -211,9 +212,8 @@ TEST_F(GLRendererPixels, PackedRowsUploadWithTheirAlignment)
 	// alignment would misread.
 	TextureBitmap* texture = new TextureBitmap(NULL, 3, 2, Texture::kRGB, Texture::kNearest);
 	textures.emplace_back(texture);
-	const uint8_t texels[18] =
-	{
-		255, 0, 0,   0, 255, 0,   0, 0, 255,
+	const uint8_t texels[18] = {
+		255, 0, 0, 0, 255, 0, 0, 0, 255,
 		255, 255, 0, 0, 255, 255, 255, 0, 255
 	};
 	memcpy(texture->WriteAccess(), texels, sizeof(texels));
@@ -304,7 +304,8 @@ TEST_F(GLRendererPixels, StoredGeometryBuffersFollowItsSize)
 	Geometry geometry(NULL, Geometry::kTriangles, 100, 0, true);
 	GLGeometry gpu;
 	gpu.Create(&geometry);
-	auto bufferSize = [&]() {
+	auto bufferSize = [&]()
+	{
 		GLint size = 0;
 		glBindBuffer(GL_ARRAY_BUFFER, gpu.GetVertexBufferName());
 		glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);

@@ -12,7 +12,8 @@ namespace
 
 typedef BlendMode B;
 
-void ExpectFactors(const BlendMode& mode, B::_Param srcColor, B::_Param dstColor, B::_Param srcAlpha, B::_Param dstAlpha)
+void
+ExpectFactors(const BlendMode& mode, B::_Param srcColor, B::_Param dstColor, B::_Param srcAlpha, B::_Param dstAlpha)
 {
 	EXPECT_EQ(srcColor, mode.fSrcColor);
 	EXPECT_EQ(dstColor, mode.fDstColor);

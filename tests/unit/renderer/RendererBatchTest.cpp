@@ -17,8 +17,8 @@ namespace
 class RendererBatch : public ::testing::Test
 {
 	protected:
-		RendererBatch()
-		:	program(NULL),
+		RendererBatch() :
+			program(NULL),
 			otherProgram(NULL),
 			texture(NULL, 4, 2, Texture::kRGBA, Texture::kLinear),
 			mask(NULL, 8, 8, Texture::kLuminance, Texture::kLinear),

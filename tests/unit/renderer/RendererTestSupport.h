@@ -17,15 +17,16 @@ namespace RendererTest
 
 struct Call
 {
-	std::string name;
-	const void* object;
-	std::vector<long> arguments;
+		std::string name;
+		const void* object;
+		std::vector<long> arguments;
 };
 
 class RecordingCommandBuffer : public Kav::CommandBuffer
 {
 	public:
-		RecordingCommandBuffer() : Kav::CommandBuffer(NULL) {}
+		RecordingCommandBuffer() :
+			Kav::CommandBuffer(NULL) {}
 
 		std::vector<Call> calls;
 
@@ -62,7 +63,11 @@ class RecordingCommandBuffer : public Kav::CommandBuffer
 		virtual void Draw(unsigned int offset, unsigned int count, Kav::Geometry::_Mode mode) { Add("draw", NULL, { long(offset), long(count), long(mode) }); }
 		virtual void DrawIndexed(unsigned int offset, unsigned int count, Kav::Geometry::_Mode mode) { Add("drawIndexed", NULL, { long(count), long(mode) }); }
 		virtual int GetCachedParam(QueryableParams param) { return -1; }
-		virtual float Execute(bool measureGPU) { calls.clear(); return 0.0f; }
+		virtual float Execute(bool measureGPU)
+		{
+			calls.clear();
+			return 0.0f;
+		}
 		virtual void InitializeFBO() {}
 		virtual void InitializeCachedParams() {}
 		virtual void CacheQueryParam(QueryableParams param) {}
@@ -87,7 +92,8 @@ class FakeGPUResource : public Kav::GPUResource
 class TestRenderer : public Kav::Renderer
 {
 	public:
-		TestRenderer() : Kav::Renderer(NULL)
+		TestRenderer() :
+			Kav::Renderer(NULL)
 		{
 			fFrontCommandBuffer = new RecordingCommandBuffer();
 			fBackCommandBuffer = new RecordingCommandBuffer();
@@ -111,7 +117,8 @@ class TestRenderer : public Kav::Renderer
 		}
 };
 
-inline Kav::Geometry* MakeGeometry(Kav::Geometry::_Mode mode, unsigned int count, bool storedOnGPU = false)
+inline Kav::Geometry*
+MakeGeometry(Kav::Geometry::_Mode mode, unsigned int count, bool storedOnGPU = false)
 {
 	Kav::Geometry* geometry = new Kav::Geometry(NULL, mode, count, 0, storedOnGPU);
 	for (unsigned int i = 0; i < count; i++)

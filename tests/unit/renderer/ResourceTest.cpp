@@ -22,7 +22,8 @@ using namespace Kav;
 namespace
 {
 
-Geometry::Vertex MakeVertex(float x, float y)
+Geometry::Vertex
+MakeVertex(float x, float y)
 {
 	Geometry::Vertex v;
 	v.Zero();
@@ -32,10 +33,10 @@ Geometry::Vertex MakeVertex(float x, float y)
 
 struct CountingObserver : MCPUResourceObserver
 {
-	std::set<CPUResource*> tracked;
-	virtual void ReleaseGPUResources() {}
-	virtual void AttachResource(CPUResource* resource) { tracked.insert(resource); }
-	virtual void DetachResource(CPUResource* resource) { tracked.erase(resource); }
+		std::set<CPUResource*> tracked;
+		virtual void ReleaseGPUResources() {}
+		virtual void AttachResource(CPUResource* resource) { tracked.insert(resource); }
+		virtual void DetachResource(CPUResource* resource) { tracked.erase(resource); }
 };
 
 } // namespace
@@ -230,7 +231,8 @@ TEST(Program, HeaderAndNames)
 	ProgramHeader header;
 	const char* es = Program::HeaderForLanguage(Program::kOpenGLES, header);
 	EXPECT_STREQ("\n#define P_DEFAULT\thighp\n#define P_RANDOM\thighp\n#define P_POSITION\tmediump\n"
-		"#define P_NORMAL\tmediump\n#define P_UV\t\tmediump\n#define P_COLOR\tlowp\n\n", es);
+				 "#define P_NORMAL\tmediump\n#define P_UV\t\tmediump\n#define P_COLOR\tlowp\n\n",
+		es);
 	EXPECT_EQ(8, Program::CountLines(es));
 	EXPECT_EQ(0, Program::CountLines(NULL));
 

@@ -15,8 +15,8 @@ namespace
 
 struct HostRun
 {
-	int status;
-	std::string output;
+		int status;
+		std::string output;
 };
 
 // Runs the host on a game folder made of the given main.lua and config.lua.

@@ -34,7 +34,8 @@ class RuntimeFrameTest : public RuntimeFixture
 class SuspendingTask : public Kav::Task
 {
 	public:
-		SuspendingTask(Runtime& runtime) : fRuntime(runtime) {}
+		SuspendingTask(Runtime& runtime) :
+			fRuntime(runtime) {}
 		virtual void operator()(Kav::Scheduler&) override { fRuntime.Suspend(true); }
 
 	private:
@@ -103,8 +104,9 @@ TEST_F(RuntimeFrameTest, SuspendAndResumeSendTheirEventsOnceAndInOrder)
 	// Public event first on suspend, last on resume; a second suspend sends
 	// nothing, a second resume of a running runtime sends its events again.
 	EXPECT_EQ("system:applicationSuspend,internal:applicationSuspend,"
-		"internal:applicationResume,system:applicationResume,"
-		"internal:applicationResume,system:applicationResume", Eval("drain()"));
+			  "internal:applicationResume,system:applicationResume,"
+			  "internal:applicationResume,system:applicationResume",
+		Eval("drain()"));
 	EXPECT_EQ("WillSuspend,DidSuspend,WillResume,DidResume", fDelegate.Calls());
 	EXPECT_EQ(2, fPlatform->fSuspends);
 	EXPECT_EQ(2, fPlatform->fResumes);
@@ -180,7 +182,7 @@ TEST_F(RuntimeFrameTest, ExitIsSentOnceAtDestructionOfALaunchedRuntime)
 	Eval("drain()");
 	lua_State* L = fRuntime->GetL();
 	luaL_dostring(L, "Runtime:addEventListener('system', function(e) "
-		"if e.type == 'applicationExit' then print('EXIT-SEEN') end end)");
+					 "if e.type == 'applicationExit' then print('EXIT-SEEN') end end)");
 
 	testing::internal::CaptureStdout();
 	fRuntime.reset();

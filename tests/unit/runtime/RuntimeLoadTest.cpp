@@ -12,13 +12,18 @@ using Kav::Runtime;
 namespace
 {
 
-class RuntimeLoadTest : public RuntimeFixture {};
+class RuntimeLoadTest : public RuntimeFixture
+{
+};
 
 TEST_F(RuntimeLoadTest, FrameRateIsSixtyOnlyWhenTheConfigSaysSixty)
 {
-	struct Case { const char* config; int fps; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* config;
+			int fps;
+	};
+	const Case cases[] = {
 		{ "application = { content = { fps = 60 } }", 60 },
 		{ "application = { content = { fps = 60.7 } }", 60 },
 		{ "application = { content = { fps = 30 } }", 30 },
@@ -52,9 +57,13 @@ TEST_F(RuntimeLoadTest, FrameRateIsSixtyOnlyWhenTheConfigSaysSixty)
 
 TEST_F(RuntimeLoadTest, ErrorSettingsComeFromApplicationAndContent)
 {
-	struct Case { const char* config; uint16_t set; uint16_t clear; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* config;
+			uint16_t set;
+			uint16_t clear;
+	};
+	const Case cases[] = {
 		{ "application = { showRuntimeErrors = false }",
 			Runtime::kShowRuntimeErrorsGiven, Runtime::kShowRuntimeErrors },
 		{ "application = { showRuntimeErrors = true }",
@@ -80,9 +89,13 @@ TEST_F(RuntimeLoadTest, ErrorSettingsComeFromApplicationAndContent)
 
 TEST_F(RuntimeLoadTest, HostSizeReplacesTheConfigSizeOnlyWhenBothArePositive)
 {
-	struct Case { const char* config; int width, height; int contentWidth, contentHeight; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* config;
+			int width, height;
+			int contentWidth, contentHeight;
+	};
+	const Case cases[] = {
 		{ "application = { content = { width = 100, height = 200 } }", 320, 0, 100, 200 },
 		{ "application = { content = { width = 100, height = 200 } }", -1, -1, 100, 200 },
 		{ "application = { content = { width = 100, height = 200 } }", 640, 960, 640, 960 },
@@ -184,7 +197,7 @@ TEST_F(RuntimeLoadTest, KeptParserStaysAvailable)
 	MakeRuntime(true, Runtime::kKeepLuaParser);
 	ASSERT_EQ(Runtime::kLoadSuccess, Load());
 	EXPECT_EQ("1", Eval("(function() local done; return load(function() "
-		"if not done then done = true; return 'return 1' end end)() end)()"));
+						"if not done then done = true; return 'return 1' end end)() end)()"));
 }
 
 TEST_F(RuntimeLoadTest, ArchiveProvidesConfigMainAndModules)
@@ -238,9 +251,9 @@ TEST_F(RuntimeLoadTest, MissingArchiveLeavesTheRuntimeUnlaunched)
 
 	// Only the engine's own suspend events: no system events for an unlaunched runtime.
 	ASSERT_EQ("true", Eval("(function() events = {}; "
-		"Runtime:addEventListener('system', function(e) events[#events + 1] = 'system:' .. e.type end); "
-		"Runtime:addEventListener('_internalSystem', function(e) events[#events + 1] = 'internal:' .. e.type end); "
-		"return true end)()"));
+						   "Runtime:addEventListener('system', function(e) events[#events + 1] = 'system:' .. e.type end); "
+						   "Runtime:addEventListener('_internalSystem', function(e) events[#events + 1] = 'internal:' .. e.type end); "
+						   "return true end)()"));
 	fRuntime->BeginRunLoop();
 	fRuntime->Suspend(true);
 	fRuntime->Resume(true);

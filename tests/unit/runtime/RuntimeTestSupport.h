@@ -27,10 +27,19 @@ namespace RuntimeTest
 class CountingPlatform : public Kav::LinuxPlatform
 {
 	public:
-		CountingPlatform(const Settings& settings) : LinuxPlatform(settings) {}
+		CountingPlatform(const Settings& settings) :
+			LinuxPlatform(settings) {}
 
-		virtual void BeginRuntime(const Kav::Runtime& runtime) const override { ++fBegins; ++fDepth; }
-		virtual void EndRuntime(const Kav::Runtime& runtime) const override { ++fEnds; --fDepth; }
+		virtual void BeginRuntime(const Kav::Runtime& runtime) const override
+		{
+			++fBegins;
+			++fDepth;
+		}
+		virtual void EndRuntime(const Kav::Runtime& runtime) const override
+		{
+			++fEnds;
+			--fDepth;
+		}
 		virtual void Suspend() const override { ++fSuspends; }
 		virtual void Resume() const override { ++fResumes; }
 

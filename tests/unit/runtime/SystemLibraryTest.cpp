@@ -33,7 +33,8 @@ TEST_F(SystemLibraryTest, CollisionSourcesSwitchThePhysicsListenerBits)
 	Eval("system.beginListener('particleCollision')");
 	Eval("system.beginListener('preCollision')");
 	EXPECT_EQ((uint32_t)(PhysicsWorld::kCollisionListener | PhysicsWorld::kPreCollisionListener
-		| PhysicsWorld::kPostCollisionListener | PhysicsWorld::kParticleCollisionListener), PhysicsFlags());
+				  | PhysicsWorld::kPostCollisionListener | PhysicsWorld::kParticleCollisionListener),
+		PhysicsFlags());
 
 	Eval("system.endListener('collision')");
 	Eval("system.endListener('postCollision')");
@@ -54,9 +55,12 @@ TEST_F(SystemLibraryTest, DirectoryConstantsMapBackToTheirDirectories)
 {
 	lua_State* L = fRuntime->GetL();
 	const char* base = Kav::LuaLibSystem::DirectoryConstantBase();
-	struct Case { const void* value; int directory; };
-	const Case cases[] =
+	struct Case
 	{
+			const void* value;
+			int directory;
+	};
+	const Case cases[] = {
 		{ base + 11, 11 },
 		{ base + 7, 7 },
 		{ base + 12, 0 },

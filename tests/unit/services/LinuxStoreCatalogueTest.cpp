@@ -30,7 +30,9 @@ TEST(LinuxStoreCatalogueTest, ReadsProductsOutcomesAndSettings)
 	ASSERT_TRUE(Read(
 		"{ \"canMakePurchases\": false, \"restoreError\": \"offline\", \"products\": ["
 		"  { \"productIdentifier\": \"a\", \"price\": 1.5, \"outcomes\": [\"cancelled\", \"deferred\"], \"owned\": true },"
-		"  { \"productIdentifier\": \"b\" } ] }", catalogue, error)) << error;
+		"  { \"productIdentifier\": \"b\" } ] }",
+		catalogue, error))
+		<< error;
 
 	EXPECT_EQ("linux", catalogue.target);
 	EXPECT_FALSE(catalogue.canMakePurchases);
@@ -45,8 +47,11 @@ TEST(LinuxStoreCatalogueTest, ReadsProductsOutcomesAndSettings)
 
 TEST(LinuxStoreCatalogueTest, RefusesCataloguesItCannotUse)
 {
-	const struct { const char* json; const char* error; } cases[] =
+	const struct
 	{
+			const char* json;
+			const char* error;
+	} cases[] = {
 		{ "{}", "\"products\" must be an array of products" },
 		{ "{ \"products\": {} }", "\"products\" must be an array of products" },
 		{ "{ \"products\": [ { \"title\": \"x\" } ] }", "every product needs a \"productIdentifier\"" },

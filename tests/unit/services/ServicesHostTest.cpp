@@ -14,7 +14,8 @@ int
 RunScene(const char* scene, const std::string& sandbox, std::string& output)
 {
 	return RunOrvane("--frames 1 --sandbox '" + sandbox + "' '" + ORVANE_SOURCE_DIR + "/tests/lua/services/"
-		+ scene + "'", output);
+			+ scene + "'",
+		output);
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 // others cleanly (the sanitizer build checks the memory).
 TEST(Sqlite3LifetimeTest, ClosingTheStateWithEverythingStillOpen)
 {
-	const struct { const char* what; const char* chunk; } kCases[] =
+	const struct
 	{
+			const char* what;
+			const char* chunk;
+	} kCases[] = {
 		{ "an unfinished backup", R"lua(
 			db:exec("CREATE TABLE t (x); INSERT INTO t VALUES (randomblob(9000))")
 			target = sqlite3.open_memory()

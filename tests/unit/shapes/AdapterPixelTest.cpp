@@ -112,7 +112,8 @@ TEST_F(AdapterPixelTest, ImageFillAndItsTextureTransform)
 	EXPECT_TRUE(IsColor(shot.At(180, 100), 0, 0, 255)) << "plain image, right of centre";
 	EXPECT_TRUE(IsColor(shot.At(100, 300), 0, 255, 0)) << "scaled image";
 	EXPECT_NE(std::string::npos, fOutput.find("scaleX reads 2\n")) << fOutput;
-	EXPECT_NE(std::string::npos, fOutput.find("scaleY after 0 reads 1\n")) << "a scale of 0 has no inverse: ignored\n" << fOutput;
+	EXPECT_NE(std::string::npos, fOutput.find("scaleY after 0 reads 1\n")) << "a scale of 0 has no inverse: ignored\n"
+																		   << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("a colour paint has no x: nil")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("Failed to find image 'missing.png'")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("missing fill: nil")) << fOutput;
@@ -145,15 +146,25 @@ TEST_F(AdapterPixelTest, GradientDirections)
 		"print('newGradient needs tables: ' .. tostring(pcall(graphics.newGradient, 1, {}, 'up')))\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
-	auto isReddish = [](const Pixel& p) { return p.r > 200 && p.b < 60; };
-	auto isBluish = [](const Pixel& p) { return p.b > 200 && p.r < 60; };
-	struct Case { int x, y; bool red; const char* what; };
-	const Case cases[] =
+	auto isReddish = [](const Pixel& p)
+	{ return p.r > 200 && p.b < 60; };
+	auto isBluish = [](const Pixel& p)
+	{ return p.b > 200 && p.r < 60; };
+	struct Case
 	{
-		{ 80, 33, true, "down: top" }, { 80, 127, false, "down: bottom" },
-		{ 240, 33, false, "up: top" }, { 240, 127, true, "up: bottom" },
-		{ 33, 240, true, "right: left" }, { 127, 240, false, "right: right" },
-		{ 193, 240, false, "left: left" }, { 287, 240, true, "left: right" },
+			int x, y;
+			bool red;
+			const char* what;
+	};
+	const Case cases[] = {
+		{ 80, 33, true, "down: top" },
+		{ 80, 127, false, "down: bottom" },
+		{ 240, 33, false, "up: top" },
+		{ 240, 127, true, "up: bottom" },
+		{ 33, 240, true, "right: left" },
+		{ 127, 240, false, "right: right" },
+		{ 193, 240, false, "left: left" },
+		{ 287, 240, true, "left: right" },
 	};
 	for (const Case& c : cases)
 	{

@@ -19,7 +19,8 @@ namespace
 const uint32_t kRed = 0xff0000ff;
 const uint32_t kBlue = 0xffff0000;
 
-uint32_t Pack(int r, int g, int b, int a)
+uint32_t
+Pack(int r, int g, int b, int a)
 {
 	return (uint32_t)r | ((uint32_t)g << 8) | ((uint32_t)b << 16) | ((uint32_t)a << 24);
 }
@@ -27,8 +28,8 @@ uint32_t Pack(int r, int g, int b, int a)
 class GradientPaintTest : public ::testing::Test
 {
 	protected:
-		GradientPaintTest()
-		:	fAllocator(Kav_AllocatorCreate()),
+		GradientPaintTest() :
+			fAllocator(Kav_AllocatorCreate()),
 			fFactory(new TextureFactory(fAllocator))
 		{
 		}
@@ -74,9 +75,13 @@ TEST_F(GradientPaintTest, PixelsBlendPremultipliedEnds)
 
 TEST_F(GradientPaintTest, DirectionsAndAngles)
 {
-	struct Case { const char* name; int direction; PlatformBitmap::Orientation orientation; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* name;
+			int direction;
+			PlatformBitmap::Orientation orientation;
+	};
+	const Case cases[] = {
 		{ "up", GradientPaint::kUp, PlatformBitmap::kUp },
 		{ "right", GradientPaint::kRight, PlatformBitmap::kUnknown },
 		{ "down", GradientPaint::kDown, PlatformBitmap::kDown },
@@ -110,13 +115,13 @@ TEST_F(GradientPaintTest, AdapterWritesEndPixels)
 	paint->PushProxy(L);
 	lua_setglobal(L, "g");
 	uint32_t before = Pixels(*paint)[30];
-	ASSERT_EQ(0, luaL_dostring(L,
-		"assert(g.r1 == 1 and g.b2 == 1 and g.a1 == 1 and g.r2 == 0, 'ends')\n"
-		"assert(g.blendMode == 'normal' and g.rotation == 0, 'parent keys')\n"
-		"g.r1 = 1.5\n"
-		"g.g2 = -0.5\n"
-		"assert(math.abs(g.r1 - 126 / 255) < 1e-6, 'r1 ' .. g.r1)\n"
-		"g.rotation = 30\n")) << lua_tostring(L, -1);
+	ASSERT_EQ(0, luaL_dostring(L, "assert(g.r1 == 1 and g.b2 == 1 and g.a1 == 1 and g.r2 == 0, 'ends')\n"
+								  "assert(g.blendMode == 'normal' and g.rotation == 0, 'parent keys')\n"
+								  "g.r1 = 1.5\n"
+								  "g.g2 = -0.5\n"
+								  "assert(math.abs(g.r1 - 126 / 255) < 1e-6, 'r1 ' .. g.r1)\n"
+								  "g.rotation = 30\n"))
+		<< lua_tostring(L, -1);
 	EXPECT_EQ(Pack(126, 0, 0, 255), Pixels(*paint)[31]);
 	EXPECT_EQ(Pack(0, 129, 255, 255), Pixels(*paint)[0]) << "-127 wraps to 129";
 	EXPECT_EQ(before, Pixels(*paint)[30]) << "the pixels between keep their blend";

@@ -85,9 +85,13 @@ class ShapeAdapterTest : public ::testing::Test
 
 TEST_F(ShapeAdapterTest, MeshOptionsAreRead)
 {
-	struct Case { const char* options; std::vector<int> indices; int mode; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* options;
+			std::vector<int> indices;
+			int mode;
+	};
+	const Case cases[] = {
 		{ "{ vertices = { 0, 0, 10, 0, 10, 10 }, indices = { 1, 2, 3 } }", { 0, 1, 2 }, Tesselator::kTriangles },
 		{ "{ vertices = { 0, 0, 10, 0, 10, 10 }, indices = { 1, 2, 3 }, zeroBasedIndices = true, mode = 'indexed' }",
 			{ 1, 2, 3 }, Tesselator::kIndexedTriangles },
@@ -123,8 +127,7 @@ TEST_F(ShapeAdapterTest, MeshVerticesAreCentredAndUvsMustMatch)
 	fPath = nullptr;
 	testing::internal::CaptureStdout();
 	EXPECT_FALSE(NewMesh("{ vertices = { 0, 0, 1, 1, 2 } }")) << "fewer than 3 points";
-	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(
-		"ERROR: display.newMesh() at least 3 pairs of (x;y) coordinates must be provided in 'vertices' parameter"));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("ERROR: display.newMesh() at least 3 pairs of (x;y) coordinates must be provided in 'vertices' parameter"));
 }
 
 TEST_F(ShapeAdapterTest, SetVertexInvalidatesOnlyOnChange)

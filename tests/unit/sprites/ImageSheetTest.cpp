@@ -10,7 +10,9 @@ using namespace Kav;
 namespace SpriteTest
 {
 
-class ImageSheetTest : public SheetFixture {};
+class ImageSheetTest : public SheetFixture
+{
+};
 
 static void
 ExpectRect(const ImageFrame& frame, int x, int y, int w, int h)
@@ -70,9 +72,12 @@ TEST_F(ImageSheetTest, SampledInsideMovesEveryEdgeHalfATexel)
 
 TEST_F(ImageSheetTest, BadOptionsRaiseTheirMessages)
 {
-	struct Case { const char* options; const char* message; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* options;
+			const char* message;
+	};
+	const Case cases[] = {
 		{ "{ width = 64, height = 64, numFrames = 17 }",
 			"Incorrect number of frames (w,h) = (64,64) with border (0) in texture (w,h) = (256,256). Failed after frame 17 out of 17." },
 		{ "{ width = 64, height = 64, border = 2, numFrames = 10 }",
@@ -89,7 +94,8 @@ TEST_F(ImageSheetTest, BadOptionsRaiseTheirMessages)
 	for (const Case& c : cases)
 	{
 		EXPECT_TRUE(NewSheet(c.options).IsNull()) << c.options;
-		EXPECT_NE(std::string::npos, fError.find(c.message)) << c.options << "\n" << fError;
+		EXPECT_NE(std::string::npos, fError.find(c.message)) << c.options << "\n"
+															 << fError;
 	}
 }
 

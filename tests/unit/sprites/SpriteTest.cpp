@@ -60,9 +60,17 @@ class SpriteTest : public SheetFixture
 
 TEST_F(SpriteTest, SequenceReading)
 {
-	struct Case { const char* chunk; int count; int direction; int loops; int playLength; float timePerFrame; bool timed; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* chunk;
+			int count;
+			int direction;
+			int loops;
+			int playLength;
+			float timePerFrame;
+			bool timed;
+	};
+	const Case cases[] = {
 		{ "{ start = 1, count = 4 }", 4, 0, 0, 4, 0.0f, false },
 		{ "{ start = 2, count = 0 }", 1, 0, 0, 1, 0.0f, false },
 		{ "{ frames = { 1, 2, 3, 4 }, loopCount = -2 }", 4, 0, 2, 8, 0.0f, false },
@@ -169,10 +177,20 @@ TEST_F(SpriteTest, TimedSequenceFollowsTheClock)
 	SpriteObject* sprite = NewSprite({ "{ start = 1, count = 4, time = 400 }" });
 	RunAt(1000);
 	sprite->Play();
-	struct Step { uint64_t time; int frame; };
-	const Step steps[] =
+	struct Step
 	{
-		{ 1000, 0 }, { 1099, 0 }, { 1100, 1 }, { 1250, 2 }, { 1399, 3 }, { 1400, 0 }, { 1550, 1 }, { 2330, 1 },
+			uint64_t time;
+			int frame;
+	};
+	const Step steps[] = {
+		{ 1000, 0 },
+		{ 1099, 0 },
+		{ 1100, 1 },
+		{ 1250, 2 },
+		{ 1399, 3 },
+		{ 1400, 0 },
+		{ 1550, 1 },
+		{ 2330, 1 },
 	};
 	for (const Step& step : steps)
 	{
@@ -201,7 +219,11 @@ TEST_F(SpriteTest, PerFrameTimesAccumulate)
 {
 	SpriteObject* sprite = NewSprite({ "{ start = 1, count = 3, time = { 100, 50, 200 } }" });
 	sprite->Play();
-	struct Step { uint64_t time; int frame; };
+	struct Step
+	{
+			uint64_t time;
+			int frame;
+	};
 	const Step steps[] = { { 0, 0 }, { 99, 0 }, { 100, 1 }, { 149, 1 }, { 150, 2 }, { 349, 2 }, { 350, 0 }, { 460, 1 } };
 	for (const Step& step : steps)
 	{
@@ -289,7 +311,7 @@ TEST_F(SpriteTest, SequencesSwitchByName)
 TEST_F(SpriteTest, ShownFramesSizeTheSprite)
 {
 	fSheet = NewSheet("{ frames = { { x = 0, y = 0, width = 64, height = 32 },"
-		" { x = 64, y = 0, width = 50, height = 40, sourceX = 5, sourceY = 10, sourceWidth = 64, sourceHeight = 64 } } }");
+					  " { x = 64, y = 0, width = 50, height = 40, sourceX = 5, sourceY = 10, sourceWidth = 64, sourceHeight = 64 } } }");
 	ASSERT_TRUE(fSheet.NotNull()) << fError;
 	SpriteObject* sprite = NewSprite({ "{ frames = { 1, 2 } }" });
 	Rect bounds;

@@ -34,8 +34,7 @@ TEST_F(SpriteWarningTest, CorrectionsAndRefusalsArePrinted)
 		"print('empty', display.newSprite(graphics.newImageSheet('sheet.png', {}), { frames = { 1 } }))\n");
 	Screenshot shot;
 	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, 1));
-	const char* const expected[] =
-	{
+	const char* const expected[] = {
 		"sprite.timeScale must be >= 0.05. Using 0.05",
 		"sprite:setFrame() given invalid index (0). Using index of 1 instead",
 		"low\t1",
@@ -48,7 +47,8 @@ TEST_F(SpriteWarningTest, CorrectionsAndRefusalsArePrinted)
 	};
 	for (const char* text : expected)
 	{
-		EXPECT_TRUE(Printed(text)) << text << "\n" << fOutput;
+		EXPECT_TRUE(Printed(text)) << text << "\n"
+								   << fOutput;
 	}
 	// Values in range are taken silently.
 	int warnings = 0;

@@ -14,7 +14,8 @@ namespace
 class FixedSurface : public Kav::PlatformSurface
 {
 	public:
-		FixedSurface(int width, int height) : fWidth(width), fHeight(height) {}
+		FixedSurface(int width, int height) :
+			fWidth(width), fHeight(height) {}
 
 		virtual void SetCurrent() override {}
 		virtual void Flush() override {}
@@ -57,9 +58,13 @@ TEST(PlatformSurface, SizesDefaultToThePixelSize)
 
 TEST(ContentScale, ModesAndStrictAspects)
 {
-	struct Case { int mode; float screenWidth, screenHeight; float sx, sy; };
-	const Case cases[] =
+	struct Case
 	{
+			int mode;
+			float screenWidth, screenHeight;
+			float sx, sy;
+	};
+	const Case cases[] = {
 		{ DisplayViewport::kScaleNone, 640, 1136, 0.5f, 480 / 1136.0f },
 		{ DisplayViewport::kScaleZoomStretch, 640, 1136, 0.5f, 480 / 1136.0f },
 		{ DisplayViewport::kScaleAdaptive, 640, 1136, 0.5f, 480 / 1136.0f },
@@ -85,15 +90,14 @@ TEST(GLDisplayViewport, EveryScaleModeInBothOrientations)
 {
 	struct Case
 	{
-		int mode;
-		int orientation;
-		int contentWidth, contentHeight;
-		int renderedWidth, renderedHeight;
-		float xOrigin, yOrigin;
-		float actualWidth, actualHeight;
+			int mode;
+			int orientation;
+			int contentWidth, contentHeight;
+			int renderedWidth, renderedHeight;
+			float xOrigin, yOrigin;
+			float actualWidth, actualHeight;
 	};
-	const Case cases[] =
-	{
+	const Case cases[] = {
 		{ DisplayViewport::kScaleNone, kPortrait, 320, 480, 320, 480, 0, 0, 640, 1136 },
 		{ DisplayViewport::kScaleZoomEven, kPortrait, 320, 480, 270, 480, -25, 0, 270, 480 },
 		{ DisplayViewport::kScaleZoomStretch, kPortrait, 320, 480, 320, 480, 0, 0, 320, 480 },
@@ -172,7 +176,11 @@ TEST(GLDisplayViewport, LandscapeContentToPixels)
 TEST(GLDisplayViewport, LandscapeLaunchSwapsAlignments)
 {
 	FixedSurface surface(640, 1136);
-	struct Case { int xAlign; float yOrigin; };
+	struct Case
+	{
+			int xAlign;
+			float yOrigin;
+	};
 	const Case cases[] = { { -1, 0 }, { 0, -25 }, { 1, -50 } };
 	for (const Case& c : cases)
 	{

@@ -24,7 +24,8 @@ namespace
 class FixedSurface : public PlatformSurface
 {
 	public:
-		FixedSurface(int width, int height) : fWidth(width), fHeight(height) {}
+		FixedSurface(int width, int height) :
+			fWidth(width), fHeight(height) {}
 
 		virtual void SetCurrent() override {}
 		virtual void Flush() override {}
@@ -38,11 +39,11 @@ class FixedSurface : public PlatformSurface
 
 struct Pixel
 {
-	uint8_t r, g, b, a;
-	bool operator==(const Pixel& other) const
-	{
-		return r == other.r && g == other.g && b == other.b && a == other.a;
-	}
+		uint8_t r, g, b, a;
+		bool operator==(const Pixel& other) const
+		{
+			return r == other.r && g == other.g && b == other.b && a == other.a;
+		}
 };
 
 const Pixel kBlack = { 0, 0, 0, 255 };
@@ -149,7 +150,11 @@ TEST_F(ScreenSurfaceTest, HeadlessScreenStartsBlackAndReadsTopRowFirst)
 // A landscape game's screen is a portrait device turned on its side.
 TEST_F(ScreenSurfaceTest, ScreenTakesTheGamesOrientation)
 {
-	struct Case { int orientation; int nativeWidth, nativeHeight; };
+	struct Case
+	{
+			int orientation;
+			int nativeWidth, nativeHeight;
+	};
 	const Case cases[] = { { 1, 64, 48 }, { 2, 48, 64 }, { 3, 64, 48 }, { 4, 48, 64 }, { 0, 64, 48 } };
 	for (const Case& c : cases)
 	{
@@ -200,9 +205,12 @@ TEST_F(ScreenSurfaceTest, OffscreenSurfaceLimits)
 	std::unique_ptr<PlatformSurface> screen(fPlatform->CreateScreenSurface());
 	ASSERT_NE(nullptr, screen);
 
-	struct Case { int width, height; bool hasTexture; };
-	const Case cases[] =
+	struct Case
 	{
+			int width, height;
+			bool hasTexture;
+	};
+	const Case cases[] = {
 		{ 3379, 16, true },
 		{ 16, 3380, false },
 		{ 3380, 16, false },

@@ -99,9 +99,14 @@ TEST_F(Screenshot, LetterboxBarsInBothOrientations)
 		" display.contentWidth, display.contentHeight)\n"
 		"r:setFillColor(1, 0, 0)\n");
 
-	struct Case { const char* info; const char* size; int width, height; bool isLandscape; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* info;
+			const char* size;
+			int width, height;
+			bool isLandscape;
+	};
+	const Case cases[] = {
 		{ "{}", "160x284", 160, 284, false },
 		{ "{ \"ContentOrientation\": \"UIInterfaceOrientationLandscapeRight\" }", "284x160", 284, 160, true },
 	};
@@ -120,6 +125,7 @@ TEST_F(Screenshot, LetterboxBarsInBothOrientations)
 		{
 			strip += c.isLandscape ? ColorAt(i, fHeight / 2) : ColorAt(fWidth / 2, i);
 		}
-		EXPECT_EQ("bbrrbb", strip) << c.size << "\n" << output;
+		EXPECT_EQ("bbrrbb", strip) << c.size << "\n"
+								   << output;
 	}
 }

@@ -24,7 +24,7 @@ WriteRenamedFont(const std::string& path)
 	if (!in) { return false; }
 	std::vector<char> bytes;
 	char buffer[65536];
-	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0; ) { bytes.insert(bytes.end(), buffer, buffer + n); }
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0;) { bytes.insert(bytes.end(), buffer, buffer + n); }
 	fclose(in);
 
 	// The name table holds both byte and UTF-16BE strings.
@@ -89,9 +89,12 @@ TEST_F(FontTest, SystemFontsHaveTheirSizeAndClonesAreIndependent)
 
 TEST_F(FontTest, InstalledFacesAreFoundByFamilyPostScriptOrFullName)
 {
-	struct Case { const char* name; const char* face; };
-	const Case cases[] =
+	struct Case
 	{
+			const char* name;
+			const char* face;
+	};
+	const Case cases[] = {
 		{ "DejaVu Sans", "DejaVuSans" },
 		{ "dejavu sans mono", "DejaVuSansMono" },
 		{ "DejaVuSans-Bold", "DejaVuSans-Bold" },

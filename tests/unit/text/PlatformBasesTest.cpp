@@ -30,7 +30,8 @@ class TestRecorder : public Kav::PlatformAudioRecorder
 class TestSound : public Kav::PlatformEventSound
 {
 	public:
-		TestSound(const Kav::LuaStateHandle& handle, int& deleted) : PlatformEventSound(handle), fDeleted(deleted) {}
+		TestSound(const Kav::LuaStateHandle& handle, int& deleted) :
+			PlatformEventSound(handle), fDeleted(deleted) {}
 		~TestSound() override { ++fDeleted; }
 
 		bool Load(const char* filePath) override { return true; }
@@ -50,7 +51,8 @@ class TestSound : public Kav::PlatformEventSound
 class TestData : public Kav::PlatformData
 {
 	public:
-		TestData(size_t size, int& deleted) : fBytes(size), fPosition(0), fDeleted(deleted)
+		TestData(size_t size, int& deleted) :
+			fBytes(size), fPosition(0), fDeleted(deleted)
 		{
 			for (size_t i = 0; i < size; i++) { fBytes[i] = (char)i; }
 		}
@@ -132,10 +134,10 @@ TEST_F(PlatformBasesTest, DataReaderGivesChunksThenNothing)
 	Kav::PlatformData::Push(new TestData(5000, deleted), L);
 	lua_setglobal(L, "reader");
 
-	ASSERT_EQ(0, luaL_dostring(L,
-		"sizes = {} "
-		"for i = 1, 4 do local chunk = reader(); sizes[i] = chunk and #chunk or 0 end "
-		"return sizes[1], sizes[2], sizes[3], sizes[4]")) << lua_tostring(L, -1);
+	ASSERT_EQ(0, luaL_dostring(L, "sizes = {} "
+								  "for i = 1, 4 do local chunk = reader(); sizes[i] = chunk and #chunk or 0 end "
+								  "return sizes[1], sizes[2], sizes[3], sizes[4]"))
+		<< lua_tostring(L, -1);
 	EXPECT_EQ(2048, lua_tointeger(L, -4));
 	EXPECT_EQ(2048, lua_tointeger(L, -3));
 	EXPECT_EQ(904, lua_tointeger(L, -2));

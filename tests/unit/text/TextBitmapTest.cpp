@@ -38,7 +38,11 @@ TEST_F(TextTest, SingleLineIsAnInkedMaskOfItsNaturalSize)
 
 TEST_F(TextTest, BoxSidesAreRoundedUpToMultiplesOf4)
 {
-	struct Case { int width, height; uint32_t expectedWidth, expectedHeight; };
+	struct Case
+	{
+			int width, height;
+			uint32_t expectedWidth, expectedHeight;
+	};
 	const Case cases[] = { { 101, 40, 104, 40 }, { 100, 41, 100, 44 }, { 1, 1, 4, 4 }, { 8, 60, 8, 60 } };
 
 	auto font = SystemFont(20.0f);
@@ -114,8 +118,7 @@ TEST_F(TextTest, TextWiderThanTheLargestTextureIsClampedWithAWarning)
 	Kav::LinuxTextBitmap::SetMaxTextureSize(previous);
 
 	EXPECT_EQ(64u, bitmap->Width());
-	EXPECT_NE(std::string::npos, log.find(
-		"WARNING: The text object containing the following text will not render correctly because the width ("));
+	EXPECT_NE(std::string::npos, log.find("WARNING: The text object containing the following text will not render correctly because the width ("));
 	EXPECT_NE(std::string::npos, log.find(") exceeds max texture dimensions (64): The quick brown fox"));
 	EXPECT_GT(Ink::Of(*bitmap).count, 0);
 }
@@ -129,7 +132,11 @@ TEST_F(TextTest, HugeTextIsCappedNotEmpty)
 	while (huge.size() < 1000000) { huge += "word "; }
 	auto font = SystemFont(14.0f);
 
-	struct Case { int width; const char* side; };
+	struct Case
+	{
+			int width;
+			const char* side;
+	};
 	for (const Case& c : { Case{ 0, "width" }, Case{ 300, "height" } })
 	{
 		testing::internal::CaptureStdout();
@@ -159,7 +166,9 @@ TEST_F(TextTest, OddInputStillRenders)
 		EXPECT_NE(nullptr, bitmap->GetBits(nullptr));
 	}
 
-	auto broken = Render("ab\xff\xfe" "cd", font.get());
+	auto broken = Render("ab\xff\xfe"
+						 "cd",
+		font.get());
 	EXPECT_GT(Ink::Of(*broken).count, 0);
 
 	// Without a font, the system font of the standard size.
@@ -185,7 +194,12 @@ TEST_F(TextTest, FreedPixelsAreRenderedAgain)
 // out afresh. All must give the same bytes, wrapped and aligned ones too.
 TEST_F(TextTest, KeptAndFreshLayoutsGiveTheSameBytes)
 {
-	struct Case { const char* text; int width, height; const char* alignment; };
+	struct Case
+	{
+			const char* text;
+			int width, height;
+			const char* alignment;
+	};
 	const Case cases[] = {
 		{ "Row 42", 0, 0, nullptr },
 		{ kSentence, 101, 0, "center" },
@@ -210,7 +224,9 @@ TEST_F(TextTest, KeptAndFreshLayoutsGiveTheSameBytes)
 
 		auto elsewhere = Render(c.text, font.get(), c.width, c.height, c.alignment);
 		std::vector<uint8_t> onThread;
-		std::thread([&] { onThread = bytes(*elsewhere); }).join();
+		std::thread([&]
+			{ onThread = bytes(*elsewhere); })
+			.join();
 		EXPECT_EQ(kept, onThread) << c.text;
 
 		auto released = Render(c.text, font.get(), c.width, c.height, c.alignment);

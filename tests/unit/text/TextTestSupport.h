@@ -59,36 +59,36 @@ class TextTest : public ::testing::Test
 // Where a mask bitmap is inked (pixels above half coverage).
 struct Ink
 {
-	int count = 0;
-	int brightest = 0;
-	int left = -1;
-	int right = -1;
-	int top = -1;
-	int bottom = -1;
+		int count = 0;
+		int brightest = 0;
+		int left = -1;
+		int right = -1;
+		int top = -1;
+		int bottom = -1;
 
-	static Ink Of(Kav::PlatformBitmap& bitmap)
-	{
-		Ink ink;
-		const unsigned char* bits = (const unsigned char*)bitmap.GetBits(nullptr);
-		int width = (int)bitmap.Width();
-		int height = (int)bitmap.Height();
-		for (int y = 0; bits && y < height; y++)
+		static Ink Of(Kav::PlatformBitmap& bitmap)
 		{
-			for (int x = 0; x < width; x++)
+			Ink ink;
+			const unsigned char* bits = (const unsigned char*)bitmap.GetBits(nullptr);
+			int width = (int)bitmap.Width();
+			int height = (int)bitmap.Height();
+			for (int y = 0; bits && y < height; y++)
 			{
-				int value = bits[y * width + x];
-				ink.brightest = value > ink.brightest ? value : ink.brightest;
-				if (value <= 128) { continue; }
+				for (int x = 0; x < width; x++)
+				{
+					int value = bits[y * width + x];
+					ink.brightest = value > ink.brightest ? value : ink.brightest;
+					if (value <= 128) { continue; }
 
-				ink.count++;
-				ink.left = ink.left < 0 || x < ink.left ? x : ink.left;
-				ink.right = x > ink.right ? x : ink.right;
-				ink.top = ink.top < 0 ? y : ink.top;
-				ink.bottom = y;
+					ink.count++;
+					ink.left = ink.left < 0 || x < ink.left ? x : ink.left;
+					ink.right = x > ink.right ? x : ink.right;
+					ink.top = ink.top < 0 ? y : ink.top;
+					ink.bottom = y;
+				}
 			}
+			return ink;
 		}
-		return ink;
-	}
 };
 
 #endif

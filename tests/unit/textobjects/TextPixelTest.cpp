@@ -9,7 +9,7 @@ namespace
 
 struct Box
 {
-	int xMin, yMin, xMax, yMax;
+		int xMin, yMin, xMax, yMax;
 };
 
 class TextPixelTest : public GameScreenshotTest
@@ -40,7 +40,8 @@ const char* const kScene =
 	"local b = t.contentBounds\n"
 	"print(string.format('BOX %%d %%d %%d %%d', b.xMin, b.yMin, b.xMax, b.yMax))\n";
 
-std::string Scene(const char* extra)
+std::string
+Scene(const char* extra)
 {
 	char text[1024];
 	snprintf(text, sizeof(text), kScene, extra);
@@ -64,7 +65,7 @@ TEST_F(TextPixelTest, WhiteTextLightsOnlyItsBox)
 			const uint8_t* p = At(x, y);
 			bool inside = x >= box.xMin && x < box.xMax && y >= box.yMin && y < box.yMax;
 			brightInside += inside && p[0] > 200 && p[1] > 200 && p[2] > 200;
-			litOutside += ! inside && (p[0] | p[1] | p[2]) != 0;
+			litOutside += !inside && (p[0] | p[1] | p[2]) != 0;
 		}
 	}
 	EXPECT_GT(brightInside, 20);
@@ -112,7 +113,7 @@ TEST_F(TextPixelTest, ContentScalingRendersAtScreenSize)
 			const uint8_t* p = At(x, y);
 			bool inside = x >= box.xMin && x < box.xMax && y >= box.yMin && y < box.yMax;
 			bright += inside && p[0] > 200;
-			litOutside += ! inside && p[0] != 0;
+			litOutside += !inside && p[0] != 0;
 		}
 	}
 	EXPECT_GT(bright, 20);

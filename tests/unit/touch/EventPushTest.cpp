@@ -23,7 +23,8 @@ namespace
 class EventPushTest : public testing::Test
 {
 	protected:
-		EventPushTest() : fRuntime(fPlatform), L(fRuntime.GetL()) { luaL_openlibs(L); }
+		EventPushTest() :
+			fRuntime(fPlatform), L(fRuntime.GetL()) { luaL_openlibs(L); }
 
 		// The pushed table's fields but time (the runtime's clock), sorted, as
 		// "key=value" text.
@@ -56,7 +57,8 @@ TEST_F(EventPushTest, TouchFieldsAppearOnlyWhenTheyHaveValues)
 	TouchEvent withAll(TouchEvent::kMoved, 12.7f, -3.5f, 10.0f, 1.0f, 0.0f);
 	withAll.SetId(&sFinger);
 	EXPECT_EQ("id=id name=touch phase=moved pressure=0 x=12.699999809265 xDelta=2 xStart=10 "
-		"y=-3.5 yDelta=-4 yStart=1", Fields(withAll));
+			  "y=-3.5 yDelta=-4 yStart=1",
+		Fields(withAll));
 
 	TouchEvent bare(7, 1.0f, 2.0f, 1.0f, 2.0f);
 	EXPECT_EQ("name=touch x=1 xDelta=0 xStart=1 y=2 yDelta=0 yStart=2", Fields(bare))
@@ -65,8 +67,11 @@ TEST_F(EventPushTest, TouchFieldsAppearOnlyWhenTheyHaveValues)
 
 TEST_F(EventPushTest, OtherHitEvents)
 {
-	const struct { const MEvent* event; const char* fields; } cases[] =
+	const struct
 	{
+			const MEvent* event;
+			const char* fields;
+	} cases[] = {
 		{ new RelativeTouchEvent(TouchEvent::kEnded, 2, 3.0f, -4.0f),
 			"name=relativeTouch phase=ended tapCount=2 x=3 xDelta=3 xStart=0 y=-4 yDelta=-4 yStart=0" },
 		{ new RelativeTouchEvent(TouchEvent::kMoved, 2, 3.0f, 4.0f),
@@ -74,7 +79,7 @@ TEST_F(EventPushTest, OtherHitEvents)
 		{ new TapEvent(3, 5.0f, 6.0f), "name=tap numTaps=3 x=5 y=6" },
 		{ new DragEvent(10.0f, 10.0f, 7.3f, 12.9f), "name=drag x=7.3000001907349 xDelta=-2 y=12.89999961853 yDelta=2" },
 		{ new MouseEvent(MouseEvent::kScroll, 1.0f, 2.0f, MouseEvent::Buttons{ true, false, true }, 0.5f, -1.0f,
-			MouseEvent::Modifiers{ false, true, false, true }, 2),
+			  MouseEvent::Modifiers{ false, true, false, true }, 2),
 			"clickCount=2 isAltDown=true isCommandDown=true isCtrlDown=false isMiddleButtonDown=true "
 			"isPrimaryButtonDown=true isSecondaryButtonDown=false isShiftDown=false name=mouse scrollX=0.5 "
 			"scrollY=-1 type=scroll x=1 y=2" },

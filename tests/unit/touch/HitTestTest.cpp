@@ -30,7 +30,8 @@ class Probe : public DisplayObject
 class HitTestTest : public testing::Test
 {
 	protected:
-		HitTestTest() : fRuntime(fPlatform) {}
+		HitTestTest() :
+			fRuntime(fPlatform) {}
 
 		Display& GetDisplay() { return fRuntime.GetDisplay(); }
 		StageObject& GetStage() { return *GetDisplay().GetStage(); }

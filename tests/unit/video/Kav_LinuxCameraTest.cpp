@@ -140,9 +140,13 @@ TEST(LinuxCameraDevices, FindsCapturingNodesInOrderAndChoosesByFacing)
 	for (const char* name : names) { unlink((std::string(folder) + "/" + name).c_str()); }
 	rmdir(folder);
 
-	struct Case { std::vector<bool> facesFront; bool wantsFront; int chosen; };
-	const Case cases[] =
+	struct Case
 	{
+			std::vector<bool> facesFront;
+			bool wantsFront;
+			int chosen;
+	};
+	const Case cases[] = {
 		{ { true, false, false }, true, 0 },
 		{ { true, false, false }, false, 1 },
 		// Only one facing: the other source falls to the first (default) camera.

@@ -19,11 +19,11 @@ namespace
 
 struct Playback
 {
-	// Rendered time when the tone is first heard and the picture first blue.
-	double toneAt = NAN;
-	double blueAt = NAN;
-	int framesOnSoundClock = 0;
-	std::vector<unsigned> serials;
+		// Rendered time when the tone is first heard and the picture first blue.
+		double toneAt = NAN;
+		double blueAt = NAN;
+		int framesOnSoundClock = 0;
+		std::vector<unsigned> serials;
 };
 
 // Plays the clip on virtual time as a headless run does: each 30 fps frame
@@ -78,7 +78,11 @@ TEST(LinuxVideoDecoder, PicturesFollowTheSoundOfATrackLateOrEarly)
 	Mixer& mixer = player->GetMixer();
 	ASSERT_EQ(Mixer::kLoopbackOutput, mixer.GetOutput());
 
-	struct Case { const char* clip; double blue; };
+	struct Case
+	{
+			const char* clip;
+			double blue;
+	};
 	const Case cases[] = { { "late-sound.mov", 1.0 }, { "late-pictures.mov", 1.2 } };
 	for (const Case& c : cases)
 	{

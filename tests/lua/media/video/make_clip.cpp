@@ -30,14 +30,16 @@ const int kBand = 8;
 const int kSampleRate = 22050;
 const int kSamplesPerPacket = 1024;
 
-bool Fail(const char* what)
+bool
+Fail(const char* what)
 {
 	fprintf(stderr, "make_clip: %s\n", what);
 	return false;
 }
 
 // Sends a frame (or null to flush) and writes every packet that comes out.
-bool Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+bool
+Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVFrame* frame)
 {
 	if (avcodec_send_frame(codec, frame) < 0) { return Fail("cannot encode"); }
 	AVPacket* packet = av_packet_alloc();
@@ -56,7 +58,8 @@ bool Encode(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AV
 	return result == AVERROR(EAGAIN) || result == AVERROR_EOF;
 }
 
-AVCodecContext* OpenEncoder(AVFormatContext* format, AVCodecID id, AVStream*& stream)
+AVCodecContext*
+OpenEncoder(AVFormatContext* format, AVCodecID id, AVStream*& stream)
 {
 	const AVCodec* codec = avcodec_find_encoder(id);
 	if (!codec) { return nullptr; }
@@ -91,7 +94,8 @@ AVCodecContext* OpenEncoder(AVFormatContext* format, AVCodecID id, AVStream*& st
 }
 
 // The index goes first, so the clip also plays from a server that cannot seek.
-bool WriteHeader(AVFormatContext* format)
+bool
+WriteHeader(AVFormatContext* format)
 {
 	AVDictionary* options = nullptr;
 	av_dict_set(&options, "movflags", "faststart", 0);
@@ -100,7 +104,8 @@ bool WriteHeader(AVFormatContext* format)
 	return ok;
 }
 
-bool WriteClip(const char* path, int delayMS)
+bool
+WriteClip(const char* path, int delayMS)
 {
 	const int delay = delayMS > 0 ? delayMS * kSampleRate / 1000 : 0;
 	const int pictureDelay = delayMS < 0 ? -delayMS * kRate / 1000 : 0;
@@ -177,7 +182,8 @@ bool WriteClip(const char* path, int delayMS)
 
 } // namespace
 
-int main(int argc, char** argv)
+int
+main(int argc, char** argv)
 {
 	if (argc != 2 && argc != 3)
 	{

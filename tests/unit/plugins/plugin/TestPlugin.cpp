@@ -12,25 +12,43 @@ int sContext = 0;
 
 struct GreenTexture
 {
-	int id;
-	unsigned char pixels[2 * 2 * 4];
+		int id;
+		unsigned char pixels[2 * 2 * 4];
 };
 
 int sTextureCount = 0;
 
-unsigned int TextureWidth(void*) { return 2; }
-unsigned int TextureHeight(void*) { return 2; }
-const void* TextureBits(void* userData) { return static_cast<GreenTexture*>(userData)->pixels; }
-int TextureFormat(void*) { return kOrvaneExternalFormatRGBA; }
+unsigned int
+TextureWidth(void*)
+{
+	return 2;
+}
+unsigned int
+TextureHeight(void*)
+{
+	return 2;
+}
+const void*
+TextureBits(void* userData)
+{
+	return static_cast<GreenTexture*>(userData)->pixels;
+}
+int
+TextureFormat(void*)
+{
+	return kOrvaneExternalFormatRGBA;
+}
 
-void TextureFinalize(void* userData)
+void
+TextureFinalize(void* userData)
 {
 	GreenTexture* texture = static_cast<GreenTexture*>(userData);
 	OrvaneLog("orvane_testplugin: finalized texture %d", texture->id);
 	delete texture;
 }
 
-int TextureField(lua_State* L, const char* field, void*)
+int
+TextureField(lua_State* L, const char* field, void*)
 {
 	if (strcmp(field, "greeting"))
 	{
@@ -40,7 +58,8 @@ int TextureField(lua_State* L, const char* field, void*)
 	return 1;
 }
 
-OrvaneExternalTextureCallbacks GreenCallbacks()
+OrvaneExternalTextureCallbacks
+GreenCallbacks()
 {
 	OrvaneExternalTextureCallbacks callbacks;
 	memset(&callbacks, 0, sizeof(callbacks));
@@ -56,7 +75,8 @@ OrvaneExternalTextureCallbacks GreenCallbacks()
 
 // plugin.newGreenTexture([recordSize]): the texture, or nothing when the
 // engine refused the record.
-int newGreenTexture(lua_State* L)
+int
+newGreenTexture(lua_State* L)
 {
 	OrvaneExternalTextureCallbacks callbacks = GreenCallbacks();
 	callbacks.size = (uint64_t)luaL_optinteger(L, 1, (lua_Integer)sizeof(callbacks));
@@ -76,7 +96,8 @@ int newGreenTexture(lua_State* L)
 }
 
 // plugin.textureId(texture): the id behind the texture's user data, or nil.
-int textureId(lua_State* L)
+int
+textureId(lua_State* L)
 {
 	lua_settop(L, 1);
 	GreenTexture* texture = static_cast<GreenTexture*>(OrvaneExternalGetUserData(L));
@@ -88,7 +109,8 @@ int textureId(lua_State* L)
 	return 1;
 }
 
-int fire(lua_State* L)
+int
+fire(lua_State* L)
 {
 	const char* phase = luaL_optstring(L, 1, "began");
 	OrvaneLuaNewEvent(L, "pluginEvent");
@@ -100,14 +122,16 @@ int fire(lua_State* L)
 	return 0;
 }
 
-int hasContext(lua_State* L)
+int
+hasContext(lua_State* L)
 {
 	lua_pushboolean(L, &sContext == lua_touserdata(L, lua_upvalueindex(1)));
 	return 1;
 }
 
 // plugin.paint(texture, r, g, b): new pixels, shown once the texture is invalidated.
-int paint(lua_State* L)
+int
+paint(lua_State* L)
 {
 	GreenTexture* texture = static_cast<GreenTexture*>(OrvaneExternalGetUserData(L));
 	if (!texture)
@@ -126,10 +150,10 @@ int paint(lua_State* L)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int luaopen_orvane_testplugin(lua_State* L)
+extern "C" __attribute__((visibility("default"))) int
+luaopen_orvane_testplugin(lua_State* L)
 {
-	static const luaL_Reg kFunctions[] =
-	{
+	static const luaL_Reg kFunctions[] = {
 		{ "fire", &fire },
 		{ "hasContext", &hasContext },
 		{ "newGreenTexture", &newGreenTexture },
