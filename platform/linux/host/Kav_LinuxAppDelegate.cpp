@@ -26,12 +26,12 @@ LinuxAppDelegate::LinuxAppDelegate(const LinuxAppInfo& info, const std::string& 
 	fRuntime(nullptr),
 	fPlugins(info.GetStringArray("OrvaneDelegates"), pluginsDirectory),
 	fSplash(nullptr),
-	fLaunchTime(0.0),
-	fFadeStart(0.0),
+	fLaunchTime(0),
+	fFadeStart(0),
 	fIsFading(false),
 	fSuspendCount(0)
 {
-	fLaunchTime = Now();
+	fLaunchTime = Kav_AbsoluteToMicroseconds(Kav_GetAbsoluteTime());
 }
 
 LinuxAppDelegate::~LinuxAppDelegate()
@@ -39,10 +39,10 @@ LinuxAppDelegate::~LinuxAppDelegate()
 	delete fSplash;
 }
 
-double
+uint64_t
 LinuxAppDelegate::Now() const
 {
-	return Kav_AbsoluteToMicroseconds(Kav_GetAbsoluteTime()) / 1000000.0;
+	return Kav_AbsoluteToMicroseconds(Kav_GetAbsoluteTime()) - fLaunchTime;
 }
 
 double
@@ -105,7 +105,8 @@ LinuxAppDelegate::DidLoadMain()
 		// allows.
 		fRuntime->SuspendCounted(true);
 		fIsFading = true;
-		fFadeStart = std::max(Now(), fLaunchTime + kSplashSeconds - kFadeSeconds);
+		uint64_t fadeStart = (uint64_t)((kSplashSeconds - kFadeSeconds) * 1000000.0 + 0.5);
+		fFadeStart = std::max(Now(), fadeStart);
 	}
 	fPlugins.DidLoadMain(*this);
 }
@@ -131,8 +132,13 @@ bool
 LinuxAppDelegate::UpdateSplashScreen()
 {
 	if (!fSplash || !fIsFading) { return false; }
-	double t = (Now() - fFadeStart) / kFadeSeconds;
-	if (t >= 1.0)
+	// The fade ends after the frame whose time reaches its end: that frame
+	// draws the last, fully faded step, and the game resumes on the next.
+	uint64_t fade = (uint64_t)(kFadeSeconds * 1000000.0 + 0.5);
+	uint64_t now = Now();
+	uint64_t elapsed = now > fFadeStart ? now - fFadeStart : 0;
+	double t = (double)elapsed / (double)fade;
+	if (elapsed > fade)
 	{
 		HideSplashScreen();
 		return false;

@@ -4,6 +4,7 @@
 #include "Kav_OrvaneAppDelegate.h"
 #include "OrvaneDelegate.h"
 
+#include <stdint.h>
 #include <string>
 
 namespace Kav
@@ -73,7 +74,9 @@ class LinuxAppDelegate : public OrvaneRuntime
 
 	private:
 		void HideSplashScreen();
-		double Now() const;
+		// Microseconds since launch: whole numbers, so the fade ends on the
+		// same frame whatever the absolute clock reads.
+		uint64_t Now() const;
 
 	private:
 		const LinuxAppInfo& fInfo;
@@ -82,9 +85,10 @@ class LinuxAppDelegate : public OrvaneRuntime
 		Runtime* fRuntime;
 		OrvaneAppDelegate fPlugins;
 		LinuxSplashScreen* fSplash;
-		// Seconds of the absolute clock.
-		double fLaunchTime;
-		double fFadeStart;
+		// Microseconds of the absolute clock at launch.
+		uint64_t fLaunchTime;
+		// Microseconds since launch.
+		uint64_t fFadeStart;
 		bool fIsFading;
 		int fSuspendCount;
 };
