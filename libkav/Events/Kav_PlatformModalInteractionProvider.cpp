@@ -60,30 +60,4 @@ PlatformModalInteractionProvider::EndSession()
 	ReleaseListener();
 }
 
-void
-PlatformModalInteractionProvider::DispatchCompletion(AddPropertiesCallback addProperties, void* data)
-{
-	lua_State* L = GetLuaState();
-	if (HasListener() && L)
-	{
-		int top = lua_gettop(L);
-		int nargs = PushListener(L, "completion");
-		ReleaseListener();
-		if (nargs >= 0)
-		{
-			CompletionEvent event;
-			nargs += event.Push(L);
-			if (addProperties)
-			{
-				addProperties(L, data);
-			}
-			LuaContext::DoCall(L, nargs, 0);
-		}
-		lua_settop(L, top);
-	}
-
-	ResumeRuntime();
-	ReleaseListener();
-}
-
 } // namespace Kav

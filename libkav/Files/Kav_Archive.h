@@ -18,6 +18,8 @@ class Archive
 	public:
 		// The status of a resource that is missing or cannot be read.
 		static constexpr int kResourceError = 6;
+		// An entry offset with this bit set means the data tag after the previous one.
+		static constexpr uint32_t kNextTagOffset = 0x80000000;
 
 	public:
 		Archive(Kav_Allocator* allocator, const char* path);

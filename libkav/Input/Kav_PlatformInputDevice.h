@@ -73,8 +73,12 @@ class PlatformInputDevice : public MEventDevice
 		static int getAxes(lua_State* L);
 		// The device of a userdata argument; null when its device died.
 		static PlatformInputDevice* CheckDevice(lua_State* L, int index);
+		// Points the userdata, if any, at nothing and drops its reference.
+		void ReleaseLuaView();
 
 	private:
+		static const int kNoRef = -2;
+
 		InputDeviceDescriptor fDescriptor;
 		InputAxisCollection fAxes;
 		// The userdata's registry reference in fLuaState; kNoRef when none.

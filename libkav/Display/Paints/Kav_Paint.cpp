@@ -1,6 +1,5 @@
 #include "Kav_Paint.h"
 
-#include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPaintObserver.h"
 #include "Kav_PaintAdapter.h"
@@ -108,19 +107,6 @@ const MLuaUserdataAdapter&
 Paint::GetObjectProxyVTable() const
 {
 	return PaintAdapter::Constant();
-}
-
-void
-Paint::PushProxy(lua_State* L)
-{
-	if (!fProxy)
-	{
-		LuaContext* context = LuaContext::GetContext(L);
-		fProxyState = context ? context->L() : L;
-		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(&GetObjectProxyVTable());
-	}
-	fProxy->Push(L);
 }
 
 int

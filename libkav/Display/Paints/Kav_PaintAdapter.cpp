@@ -243,4 +243,17 @@ PaintAdapter::GetHash(lua_State* L) const
 	return *sHash;
 }
 
+void
+Paint::PushProxy(lua_State* L)
+{
+	if (!fProxy)
+	{
+		LuaContext* context = LuaContext::GetContext(L);
+		fProxyState = context ? context->L() : L;
+		fProxy = LuaUserdataProxy::New(L, this);
+		fProxy->SetAdapter(&GetObjectProxyVTable());
+	}
+	fProxy->Push(L);
+}
+
 } // namespace Kav

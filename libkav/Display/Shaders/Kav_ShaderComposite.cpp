@@ -1,6 +1,5 @@
 #include "Kav_ShaderComposite.h"
 
-#include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_ShaderCompositeAdapter.h"
 #include "Kav_ShaderData.h"
@@ -162,24 +161,6 @@ ShaderComposite::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 		fInput2->RenderToTexture(renderer, geometry);
 	}
 	Shader::RenderToTexture(renderer, geometry);
-}
-
-int
-ShaderComposite::PushProxy(lua_State* L)
-{
-	if (fNodes.empty())
-	{
-		return Shader::PushProxy(L);
-	}
-	if (!fProxy)
-	{
-		LuaContext* context = LuaContext::GetContext(L);
-		fProxyState = context ? context->L() : L;
-		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(&ShaderCompositeAdapter::Constant());
-	}
-	fProxy->Push(L);
-	return 1;
 }
 
 // Only the node view goes: the root's parameter view is its block's own.

@@ -1,5 +1,6 @@
 #include "Kav_ShaderCompositeAdapter.h"
 
+#include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_ShaderComposite.h"
 #include "Kav_ShaderDataAdapter.h"
@@ -71,6 +72,24 @@ const StringHash&
 ShaderCompositeAdapter::GetHash(lua_State* L) const
 {
 	return ShaderDataAdapter::Constant().GetHash(L);
+}
+
+int
+ShaderComposite::PushProxy(lua_State* L)
+{
+	if (fNodes.empty())
+	{
+		return Shader::PushProxy(L);
+	}
+	if (!fProxy)
+	{
+		LuaContext* context = LuaContext::GetContext(L);
+		fProxyState = context ? context->L() : L;
+		fProxy = LuaUserdataProxy::New(L, this);
+		fProxy->SetAdapter(&ShaderCompositeAdapter::Constant());
+	}
+	fProxy->Push(L);
+	return 1;
 }
 
 } // namespace Kav
