@@ -7,7 +7,7 @@
 #include "Kav_ImageSheet.h"
 #include "Kav_ImageSheetPaint.h"
 #include "Kav_Log.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_RectObject.h"
@@ -149,7 +149,7 @@ ReadDirectory(lua_State* L, int& index)
 	{
 		return MPlatform::ResourceDirectory;
 	}
-	return LuaLibSystem::ToDirectory(L, index++);
+	return LuaDirectory::ToDirectory(L, index++);
 }
 
 int

@@ -5,7 +5,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaResource.h"
 #include "Kav_Log.h"
@@ -408,7 +408,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				lua_getfield(L, -1, "filename");
 				name = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
 				lua_getfield(L, -2, "baseDir");
-				directory = LuaLibSystem::ToDirectoryOrDefault(L, -1, MPlatform::ResourceDirectory);
+				directory = LuaDirectory::ToDirectoryOrDefault(L, -1, MPlatform::ResourceDirectory);
 				lua_pop(L, 2);
 			}
 			else
@@ -416,7 +416,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				name = lua_tostring(L, -1);
 			}
 			String path(LuaContext::GetAllocator(L));
-			LuaLibSystem::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
+			LuaDirectory::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
 			if (path.IsEmpty())
 			{
 				lua_pop(L, 1);
