@@ -11,7 +11,7 @@
 #include "Kav_Log.h"
 #include "Kav_MPlatform.h"
 #include "Kav_RectObject.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 #include "Kav_Scheduler.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_String.h"
@@ -63,7 +63,7 @@ class GeocodeTask : public Task
 			fIsAddress(isAddress),
 			fFound(place != nullptr),
 			fRequest(request ? request : ""),
-			fRuntime(nullptr),
+			fSink(nullptr),
 			fDueTime(0.0)
 		{
 			if (place)
@@ -74,15 +74,15 @@ class GeocodeTask : public Task
 		}
 		virtual ~GeocodeTask() { delete fListener; }
 
-		void SetDue(const Runtime& runtime)
+		void SetDue(const MEventSink& sink)
 		{
-			fRuntime = &runtime;
-			fDueTime = runtime.GetElapsedMS() + (fFound ? 1000.0 * fPlace.delay : 0.0);
+			fSink = &sink;
+			fDueTime = sink.GetElapsedMS() + (fFound ? 1000.0 * fPlace.delay : 0.0);
 		}
 
 		virtual void operator()(Scheduler& sender) override
 		{
-			if (fRuntime && fRuntime->GetElapsedMS() < fDueTime)
+			if (fSink && fSink->GetElapsedMS() < fDueTime)
 			{
 				return;
 			}
@@ -122,18 +122,18 @@ class GeocodeTask : public Task
 		bool fFound;
 		std::string fRequest;
 		PlatformMapViewObject::Place fPlace;
-		const Runtime* fRuntime;
+		const MEventSink* fSink;
 		double fDueTime;
 };
 
 void
 Answer(lua_State* L, GeocodeTask* task)
 {
-	if (LuaContext::HasRuntime(L))
+	MEventSink* sink = LuaContext::GetEventSink(L);
+	if (sink)
 	{
-		Runtime* runtime = LuaContext::GetRuntime(L);
-		task->SetDue(*runtime);
-		runtime->GetScheduler().Append(task);
+		task->SetDue(*sink);
+		sink->PostTask(task);
 		return;
 	}
 	task->Dispatch();
