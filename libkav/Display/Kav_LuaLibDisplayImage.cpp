@@ -11,7 +11,6 @@
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_RectObject.h"
-#include "Kav_Runtime.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_Vertex2.h"
 

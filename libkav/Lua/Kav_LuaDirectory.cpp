@@ -18,6 +18,9 @@ namespace Kav
 // The directory constants point into this block: directory i is kDirectoryBase + i.
 static const char kDirectoryBase[LuaDirectory::kNumDirectories] = { 0 };
 
+// media.RemoteSource points here.
+static const char kRemoteSourceBase[1] = { 0 };
+
 // Longer file names resolve to no value at all.
 static const size_t kMaxFilenameLength = 128;
 
@@ -31,6 +34,12 @@ const char*
 LuaDirectory::DirectoryConstantBase()
 {
 	return kDirectoryBase;
+}
+
+const char*
+LuaDirectory::RemoteSourceConstant()
+{
+	return kRemoteSourceBase;
 }
 
 int
@@ -140,6 +149,29 @@ LuaDirectory::PushPath(lua_State* L, const char* function, const char* filename,
 		lua_pushstring(L, path.GetString());
 	}
 	return 1;
+}
+
+void
+LuaDirectory::ResolvePathArguments(lua_State* L, int& index, String& result, bool& isRemote)
+{
+	const char* name = lua_tostring(L, index);
+	++index;
+	isRemote = false;
+	int directory = MPlatform::ResourceDirectory;
+	if (lua_type(L, index) == LUA_TLIGHTUSERDATA)
+	{
+		const void* value = lua_touserdata(L, index);
+		++index;
+		if (Kav_LuaIsConstantOf(RemoteSourceConstant(), value, 1))
+		{
+			isRemote = true;
+			result.Set(name);
+			return;
+		}
+		directory = Kav_LuaIndexForConstant(DirectoryConstantBase(), value,
+			kNumDirectories, MPlatform::ResourceDirectory);
+	}
+	PathForFile(L, nullptr, name, directory, MPlatform::kDefaultPathFlags, result);
 }
 
 } // namespace Kav

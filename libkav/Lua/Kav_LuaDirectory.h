@@ -20,6 +20,8 @@ class LuaDirectory
 
 		// Directory i is the light userdata DirectoryConstantBase() + i.
 		static const char* DirectoryConstantBase();
+		// The light userdata media.RemoteSource: a name that is no file.
+		static const char* RemoteSourceConstant();
 		// The directory of a directory-constant argument; 0 (resource) otherwise.
 		static int ToDirectory(lua_State* L, int index);
 		static int ToDirectoryOrDefault(lua_State* L, int index, int defaultDirectory);
@@ -39,6 +41,10 @@ class LuaDirectory
 		// Pushes the platform's path of filename in directory: nil when there is
 		// none, no value when the name is too long. Returns the number pushed.
 		static int PushPath(lua_State* L, const char* function, const char* filename, int directory, unsigned int flags);
+		// Reads a file name at index and an optional base directory or
+		// media.RemoteSource after it; index ends after what was read. A
+		// remote name is the result unchanged.
+		static void ResolvePathArguments(lua_State* L, int& index, String& result, bool& isRemote);
 };
 
 } // namespace Kav
