@@ -27,7 +27,6 @@ static const char kEventSoundMetatable[] = "media.EventSound";
 static const char kRecorderMetatable[] = "media.AudioRecorder";
 // media.PhotoLibrary, media.Camera, media.SavedPhotosAlbum.
 static const char kSourceBase[PlatformImageProvider::kNumSources] = { 0, 0, 0 };
-static const char kRemoteSourceBase[1] = { 0 };
 
 static MPlatform&
 PlatformOf(lua_State* L)
@@ -69,29 +68,6 @@ ToTypedUserdata(lua_State* L, int index, const char* metatableName)
 	bool isSame = lua_rawequal(L, -1, -2);
 	lua_pop(L, 2);
 	return isSame ? Lua::ToUserdata(L, index) : nullptr;
-}
-
-void
-LuaLibMedia::ResolvePathArguments(lua_State* L, int& index, String& result, bool& isRemote)
-{
-	const char* name = lua_tostring(L, index);
-	++index;
-	isRemote = false;
-	int directory = MPlatform::ResourceDirectory;
-	if (lua_type(L, index) == LUA_TLIGHTUSERDATA)
-	{
-		const void* value = lua_touserdata(L, index);
-		++index;
-		if (Kav_LuaIsConstantOf(kRemoteSourceBase, value, 1))
-		{
-			isRemote = true;
-			result.Set(name);
-			return;
-		}
-		directory = Kav_LuaIndexForConstant(LuaLibSystem::DirectoryConstantBase(), value,
-			LuaLibSystem::kNumDirectories, MPlatform::ResourceDirectory);
-	}
-	LuaLibSystem::PathForFile(L, nullptr, name, directory, MPlatform::kDefaultPathFlags, result);
 }
 
 // Event sounds
@@ -590,7 +566,7 @@ LuaLibMedia::Open(lua_State* L)
 		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kSourceBase, i)));
 		lua_setfield(L, -2, kSourceNames[i]);
 	}
-	lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kRemoteSourceBase, 0)));
+	lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(RemoteSourceConstant(), 0)));
 	lua_setfield(L, -2, "RemoteSource");
 
 	luaL_newmetatable(L, kRecorderMetatable);

@@ -1,6 +1,8 @@
 #ifndef Kav_LuaLibMedia_H
 #define Kav_LuaLibMedia_H
 
+#include "Kav_LuaDirectory.h"
+
 struct lua_State;
 
 namespace Kav
@@ -11,15 +13,10 @@ class String;
 // The Lua library "media": event sounds, the one streamed sound, full-screen
 // video, photo and video pickers and the audio recorder. The work is the
 // platform's; this checks arguments and hands them over.
-class LuaLibMedia
+class LuaLibMedia : public LuaDirectory
 {
 	public:
 		static int Open(lua_State* L);
-
-		// Reads a file name at index and an optional base directory or
-		// media.RemoteSource after it; index ends after what was read. A
-		// remote name is the result unchanged.
-		static void ResolvePathArguments(lua_State* L, int& index, String& result, bool& isRemote);
 
 	private:
 		static int playEventSound(lua_State* L);

@@ -2,7 +2,6 @@
 
 #include "Kav_DeviceOrientation.h"
 #include "Kav_Display.h"
-#include "Kav_FileName.h"
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
@@ -34,13 +33,7 @@
 namespace Kav
 {
 
-// The directory constants point into this block: directory i is kDirectoryBase + i.
-static const char kDirectoryBase[LuaLibSystem::kNumDirectories] = { 0 };
-
 static const char kNotificationMetatable[] = "notification";
-
-// Longer file names resolve to no value at all.
-static const size_t kMaxFilenameLength = 128;
 
 static MPlatform&
 PlatformFor(lua_State* L)
@@ -103,30 +96,6 @@ SwitchEventSource(lua_State* L, bool on)
 	{
 		device.EndNotifications(type);
 	}
-}
-
-// Pushes the platform's path of filename in directory: nil when there is none,
-// no value when the name is too long. Returns the number of values pushed.
-static int
-PushPath(lua_State* L, const char* function, const char* filename, int directory, unsigned int flags)
-{
-	if (filename && strlen(filename) >= kMaxFilenameLength)
-	{
-		return 0;
-	}
-
-	MPlatform& platform = PlatformFor(L);
-	String path(platform.GetAllocator());
-	LuaLibSystem::PathForFile(L, function, filename, directory, flags, path);
-	if (path.IsEmpty())
-	{
-		lua_pushnil(L);
-	}
-	else
-	{
-		lua_pushstring(L, path.GetString());
-	}
-	return 1;
 }
 
 // ----------------------------------------------------------------------------
@@ -261,7 +230,7 @@ LuaLibSystem::Open(lua_State* L)
 	}
 	for (const auto& d : kDirectories)
 	{
-		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(kDirectoryBase, d.directory)));
+		lua_pushlightuserdata(L, const_cast<void*>(Kav_LuaConstantForIndex(DirectoryConstantBase(), d.directory)));
 		lua_setfield(L, -2, d.name);
 	}
 
@@ -359,37 +328,6 @@ LuaLibSystem::request(lua_State* L)
 	return 1;
 }
 
-const char*
-LuaLibSystem::DirectoryConstantBase()
-{
-	return kDirectoryBase;
-}
-
-int
-LuaLibSystem::ToDirectory(lua_State* L, int index)
-{
-	return ToDirectoryOrDefault(L, index, MPlatform::ResourceDirectory);
-}
-
-int
-LuaLibSystem::ToDirectoryOrDefault(lua_State* L, int index, int defaultDirectory)
-{
-	if (lua_type(L, index) != LUA_TLIGHTUSERDATA)
-	{
-		return defaultDirectory;
-	}
-	return Kav_LuaIndexForConstant(kDirectoryBase, lua_touserdata(L, index), kNumDirectories, defaultDirectory);
-}
-
-bool
-LuaLibSystem::IsWritableDirectory(int directory)
-{
-	return MPlatform::DocumentsDirectory == directory
-		|| MPlatform::TemporaryDirectory == directory
-		|| MPlatform::CachesDirectory == directory
-		|| MPlatform::ApplicationSupportDirectory == directory;
-}
-
 int
 LuaLibSystem::EventTypeForName(const char* name)
 {
@@ -425,68 +363,6 @@ LuaLibSystem::EventTypeForName(const char* name)
 		}
 	}
 	return -1;
-}
-
-bool
-LuaLibSystem::RefusesFileName(lua_State* L, const char* function, const char* filename)
-{
-	if (!FileName::LeavesBase(filename))
-	{
-		return false;
-	}
-
-	// Without a given name, the running function's own (as Lua called it).
-	lua_Debug info;
-	if (!function && lua_getstack(L, 0, &info) && lua_getinfo(L, "n", &info) && info.name)
-	{
-		function = info.name;
-	}
-	OrvaneLuaWarning(L, "%s: the file name '%s' leads out of its base directory", function ? function : "file", filename);
-	return true;
-}
-
-bool
-LuaLibSystem::PathForFile(lua_State* L, const char* function, const char* filename, int directory, unsigned int flags,
-	String& result)
-{
-	if (RefusesFileName(L, function, filename))
-	{
-		result.Set(nullptr);
-		return false;
-	}
-	PlatformFor(L).PathForFile(filename, directory, flags, result);
-	return !result.IsEmpty();
-}
-
-int
-LuaLibSystem::PushPathForTable(lua_State* L, int index, bool* isImage, const char* function)
-{
-	if (!lua_istable(L, index))
-	{
-		return 0;
-	}
-
-	index = Lua::Normalize(L, index);
-	int top = lua_gettop(L);
-	lua_getfield(L, index, "filename");
-	lua_getfield(L, index, "baseDir");
-	lua_getfield(L, index, "type");
-	if (isImage)
-	{
-		*isImage = lua_type(L, -1) == LUA_TSTRING && 0 == strcmp(lua_tostring(L, -1), "image");
-	}
-
-	int count = 0;
-	if (lua_isstring(L, top + 1) && lua_type(L, top + 2) == LUA_TLIGHTUSERDATA)
-	{
-		const char* filename = lua_tostring(L, top + 1);
-		count = PushPath(L, function, filename, ToDirectory(L, top + 2), MPlatform::kDefaultPathFlags);
-	}
-
-	// Keep only the path.
-	lua_replace(L, top + 1);
-	lua_settop(L, top + count);
-	return count;
 }
 
 // ----------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #ifndef Kav_LuaLibSystem_H
 #define Kav_LuaLibSystem_H
 
+#include "Kav_LuaDirectory.h"
+
 struct lua_State;
 
 namespace Kav
@@ -10,38 +12,15 @@ class String;
 
 // The Lua library "system": paths in the sandbox directories, device and build
 // information, preferences, event sources, the runtime clock, local
-// notifications and the platform's requests.
-class LuaLibSystem
+// notifications and the platform's requests. The directory constants and
+// path helpers are LuaDirectory's, reached through this class too.
+class LuaLibSystem : public LuaDirectory
 {
 	public:
-		// Number of directory constants: indices 0 to 11 of the platform's path lookup.
-		static constexpr int kNumDirectories = 12;
-
 		static int Open(lua_State* L);
-
-		// Directory i is the light userdata DirectoryConstantBase() + i.
-		static const char* DirectoryConstantBase();
-		// The directory of a directory-constant argument; 0 (resource) otherwise.
-		static int ToDirectory(lua_State* L, int index);
-		static int ToDirectoryOrDefault(lua_State* L, int index, int defaultDirectory);
-		static bool IsWritableDirectory(int directory);
 
 		// A MPlatformDevice::EventType for an event-source name; -1 when unknown.
 		static int EventTypeForName(const char* name);
-
-		// Pushes the path of a {filename, baseDir} table; returns the number of
-		// values pushed (0 or 1). isImage tells whether its type is "image".
-		// function names the caller in the warning about a refused name.
-		static int PushPathForTable(lua_State* L, int index, bool* isImage = nullptr, const char* function = nullptr);
-
-		// A name whose ".." components lead out of its base directory has no
-		// path in it: true after a warning naming the function (null: the
-		// running function's name as Lua called it).
-		static bool RefusesFileName(lua_State* L, const char* function, const char* filename);
-		// The platform's path of a file name in a directory, refusing such a
-		// name; false (and an empty result) when there is no path.
-		static bool PathForFile(lua_State* L, const char* function, const char* filename, int directory,
-			unsigned int flags, String& result);
 
 	public:
 		static int __proxyindex(lua_State* L);

@@ -5,10 +5,8 @@
 #include "Kav_LuaLibPhysics.h"
 #include "Kav_LuaLibSqlite3.h"
 #include "Kav_LuaLibStore.h"
-#include "Kav_LuaModules.h"
 #include "Kav_ThirdPartyLua.h"
 
-#include <string.h>
 
 #include <array>
 #include <utility>
@@ -108,19 +106,6 @@ LuaPreloads::GetList()
 {
 	static const std::array<luaL_Reg, kNumPreloads + 1> sList = MakeList(std::make_index_sequence<kNumPreloads>());
 	return sList.data();
-}
-
-lua_CFunction
-LuaPreloads::FindChunkLoader(const char* chunkName)
-{
-	for (const Kav_LuaModule* module = Kav_LuaModules; module->fName; ++module)
-	{
-		if (0 == strcmp(module->fName, chunkName))
-		{
-			return module->fLoader;
-		}
-	}
-	return NULL;
 }
 
 } // namespace Kav

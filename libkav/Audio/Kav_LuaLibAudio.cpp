@@ -5,7 +5,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibAL.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformAudioSessionManager.h"
 #include "Kav_PlatformOpenALPlayer.h"
@@ -99,10 +99,10 @@ void
 ResolvePath(lua_State* L, const char* function, String& path, bool& directoryGiven)
 {
 	directoryGiven = LUA_TLIGHTUSERDATA == lua_type(L, 2);
-	int directory = directoryGiven ? LuaLibSystem::ToDirectory(L, 2) : MPlatform::ResourceDirectory;
+	int directory = directoryGiven ? LuaDirectory::ToDirectory(L, 2) : MPlatform::ResourceDirectory;
 	if (LuaContext::GetPlatform(L))
 	{
-		LuaLibSystem::PathForFile(L, function, lua_tostring(L, 1), directory, MPlatform::kTestFileExists, path);
+		LuaDirectory::PathForFile(L, function, lua_tostring(L, 1), directory, MPlatform::kTestFileExists, path);
 	}
 }
 

@@ -3,7 +3,7 @@
 #include "Kav_DisplayDefaults.h"
 #include "Kav_DisplayViewport.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaPreloads.h"
+#include "Kav_LuaChunkLoaders.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_Runtime.h"
@@ -145,7 +145,7 @@ Display::ReadContentTable(lua_State* L, int index, ProgramHeader& header)
 void
 Display::ReadImageSuffixTable(lua_State* L, int index)
 {
-	lua_CFunction loader = LuaPreloads::FindChunkLoader("runtime");
+	lua_CFunction loader = LuaChunkLoaders::FindChunkLoader("runtime");
 	int top = lua_gettop(L);
 	int status = loader ? LuaContext::DoBufferOnState(L, loader, nullptr) : -1;
 	lua_settop(L, top);

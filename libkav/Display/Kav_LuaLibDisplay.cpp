@@ -16,7 +16,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibNative.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_Paint.h"
@@ -215,7 +215,7 @@ NewImagePaint(lua_State* L, Display& display, int index)
 	BitmapPaint* paint = nullptr;
 	if (filename)
 	{
-		int baseDir = LuaLibSystem::ToDirectory(L, -1);
+		int baseDir = LuaDirectory::ToDirectory(L, -1);
 		paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDir, TextureFactory::kSuffixVariantFlag);
 		const PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
 		if (bitmap && (0 == bitmap->Width() || 0 == bitmap->Height()))

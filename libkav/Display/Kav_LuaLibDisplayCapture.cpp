@@ -7,7 +7,7 @@
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaResource.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
@@ -309,7 +309,7 @@ ReadSaveTable(lua_State* L, SaveOptions& options)
 	options.filename = lua_tostring(L, -1);
 
 	lua_getfield(L, 2, "baseDir");
-	options.directory = LuaLibSystem::ToDirectoryOrDefault(L, -1, MPlatform::DocumentsDirectory);
+	options.directory = LuaDirectory::ToDirectoryOrDefault(L, -1, MPlatform::DocumentsDirectory);
 	lua_pop(L, 1);
 
 	bool save = false;
@@ -358,13 +358,13 @@ LuaLibDisplay::save(lua_State* L)
 	else
 	{
 		options.filename = luaL_checkstring(L, 2);
-		options.directory = LuaLibSystem::ToDirectoryOrDefault(L, 3, MPlatform::DocumentsDirectory);
+		options.directory = LuaDirectory::ToDirectoryOrDefault(L, 3, MPlatform::DocumentsDirectory);
 	}
-	if (!LuaLibSystem::IsWritableDirectory(options.directory))
+	if (!LuaDirectory::IsWritableDirectory(options.directory))
 	{
 		options.directory = MPlatform::DocumentsDirectory;
 	}
-	if (LuaLibSystem::RefusesFileName(L, "display.save()", options.filename))
+	if (LuaDirectory::RefusesFileName(L, "display.save()", options.filename))
 	{
 		return 0;
 	}

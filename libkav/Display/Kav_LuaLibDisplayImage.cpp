@@ -7,11 +7,10 @@
 #include "Kav_ImageSheet.h"
 #include "Kav_ImageSheetPaint.h"
 #include "Kav_Log.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_RectObject.h"
-#include "Kav_Runtime.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_Vertex2.h"
 
@@ -149,7 +148,7 @@ ReadDirectory(lua_State* L, int& index)
 	{
 		return MPlatform::ResourceDirectory;
 	}
-	return LuaLibSystem::ToDirectory(L, index++);
+	return LuaDirectory::ToDirectory(L, index++);
 }
 
 int

@@ -10,7 +10,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibNative.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_OutlineTracer.h"
 #include "Kav_PlatformBitmap.h"
@@ -111,7 +111,7 @@ LuaLibGraphics::newMask(lua_State* L)
 	{
 		return 0;
 	}
-	return FilePath::PushNewUserdata(L, filename, LuaLibSystem::ToDirectory(L, 2));
+	return FilePath::PushNewUserdata(L, filename, LuaDirectory::ToDirectory(L, 2));
 }
 
 int
@@ -216,7 +216,7 @@ LuaLibGraphics::newOutline(lua_State* L)
 	Display& display = DisplayOf(L);
 	if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER)
 	{
-		int baseDirectory = lua_type(L, 3) == LUA_TLIGHTUSERDATA ? LuaLibSystem::ToDirectory(L, 3) : MPlatform::ResourceDirectory;
+		int baseDirectory = lua_type(L, 3) == LUA_TLIGHTUSERDATA ? LuaDirectory::ToDirectory(L, 3) : MPlatform::ResourceDirectory;
 		std::unique_ptr<BitmapPaint> paint(BitmapPaint::NewBitmap(display.GetRuntime(), lua_tostring(L, 2), baseDirectory,
 			TextureFactory::kSuffixVariantFlag));
 		PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
@@ -260,7 +260,7 @@ LuaLibGraphics::newImageSheet(lua_State* L)
 	int baseDirectory = MPlatform::ResourceDirectory;
 	if (lua_type(L, 2) == LUA_TLIGHTUSERDATA)
 	{
-		baseDirectory = LuaLibSystem::ToDirectory(L, 2);
+		baseDirectory = LuaDirectory::ToDirectory(L, 2);
 		options = 3;
 	}
 	if (!lua_istable(L, options))
@@ -286,7 +286,7 @@ NewImageTexture(lua_State* L, Display& display, int params)
 	lua_getfield(L, params, "filename");
 	const char* filename = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
 	lua_getfield(L, params, "baseDir");
-	int baseDirectory = LuaLibSystem::ToDirectory(L, -1);
+	int baseDirectory = LuaDirectory::ToDirectory(L, -1);
 	lua_getfield(L, params, "isMask");
 	bool isMask = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
 	if (!filename)

@@ -7,7 +7,7 @@
 #include "Kav_HitTestObject.h"
 #include "Kav_LuaContext.h"
 #include "Kav_Matrix.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 #include "Kav_StageObject.h"
 
 #include "lua.h"
@@ -69,8 +69,8 @@ HitEvent::Push(lua_State* L) const
 	BaseEvent::Push(L);
 	if (fTime < 0.0)
 	{
-		Runtime* runtime = LuaContext::GetRuntime(L);
-		fTime = runtime ? runtime->GetElapsedMS() : 0.0;
+		MEventSink* sink = LuaContext::GetEventSink(L);
+		fTime = sink ? sink->GetElapsedMS() : 0.0;
 	}
 	SetNumber(L, "x", fX);
 	SetNumber(L, "y", fY);

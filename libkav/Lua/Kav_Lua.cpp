@@ -1,7 +1,7 @@
 #include "Kav_Lua.h"
 
 #include "Kav_Log.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MCriticalSection.h"
 #include "Kav_MPlatform.h"
 #include "Kav_String.h"
@@ -1008,8 +1008,8 @@ Kav_LuaPathForFileArgs(lua_State* L, const Kav::MPlatform& platform, int index, 
 	int directory = Kav::MPlatform::ResourceDirectory;
 	if (lua_islightuserdata(L, next))
 	{
-		directory = Kav_LuaIndexForConstant(Kav::LuaLibSystem::DirectoryConstantBase(), lua_touserdata(L, next),
-			Kav::LuaLibSystem::kNumDirectories, Kav::MPlatform::ResourceDirectory);
+		directory = Kav_LuaIndexForConstant(Kav::LuaDirectory::DirectoryConstantBase(), lua_touserdata(L, next),
+			Kav::LuaDirectory::kNumDirectories, Kav::MPlatform::ResourceDirectory);
 		++next;
 	}
 	platform.PathForFile(filename, directory, 0, result);

@@ -535,7 +535,7 @@ LuaContext::OpenBaseLibraries(lua_State* L)
 void
 LuaContext::RunInit(lua_State* L)
 {
-	lua_CFunction loader = LuaPreloads::FindChunkLoader("init");
+	lua_CFunction loader = LuaChunkLoaders::FindChunkLoader("init");
 	if (!loader)
 	{
 		return;

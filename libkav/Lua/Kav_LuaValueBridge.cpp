@@ -1,6 +1,6 @@
 #include "Kav_LuaValueBridge.h"
 
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 
 #include "lua.h"
 
@@ -96,7 +96,7 @@ ToValueAtDepth(lua_State* L, int index, int depth)
 			bool isFile = lua_isstring(L, -2) && lua_type(L, -1) == LUA_TLIGHTUSERDATA;
 			lua_pop(L, 2);
 			if (!isFile) { return ToDictionaryAtDepth(L, index, depth); }
-			if (LuaLibSystem::PushPathForTable(L, index) == 0) { return nullptr; }
+			if (LuaDirectory::PushPathForTable(L, index) == 0) { return nullptr; }
 			// A file without a path (its name left the directory) is no value.
 			if (!lua_isstring(L, -1))
 			{

@@ -1,6 +1,6 @@
 #include "Kav_BrowserWebPopup.h"
 
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 
 #include "lua.h"
 
@@ -34,9 +34,9 @@ BrowserWebPopup::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 		}
 		else if (LUA_TLIGHTUSERDATA == type)
 		{
-			const char* base = LuaLibSystem::DirectoryConstantBase();
+			const char* base = LuaDirectory::DirectoryConstantBase();
 			const char* value = static_cast<const char*>(lua_touserdata(L, valueIndex));
-			bool isDirectory = value >= base && value < base + LuaLibSystem::kNumDirectories;
+			bool isDirectory = value >= base && value < base + LuaDirectory::kNumDirectories;
 			fBaseDirectory = isDirectory ? (int)(value - base) : -1;
 		}
 		return true;

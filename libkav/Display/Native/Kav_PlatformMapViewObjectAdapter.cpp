@@ -5,13 +5,13 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaResource.h"
 #include "Kav_Log.h"
 #include "Kav_MPlatform.h"
 #include "Kav_RectObject.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 #include "Kav_Scheduler.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_String.h"
@@ -63,7 +63,7 @@ class GeocodeTask : public Task
 			fIsAddress(isAddress),
 			fFound(place != nullptr),
 			fRequest(request ? request : ""),
-			fRuntime(nullptr),
+			fSink(nullptr),
 			fDueTime(0.0)
 		{
 			if (place)
@@ -74,15 +74,15 @@ class GeocodeTask : public Task
 		}
 		virtual ~GeocodeTask() { delete fListener; }
 
-		void SetDue(const Runtime& runtime)
+		void SetDue(const MEventSink& sink)
 		{
-			fRuntime = &runtime;
-			fDueTime = runtime.GetElapsedMS() + (fFound ? 1000.0 * fPlace.delay : 0.0);
+			fSink = &sink;
+			fDueTime = sink.GetElapsedMS() + (fFound ? 1000.0 * fPlace.delay : 0.0);
 		}
 
 		virtual void operator()(Scheduler& sender) override
 		{
-			if (fRuntime && fRuntime->GetElapsedMS() < fDueTime)
+			if (fSink && fSink->GetElapsedMS() < fDueTime)
 			{
 				return;
 			}
@@ -122,18 +122,18 @@ class GeocodeTask : public Task
 		bool fFound;
 		std::string fRequest;
 		PlatformMapViewObject::Place fPlace;
-		const Runtime* fRuntime;
+		const MEventSink* fSink;
 		double fDueTime;
 };
 
 void
 Answer(lua_State* L, GeocodeTask* task)
 {
-	if (LuaContext::HasRuntime(L))
+	MEventSink* sink = LuaContext::GetEventSink(L);
+	if (sink)
 	{
-		Runtime* runtime = LuaContext::GetRuntime(L);
-		task->SetDue(*runtime);
-		runtime->GetScheduler().Append(task);
+		task->SetDue(*sink);
+		sink->PostTask(task);
 		return;
 	}
 	task->Dispatch();
@@ -408,7 +408,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				lua_getfield(L, -1, "filename");
 				name = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
 				lua_getfield(L, -2, "baseDir");
-				directory = LuaLibSystem::ToDirectoryOrDefault(L, -1, MPlatform::ResourceDirectory);
+				directory = LuaDirectory::ToDirectoryOrDefault(L, -1, MPlatform::ResourceDirectory);
 				lua_pop(L, 2);
 			}
 			else
@@ -416,7 +416,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 				name = lua_tostring(L, -1);
 			}
 			String path(LuaContext::GetAllocator(L));
-			LuaLibSystem::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
+			LuaDirectory::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
 			if (path.IsEmpty())
 			{
 				lua_pop(L, 1);

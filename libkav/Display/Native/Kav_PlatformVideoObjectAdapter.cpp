@@ -2,7 +2,7 @@
 
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaLibMedia.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_MVideoSource.h"
 #include "Kav_String.h"
@@ -36,7 +36,7 @@ load(lua_State* L)
 	int index = 2;
 	String path(LuaContext::GetAllocator(L));
 	bool isRemote = false;
-	LuaLibMedia::ResolvePathArguments(L, index, path, isRemote);
+	LuaDirectory::ResolvePathArguments(L, index, path, isRemote);
 	if (!video->Load(path.GetString(), isRemote))
 	{
 		OrvaneLuaWarning(L, "video:load() could not load video from path '%s'", lua_tostring(L, 2));

@@ -2,7 +2,7 @@
 
 #include "Kav_BrowserUrl.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_MPlatform.h"
@@ -32,9 +32,9 @@ BaseAt(lua_State* L, int index)
 {
 	if (LUA_TLIGHTUSERDATA == lua_type(L, index))
 	{
-		const char* base = LuaLibSystem::DirectoryConstantBase();
+		const char* base = LuaDirectory::DirectoryConstantBase();
 		const char* value = static_cast<const char*>(lua_touserdata(L, index));
-		if (value >= base && value < base + LuaLibSystem::kNumDirectories)
+		if (value >= base && value < base + LuaDirectory::kNumDirectories)
 		{
 			String path(LuaContext::GetAllocator(L));
 			LuaContext::GetPlatform(L)->PathForFile(nullptr, (int)(value - base), MPlatform::kDefaultPathFlags, path);

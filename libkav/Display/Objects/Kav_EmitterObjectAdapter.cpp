@@ -2,7 +2,7 @@
 
 #include "Kav_Display.h"
 #include "Kav_Lua.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_ValueNode.h"
 
@@ -113,7 +113,7 @@ EmitterObject::Initialize(lua_State* L, Display& display)
 		OrvaneLuaError(L, "emitter initialization: textureFileName hasn't been specified");
 		return false;
 	}
-	int directory = LuaLibSystem::ToDirectoryOrDefault(L, 2, MPlatform::ResourceDirectory);
+	int directory = LuaDirectory::ToDirectoryOrDefault(L, 2, MPlatform::ResourceDirectory);
 	if (!FindTexture(display, fTextureFileName.c_str(), directory, kEmitterLoadFlags))
 	{
 		fParticles.clear();

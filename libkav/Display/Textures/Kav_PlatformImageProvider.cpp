@@ -4,8 +4,8 @@
 #include "Kav_Display.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_MEventSink.h"
 #include "Kav_PlatformBitmap.h"
-#include "Kav_Runtime.h"
 
 #include "lua.h"
 
@@ -31,9 +31,8 @@ PlatformImageProvider::AddProperties(lua_State* L, void* data)
 		result->bitmap = nullptr;
 		if (LuaContext::HasRuntime(L))
 		{
-			Runtime& runtime = *LuaContext::GetRuntime(L);
-			BitmapPaint* paint = BitmapPaint::NewBitmapFromBitmap(runtime.GetDisplay().GetTextureFactory(), bitmap, false);
-			Display& display = LuaLibDisplay::DisplayFor(L);
+			Display& display = LuaContext::GetEventSink(L)->GetDisplay();
+			BitmapPaint* paint = BitmapPaint::NewBitmapFromBitmap(display.GetTextureFactory(), bitmap, false);
 			if (paint && LuaLibDisplay::PushImage(L, nullptr, paint, display, nullptr))
 			{
 				lua_setfield(L, -2, "target");

@@ -5,7 +5,7 @@
 #include "Kav_DisplayDefaults.h"
 #include "Kav_FilePath.h"
 #include "Kav_Log.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Runtime.h"
@@ -126,7 +126,7 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 	}
 
 	// Named by the running Lua function (newImage, newImageSheet, a fill...).
-	if (kLiteralPath != baseDirectory && GetL() && LuaLibSystem::RefusesFileName(GetL(), nullptr, path))
+	if (kLiteralPath != baseDirectory && GetL() && LuaDirectory::RefusesFileName(GetL(), nullptr, path))
 	{
 		return SharedPtr<TextureResource>();
 	}

@@ -1,7 +1,7 @@
 #include "Kav_TextureResourceAdapter.h"
 
 #include "Kav_Lua.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_StringHash.h"
 #include "Kav_TextureFactory.h"
@@ -65,7 +65,7 @@ TextureResourceAdapter::ValueForKey(const LuaUserdataProxy& sender, lua_State* L
 			lua_pushstring(L, resource->GetName().c_str());
 			return 1;
 		case 1:
-			lua_pushlightuserdata(L, const_cast<char*>(LuaLibSystem::DirectoryConstantBase()) + TextureFactory::kVirtualTextures);
+			lua_pushlightuserdata(L, const_cast<char*>(LuaDirectory::DirectoryConstantBase()) + TextureFactory::kVirtualTextures);
 			return 1;
 		case 2:
 			lua_pushstring(L, TypeName(resource->GetType()));

@@ -6,7 +6,7 @@
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_ParticleSystemObject.h"
-#include "Kav_Runtime.h"
+#include "Kav_MEventSink.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -23,7 +23,7 @@ LuaLibPhysics::newParticleSystem(lua_State* L)
 	{
 		return 0;
 	}
-	Display& display = LuaContext::GetRuntime(L)->GetDisplay();
+	Display& display = LuaContext::GetEventSink(L)->GetDisplay();
 	// Lua errors unwind through here: the object must not outlive them.
 	std::unique_ptr<ParticleSystemObject> system(new ParticleSystemObject());
 	system->Initialize(L, display);

@@ -7,7 +7,7 @@
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaLibPhysics.h"
-#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_MPlatform.h"
 #include "Kav_ParticleSolver.h"
@@ -177,7 +177,7 @@ ParticleSystemObject::Initialize(lua_State* L, Display& display)
 		filename = luaL_checklstring(L, -1, nullptr);
 		lua_pop(L, 1);
 		lua_getfield(L, 1, "baseDir");
-		directory = LuaLibSystem::ToDirectoryOrDefault(L, lua_gettop(L), MPlatform::ResourceDirectory);
+		directory = LuaDirectory::ToDirectoryOrDefault(L, lua_gettop(L), MPlatform::ResourceDirectory);
 		lua_pop(L, 1);
 		float imageRadius = def.radius * fPixelsPerMetre;
 		ReadNumber(L, 1, "imageRadius", imageRadius);
