@@ -15,8 +15,8 @@ namespace Kav
 {
 
 const char LinuxAppDelegate::kSplashFileName[] = "_OrvaneSplashScreen.png";
-const double LinuxAppDelegate::kSplashSeconds = 2.5;
-const double LinuxAppDelegate::kFadeSeconds = 0.4;
+const uint64_t LinuxAppDelegate::kSplashMicroseconds = 2500000;
+const uint64_t LinuxAppDelegate::kFadeMicroseconds = 400000;
 
 LinuxAppDelegate::LinuxAppDelegate(const LinuxAppInfo& info, const std::string& launchUrl,
 	const std::string& pluginsDirectory, void* window) :
@@ -100,13 +100,12 @@ LinuxAppDelegate::DidLoadMain()
 {
 	if (fSplash && fRuntime && !fIsFading)
 	{
-		// The game waits for the splash: the fade ends kSplashSeconds after
+		// The game waits for the splash: the fade ends kSplashMicroseconds after
 		// launch, or starts at once when main.lua took longer than that
 		// allows.
 		fRuntime->SuspendCounted(true);
 		fIsFading = true;
-		uint64_t fadeStart = (uint64_t)((kSplashSeconds - kFadeSeconds) * 1000000.0 + 0.5);
-		fFadeStart = std::max(Now(), fadeStart);
+		fFadeStart = std::max(Now(), kSplashMicroseconds - kFadeMicroseconds);
 	}
 	fPlugins.DidLoadMain(*this);
 }
@@ -134,16 +133,14 @@ LinuxAppDelegate::UpdateSplashScreen()
 	if (!fSplash || !fIsFading) { return false; }
 	// The fade ends after the frame whose time reaches its end: that frame
 	// draws the last, fully faded step, and the game resumes on the next.
-	uint64_t fade = (uint64_t)(kFadeSeconds * 1000000.0 + 0.5);
 	uint64_t now = Now();
 	uint64_t elapsed = now > fFadeStart ? now - fFadeStart : 0;
-	double t = (double)elapsed / (double)fade;
-	if (elapsed > fade)
+	if (elapsed > kFadeMicroseconds)
 	{
 		HideSplashScreen();
 		return false;
 	}
-	fSplash->SetImageAlpha((float)(1.0 - EaseIn(t)));
+	fSplash->SetImageAlpha((float)(1.0 - EaseIn((double)elapsed / kFadeMicroseconds)));
 	return true;
 }
 

@@ -23,9 +23,9 @@ class LinuxAppDelegate : public OrvaneRuntime
 	public:
 		// The splash image's name, beside main.lua.
 		static const char kSplashFileName[];
-		// The fade ends this long after launch, and lasts kFadeSeconds.
-		static const double kSplashSeconds;
-		static const double kFadeSeconds;
+		// The fade ends this long after launch, and lasts kFadeMicroseconds.
+		static const uint64_t kSplashMicroseconds;
+		static const uint64_t kFadeMicroseconds;
 
 	public:
 		// The launch time is now. An empty URL is none.
