@@ -7,8 +7,6 @@ namespace Kav
 {
 
 class LuaResource;
-class MPlatform;
-class PlatformFont;
 
 // The Lua library "native": alerts, the activity indicator, the web pop-up,
 // the factories of native display objects, fonts, keyboard focus, platform
@@ -18,17 +16,6 @@ class LuaLibNative
 {
 	public:
 		static int Open(lua_State* L);
-
-		// The font named or held by the value at index, owned by the caller:
-		// a "native.Font" gives a copy (resized when size >= 1), a name the
-		// platform's font of that name, anything else (or a name the platform
-		// cannot make) a system font. A size below 1 is the standard size in
-		// content units. Raises a Lua error for any other userdata.
-		static PlatformFont* CreateFont(lua_State* L, const MPlatform& platform, int index, float size);
-		// Pushes a "native.Font" that owns font; nothing for null.
-		static int PushFont(lua_State* L, PlatformFont* font);
-		// The font of a "native.Font" argument; a Lua argument error otherwise.
-		static PlatformFont* CheckFont(lua_State* L, int index);
 
 		// The platform's report that an alert closed: the listener gets a
 		// "completion" event with index = buttonIndex + 1 and the action.

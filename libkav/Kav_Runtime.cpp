@@ -13,6 +13,7 @@
 #include "Kav_LuaLibMedia.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
+#include "Kav_LuaPreloads.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyConstant.h"
 #include "Kav_LuaStackGuard.h"
@@ -483,7 +484,10 @@ Runtime::BeginRunLoop()
 		hook->SetFrameRate(fFPS);
 	}
 	fDisplay->SetDelegate(this);
-	fDisplay->Start();
+	{
+		RuntimeGuard guard(*this);
+		fDisplay->Start();
+	}
 
 	if (fTimer)
 	{
@@ -604,6 +608,19 @@ Runtime::End() const
 }
 
 void
+Runtime::WillCallLua()
+{
+	fPlatform->BeginRuntime(*this);
+}
+
+void
+Runtime::DidCallLua()
+{
+	fDisplay->Collect(GetL());
+	fPlatform->EndRuntime(*this);
+}
+
+void
 Runtime::WillDispatchFrameEvent(const Display& display)
 {
 	double elapsedMS = GetElapsedMS();
@@ -628,6 +645,7 @@ Runtime::DrawDebugLayer(Renderer& renderer)
 void
 Runtime::OpenLibraries(lua_State* L)
 {
+	Lua::RegisterModuleLoaders(L, LuaPreloads::GetList(), 0);
 	int top = lua_gettop(L);
 	LuaProxy::Initialize(L);
 	LuaProxyConstant::Initialize(L);

@@ -6,8 +6,10 @@
 #include "Kav_MCallback.h"
 #include "Kav_MCriticalSection.h"
 #include "Kav_MDisplayDelegate.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MEventSink.h"
 #include "Kav_MLuaContextOwner.h"
+#include "Kav_MSuspendCounter.h"
 #include "Kav_String.h"
 
 #include <stdint.h>
@@ -46,8 +48,10 @@ class Runtime : public MCallback,
 				public MCachedResourceLibrary,
 				public MCriticalSection,
 				public MDisplayDelegate,
+				public MDisplayOwner,
 				public MEventSink,
-				public MLuaContextOwner
+				public MLuaContextOwner,
+				public MSuspendCounter
 {
 	public:
 		enum Property
@@ -114,13 +118,13 @@ class Runtime : public MCallback,
 		// MCallback: one frame.
 		virtual void operator()() override;
 
-		// MCachedResourceLibrary
+		// MCachedResourceLibrary (GetAllocator also for MDisplayOwner)
 		virtual CachedResource* GetResource(const char* key) const override;
 		virtual void SetResource(CachedResource* resource, const char* key) override;
 		virtual Kav_Allocator* GetAllocator() const override;
 		virtual void MarkUsed(CachedResource* resource) override;
 
-		// MCriticalSection: the platform's runtime bracket.
+		// MCriticalSection and MDisplayOwner: the platform's runtime bracket.
 		virtual void Begin() const override;
 		virtual void End() const override;
 
@@ -129,12 +133,21 @@ class Runtime : public MCallback,
 		virtual void WillDispatchFrameEvent(const Display& display) override;
 		virtual void DrawDebugLayer(Renderer& renderer) override;
 
-		// MLuaContextOwner: the engine's libraries and the error rules.
+		// MLuaContextOwner: the engine's libraries, the error rules and the
+		// bracket around calls into Lua.
 		virtual void OpenLibraries(lua_State* L) override;
 		virtual void DidOpenLibraries(lua_State* L) override;
 		virtual void DidRunInit(lua_State* L) override;
 		virtual ErrorAlerts GetErrorAlerts() const override;
 		virtual bool ExitsOnError() const override;
+		virtual void WillCallLua() override;
+		virtual void DidCallLua() override;
+
+		// MDisplayOwner (with GetPlatform, GetL, GetElapsedTime, GetElapsedMS
+		// and GetFPS below)
+		virtual MEventSink& GetEventSink() override { return *this; }
+		virtual bool IsMainLoaded() const override { return IsProperty(kIsMainLoaded); }
+		virtual bool IgnoresOrientationChanges() const override { return IsProperty(kIgnoreOrientationChanges); }
 
 	public:
 		void SetDelegate(MRuntimeDelegate* delegate) { fDelegate = delegate; }
@@ -169,16 +182,16 @@ class Runtime : public MCallback,
 		void SuspendTimer();
 		void ResumeTimer();
 		void SuspendCore();
-		// The platform's callers suspend through a count, so that they nest
-		// (the host's controls, the window losing focus, modal interactions):
-		// only 0 -> 1 suspends and only 1 -> 0 resumes; a resume at 0 does
-		// nothing.
-		void SuspendCounted(bool sendApplicationEvents = true);
-		void ResumeCounted(bool sendApplicationEvents = true);
+		// MSuspendCounter: the platform's callers suspend through a count, so
+		// that they nest (the host's controls, the window losing focus, modal
+		// interactions): only 0 -> 1 suspends and only 1 -> 0 resumes; a
+		// resume at 0 does nothing.
+		virtual void SuspendCounted(bool sendApplicationEvents = true) override;
+		virtual void ResumeCounted(bool sendApplicationEvents = true) override;
 		int GetSuspendCount() const { return fSuspendCount; }
 
 		// Time since construction with suspended time left out.
-		uint64_t GetElapsedTime() const;
+		virtual uint64_t GetElapsedTime() const final;
 		virtual double GetElapsedMS() const final;
 
 		// Full collection, on a memory warning.
@@ -198,16 +211,16 @@ class Runtime : public MCallback,
 		lua_State* PushResourceTable() const;
 
 	public:
-		MPlatform& GetPlatform() const { return *fPlatform; }
+		virtual MPlatform& GetPlatform() const final { return *fPlatform; }
 		virtual Display& GetDisplay() const final { return *fDisplay; }
 		LuaContext* GetLuaContext() const { return fLuaContext; }
-		lua_State* GetL() const;
+		virtual lua_State* GetL() const final;
 		Scheduler& GetScheduler() const { return *fScheduler; }
 		Archive* GetArchive() const { return fArchive; }
 		PlatformTimer* GetTimer() const { return fTimer; }
 		// Null when the application was loaded without audio.
 		PlatformOpenALPlayer* GetAudioPlayer() const;
-		int GetFPS() const { return fFPS; }
+		virtual int GetFPS() const final { return fFPS; }
 		// The frame interval BeginRunLoop gives the timer: 33 or 16 ms.
 		uint32_t GetFrameInterval() const { return 1000 / fFPS; }
 		int GetSuspendState() const { return fSuspendState; }

@@ -1,24 +1,19 @@
 #include "Kav_RuntimeGuard.h"
 
-#include "Kav_Display.h"
-#include "Kav_LuaContext.h"
-#include "Kav_MPlatform.h"
 #include "Kav_Runtime.h"
 
 namespace Kav
 {
 
 RuntimeGuard::RuntimeGuard(Runtime& runtime) :
-	fRuntime(runtime),
-	fPlatform(runtime.GetPlatform())
+	fRuntime(runtime)
 {
-	fPlatform.BeginRuntime(fRuntime);
+	fRuntime.WillCallLua();
 }
 
 RuntimeGuard::~RuntimeGuard()
 {
-	fRuntime.GetDisplay().Collect(fRuntime.GetL());
-	fPlatform.EndRuntime(fRuntime);
+	fRuntime.DidCallLua();
 }
 
 } // namespace Kav

@@ -4,12 +4,13 @@
 namespace Kav
 {
 
-class MPlatform;
 class Runtime;
 
 // The platform bracket around native code that calls into Lua outside a frame
 // (native alerts, native listener calls, the display's start): the platform's
-// BeginRuntime now; the display's collection and EndRuntime when it closes.
+// BeginRuntime now; the display's collection and EndRuntime when it closes
+// (Runtime::WillCallLua and DidCallLua; LuaCallGuard is the same below the
+// runtime).
 class RuntimeGuard
 {
 	public:
@@ -21,7 +22,6 @@ class RuntimeGuard
 
 	private:
 		Runtime& fRuntime;
-		const MPlatform& fPlatform;
 };
 
 } // namespace Kav

@@ -126,6 +126,11 @@ Scheduler::RunKept(Task* task)
 	{
 		delete task;
 	}
+	// A kept task that cleared its flag has run for the last time.
+	else if (!task->IsKeep())
+	{
+		Remove(task);
+	}
 }
 
 void

@@ -11,7 +11,8 @@ class Task;
 
 // Work queued for the next frame boundary, run on the main thread before the
 // display update. Owns its tasks. Tasks may append and remove tasks, including
-// themselves, while a pass runs.
+// themselves, while a pass runs; a kept task that clears its keep flag is
+// removed once it returns.
 class Scheduler
 {
 	public:

@@ -7,10 +7,10 @@
 #include "Kav_Event.h"
 #include "Kav_GroupObject.h"
 #include "Kav_MDisplayDelegate.h"
+#include "Kav_MDisplayOwner.h"
+#include "Kav_MEventSink.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformSurface.h"
-#include "Kav_Runtime.h"
-#include "Kav_RuntimeGuard.h"
 #include "Kav_Scene.h"
 #include "Kav_ShaderFactory.h"
 #include "Kav_SpritePlayer.h"
@@ -34,7 +34,7 @@
 namespace Kav
 {
 
-Display::Display(Runtime& owner) :
+Display::Display(MDisplayOwner& owner) :
 	fOwner(owner),
 	fDelegate(nullptr),
 	fDefaults(new DisplayDefaults()),
@@ -126,7 +126,6 @@ Display::Teardown()
 void
 Display::Start()
 {
-	RuntimeGuard guard(fOwner);
 	fViewport->Start();
 }
 
@@ -658,7 +657,7 @@ Display::GetScreenContentBounds() const
 void
 Display::WindowDidRotate(int orientation)
 {
-	if (fOwner.IsProperty(Runtime::kIgnoreOrientationChanges))
+	if (fOwner.IgnoresOrientationChanges())
 	{
 		return;
 	}
@@ -790,8 +789,9 @@ Display::Update()
 	{
 		return;
 	}
-	EnterFrameEvent::GetInstance().Dispatch(L, fOwner);
-	LateUpdateEvent::GetInstance().Dispatch(L, fOwner);
+	MEventSink& sink = fOwner.GetEventSink();
+	EnterFrameEvent::GetInstance().Dispatch(L, sink);
+	LateUpdateEvent::GetInstance().Dispatch(L, sink);
 }
 
 void

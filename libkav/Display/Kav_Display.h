@@ -17,10 +17,10 @@ class DisplayObject;
 class DisplayViewport;
 class GroupObject;
 class MDisplayDelegate;
+class MDisplayOwner;
 class PlatformSurface;
 class ProgramHeader;
 class Renderer;
-class Runtime;
 class Scene;
 class ShaderFactory;
 class SpritePlayer;
@@ -47,7 +47,7 @@ class Display
 		};
 
 	public:
-		Display(Runtime& owner);
+		Display(MDisplayOwner& owner);
 		virtual ~Display();
 
 		Display(const Display&) = delete;
@@ -169,7 +169,7 @@ class Display
 		float ContentScaleX() const { return GetSx(); }
 		float ContentScaleY() const { return GetSy(); }
 
-		Runtime& GetRuntime() const { return fOwner; }
+		MDisplayOwner& GetOwner() const { return fOwner; }
 		lua_State* GetL() const;
 		Kav_Allocator* GetAllocator() const;
 
@@ -192,7 +192,7 @@ class Display
 		void ReleaseImageSuffixTable();
 
 	private:
-		Runtime& fOwner;
+		MDisplayOwner& fOwner;
 		MDisplayDelegate* fDelegate;
 		DisplayDefaults* fDefaults;
 		float fFrameDelta;

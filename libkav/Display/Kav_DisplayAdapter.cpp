@@ -4,9 +4,9 @@
 #include "Kav_DisplayViewport.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaChunkLoaders.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformSurface.h"
-#include "Kav_Runtime.h"
 #include "Kav_String.h"
 
 #include "Kav_GLDisplayViewport.h"

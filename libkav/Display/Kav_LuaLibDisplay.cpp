@@ -15,16 +15,17 @@
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibFont.h"
 #include "Kav_LuaDirectory.h"
 #include "Kav_LuaProxy.h"
+#include "Kav_MDisplayOwner.h"
+#include "Kav_MEventSink.h"
 #include "Kav_MPlatform.h"
 #include "Kav_Paint.h"
 #include "Kav_LineObject.h"
 #include "Kav_OpenPath.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_RectObject.h"
-#include "Kav_Runtime.h"
 #include "Kav_Scene.h"
 #include "Kav_SpriteObject.h"
 #include "Kav_SpriteObjectSequence.h"
@@ -68,7 +69,7 @@ UpvalueDisplay(lua_State* L)
 Display&
 LuaLibDisplay::DisplayFor(lua_State* L)
 {
-	return LuaContext::GetRuntime(L)->GetDisplay();
+	return LuaContext::GetEventSink(L)->GetDisplay();
 }
 
 const void*
@@ -216,7 +217,7 @@ NewImagePaint(lua_State* L, Display& display, int index)
 	if (filename)
 	{
 		int baseDir = LuaDirectory::ToDirectory(L, -1);
-		paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDir, TextureFactory::kSuffixVariantFlag);
+		paint = BitmapPaint::NewBitmap(display, filename, baseDir, TextureFactory::kSuffixVariantFlag);
 		const PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
 		if (bitmap && (0 == bitmap->Width() || 0 == bitmap->Height()))
 		{
@@ -656,7 +657,7 @@ NewTextObject(lua_State* L, Display& display, bool isEmbossed)
 {
 	TextArguments args;
 	ReadTextArguments(L, args);
-	PlatformFont* font = LuaLibNative::CreateFont(L, display.GetRuntime().GetPlatform(), args.fontIndex, args.fontSize);
+	PlatformFont* font = LuaLibFont::CreateFont(L, display.GetOwner().GetPlatform(), args.fontIndex, args.fontSize);
 	TextObject* text = isEmbossed
 		? new EmbossedTextObject(display, args.text, font, args.align, args.width, args.height)
 		: new TextObject(display, args.text, font, args.align, args.width, args.height);
@@ -1127,7 +1128,7 @@ LuaLibDisplay::setStatusBar(lua_State* L)
 		return 0;
 	}
 	int mode = Kav_LuaIndexForConstant(kStatusBarBase, lua_touserdata(L, 1), sizeof(kStatusBarBase), MPlatform::kDefaultStatusBar);
-	UpvalueDisplay(L).GetRuntime().GetPlatform().SetStatusBarMode(mode);
+	UpvalueDisplay(L).GetOwner().GetPlatform().SetStatusBarMode(mode);
 	return 0;
 }
 
@@ -1163,7 +1164,7 @@ static void
 SafeAreaInsets(const Display& display, float& top, float& left, float& bottom, float& right)
 {
 	top = left = bottom = right = 0.0f;
-	display.GetRuntime().GetPlatform().GetSafeAreaInsetsPixels(top, left, bottom, right);
+	display.GetOwner().GetPlatform().GetSafeAreaInsetsPixels(top, left, bottom, right);
 }
 
 int
@@ -1279,7 +1280,7 @@ LuaLibDisplay::Index(lua_State* L)
 		return 0;
 	}
 	Display& display = UpvalueDisplay(L);
-	const MPlatform& platform = display.GetRuntime().GetPlatform();
+	const MPlatform& platform = display.GetOwner().GetPlatform();
 	switch (field)
 	{
 		case kStageWidth:
@@ -1304,7 +1305,7 @@ LuaLibDisplay::Index(lua_State* L)
 			lua_pushinteger(L, platform.GetStatusBarHeight());
 			break;
 		case kFps:
-			lua_pushinteger(L, display.GetRuntime().GetFPS());
+			lua_pushinteger(L, display.GetOwner().GetFPS());
 			break;
 		case kCurrentStage:
 			return PushProxy(L, *display.GetStage());

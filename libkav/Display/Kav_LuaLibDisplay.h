@@ -62,7 +62,7 @@ class LuaLibDisplay
 		// Pushes the object's proxy table, creating the proxy when missing.
 		static int PushProxy(lua_State* L, DisplayObject& object);
 
-		// The display of the Lua state's runtime.
+		// The display of the Lua state's runtime (through its event sink).
 		static Display& DisplayFor(lua_State* L);
 
 		// A rect of the size filled with the paint (owned from here on), added

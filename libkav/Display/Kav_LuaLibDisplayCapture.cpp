@@ -9,11 +9,11 @@
 #include "Kav_LuaContext.h"
 #include "Kav_LuaDirectory.h"
 #include "Kav_LuaResource.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Rect.h"
 #include "Kav_RectObject.h"
-#include "Kav_Runtime.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_String.h"
 
@@ -38,7 +38,7 @@ CaptureDisplay(lua_State* L)
 static const MPlatform&
 CapturePlatform(const Display& display)
 {
-	return display.GetRuntime().GetPlatform();
+	return display.GetOwner().GetPlatform();
 }
 
 // The options table's booleans at index: saveToPhotoLibrary, then

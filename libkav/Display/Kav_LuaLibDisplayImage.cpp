@@ -181,7 +181,7 @@ LuaLibDisplay::newImage(lua_State* L)
 	bool isFullResolution = lua_type(L, next) == LUA_TBOOLEAN && lua_toboolean(L, next);
 	uint32_t flags = isFullResolution ? TextureFactory::kFullResolutionFlag : 0;
 
-	BitmapPaint* paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDirectory, flags);
+	BitmapPaint* paint = BitmapPaint::NewBitmap(display, filename, baseDirectory, flags);
 	if (!paint)
 	{
 		return 0;
@@ -223,7 +223,7 @@ LuaLibDisplay::newImageRect(lua_State* L)
 	float height = (float)lua_tonumber(L, next + 1);
 
 	uint32_t flags = TextureFactory::kFullResolutionFlag | TextureFactory::kSuffixVariantFlag;
-	BitmapPaint* paint = BitmapPaint::NewBitmap(display.GetRuntime(), filename, baseDirectory, flags);
+	BitmapPaint* paint = BitmapPaint::NewBitmap(display, filename, baseDirectory, flags);
 	if (!paint)
 	{
 		return 0;

@@ -9,7 +9,7 @@
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibFont.h"
 #include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_OutlineTracer.h"
@@ -217,7 +217,7 @@ LuaLibGraphics::newOutline(lua_State* L)
 	if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER)
 	{
 		int baseDirectory = lua_type(L, 3) == LUA_TLIGHTUSERDATA ? LuaDirectory::ToDirectory(L, 3) : MPlatform::ResourceDirectory;
-		std::unique_ptr<BitmapPaint> paint(BitmapPaint::NewBitmap(display.GetRuntime(), lua_tostring(L, 2), baseDirectory,
+		std::unique_ptr<BitmapPaint> paint(BitmapPaint::NewBitmap(display, lua_tostring(L, 2), baseDirectory,
 			TextureFactory::kSuffixVariantFlag));
 		PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
 		if (!bitmap)
@@ -433,7 +433,7 @@ LuaLibGraphics::getFontMetrics(lua_State* L)
 {
 	float size = lua_type(L, 2) == LUA_TNUMBER ? (float)lua_tonumber(L, 2) : 0.0f;
 	const MPlatform& platform = *LuaContext::GetPlatform(L);
-	std::unique_ptr<PlatformFont> font(LuaLibNative::CreateFont(L, platform, 1, size));
+	std::unique_ptr<PlatformFont> font(LuaLibFont::CreateFont(L, platform, 1, size));
 	if (!font)
 	{
 		font.reset(platform.CreateSystemFont(0, size));

@@ -10,15 +10,16 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
-#include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibFont.h"
 #include "Kav_LineObject.h"
 #include "Kav_LuaProxy.h"
+#include "Kav_MDisplayOwner.h"
+#include "Kav_MEventSink.h"
 #include "Kav_MPlatform.h"
 #include "Kav_MPlatformDevice.h"
 #include "Kav_OpenPath.h"
 #include "Kav_Paint.h"
 #include "Kav_PlatformDisplayObject.h"
-#include "Kav_Runtime.h"
 #include "Kav_ShapeObject.h"
 #include "Kav_ShapePath.h"
 #include "Kav_StageObject.h"
@@ -419,8 +420,8 @@ setMask(lua_State* L)
 	if (lua_isuserdata(L, 2))
 	{
 		FilePath* path = *static_cast<FilePath**>(luaL_checkudata(L, 2, FilePath::kMetatableName));
-		Runtime* runtime = LuaContext::GetRuntime(L);
-		mask = path && runtime ? BitmapMask::Create(*runtime, *path) : nullptr;
+		MEventSink* sink = LuaContext::GetEventSink(L);
+		mask = path && sink ? BitmapMask::Create(sink->GetDisplay(), *path) : nullptr;
 	}
 	o->SetMask(LuaContext::GetAllocator(L), mask);
 	return 0;
@@ -1233,7 +1234,7 @@ setFocus(lua_State* L)
 		return 0;
 	}
 	const void* id = lua_touserdata(L, 3);
-	const MPlatformDevice& device = LuaLibDisplay::DisplayFor(L).GetRuntime().GetPlatform().GetDevice();
+	const MPlatformDevice& device = LuaLibDisplay::DisplayFor(L).GetOwner().GetPlatform().GetDevice();
 	if (device.DoesNotify(MPlatformDevice::kMultitouchEvent))
 	{
 		stage->SetFocus(object, id);
@@ -1823,7 +1824,7 @@ LuaTextObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, c
 	}
 	else if (0 == strcmp(key, "font"))
 	{
-		text.SetFont(LuaLibNative::CreateFont(L, *LuaContext::GetPlatform(L), valueIndex, text.GetSize()));
+		text.SetFont(LuaLibFont::CreateFont(L, *LuaContext::GetPlatform(L), valueIndex, text.GetSize()));
 	}
 	else
 	{

@@ -1,8 +1,8 @@
 #include "Kav_LuaResource.h"
 
+#include "Kav_LuaCallGuard.h"
 #include "Kav_LuaContext.h"
 #include "Kav_MEvent.h"
-#include "Kav_RuntimeGuard.h"
 
 namespace Kav
 {
@@ -95,15 +95,9 @@ LuaResource::DispatchEventWithResults(const MEvent& event, int nresults) const
 	}
 
 	lua_State* L = GetLuaState();
-	Runtime* runtime = LuaContext::GetRuntime(L);
 	int status = 0;
-	if (runtime)
 	{
-		RuntimeGuard guard(*runtime);
-		status = LuaContext::DoCall(L, nargs, nresults);
-	}
-	else
-	{
+		LuaCallGuard guard(L);
 		status = LuaContext::DoCall(L, nargs, nresults);
 	}
 

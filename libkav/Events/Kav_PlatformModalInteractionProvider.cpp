@@ -1,10 +1,7 @@
 #include "Kav_PlatformModalInteractionProvider.h"
 
-#include "Kav_LuaContext.h"
-#include "Kav_Runtime.h"
+#include "Kav_MSuspendCounter.h"
 #include "Kav_ServiceEvent.h"
-
-#include "lua.h"
 
 namespace Kav
 {
@@ -34,7 +31,7 @@ PlatformModalInteractionProvider::SetProperty(uint32_t mask, bool set)
 }
 
 void
-PlatformModalInteractionProvider::BeginSession(Runtime& runtime)
+PlatformModalInteractionProvider::BeginSession(MSuspendCounter& runtime)
 {
 	if (!IsProperty(kDoNotSuspend))
 	{

@@ -10,7 +10,7 @@ struct lua_State;
 namespace Kav
 {
 
-class Runtime;
+class MSuspendCounter;
 
 // A platform interface that covers the game while it is shown (pickers, the
 // full-screen video player): the runtime is suspended meanwhile, and the one
@@ -38,7 +38,7 @@ class PlatformModalInteractionProvider : public PlatformNotifier
 
 	public:
 		// The platform object shows its interface.
-		void BeginSession(Runtime& runtime);
+		void BeginSession(MSuspendCounter& runtime);
 		// The interface went away without a result.
 		void EndSession();
 		// Delivers the result: a function listener gets (event), a table its
@@ -51,7 +51,7 @@ class PlatformModalInteractionProvider : public PlatformNotifier
 		void ResumeRuntime();
 
 	private:
-		Runtime* fRuntime;
+		MSuspendCounter* fRuntime;
 		uint32_t fProviderProperties;
 };
 

@@ -11,7 +11,8 @@ class PlatformNotifier;
 class Scheduler;
 
 // Work run by the scheduler at a frame boundary. A task runs once unless it
-// is kept, in which case it runs on every pass until removed.
+// is kept, in which case it runs on every pass until removed or until it
+// clears its keep flag while it runs.
 class Task
 {
 	public:

@@ -3,7 +3,7 @@
 #include "Kav_Log.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
-#include "Kav_LuaPreloads.h"
+#include "Kav_LuaChunkLoaders.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_String.h"
@@ -218,6 +218,13 @@ LuaContext::GetContext(lua_State* L)
 {
 	LuaStateRecord* record = GetRecord(L);
 	return record ? record->fContext : NULL;
+}
+
+MLuaContextOwner*
+LuaContext::GetOwner(lua_State* L)
+{
+	LuaStateRecord* record = GetRecord(L);
+	return record ? record->fOwner : NULL;
 }
 
 bool
@@ -529,7 +536,6 @@ LuaContext::OpenBaseLibraries(lua_State* L)
 	luaL_openlibs(L);
 	Kav_LuaOpenBaseLib(L);
 	lua_settop(L, top);
-	Lua::RegisterModuleLoaders(L, LuaPreloads::GetList(), 0);
 }
 
 void

@@ -48,6 +48,7 @@ class LuaContext
 		static MPlatform* GetPlatform(lua_State* L);
 		static Runtime* GetRuntime(lua_State* L);
 		static LuaContext* GetContext(lua_State* L);
+		static MLuaContextOwner* GetOwner(lua_State* L);
 		static bool HasRuntime(lua_State* L);
 		// Where asynchronous producers post their events; null without one.
 		static MEventSink* GetEventSink(lua_State* L);
@@ -78,8 +79,8 @@ class LuaContext
 		static void RegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues);
 
 	public:
-		// Opens the base libraries, then the owner's (none without an owner)
-		// and runs the built-in init chunk.
+		// Opens the base libraries, then the owner's with their preloads (none
+		// without an owner) and runs the built-in init chunk.
 		void Initialize(MPlatform& platform, MLuaContextOwner* owner);
 		bool IsHandlingError() const;
 		void SetEventSink(MEventSink* sink);

@@ -7,7 +7,8 @@ namespace Kav
 {
 
 // What the Lua context asks of the one who owns it: the libraries above the
-// Lua bridge and the rules for reporting errors. The context sits below the
+// Lua bridge, the rules for reporting errors, and the bracket that native code
+// holding the state takes around a call into Lua. The context sits below the
 // runtime and reaches it only through this.
 class MLuaContextOwner
 {
@@ -21,7 +22,8 @@ class MLuaContextOwner
 		};
 
 	public:
-		// Opens the engine's libraries on the new state (collector stopped).
+		// Opens the engine's libraries and registers their package.preload
+		// entries on the new state (collector stopped).
 		virtual void OpenLibraries(lua_State* L) = 0;
 		// The libraries are open; the built-in init chunk runs next.
 		virtual void DidOpenLibraries(lua_State* L) = 0;
@@ -31,6 +33,12 @@ class MLuaContextOwner
 		virtual ErrorAlerts GetErrorAlerts() const = 0;
 		// A reported error ends the application.
 		virtual bool ExitsOnError() const = 0;
+
+		// Around native code that calls into Lua outside a frame (a listener
+		// called directly): the platform's bracket, and on the way out the
+		// display's orphaned objects are collected. LuaCallGuard pairs them.
+		virtual void WillCallLua() = 0;
+		virtual void DidCallLua() = 0;
 
 	protected:
 		~MLuaContextOwner() {}

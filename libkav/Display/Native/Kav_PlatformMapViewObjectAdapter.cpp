@@ -12,7 +12,6 @@
 #include "Kav_MPlatform.h"
 #include "Kav_RectObject.h"
 #include "Kav_MEventSink.h"
-#include "Kav_Scheduler.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_String.h"
 #include "Kav_Task.h"
@@ -80,13 +79,14 @@ class GeocodeTask : public Task
 			fDueTime = sink.GetElapsedMS() + (fFound ? 1000.0 * fPlace.delay : 0.0);
 		}
 
-		virtual void operator()(Scheduler& sender) override
+		// Done once due: the scheduler removes a task that stops keeping itself.
+		virtual void operator()(Scheduler&) override
 		{
 			if (fSink && fSink->GetElapsedMS() < fDueTime)
 			{
 				return;
 			}
-			sender.Remove(this);
+			SetKeep(false);
 			Dispatch();
 		}
 
@@ -376,7 +376,7 @@ PlatformMapViewObject::NewMarkerImage(lua_State* L, const char* name, int direct
 	{
 		return nullptr;
 	}
-	BitmapPaint* paint = BitmapPaint::NewBitmap(*LuaContext::GetRuntime(L), name, directory, TextureFactory::kSuffixVariantFlag);
+	BitmapPaint* paint = BitmapPaint::NewBitmap(*fDisplay, name, directory, TextureFactory::kSuffixVariantFlag);
 	if (!paint || 0 == paint->GetWidth() || 0 == paint->GetHeight())
 	{
 		delete paint;

@@ -4,11 +4,11 @@
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_LuaProxyVTable.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformFont.h"
 #include "Kav_Rect.h"
 #include "Kav_RectPath.h"
-#include "Kav_Runtime.h"
 #include "Kav_TextureFactory.h"
 
 #include "Kav_Renderer.h"
@@ -42,7 +42,7 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 {
 	if (!fFont)
 	{
-		fFont = display.GetRuntime().GetPlatform().CreateSystemFont(0, StandardSize());
+		fFont = display.GetOwner().GetPlatform().CreateSystemFont(0, StandardSize());
 	}
 	// White until told otherwise: the mask alone shapes the glyphs.
 	SetFill(Paint::NewColor(display.GetAllocator(), display.GetTextureFactory().GetDefault(), kColorWhite));
@@ -62,7 +62,7 @@ TextObject::~TextObject()
 float
 TextObject::StandardSize() const
 {
-	return fDisplay.GetRuntime().GetPlatform().GetStandardFontSize() * fDisplay.ContentScaleX();
+	return fDisplay.GetOwner().GetPlatform().GetStandardFontSize() * fDisplay.ContentScaleX();
 }
 
 bool
@@ -266,7 +266,7 @@ TextObject::RebuildBitmap()
 	}
 	const char* text = fText.empty() ? " " : fText.c_str();
 	float baselineOffset = 0.0f;
-	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay.GetRuntime(), text, *font, w, h, fAlignment.c_str(), baselineOffset);
+	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
 	if (!paint)
 	{
 		fBitmapFailed = true;

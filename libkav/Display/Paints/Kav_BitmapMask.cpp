@@ -11,9 +11,9 @@ namespace Kav
 {
 
 BitmapMask*
-BitmapMask::Create(Runtime& runtime, const FilePath& path)
+BitmapMask::Create(Display& display, const FilePath& path)
 {
-	BitmapPaint* paint = BitmapPaint::NewBitmap(runtime, path, TextureFactory::kFullResolutionFlag, true);
+	BitmapPaint* paint = BitmapPaint::NewBitmap(display, path, TextureFactory::kFullResolutionFlag, true);
 	return paint ? new BitmapMask(paint, -1.0f, -1.0f) : nullptr;
 }
 

@@ -8,8 +8,8 @@ namespace Kav
 {
 
 class BitmapPaint;
+class Display;
 class FilePath;
-class Runtime;
 struct Rect;
 
 // The mask of a display object: a one-byte image whose pixels decide where
@@ -20,7 +20,7 @@ class BitmapMask
 	public:
 		// The image at full resolution as a one-byte mask; null when it was
 		// not found or is no mask image.
-		static BitmapMask* Create(Runtime& runtime, const FilePath& path);
+		static BitmapMask* Create(Display& display, const FilePath& path);
 
 	public:
 		// Takes ownership of the paint; a side of 0 or less stays unset.

@@ -4,7 +4,6 @@
 #include "Kav_Display.h"
 #include "Kav_FilePath.h"
 #include "Kav_PlatformBitmap.h"
-#include "Kav_Runtime.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
 
@@ -21,9 +20,9 @@ IsMaskImage(const SharedPtr<TextureResource>& resource)
 }
 
 BitmapPaint*
-BitmapPaint::NewBitmap(Runtime& runtime, const char* filename, int baseDirectory, uint32_t flags)
+BitmapPaint::NewBitmap(Display& display, const char* filename, int baseDirectory, uint32_t flags)
 {
-	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().FindOrLoad(filename, baseDirectory, flags, false);
+	SharedPtr<TextureResource> resource = display.GetTextureFactory().FindOrLoad(filename, baseDirectory, flags, false);
 	if (resource.IsNull() || IsMaskImage(resource))
 	{
 		return nullptr;
@@ -32,9 +31,9 @@ BitmapPaint::NewBitmap(Runtime& runtime, const char* filename, int baseDirectory
 }
 
 BitmapPaint*
-BitmapPaint::NewBitmap(Runtime& runtime, const FilePath& path, uint32_t flags, bool isMask)
+BitmapPaint::NewBitmap(Display& display, const FilePath& path, uint32_t flags, bool isMask)
 {
-	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().FindOrLoad(path, flags, isMask);
+	SharedPtr<TextureResource> resource = display.GetTextureFactory().FindOrLoad(path, flags, isMask);
 	if (resource.IsNull() || (isMask && !IsMaskImage(resource)))
 	{
 		return nullptr;
@@ -51,10 +50,10 @@ BitmapPaint::NewBitmapFromBitmap(TextureFactory& factory, PlatformBitmap* bitmap
 
 BitmapPaint*
 BitmapPaint::NewTextBitmap(
-	Runtime& runtime, const char* text, const PlatformFont& font,
+	Display& display, const char* text, const PlatformFont& font,
 	float width, float height, const char* alignment, float& baselineOffset)
 {
-	SharedPtr<TextureResource> resource = runtime.GetDisplay().GetTextureFactory().CreateTextBitmap(
+	SharedPtr<TextureResource> resource = display.GetTextureFactory().CreateTextBitmap(
 		text, font, (int)width, (int)height, alignment, baselineOffset);
 	return resource.NotNull() ? new BitmapPaint(resource) : nullptr;
 }

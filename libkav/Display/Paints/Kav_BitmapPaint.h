@@ -7,10 +7,10 @@
 namespace Kav
 {
 
+class Display;
 class FilePath;
 class PlatformBitmap;
 class PlatformFont;
-class Runtime;
 class TextureFactory;
 
 // A paint that fills its object with a texture: image files, platform
@@ -21,17 +21,17 @@ class BitmapPaint : public Paint
 	public:
 		// Null when the file was not found, and for a one-byte (mask) image,
 		// which is no fill.
-		static BitmapPaint* NewBitmap(Runtime& runtime, const char* filename, int baseDirectory, uint32_t flags);
+		static BitmapPaint* NewBitmap(Display& display, const char* filename, int baseDirectory, uint32_t flags);
 		// With isMask the result is null unless the image is one-byte;
 		// without it no format check is made.
-		static BitmapPaint* NewBitmap(Runtime& runtime, const FilePath& path, uint32_t flags, bool isMask);
+		static BitmapPaint* NewBitmap(Display& display, const FilePath& path, uint32_t flags, bool isMask);
 		// Over a bitmap made elsewhere; the texture takes ownership of it.
 		static BitmapPaint* NewBitmapFromBitmap(TextureFactory& factory, PlatformBitmap* bitmap, bool cache);
 		// Over the one-byte text bitmap the platform renders (box sides of 0
 		// or less: natural size); null when it rendered none. The baseline
 		// offset is in pixels.
 		static BitmapPaint* NewTextBitmap(
-			Runtime& runtime, const char* text, const PlatformFont& font,
+			Display& display, const char* text, const PlatformFont& font,
 			float width, float height, const char* alignment, float& baselineOffset);
 
 	public:

@@ -6,9 +6,9 @@
 #include "Kav_FilePath.h"
 #include "Kav_Log.h"
 #include "Kav_LuaDirectory.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"
-#include "Kav_Runtime.h"
 #include "Kav_Scene.h"
 #include "Kav_String.h"
 #include "Kav_TextureResourceBitmap.h"
@@ -151,7 +151,7 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 	}
 	else
 	{
-		fDisplay->GetRuntime().GetPlatform().PathForFile(name.GetString(), baseDirectory, MPlatform::kTestFileExists, resolved);
+		fDisplay->GetOwner().GetPlatform().PathForFile(name.GetString(), baseDirectory, MPlatform::kTestFileExists, resolved);
 	}
 	if (!resolved.GetString() || !*resolved.GetString())
 	{
@@ -219,7 +219,7 @@ TextureFactory::FindOrCreateFromBitmap(PlatformBitmap* bitmap, bool cache)
 PlatformBitmap*
 TextureFactory::CreateBitmap(const char* path, uint32_t flags, bool isMask) const
 {
-	PlatformBitmap* bitmap = fDisplay->GetRuntime().GetPlatform().CreateBitmap(path, isMask);
+	PlatformBitmap* bitmap = fDisplay->GetOwner().GetPlatform().CreateBitmap(path, isMask);
 	if (!bitmap)
 	{
 		return nullptr;
@@ -379,7 +379,7 @@ TextureFactory::CreateTextBitmap(
 	{
 		return SharedPtr<TextureResource>();
 	}
-	PlatformBitmap* bitmap = fDisplay->GetRuntime().GetPlatform().CreateTextBitmap(
+	PlatformBitmap* bitmap = fDisplay->GetOwner().GetPlatform().CreateTextBitmap(
 		text, &font, width, height, alignment, baselineOffset);
 	return FindOrCreateFromBitmap(bitmap, false);
 }
@@ -520,7 +520,7 @@ TextureFactory::AddMemory(TextureResource& resource)
 	{
 		return;
 	}
-	if (!fDisplay->GetRuntime().IsProperty(Runtime::kIsMainLoaded))
+	if (!fDisplay->GetOwner().IsMainLoaded())
 	{
 		return;
 	}

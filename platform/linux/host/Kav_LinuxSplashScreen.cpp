@@ -28,7 +28,7 @@ LinuxSplashScreen::Show(Display& display, const std::string& path)
 {
 	struct stat info;
 	if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) { return nullptr; }
-	BitmapPaint* paint = BitmapPaint::NewBitmap(display.GetRuntime(), path.c_str(),
+	BitmapPaint* paint = BitmapPaint::NewBitmap(display, path.c_str(),
 		TextureFactory::kLiteralPath, TextureFactory::kFullResolutionFlag);
 	const PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;
 	float imageWidth = bitmap ? (float)bitmap->UprightWidth() : 0.0f;

@@ -4,7 +4,7 @@
 #include "Kav_DisplayDefaults.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LuaLibDisplay.h"
-#include "Kav_LuaLibNative.h"
+#include "Kav_LuaLibFont.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_PlatformFont.h"
 #include "Kav_RectObject.h"
@@ -443,7 +443,7 @@ LinuxTextField::SetFontSize(lua_State* L, int valueIndex)
 void
 LinuxTextField::SetFont(lua_State* L, int valueIndex)
 {
-	PlatformFont* font = LuaLibNative::CheckFont(L, valueIndex);
+	PlatformFont* font = LuaLibFont::CheckFont(L, valueIndex);
 	if (!font) { return; }
 	float z = font->Size();
 	if (z >= 1.0f) { z = fIsFontSizeScaled ? z / fContentScaleX : z; }
@@ -529,7 +529,7 @@ LinuxTextField::ValueForKey(lua_State* L, const char* key) const
 	{
 		PlatformFont* font = fFont->Clone(fPlatform.GetAllocator());
 		if (font && fIsFontSizeScaled) { font->SetSize(fFont->Size() * fContentScaleX); }
-		return LuaLibNative::PushFont(L, font);
+		return LuaLibFont::PushFont(L, font);
 	}
 	if (strcmp(key, "isFontSizeScaled") == 0)
 	{

@@ -118,6 +118,22 @@ TEST_F(SchedulerTest, KeptTaskRemovingItselfIsDeletedAfterItReturnsAndSkipsNothi
 	EXPECT_EQ((Log{ "k", "~k", "b", "~b" }), fLog);
 }
 
+// How a task that cannot reach the scheduler's type ends itself: the map's
+// geocoding answers wait, kept, until they are due.
+TEST_F(SchedulerTest, KeptTaskClearingItsFlagRunsNoMoreAndSkipsNothing)
+{
+	int passes = 0;
+	LogTask* self = nullptr;
+	self = Add("k", true, [&self, &passes](Kav::Scheduler&)
+		{ if (++passes == 2) { self->SetKeep(false); } });
+	Add("b", true);
+	fScheduler->Run();
+	fScheduler->Run();
+	fScheduler->Run();
+	EXPECT_EQ((Log{ "k", "b", "k", "~k", "b", "b" }), fLog);
+	EXPECT_EQ(1, fScheduler->GetCount());
+}
+
 TEST_F(SchedulerTest, RemovingAnEarlierKeptTaskSkipsNoLaterTask)
 {
 	LogTask* first = Add("k1", true);

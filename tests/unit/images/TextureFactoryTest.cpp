@@ -110,12 +110,12 @@ TEST_F(TextureFactoryTest, MaskAndImageOfOneFileAreKeyedApart)
 TEST_F(TextureFactoryTest, BitmapPaintsRefuseTheWrongFormat)
 {
 	fPlatform.fFiles["m.png"] = "/game/m.png";
-	std::unique_ptr<BitmapPaint> fill(BitmapPaint::NewBitmap(fRuntime, "ball.png", MPlatform::ResourceDirectory, 0));
+	std::unique_ptr<BitmapPaint> fill(BitmapPaint::NewBitmap(fRuntime.GetDisplay(), "ball.png", MPlatform::ResourceDirectory, 0));
 	ASSERT_TRUE(fill != nullptr);
 	EXPECT_EQ(4u, fill->GetWidth());
 	EXPECT_EQ(fill->GetBitmap(), fill->GetTextureResource()->GetBitmap());
-	EXPECT_EQ(nullptr, BitmapPaint::NewBitmap(fRuntime, FilePath("ball.png", MPlatform::ResourceDirectory), 2, true));
-	std::unique_ptr<BitmapPaint> mask(BitmapPaint::NewBitmap(fRuntime, FilePath("m.png", MPlatform::ResourceDirectory), 2, true));
+	EXPECT_EQ(nullptr, BitmapPaint::NewBitmap(fRuntime.GetDisplay(), FilePath("ball.png", MPlatform::ResourceDirectory), 2, true));
+	std::unique_ptr<BitmapPaint> mask(BitmapPaint::NewBitmap(fRuntime.GetDisplay(), FilePath("m.png", MPlatform::ResourceDirectory), 2, true));
 	ASSERT_TRUE(mask != nullptr);
 }
 

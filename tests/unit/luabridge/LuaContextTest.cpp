@@ -86,6 +86,8 @@ TEST_F(ContextFixture, InitializeSetsPathsLibrariesAndPreloads)
 	fPlatform.fDirectories[Kav::MPlatform::PluginsDirectory] = "/plug";
 	fContext->Initialize(fPlatform, nullptr);
 	EXPECT_EQ(0, lua_gettop(L));
+	// The owner registers the preloads with its libraries; here the test does.
+	LuaContext::RegisterModuleLoaders(L, Kav::LuaPreloads::GetList(), 0);
 
 	Run("assert(package.path == '/plug/?.lua;/res/?.lua;/sys/?.lua;', package.path)\n"
 		"assert(package.cpath == '/plug/?.so;./?.so;/sys/?.so;', package.cpath)\n"

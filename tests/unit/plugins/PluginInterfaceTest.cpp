@@ -1,4 +1,5 @@
 #include "Kav_LuaContext.h"
+#include "Kav_LuaPreloads.h"
 #include "Kav_MPlatform.h"
 #include "OrvaneNative.h"
 #include "TestPlatform.h"
@@ -26,6 +27,7 @@ class PluginFixture : public testing::Test
 			ASSERT_NE(nullptr, fContext);
 			fContext->Initialize(fPlatform, nullptr);
 			L = fContext->L();
+			LuaContext::RegisterModuleLoaders(L, Kav::LuaPreloads::GetList(), 0);
 			EXPECT_EQ(0, OrvaneLibraryInitialize(L));
 			Run("system = { getInfo = function() return 'device' end }\n"
 				"received = {}\n"
