@@ -1,7 +1,6 @@
 #include "Kav_PlatformModalInteractionProvider.h"
 
 #include "Kav_MSuspendCounter.h"
-#include "Kav_ServiceEvent.h"
 
 namespace Kav
 {
