@@ -112,6 +112,7 @@ local function clearPlain(tween)
 	local i = tween._slot
 	if i and lib._transitionTable[i] == tween then
 		slotGroup[i] = false
+		slotDuration[i] = -1
 	end
 end
 
@@ -597,90 +598,128 @@ function lib.enterFrame(event)
 	local now = event.time
 	local list = lib._transitionTable
 	lib._enterFrameTweens = list
-	local groups, targets = slotGroup, slotTarget
-	local froms1, changes1, froms2, changes2 = slotFrom1, slotChange1, slotFrom2, slotChange2
+	local groups, targets, starts, durations, eases = slotGroup, slotTarget, slotStart, slotDuration, slotEase
+	local keys1, froms1, changes1 = slotKey1, slotFrom1, slotChange1
+	local keys2, froms2, changes2 = slotKey2, slotFrom2, slotChange2
 	local mores = slotMore
-	-- What the tweens of the current group share: read at its first tween.
-	local group, fast, elapsed, d, ease, key1, key2, hasMore = nil, false, 0, 0, false, false, false, false
 	local done
 	local i, n = 1, #list
+	-- g is the group of tween i as read before the tween ahead of it was
+	-- stepped, whose callbacks or metamethods may have changed it since: it
+	-- only says where a group may start, which is read again before the
+	-- group is walked. A tween stepped on its own checks its own duration
+	-- (-1 when not plain).
+	local g = groups[1]
 	-- Tweens added by callbacks land at the end of the list and are stepped in
-	-- the same frame, so a chained tween does not wait a frame. A write may
-	-- run a metamethod that pauses or cancels a tween further on: each tween's
-	-- group is read as it comes.
+	-- the same frame, so a chained tween does not wait a frame.
 	while i <= n do
-		local g = groups[i]
-		if g ~= group then
-			group = g
-			if g then
-				elapsed, d = now - slotStart[i], slotDuration[i]
-				fast = elapsed < d - kEndSlack and elapsed >= 0
-				ease, key1, key2, hasMore = slotEase[i], slotKey1[i], slotKey2[i], mores[i] ~= false
-			else
-				fast = false
-			end
-		end
-		if not fast then
-			local tween = list[i]
-			if step(tween, now) then
-				done = done or {}
-				done[tween] = true
-			else
-				-- A repeat moves the start time; a delayed tween may have just
-				-- started plain.
-				fillSlot(i, tween)
-			end
-			i = i + 1
-		elseif not key1 then
-			-- Nothing to move.
-			repeat
-				i = i + 1
-			until i > n or groups[i] ~= g
-		elseif not ease and key2 and not hasMore then
-			-- A running plain tween of two properties with easing.linear
-			-- inline: by far the most common.
-			repeat
-				local target = targets[i]
-				target[key1] = changes1[i] * elapsed / d + froms1[i]
-				target[key2] = changes2[i] * elapsed / d + froms2[i]
-				i = i + 1
-			until i > n or groups[i] ~= g
-		elseif not ease and not key2 then
-			repeat
-				targets[i][key1] = changes1[i] * elapsed / d + froms1[i]
-				i = i + 1
-			until i > n or groups[i] ~= g
-		else
-			repeat
-				local target = targets[i]
-				if not ease then
+		local following = groups[i + 1]
+		local elapsed, d = now - starts[i], durations[i]
+		if g and g == following and elapsed < d - kEndSlack and elapsed >= 0 and groups[i] == g then
+			-- Running plain tweens started together: what they share is read
+			-- once, then each tween's target, starts and changes. A write may
+			-- run a metamethod that pauses or cancels a tween further on, so
+			-- each one's group is read as it comes.
+			local ease, key1, key2 = eases[i], keys1[i], keys2[i]
+			if not key1 then
+				-- Nothing to move.
+				repeat
+					i = i + 1
+				until i > n or groups[i] ~= g
+			elseif not ease and key2 and not mores[i] then
+				-- Two properties with easing.linear inline: by far the most
+				-- common.
+				repeat
+					local target = targets[i]
 					target[key1] = changes1[i] * elapsed / d + froms1[i]
-					if key2 then
-						target[key2] = changes2[i] * elapsed / d + froms2[i]
-						if hasMore then
-							local more = mores[i]
-							for k = 7, #more, 3 do
-								target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+					target[key2] = changes2[i] * elapsed / d + froms2[i]
+					i = i + 1
+				until i > n or groups[i] ~= g
+			elseif not ease and not key2 then
+				repeat
+					targets[i][key1] = changes1[i] * elapsed / d + froms1[i]
+					i = i + 1
+				until i > n or groups[i] ~= g
+			else
+				local hasMore = mores[i] ~= false
+				repeat
+					local target = targets[i]
+					if not ease then
+						target[key1] = changes1[i] * elapsed / d + froms1[i]
+						if key2 then
+							target[key2] = changes2[i] * elapsed / d + froms2[i]
+							if hasMore then
+								local more = mores[i]
+								for k = 7, #more, 3 do
+									target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+								end
+							end
+						end
+					else
+						target[key1] = ease(elapsed, d, froms1[i], changes1[i])
+						if key2 then
+							target[key2] = ease(elapsed, d, froms2[i], changes2[i])
+							if hasMore then
+								local more = mores[i]
+								for k = 7, #more, 3 do
+									target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
+								end
 							end
 						end
 					end
-				else
-					target[key1] = ease(elapsed, d, froms1[i], changes1[i])
-					if key2 then
-						target[key2] = ease(elapsed, d, froms2[i], changes2[i])
-						if hasMore then
+					i = i + 1
+				until i > n or groups[i] ~= g
+			end
+			g = groups[i]
+		else
+			if elapsed < d - kEndSlack and elapsed >= 0 then
+				-- A running plain tween of its own.
+				local target, ease, key = targets[i], eases[i], keys1[i]
+				if not ease then
+					-- easing.linear inline
+					if key then
+						target[key] = changes1[i] * elapsed / d + froms1[i]
+						key = keys2[i]
+						if key then
+							target[key] = changes2[i] * elapsed / d + froms2[i]
 							local more = mores[i]
+							if more then
+								for k = 7, #more, 3 do
+									target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+								end
+							end
+						end
+					end
+				elseif key then
+					target[key] = ease(elapsed, d, froms1[i], changes1[i])
+					key = keys2[i]
+					if key then
+						target[key] = ease(elapsed, d, froms2[i], changes2[i])
+						local more = mores[i]
+						if more then
 							for k = 7, #more, 3 do
 								target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
 							end
 						end
 					end
 				end
-				i = i + 1
-			until i > n or groups[i] ~= g
+			else
+				local tween = list[i]
+				if step(tween, now) then
+					done = done or {}
+					done[tween] = true
+				else
+					-- A repeat moves the start time; a delayed tween may have
+					-- just started plain.
+					fillSlot(i, tween)
+				end
+			end
+			i = i + 1
+			g = following
 		end
 		if i > n then
 			n = #list
+			g = groups[i]
 		end
 	end
 	if done then
