@@ -619,13 +619,15 @@ function lib.enterFrame(event)
 			-- Running plain tweens started together: what they share is read
 			-- once, then each tween's target, starts and changes. A write may
 			-- run a metamethod that pauses or cancels a tween further on, so
-			-- each one's group is read as it comes.
+			-- each one's group is read as it comes. The slots end with nil
+			-- after the last tween; one added meanwhile with the same group
+			-- moves here, as it would on its own further on.
 			local ease, key1, key2 = eases[i], keys1[i], keys2[i]
 			if not key1 then
 				-- Nothing to move.
 				repeat
 					i = i + 1
-				until i > n or groups[i] ~= g
+				until groups[i] ~= g
 			elseif not ease and key2 and not mores[i] then
 				-- Two properties with easing.linear inline: by far the most
 				-- common.
@@ -634,12 +636,12 @@ function lib.enterFrame(event)
 					target[key1] = changes1[i] * elapsed / d + froms1[i]
 					target[key2] = changes2[i] * elapsed / d + froms2[i]
 					i = i + 1
-				until i > n or groups[i] ~= g
+				until groups[i] ~= g
 			elseif not ease and not key2 then
 				repeat
 					targets[i][key1] = changes1[i] * elapsed / d + froms1[i]
 					i = i + 1
-				until i > n or groups[i] ~= g
+				until groups[i] ~= g
 			else
 				local hasMore = mores[i] ~= false
 				repeat
@@ -668,7 +670,7 @@ function lib.enterFrame(event)
 						end
 					end
 					i = i + 1
-				until i > n or groups[i] ~= g
+				until groups[i] ~= g
 			end
 			g = groups[i]
 		else
