@@ -59,21 +59,27 @@ end
 -- array per field, walked in order by the frame step instead of each tween's
 -- own table. The first two properties sit inline (most tweens move one or
 -- two); any others stay in the tween's steps, walked from the third triple.
--- A tween the fast step must not take has a duration of -1, which no elapsed
--- time fits, so it goes the full step; every change that clears _plain sets
--- it.
+-- Neighbours with the same start, duration, easing and keys (tweens started
+-- together, by far the most common) share a group number, so the frame step
+-- reads those once per group and then only target, starts and changes per
+-- tween: the same expressions on the same numbers, so the same values. A
+-- tween the fast step must not take has group false; every change that
+-- clears _plain sets it.
+local slotGroup = {}
 local slotTarget, slotStart, slotDuration, slotEase = {}, {}, {}, {}
 local slotKey1, slotFrom1, slotChange1 = {}, {}, {}
 local slotKey2, slotFrom2, slotChange2 = {}, {}, {}
 local slotMore = {}
+local groupCount = 0
 
 local linear = easing.linear
 
--- Fills slot i from its tween: the fast step's reads, or the -1 that sends it
--- to the full step.
+-- Fills slot i from its tween: the fast step's reads and group, or the false
+-- group that sends it to the full step.
 local function fillSlot(i, tween)
 	tween._slot = i
 	if not tween._plain then
+		slotGroup[i] = false
 		slotTarget[i], slotStart[i], slotDuration[i], slotEase[i] = false, 0, -1, false
 		slotKey1[i], slotFrom1[i], slotChange1[i] = false, 0, 0
 		slotKey2[i], slotFrom2[i], slotChange2[i] = false, 0, 0
@@ -82,18 +88,30 @@ local function fillSlot(i, tween)
 	end
 	local ease = tween._transition
 	local steps = tween._steps
-	slotTarget[i], slotStart[i], slotDuration[i] = tween._target, tween._timeStart, tween._duration
+	local start, duration = tween._timeStart, tween._duration
 	-- false: easing.linear, done inline
-	slotEase[i] = ease ~= linear and ease
-	slotKey1[i], slotFrom1[i], slotChange1[i] = steps[1] or false, steps[2] or 0, steps[3] or 0
-	slotKey2[i], slotFrom2[i], slotChange2[i] = steps[4] or false, steps[5] or 0, steps[6] or 0
-	slotMore[i] = #steps > 6 and steps
+	ease = ease ~= linear and ease
+	local key1, key2 = steps[1] or false, steps[4] or false
+	local more = #steps > 6 and steps
+	slotTarget[i], slotStart[i], slotDuration[i], slotEase[i] = tween._target, start, duration, ease
+	slotKey1[i], slotFrom1[i], slotChange1[i] = key1, steps[2] or 0, steps[3] or 0
+	slotKey2[i], slotFrom2[i], slotChange2[i] = key2, steps[5] or 0, steps[6] or 0
+	slotMore[i] = more
+	local p = i - 1
+	local group = slotGroup[p]
+	if not (group and slotStart[p] == start and slotDuration[p] == duration and slotEase[p] == ease
+		and slotKey1[p] == key1 and slotKey2[p] == key2 and not slotMore[p] == not more) then
+		groupCount = groupCount + 1
+		group = groupCount
+	end
+	slotGroup[i] = group
 end
 
 local function clearPlain(tween)
 	tween._plain = nil
 	local i = tween._slot
 	if i and lib._transitionTable[i] == tween then
+		slotGroup[i] = false
 		slotDuration[i] = -1
 	end
 end
@@ -558,6 +576,7 @@ local function removeDone(list, done)
 			if n ~= j then
 				list[n] = tween
 				tween._slot = n
+				slotGroup[n] = slotGroup[j]
 				slotTarget[n], slotStart[n], slotDuration[n], slotEase[n] = slotTarget[j], slotStart[j], slotDuration[j], slotEase[j]
 				slotKey1[n], slotFrom1[n], slotChange1[n] = slotKey1[j], slotFrom1[j], slotChange1[j]
 				slotKey2[n], slotFrom2[n], slotChange2[n] = slotKey2[j], slotFrom2[j], slotChange2[j]
@@ -567,6 +586,7 @@ local function removeDone(list, done)
 	end
 	for j = #list, n + 1, -1 do
 		list[j] = nil
+		slotGroup[j] = nil
 		slotTarget[j], slotStart[j], slotDuration[j], slotEase[j] = nil, nil, nil, nil
 		slotKey1[j], slotFrom1[j], slotChange1[j] = nil, nil, nil
 		slotKey2[j], slotFrom2[j], slotChange2[j] = nil, nil, nil
@@ -578,60 +598,130 @@ function lib.enterFrame(event)
 	local now = event.time
 	local list = lib._transitionTable
 	lib._enterFrameTweens = list
-	local targets, starts, durations, eases = slotTarget, slotStart, slotDuration, slotEase
+	local groups, targets, starts, durations, eases = slotGroup, slotTarget, slotStart, slotDuration, slotEase
 	local keys1, froms1, changes1 = slotKey1, slotFrom1, slotChange1
 	local keys2, froms2, changes2 = slotKey2, slotFrom2, slotChange2
+	local mores = slotMore
 	local done
 	local i, n = 1, #list
+	-- g is the group of tween i as read before the tween ahead of it was
+	-- stepped, whose callbacks or metamethods may have changed it since: it
+	-- only says where a group may start, which is read again before the
+	-- group is walked. A tween stepped on its own checks its own duration
+	-- (-1 when not plain).
+	local g = groups[1]
 	-- Tweens added by callbacks land at the end of the list and are stepped in
 	-- the same frame, so a chained tween does not wait a frame.
 	while i <= n do
+		local following = groups[i + 1]
 		local elapsed, d = now - starts[i], durations[i]
-		if elapsed < d - kEndSlack and elapsed >= 0 then
-			-- A running plain tween, by far the most common.
-			local target, ease, key = targets[i], eases[i], keys1[i]
-			if not ease then
-				-- easing.linear inline
-				if key then
-					target[key] = changes1[i] * elapsed / d + froms1[i]
+		if g and g == following and elapsed < d - kEndSlack and elapsed >= 0 and groups[i] == g then
+			-- Running plain tweens started together: what they share is read
+			-- once, then each tween's target, starts and changes. A write may
+			-- run a metamethod that pauses or cancels a tween further on, so
+			-- each one's group is read as it comes. The slots end with nil
+			-- after the last tween; one added meanwhile with the same group
+			-- moves here, as it would on its own further on.
+			local ease, key1, key2 = eases[i], keys1[i], keys2[i]
+			if not key1 then
+				-- Nothing to move.
+				repeat
+					i = i + 1
+				until groups[i] ~= g
+			elseif not ease and key2 and not mores[i] then
+				-- Two properties with easing.linear inline: by far the most
+				-- common.
+				repeat
+					local target = targets[i]
+					target[key1] = changes1[i] * elapsed / d + froms1[i]
+					target[key2] = changes2[i] * elapsed / d + froms2[i]
+					i = i + 1
+				until groups[i] ~= g
+			elseif not ease and not key2 then
+				repeat
+					targets[i][key1] = changes1[i] * elapsed / d + froms1[i]
+					i = i + 1
+				until groups[i] ~= g
+			else
+				local hasMore = mores[i] ~= false
+				repeat
+					local target = targets[i]
+					if not ease then
+						target[key1] = changes1[i] * elapsed / d + froms1[i]
+						if key2 then
+							target[key2] = changes2[i] * elapsed / d + froms2[i]
+							if hasMore then
+								local more = mores[i]
+								for k = 7, #more, 3 do
+									target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+								end
+							end
+						end
+					else
+						target[key1] = ease(elapsed, d, froms1[i], changes1[i])
+						if key2 then
+							target[key2] = ease(elapsed, d, froms2[i], changes2[i])
+							if hasMore then
+								local more = mores[i]
+								for k = 7, #more, 3 do
+									target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
+								end
+							end
+						end
+					end
+					i = i + 1
+				until groups[i] ~= g
+			end
+			g = groups[i]
+		else
+			if elapsed < d - kEndSlack and elapsed >= 0 then
+				-- A running plain tween of its own.
+				local target, ease, key = targets[i], eases[i], keys1[i]
+				if not ease then
+					-- easing.linear inline
+					if key then
+						target[key] = changes1[i] * elapsed / d + froms1[i]
+						key = keys2[i]
+						if key then
+							target[key] = changes2[i] * elapsed / d + froms2[i]
+							local more = mores[i]
+							if more then
+								for k = 7, #more, 3 do
+									target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+								end
+							end
+						end
+					end
+				elseif key then
+					target[key] = ease(elapsed, d, froms1[i], changes1[i])
 					key = keys2[i]
 					if key then
-						target[key] = changes2[i] * elapsed / d + froms2[i]
-						local more = slotMore[i]
+						target[key] = ease(elapsed, d, froms2[i], changes2[i])
+						local more = mores[i]
 						if more then
 							for k = 7, #more, 3 do
-								target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+								target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
 							end
 						end
 					end
 				end
-			elseif key then
-				target[key] = ease(elapsed, d, froms1[i], changes1[i])
-				key = keys2[i]
-				if key then
-					target[key] = ease(elapsed, d, froms2[i], changes2[i])
-					local more = slotMore[i]
-					if more then
-						for k = 7, #more, 3 do
-							target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
-						end
-					end
+			else
+				local tween = list[i]
+				if step(tween, now) then
+					done = done or {}
+					done[tween] = true
+				else
+					-- A repeat moves the start time; a delayed tween may have
+					-- just started plain.
+					fillSlot(i, tween)
 				end
 			end
-		else
-			local tween = list[i]
-			if step(tween, now) then
-				done = done or {}
-				done[tween] = true
-			else
-				-- A repeat moves the start time; a delayed tween may have just
-				-- started plain.
-				fillSlot(i, tween)
-			end
+			i = i + 1
+			g = following
 		end
-		i = i + 1
 		if i > n then
 			n = #list
+			g = groups[i]
 		end
 	end
 	if done then
