@@ -2,7 +2,7 @@
 
 #include "Kav_Event.h"
 #include "Kav_EventFields.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaContext.h"
 #include "Kav_Runtime.h"
 #include "Kav_Scheduler.h"
