@@ -130,6 +130,7 @@ OrvaneLogV(const char* format, va_list arguments)
 	return Kav_LogV(format, arguments);
 }
 
+// The prefix is text, never format directives.
 void
 Kav_LogPrefixV(const char* prefix, const char* format, va_list arguments)
 {
