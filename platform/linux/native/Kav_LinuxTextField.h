@@ -61,11 +61,6 @@ class LinuxTextField : public PlatformDisplayObject
 		static int Utf16Length(const std::string& text);
 
 	private:
-		// The inset of the text from the box's sides, in points.
-		static constexpr float kMarginPoints = 4.0f;
-		// By fAlign.
-		static constexpr const char* kAlignNames[] = { "left", "center", "right" };
-
 		void Replace(int start, int count, const std::string& replacement);
 		// The drawn box and text follow the control's state.
 		void UpdateLook();
