@@ -5,6 +5,7 @@
 
 #include "Kav_Display.h"
 #include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaPreloads.h"

@@ -1,7 +1,7 @@
 #include "Kav_LuaLibAudio.h"
 
 #include "Kav_AudioCompletionListener.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibAL.h"

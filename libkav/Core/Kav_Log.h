@@ -4,8 +4,6 @@
 #include <stdarg.h>
 #include <stddef.h>
 
-struct lua_State;
-
 #if defined(__GNUC__)
 #define KAV_PRINTF_LIKE(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 #else
@@ -24,6 +22,10 @@ int Kav_Print(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
 // Writes one finished message the same way, whatever the log switch says.
 void Kav_ConsoleWrite(const char* text, size_t length);
 
+// Logs prefix as plain text (never format directives), then the formatted
+// message; a format that cannot be expanded is written as it stands.
+void Kav_LogPrefixV(const char* prefix, const char* format, va_list arguments);
+
 // The process-wide log switch (logging starts enabled).
 void Kav_LogEnable();
 void Kav_LogDisable();
@@ -33,15 +35,6 @@ extern "C"
 {
 	int OrvaneLog(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
 	int OrvaneLogV(const char* format, va_list arguments);
-
-	// prefix (may be null), then the calling Lua location ("chunk:line: ") when L
-	// is given, then the formatted message. Prefix and location are plain text.
-	void OrvaneLuaLogPrefixV(lua_State* L, const char* prefix, const char* format, va_list arguments);
-	void OrvaneLuaLogPrefix(lua_State* L, const char* prefix, const char* format, ...) KAV_PRINTF_LIKE(3, 4);
-	void OrvaneLuaLog(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
-	void OrvaneLuaLogV(lua_State* L, const char* format, va_list arguments);
-	void OrvaneLuaWarning(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
-	void OrvaneLuaError(lua_State* L, const char* format, ...) KAV_PRINTF_LIKE(2, 3);
 }
 
 #endif

@@ -13,6 +13,7 @@
 #include "Kav_ImageSheet.h"
 #include "Kav_ImageSheetPaint.h"
 #include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibFont.h"

@@ -6,7 +6,7 @@
 #include "Kav_ImageFrame.h"
 #include "Kav_ImageSheet.h"
 #include "Kav_ImageSheetPaint.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaDirectory.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformBitmap.h"

@@ -6,7 +6,7 @@
 #include "Kav_EmbossedTextObject.h"
 #include "Kav_FilePath.h"
 #include "Kav_GroupObject.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"

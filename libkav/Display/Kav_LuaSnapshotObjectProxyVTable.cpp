@@ -1,7 +1,7 @@
 #include "Kav_SnapshotObject.h"
 
 #include "Kav_GroupObject.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaProxy.h"

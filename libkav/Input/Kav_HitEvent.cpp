@@ -2,22 +2,16 @@
 
 #include "Kav_Display.h"
 #include "Kav_DisplayObject.h"
-#include "Kav_EventFields.h"
 #include "Kav_GroupObject.h"
 #include "Kav_HitTestObject.h"
-#include "Kav_LuaContext.h"
 #include "Kav_Matrix.h"
 #include "Kav_MEventSink.h"
 #include "Kav_StageObject.h"
-
-#include "lua.h"
 
 #include <vector>
 
 namespace Kav
 {
-
-using namespace EventFields;
 
 // Dispatches in progress: only the outermost one may release the objects
 // parked in the reserve stage, which the others may still hold.
@@ -61,21 +55,6 @@ const char*
 HitEvent::Name() const
 {
 	return "touch";
-}
-
-int
-HitEvent::Push(lua_State* L) const
-{
-	BaseEvent::Push(L);
-	if (fTime < 0.0)
-	{
-		MEventSink* sink = LuaContext::GetEventSink(L);
-		fTime = sink ? sink->GetElapsedMS() : 0.0;
-	}
-	SetNumber(L, "x", fX);
-	SetNumber(L, "y", fY);
-	SetNumber(L, "time", fTime);
-	return 1;
 }
 
 int

@@ -1,7 +1,7 @@
 #include "Kav_LuaDirectory.h"
 
 #include "Kav_FileName.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_MPlatform.h"

@@ -1,7 +1,7 @@
 #include "Kav_DisplayObjectExtensions.h"
 
 #include "Kav_DisplayObject.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_PhysicsMass.h"

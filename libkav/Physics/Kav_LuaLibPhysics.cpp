@@ -1,7 +1,7 @@
 #include "Kav_LuaLibPhysics.h"
 
 #include "Kav_Display.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibPhysicsContact.h"
 #include "Kav_PhysicsContactListener.h"

@@ -10,7 +10,7 @@
 #include "Kav_ImageFrame.h"
 #include "Kav_ImageSheetPaint.h"
 #include "Kav_LineObject.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_OpenPath.h"
 #include "Kav_PhysicsMass.h"

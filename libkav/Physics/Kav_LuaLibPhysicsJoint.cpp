@@ -4,7 +4,7 @@
 #include "Kav_LuaLibPhysics.h"
 
 #include "Kav_DisplayObjectExtensions.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataWrapper.h"

@@ -3,7 +3,7 @@
 #include "Kav_LuaLibPhysics.h"
 
 #include "Kav_DisplayObject.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_PhysicsWorld.h"
 

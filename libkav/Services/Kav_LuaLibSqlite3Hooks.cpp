@@ -1,6 +1,6 @@
 #include "Kav_LuaLibSqlite3Hooks.h"
 
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaLibSqlite3.h"
 #include "Kav_LuaLibSqlite3Statement.h"
 

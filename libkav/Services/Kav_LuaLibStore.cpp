@@ -1,6 +1,6 @@
 #include "Kav_LuaLibStore.h"
 
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_MPlatform.h"

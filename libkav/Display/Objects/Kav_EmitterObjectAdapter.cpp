@@ -6,7 +6,7 @@
 #include "Kav_MPlatform.h"
 #include "Kav_ValueNode.h"
 
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 
 #include "lua.h"
 

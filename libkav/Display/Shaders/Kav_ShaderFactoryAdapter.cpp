@@ -1,6 +1,7 @@
 #include "Kav_ShaderFactory.h"
 
 #include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaModules.h"
 #include "Kav_Shader.h"

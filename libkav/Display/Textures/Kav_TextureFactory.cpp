@@ -4,7 +4,7 @@
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
 #include "Kav_FilePath.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaDirectory.h"
 #include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"

@@ -3,6 +3,7 @@
 #include "Kav_ConvexSplitter.h"
 #include "Kav_Display.h"
 #include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibDisplay.h"

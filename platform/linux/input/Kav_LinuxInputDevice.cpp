@@ -1,9 +1,5 @@
 #include "Kav_LinuxInputDevice.h"
 
-#include "lua.h"
-
-#include <string.h>
-
 namespace Kav
 {
 
@@ -54,18 +50,6 @@ void
 LinuxInputDevice::Rumble(Uint16 low, Uint16 high, Uint32 milliseconds)
 {
 	if (CanVibrate()) { SDL_GameControllerRumble(fController, low, high, milliseconds); }
-}
-
-int
-LinuxInputDevice::OnAccessingField(lua_State* L, const char* fieldName)
-{
-	// SDL maps every controller it knows onto the extended gamepad layout.
-	if (strcmp(fieldName, "MFiProfile") == 0)
-	{
-		lua_pushstring(L, "extendedGamepad");
-		return 1;
-	}
-	return PlatformInputDevice::OnAccessingField(L, fieldName);
 }
 
 void

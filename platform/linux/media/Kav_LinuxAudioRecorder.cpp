@@ -1,6 +1,6 @@
 #include "Kav_LinuxAudioRecorder.h"
 
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_Time.h"
 
 #include <AL/al.h>

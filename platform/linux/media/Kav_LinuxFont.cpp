@@ -4,8 +4,6 @@
 #include "Kav_Log.h"
 #include "Kav_String.h"
 
-#include "lua.h"
-
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -392,17 +390,15 @@ LinuxFont::NewFont(const char* name, const char* directory, float size)
 	return NewSystemFont(kSystemFont, size);
 }
 
-int
-LinuxFont::PushSystemFontNames(lua_State* L, int index)
+std::vector<std::string>
+LinuxFont::SystemFaceNames()
 {
-	if (index < 0 && index > LUA_REGISTRYINDEX) { index = lua_gettop(L) + index + 1; }
-	if (!lua_istable(L, index)) { return 0; }
-
+	std::vector<std::string> names;
 	PatternPtr pattern(FcPatternCreate());
 	FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, (char*)nullptr);
 	FontSetPtr set(FcFontList(nullptr, pattern.get(), objects));
 	FcObjectSetDestroy(objects);
-	if (!set) { return 0; }
+	if (!set) { return names; }
 
 	// By family, then by face, each face once.
 	std::vector<std::pair<std::string, std::string>> faces;
@@ -414,14 +410,12 @@ LinuxFont::PushSystemFontNames(lua_State* L, int index)
 	faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
 
 	std::set<std::string> seen;
-	int count = 0;
 	for (const auto& face : faces)
 	{
 		if (face.second.empty() || !seen.insert(face.second).second) { continue; }
-		lua_pushstring(L, face.second.c_str());
-		lua_rawseti(L, index, ++count);
+		names.push_back(face.second);
 	}
-	return count;
+	return names;
 }
 
 LinuxFont::LinuxFont(const PangoFontDescription* description, const char* name, float size) :

@@ -4,6 +4,7 @@
 #include "Kav_PlatformFont.h"
 
 #include <string>
+#include <vector>
 
 struct lua_State;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -31,8 +32,10 @@ class LinuxFont : public PlatformFont
 		// font file in directory called name, name.ttf, name.otf or name.ttc,
 		// else the system font with a warning. Null only for a null name.
 		static LinuxFont* NewFont(const char* name, const char* directory, float size);
-		// Stores the name of every installed face at 1, 2, 3... of the table
-		// at index; returns how many.
+		// The name of every installed face, by family, then by face, each once.
+		static std::vector<std::string> SystemFaceNames();
+		// Stores SystemFaceNames() at 1, 2, 3... of the table at index;
+		// returns how many.
 		static int PushSystemFontNames(lua_State* L, int index);
 		// Has the process release Pango's font map, Cairo's font caches and
 		// fontconfig's state when it exits, so that the leak checker sees

@@ -3,7 +3,7 @@
 #include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxPickerList.h"
-#include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_TouchEvent.h"
 #include "Kav_String.h"
 

@@ -1,7 +1,5 @@
 #include "Kav_LinuxComposerURL.h"
 
-#include "lua.h"
-
 #include <ctype.h>
 
 namespace Kav
@@ -27,31 +25,16 @@ AppendEncoded(std::string& url, const std::string& text)
 	}
 }
 
-// The option's text, or its array's texts (non-texts skipped), joined by commas
-// and encoded.
+// The texts joined by commas, encoded.
 std::string
-Recipients(lua_State* L, int optionsIndex, const char* key)
+Recipients(const std::vector<std::string>& texts)
 {
 	std::string result;
-	if (optionsIndex <= 0) { return result; }
-	lua_getfield(L, optionsIndex, key);
-	if (lua_type(L, -1) == LUA_TSTRING) { AppendEncoded(result, lua_tostring(L, -1)); }
-	else if (lua_istable(L, -1))
+	for (const std::string& text : texts)
 	{
-		for (int i = 1;; i++)
-		{
-			lua_rawgeti(L, -1, i);
-			int type = lua_type(L, -1);
-			if (type == LUA_TSTRING)
-			{
-				if (!result.empty()) { result += ','; }
-				AppendEncoded(result, lua_tostring(L, -1));
-			}
-			lua_pop(L, 1);
-			if (type == LUA_TNIL) { break; }
-		}
+		if (!result.empty()) { result += ','; }
+		AppendEncoded(result, text);
 	}
-	lua_pop(L, 1);
 	return result;
 }
 
@@ -66,33 +49,30 @@ AppendQuery(std::string& url, const char* name, const std::string& encoded)
 }
 
 std::string
-TextOption(lua_State* L, int optionsIndex, const char* key)
+Encoded(const std::string& text)
 {
 	std::string result;
-	if (optionsIndex <= 0) { return result; }
-	lua_getfield(L, optionsIndex, key);
-	if (lua_type(L, -1) == LUA_TSTRING) { AppendEncoded(result, lua_tostring(L, -1)); }
-	lua_pop(L, 1);
+	AppendEncoded(result, text);
 	return result;
 }
 
 } // namespace
 
 std::string
-LinuxComposerURL::Make(lua_State* L, bool isMail, int optionsIndex)
+LinuxComposerURL::Make(const Options& options, bool isMail)
 {
 	std::string url;
 	if (isMail)
 	{
-		url = "mailto:" + Recipients(L, optionsIndex, "to");
-		AppendQuery(url, "cc", Recipients(L, optionsIndex, "cc"));
-		AppendQuery(url, "bcc", Recipients(L, optionsIndex, "bcc"));
-		AppendQuery(url, "subject", TextOption(L, optionsIndex, "subject"));
-		AppendQuery(url, "body", TextOption(L, optionsIndex, "body"));
+		url = "mailto:" + Recipients(options.to);
+		AppendQuery(url, "cc", Recipients(options.cc));
+		AppendQuery(url, "bcc", Recipients(options.bcc));
+		AppendQuery(url, "subject", Encoded(options.subject));
+		AppendQuery(url, "body", Encoded(options.body));
 		return url;
 	}
-	url = "sms:" + Recipients(L, optionsIndex, "to");
-	AppendQuery(url, "body", TextOption(L, optionsIndex, "body"));
+	url = "sms:" + Recipients(options.to);
+	AppendQuery(url, "body", Encoded(options.body));
 	return url;
 }
 

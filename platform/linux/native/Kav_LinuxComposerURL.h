@@ -2,6 +2,7 @@
 #define Kav_LinuxComposerURL_H
 
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -14,8 +15,21 @@ namespace Kav
 class LinuxComposerURL
 {
 	public:
+		// The options as given, before encoding; a recipient list holds the
+		// texts of the option's text or array.
+		struct Options
+		{
+				std::vector<std::string> to;
+				std::vector<std::string> cc;
+				std::vector<std::string> bcc;
+				std::string subject;
+				std::string body;
+		};
+
+	public:
 		// optionsIndex 0 when there are no options.
 		static std::string Make(lua_State* L, bool isMail, int optionsIndex);
+		static std::string Make(const Options& options, bool isMail);
 };
 
 } // namespace Kav

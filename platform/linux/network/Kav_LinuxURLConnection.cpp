@@ -3,8 +3,6 @@
 #include "Kav_LuaResource.h"
 #include "Kav_ServiceEvent.h"
 
-#include "lua.h"
-
 #include <stdio.h>
 #include <unistd.h>
 
@@ -13,8 +11,6 @@ namespace Kav
 
 namespace
 {
-
-const long kDefaultTimeoutSeconds = 30;
 
 // True when the bytes are well-formed UTF-8.
 bool
@@ -38,48 +34,6 @@ IsUTF8(const std::string& text)
 	return true;
 }
 
-void
-ReadParams(lua_State* L, int paramsIndex, HttpRequestOptions& request)
-{
-	if (paramsIndex <= 0 || !lua_istable(L, paramsIndex)) { return; }
-
-	lua_getfield(L, paramsIndex, "headers");
-	if (lua_istable(L, -1))
-	{
-		lua_pushnil(L);
-		while (lua_next(L, -2))
-		{
-			if (lua_isstring(L, -2) && lua_isstring(L, -1))
-			{
-				// Copies: lua_tostring would turn a number key into a string.
-				lua_pushvalue(L, -2);
-				request.headers.emplace_back(lua_tostring(L, -1), lua_tostring(L, -2));
-				lua_pop(L, 1);
-			}
-			lua_pop(L, 1);
-		}
-	}
-	lua_pop(L, 1);
-
-	lua_getfield(L, paramsIndex, "body");
-	if (lua_isstring(L, -1))
-	{
-		size_t length = 0;
-		const char* body = lua_tolstring(L, -1, &length);
-		request.body.assign(body, length);
-		request.hasBody = true;
-	}
-	lua_pop(L, 1);
-
-	lua_getfield(L, paramsIndex, "timeout");
-	if (lua_type(L, -1) == LUA_TNUMBER)
-	{
-		double timeout = lua_tonumber(L, -1);
-		request.timeoutSeconds = timeout > 0 ? (long)timeout : 0;
-	}
-	lua_pop(L, 1);
-}
-
 } // namespace
 
 LinuxURLConnection::LinuxURLConnection(LinuxHttpSession& session, Set& live, const char* url, LuaResource* listener, const std::string& filePath) :
@@ -98,16 +52,10 @@ LinuxURLConnection::~LinuxURLConnection()
 }
 
 LinuxURLConnection*
-LinuxURLConnection::Start(LinuxHttpSession& session, Set& live, lua_State* L, const char* url,
-	const char* method, LuaResource* listener, int paramsIndex, const std::string& filePath)
+LinuxURLConnection::Start(LinuxHttpSession& session, Set& live, const HttpRequestOptions& request,
+	LuaResource* listener, const std::string& filePath)
 {
-	HttpRequestOptions request;
-	request.url = url ? url : "";
-	request.method = method ? method : "GET";
-	request.timeoutSeconds = kDefaultTimeoutSeconds;
-	ReadParams(L, paramsIndex, request);
-
-	LinuxURLConnection* connection = new LinuxURLConnection(session, live, url, listener, filePath);
+	LinuxURLConnection* connection = new LinuxURLConnection(session, live, request.url.c_str(), listener, filePath);
 	std::string error;
 	if (!connection->fTransfer.Start(request, error))
 	{

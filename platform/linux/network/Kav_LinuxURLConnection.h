@@ -28,6 +28,12 @@ class LinuxURLConnection : public MHttpTransferClient
 		typedef std::set<LinuxURLConnection*> Set;
 		static LinuxURLConnection* Start(LinuxHttpSession& session, Set& live, lua_State* L, const char* url,
 			const char* method, LuaResource* listener, int paramsIndex, const std::string& filePath);
+		// The same for a request already read.
+		static LinuxURLConnection* Start(LinuxHttpSession& session, Set& live, const HttpRequestOptions& request,
+			LuaResource* listener, const std::string& filePath);
+
+		// A request waits this long unless its params say otherwise.
+		static constexpr long kDefaultTimeoutSeconds = 30;
 
 		// Tells the listener (taken, may be null) that the request was not
 		// made; always null.

@@ -14,6 +14,7 @@ namespace Kav
 {
 
 class MEventSink;
+class Scheduler;
 
 // The local notifications of system.scheduleNotification. Linux has no
 // notification service an app could leave them with, so they live here while
@@ -46,8 +47,24 @@ class LinuxNotificationCenter
 		int GetPendingCount() const;
 
 	private:
-		struct Notification;
+		struct Notification
+		{
+				uint64_t due;
+				std::string alert;
+				std::string sound;
+				double badge;
+				bool hasBadge;
+				// The options' custom table, held in the game's Lua state.
+				int customRef;
+				LuaStateHandle luaState;
+				bool isPending;
+				bool isHeldByLua;
+		};
 
+		// The absolute time seconds from now, kept within a year ahead.
+		static uint64_t DueAfter(double seconds);
+		// Takes the read notification over; the scheduler runs the poller.
+		void Add(Notification* notification, Scheduler& scheduler);
 		void Forget(Notification* notification);
 		void ReleaseCustom(Notification& notification);
 

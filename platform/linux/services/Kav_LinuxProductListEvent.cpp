@@ -1,7 +1,5 @@
 #include "Kav_LinuxProductListEvent.h"
 
-#include "lua.h"
-
 namespace Kav
 {
 
@@ -9,27 +7,6 @@ LinuxProductListEvent::LinuxProductListEvent(MEventProductList* products, const 
 	ProductListEvent(products),
 	fInvalidProducts(invalidProducts)
 {
-}
-
-int
-LinuxProductListEvent::Push(lua_State* L) const
-{
-	ProductListEvent::Push(L);
-
-	lua_createtable(L, (int)fInvalidProducts.size(), 0);
-	for (size_t i = 0; i < fInvalidProducts.size(); i++)
-	{
-		lua_pushstring(L, fInvalidProducts[i].c_str());
-		lua_rawseti(L, -2, (int)i + 1);
-	}
-	lua_setfield(L, -2, "invalidProducts");
-
-	if (!GetProducts())
-	{
-		lua_pushboolean(L, 1);
-		lua_setfield(L, -2, "isError");
-	}
-	return 1;
 }
 
 } // namespace Kav

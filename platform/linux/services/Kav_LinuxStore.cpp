@@ -4,8 +4,6 @@
 #include "Kav_LinuxProductListEvent.h"
 #include "Kav_ServiceEvent.h"
 
-#include "lua.h"
-
 #include <openssl/evp.h>
 
 #include <string.h>
@@ -76,18 +74,6 @@ ReadOutcomes(const LinuxAppInfo::Value& product, std::vector<int>& outcomes, std
 		}
 		outcomes.push_back(found->outcome);
 	}
-	return true;
-}
-
-// A product identifier from a Lua value: strings and numbers.
-bool
-IdentifierAt(lua_State* L, int index, std::string& identifier)
-{
-	int type = lua_type(L, index);
-	if (type != LUA_TSTRING && type != LUA_TNUMBER) { return false; }
-	size_t length = 0;
-	const char* text = lua_tolstring(L, index, &length);
-	identifier.assign(text, length);
 	return true;
 }
 
@@ -209,21 +195,12 @@ LinuxStore::Deliver(MEvent* event)
 }
 
 void
-LinuxStore::LoadProducts(lua_State* L, int index)
+LinuxStore::LoadProducts(const std::vector<std::string>& identifiers)
 {
-	if (!lua_istable(L, index)) { return; }
-
 	std::vector<LinuxStoreProductList::Product> products;
 	std::vector<std::string> invalid;
-	int count = (int)lua_objlen(L, index);
-	for (int i = 1; i <= count; i++)
+	for (const std::string& identifier : identifiers)
 	{
-		lua_rawgeti(L, index, i);
-		std::string identifier;
-		bool isIdentifier = IdentifierAt(L, -1, identifier);
-		lua_pop(L, 1);
-		if (!isIdentifier) { continue; }
-
 		Item* item = fCatalogue.failsProductRequests ? nullptr : FindItem(identifier);
 		if (!item)
 		{
@@ -243,7 +220,7 @@ LinuxStore::LoadProducts(lua_State* L, int index)
 }
 
 void
-LinuxStore::Purchase(lua_State* L, int index)
+LinuxStore::Purchase(const std::vector<std::string>& identifiers)
 {
 	// The identifiers in order of first appearance, each with its count: one
 	// payment per product, its quantity the count.
@@ -260,24 +237,9 @@ LinuxStore::Purchase(lua_State* L, int index)
 		}
 		payments.push_back(std::make_pair(identifier, 1));
 	};
-
-	std::string identifier;
-	if (lua_type(L, index) == LUA_TSTRING)
+	for (const std::string& identifier : identifiers)
 	{
-		IdentifierAt(L, index, identifier);
 		add(identifier);
-	}
-	else if (lua_istable(L, index))
-	{
-		int count = (int)lua_objlen(L, index);
-		for (int i = 1; i <= count; i++)
-		{
-			lua_rawgeti(L, index, i);
-			if (lua_istable(L, -1)) { lua_getfield(L, -1, "productIdentifier"); }
-			else { lua_pushvalue(L, -1); }
-			if (IdentifierAt(L, -1, identifier)) { add(identifier); }
-			lua_pop(L, 2);
-		}
 	}
 
 	for (const auto& payment : payments)

@@ -74,6 +74,10 @@ class LinuxStore : public PlatformStore
 		virtual void RestoreCompletedTransactions() override;
 
 	private:
+		// The engine side of LoadProducts and Purchase, given the identifiers
+		// the Lua arguments named (a purchase lists a product once per unit).
+		void LoadProducts(const std::vector<std::string>& identifiers);
+		void Purchase(const std::vector<std::string>& identifiers);
 		Item* FindItem(const std::string& identifier);
 		LinuxStoreTransaction::Record NewRecord(const std::string& productIdentifier, int quantity);
 		void Report(const LinuxStoreTransaction::Record& record);

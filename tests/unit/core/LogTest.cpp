@@ -1,4 +1,5 @@
 #include "Kav_Log.h"
+#include "Kav_LuaLog.h"
 #include "Kav_LuaBaseLib.h"
 
 #include "lauxlib.h"

@@ -1,0 +1,67 @@
+#include "Kav_LinuxURLConnection.h"
+
+#include "lua.h"
+
+namespace Kav
+{
+
+namespace
+{
+
+void
+ReadParams(lua_State* L, int paramsIndex, HttpRequestOptions& request)
+{
+	if (paramsIndex <= 0 || !lua_istable(L, paramsIndex)) { return; }
+
+	lua_getfield(L, paramsIndex, "headers");
+	if (lua_istable(L, -1))
+	{
+		lua_pushnil(L);
+		while (lua_next(L, -2))
+		{
+			if (lua_isstring(L, -2) && lua_isstring(L, -1))
+			{
+				// Copies: lua_tostring would turn a number key into a string.
+				lua_pushvalue(L, -2);
+				request.headers.emplace_back(lua_tostring(L, -1), lua_tostring(L, -2));
+				lua_pop(L, 1);
+			}
+			lua_pop(L, 1);
+		}
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, paramsIndex, "body");
+	if (lua_isstring(L, -1))
+	{
+		size_t length = 0;
+		const char* body = lua_tolstring(L, -1, &length);
+		request.body.assign(body, length);
+		request.hasBody = true;
+	}
+	lua_pop(L, 1);
+
+	lua_getfield(L, paramsIndex, "timeout");
+	if (lua_type(L, -1) == LUA_TNUMBER)
+	{
+		double timeout = lua_tonumber(L, -1);
+		request.timeoutSeconds = timeout > 0 ? (long)timeout : 0;
+	}
+	lua_pop(L, 1);
+}
+
+} // namespace
+
+LinuxURLConnection*
+LinuxURLConnection::Start(LinuxHttpSession& session, Set& live, lua_State* L, const char* url,
+	const char* method, LuaResource* listener, int paramsIndex, const std::string& filePath)
+{
+	HttpRequestOptions request;
+	request.url = url ? url : "";
+	request.method = method ? method : "GET";
+	request.timeoutSeconds = kDefaultTimeoutSeconds;
+	ReadParams(L, paramsIndex, request);
+	return Start(session, live, request, listener, filePath);
+}
+
+} // namespace Kav
