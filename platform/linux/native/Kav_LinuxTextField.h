@@ -56,6 +56,11 @@ class LinuxTextField : public PlatformDisplayObject
 		int GetSelectionStart() const { return fSelectionStart; }
 		int GetSelectionEnd() const { return fSelectionEnd; }
 
+		// The inner margin between the box and its text, in content points.
+		static constexpr float kMarginPoints = 4.0f;
+		// The "align" names by alignment number.
+		static const char* const kAlignNames[3];
+
 		// Whether typing this text into a "no-emoji" field is refused.
 		static bool IsFilteredText(const char* text);
 		static int Utf16Length(const std::string& text);
