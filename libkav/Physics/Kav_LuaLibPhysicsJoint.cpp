@@ -8,8 +8,8 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataWrapper.h"
+#include "Kav_MFrameHookHost.h"
 #include "Kav_PhysicsWorld.h"
-#include "Kav_Runtime.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -68,7 +68,7 @@ struct Joint
 float
 InverseTimeStep(lua_State* L)
 {
-	return (float)LuaContext::GetRuntime(L)->GetFPS();
+	return (float)LuaLibPhysics::GetFrameHookHost(L).GetFrameRate();
 }
 
 int
@@ -898,7 +898,7 @@ LuaLibPhysics::newJoint(lua_State* L)
 		return 0;
 	}
 
-	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetRuntime(L)->GetLuaContext()->GetHandle(), joint, kJointMetatable);
+	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetContext(L)->GetHandle(), joint, kJointMetatable);
 	joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(wrapper);
 	world->SetJointInfo(joint, info);
 	if (!wrapper->Push())
