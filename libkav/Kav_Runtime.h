@@ -8,6 +8,7 @@
 #include "Kav_MDisplayDelegate.h"
 #include "Kav_MDisplayOwner.h"
 #include "Kav_MEventSink.h"
+#include "Kav_MFrameHookHost.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MSuspendCounter.h"
 #include "Kav_String.h"
@@ -50,6 +51,7 @@ class Runtime : public MCallback,
 				public MDisplayDelegate,
 				public MDisplayOwner,
 				public MEventSink,
+				public MFrameHookHost,
 				public MLuaContextOwner,
 				public MSuspendCounter
 {
@@ -170,8 +172,9 @@ class Runtime : public MCallback,
 		virtual void DispatchEvent(const MEvent& event) override;
 		virtual void PostTask(Task* task) override;
 
-		// Takes ownership: the hook runs with every frame until the runtime goes.
-		void AddFrameHook(MFrameHook* hook);
+		// MFrameHookHost: also handed to the libraries through the registry.
+		virtual void AddFrameHook(MFrameHook* hook) override;
+		virtual int GetFrameRate() const override { return fFPS; }
 		// Only while launched: a system event of that type (SystemEvent::Type).
 		void DispatchSystemEvent(int type);
 		void DispatchInternalSystemEvent(int type);

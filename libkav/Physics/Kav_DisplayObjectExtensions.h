@@ -14,7 +14,7 @@ class PhysicsWorld;
 // The physics side of a display object: holds its body and answers the body
 // keys and methods as the proxy's second property table. Created by
 // physics.addBody and handed to DisplayObject::SetExtensions, owned by the
-// object.
+// object. What touches the Lua stack is in Kav_DisplayObjectExtensionsAdapter.cpp.
 class DisplayObjectExtensions : public MDisplayObjectExtensions
 {
 	public:

@@ -4,9 +4,10 @@
 #include "Kav_LuaLog.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibPhysicsContact.h"
+#include "Kav_MEventSink.h"
+#include "Kav_MFrameHookHost.h"
 #include "Kav_PhysicsContactListener.h"
 #include "Kav_PhysicsWorld.h"
-#include "Kav_Runtime.h"
 #include "Kav_String.h"
 
 #include "lua.h"
@@ -52,6 +53,15 @@ IsBoolean(lua_State* L, int index)
 
 } // namespace
 
+MFrameHookHost&
+LuaLibPhysics::GetFrameHookHost(lua_State* L)
+{
+	lua_getfield(L, LUA_REGISTRYINDEX, MFrameHookHost::kRegistryKey);
+	MFrameHookHost* host = static_cast<MFrameHookHost*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return *host;
+}
+
 PhysicsWorld*
 LuaLibPhysics::FindPhysicsWorld(lua_State* L)
 {
@@ -69,10 +79,10 @@ LuaLibPhysics::GetPhysicsWorld(lua_State* L)
 	{
 		return *world;
 	}
-	// Made on first use and owned by the runtime, which steps it as a frame hook.
-	Runtime& runtime = *LuaContext::GetRuntime(L);
-	world = new PhysicsWorld(runtime.GetAllocator());
-	runtime.AddFrameHook(world);
+	// Made on first use and owned by the frame hook host (the runtime), which
+	// steps it with every frame.
+	world = new PhysicsWorld(LuaContext::GetAllocator(L));
+	GetFrameHookHost(L).AddFrameHook(world);
 	lua_pushlightuserdata(L, world);
 	lua_setfield(L, LUA_REGISTRYINDEX, kWorldKey);
 	return *world;
@@ -105,11 +115,11 @@ LuaLibPhysics::NeedUnlockedWorld(lua_State* L, const char* name)
 int
 LuaLibPhysics::start(lua_State* L)
 {
-	Runtime& runtime = *LuaContext::GetRuntime(L);
+	MEventSink& sink = *LuaContext::GetEventSink(L);
 	PhysicsWorld& world = GetPhysicsWorld(L);
-	// Contacts become events sent through the runtime.
-	MPhysicsContactListener* listener = world.GetWorld() ? nullptr : new PhysicsContactListener(runtime, world);
-	world.StartWorld(listener, runtime.GetDisplay(), lua_toboolean(L, 1) != 0);
+	// Contacts become events sent through the runtime's event sink.
+	MPhysicsContactListener* listener = world.GetWorld() ? nullptr : new PhysicsContactListener(sink, world);
+	world.StartWorld(listener, sink.GetDisplay(), lua_toboolean(L, 1) != 0);
 	return 0;
 }
 
@@ -266,7 +276,7 @@ LuaLibPhysics::setDrawMode(lua_State* L)
 		OrvaneLuaError(L, "physics.setDrawMode() parameter must be one of '%s', '%s' or '%s'", "normal", "hybrid", "debug");
 		return 0;
 	}
-	Display& display = LuaContext::GetRuntime(L)->GetDisplay();
+	Display& display = LuaContext::GetEventSink(L)->GetDisplay();
 	display.SetDrawMode(drawMode);
 	// A valid scene skips its frames: the new mode must show.
 	display.Invalidate();

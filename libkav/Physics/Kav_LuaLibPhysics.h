@@ -7,6 +7,7 @@ struct lua_State;
 namespace Kav
 {
 
+class MFrameHookHost;
 class PhysicsWorld;
 
 // The Lua library "physics": starts, configures and queries the runtime's
@@ -31,6 +32,8 @@ class LuaLibPhysics
 		static PhysicsWorld& GetPhysicsWorld(lua_State* L);
 		// Null while nothing has used the world.
 		static PhysicsWorld* FindPhysicsWorld(lua_State* L);
+		// What the runtime left in the registry: it owns and steps the world.
+		static MFrameHookHost& GetFrameHookHost(lua_State* L);
 
 		// The material keys of the fixture table at index into def.
 		static void ReadFixtureDef(lua_State* L, b2FixtureDef& def, int index);

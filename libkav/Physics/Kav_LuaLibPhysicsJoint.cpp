@@ -8,8 +8,8 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaUserdataWrapper.h"
+#include "Kav_MFrameHookHost.h"
 #include "Kav_PhysicsWorld.h"
-#include "Kav_Runtime.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -68,7 +68,7 @@ struct Joint
 float
 InverseTimeStep(lua_State* L)
 {
-	return (float)LuaContext::GetRuntime(L)->GetFPS();
+	return (float)LuaLibPhysics::GetFrameHookHost(L).GetFrameRate();
 }
 
 int
@@ -491,6 +491,132 @@ SetSpring(const Joint& j, const char* key, lua_Number value, bool isFrequency)
 	PhysicsWorld::ApplySpring(*j.fJoint, *j.fInfo);
 }
 
+// An assignment to a joint key: a boolean, or a number that counts only
+// when finite.
+struct Assignment
+{
+		lua_State* L;
+		const char* key;
+		bool isBoolean;
+		bool flag;
+		bool isNumber;
+		lua_Number value;
+};
+
+void
+SetPivotValue(const Joint& j, const Assignment& a)
+{
+	auto& pivot = j.As<b2RevoluteJoint>();
+	if (Is(a.key, "isMotorEnabled") && a.isBoolean)
+		pivot.EnableMotor(a.flag);
+	else if (Is(a.key, "motorSpeed") && a.isNumber)
+		pivot.SetMotorSpeed((float)a.value * kToRadians);
+	else if (Is(a.key, "maxMotorTorque") && a.isNumber && IsNonNegative(a.L, a.key, a.value))
+		pivot.SetMaxMotorTorque((float)a.value);
+	else if (Is(a.key, "isLimitEnabled") && a.isBoolean)
+		pivot.EnableLimit(a.flag);
+}
+
+void
+SetPistonValue(const Joint& j, const Assignment& a)
+{
+	auto& piston = j.As<b2PrismaticJoint>();
+	if (Is(a.key, "isMotorEnabled") && a.isBoolean)
+		piston.EnableMotor(a.flag);
+	else if (Is(a.key, "motorSpeed") && a.isNumber)
+		piston.SetMotorSpeed((float)a.value / j.fScale);
+	else if (Is(a.key, "maxMotorForce") && a.isNumber && IsNonNegative(a.L, a.key, a.value))
+		piston.SetMaxMotorForce((float)a.value);
+	else if (Is(a.key, "isLimitEnabled") && a.isBoolean)
+		piston.EnableLimit(a.flag);
+}
+
+void
+SetWheelValue(const Joint& j, const Assignment& a)
+{
+	auto& wheel = j.As<b2WheelJoint>();
+	if (Is(a.key, "isMotorEnabled") && a.isBoolean)
+		wheel.EnableMotor(a.flag);
+	else if (Is(a.key, "motorSpeed") && a.isNumber)
+		wheel.SetMotorSpeed((float)a.value / j.fScale);
+	else if (Is(a.key, "maxMotorTorque") && a.isNumber && IsNonNegative(a.L, a.key, a.value))
+		wheel.SetMaxMotorTorque((float)a.value);
+	else if ((Is(a.key, "springFrequency") || Is(a.key, "springDampingRatio")) && a.isNumber && IsNonNegative(a.L, a.key, a.value))
+	{
+		SetSpring(j, a.key, a.value, Is(a.key, "springFrequency"));
+	}
+}
+
+// The keys of one joint type; keys the type does not have, or values of the
+// wrong kind, change nothing.
+void
+SetTypeValue(const Joint& j, const Assignment& a)
+{
+	const char* key = a.key;
+	lua_Number value = a.value;
+	bool isNumber = a.isNumber;
+	float s = j.fScale;
+	switch (j.Type())
+	{
+		case PhysicsWorld::kPivotJoint:
+			SetPivotValue(j, a);
+			break;
+		case PhysicsWorld::kPistonJoint:
+			SetPistonValue(j, a);
+			break;
+		case PhysicsWorld::kDistanceJoint:
+			if (Is(key, "length") && isNumber)
+			{
+				j.As<b2DistanceJoint>().SetLength((float)value / s);
+				PhysicsWorld::ApplySpring(*j.fJoint, *j.fInfo);
+			}
+			else if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(a.L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "frequency"));
+			}
+			break;
+		case PhysicsWorld::kTouchJoint:
+			if (Is(key, "maxForce") && isNumber && IsNonNegative(a.L, key, value))
+			{
+				j.As<b2MouseJoint>().SetMaxForce((float)value);
+			}
+			else if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(a.L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "frequency"));
+			}
+			break;
+		case PhysicsWorld::kGearJoint:
+			if (Is(key, "ratio") && isNumber)
+			{
+				j.As<b2GearJoint>().SetRatio((float)value);
+			}
+			break;
+		case PhysicsWorld::kWheelJoint:
+			SetWheelValue(j, a);
+			break;
+		case PhysicsWorld::kWeldJoint:
+			if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(a.L, key, value))
+			{
+				SetSpring(j, key, value, Is(key, "frequency"));
+			}
+			break;
+		case PhysicsWorld::kFrictionJoint:
+			if (Is(key, "maxForce") && isNumber && IsNonNegative(a.L, key, value))
+				j.As<b2FrictionJoint>().SetMaxForce((float)value);
+			else if (Is(key, "maxTorque") && isNumber && IsNonNegative(a.L, key, value))
+				j.As<b2FrictionJoint>().SetMaxTorque((float)value);
+			break;
+		case PhysicsWorld::kRopeJoint:
+			if (Is(key, "maxLength") && isNumber)
+			{
+				j.As<b2DistanceJoint>().SetMaxLength((float)value / s);
+			}
+			break;
+		default:
+			break;
+	}
+}
+
 int
 JointNewIndex(lua_State* L)
 {
@@ -509,98 +635,7 @@ JointNewIndex(lua_State* L)
 	}
 	lua_Number value = lua_tonumber(L, 3);
 	bool isNumber = !isBoolean && isfinite(value);
-	float s = j.fScale;
-	switch (j.Type())
-	{
-		case PhysicsWorld::kPivotJoint:
-		{
-			auto& pivot = j.As<b2RevoluteJoint>();
-			if (Is(key, "isMotorEnabled") && isBoolean)
-				pivot.EnableMotor(flag);
-			else if (Is(key, "motorSpeed") && isNumber)
-				pivot.SetMotorSpeed((float)value * kToRadians);
-			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value))
-				pivot.SetMaxMotorTorque((float)value);
-			else if (Is(key, "isLimitEnabled") && isBoolean)
-				pivot.EnableLimit(flag);
-			break;
-		}
-		case PhysicsWorld::kPistonJoint:
-		{
-			auto& piston = j.As<b2PrismaticJoint>();
-			if (Is(key, "isMotorEnabled") && isBoolean)
-				piston.EnableMotor(flag);
-			else if (Is(key, "motorSpeed") && isNumber)
-				piston.SetMotorSpeed((float)value / s);
-			else if (Is(key, "maxMotorForce") && isNumber && IsNonNegative(L, key, value))
-				piston.SetMaxMotorForce((float)value);
-			else if (Is(key, "isLimitEnabled") && isBoolean)
-				piston.EnableLimit(flag);
-			break;
-		}
-		case PhysicsWorld::kDistanceJoint:
-			if (Is(key, "length") && isNumber)
-			{
-				j.As<b2DistanceJoint>().SetLength((float)value / s);
-				PhysicsWorld::ApplySpring(*j.fJoint, *j.fInfo);
-			}
-			else if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(L, key, value))
-			{
-				SetSpring(j, key, value, Is(key, "frequency"));
-			}
-			break;
-		case PhysicsWorld::kTouchJoint:
-			if (Is(key, "maxForce") && isNumber && IsNonNegative(L, key, value))
-			{
-				j.As<b2MouseJoint>().SetMaxForce((float)value);
-			}
-			else if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(L, key, value))
-			{
-				SetSpring(j, key, value, Is(key, "frequency"));
-			}
-			break;
-		case PhysicsWorld::kGearJoint:
-			if (Is(key, "ratio") && isNumber)
-			{
-				j.As<b2GearJoint>().SetRatio((float)value);
-			}
-			break;
-		case PhysicsWorld::kWheelJoint:
-		{
-			auto& wheel = j.As<b2WheelJoint>();
-			if (Is(key, "isMotorEnabled") && isBoolean)
-				wheel.EnableMotor(flag);
-			else if (Is(key, "motorSpeed") && isNumber)
-				wheel.SetMotorSpeed((float)value / s);
-			else if (Is(key, "maxMotorTorque") && isNumber && IsNonNegative(L, key, value))
-				wheel.SetMaxMotorTorque((float)value);
-			else if ((Is(key, "springFrequency") || Is(key, "springDampingRatio")) && isNumber && IsNonNegative(L, key, value))
-			{
-				SetSpring(j, key, value, Is(key, "springFrequency"));
-			}
-			break;
-		}
-		case PhysicsWorld::kWeldJoint:
-			if ((Is(key, "frequency") || Is(key, "dampingRatio")) && isNumber && IsNonNegative(L, key, value))
-			{
-				SetSpring(j, key, value, Is(key, "frequency"));
-			}
-			break;
-		case PhysicsWorld::kFrictionJoint:
-			if (Is(key, "maxForce") && isNumber && IsNonNegative(L, key, value))
-				j.As<b2FrictionJoint>().SetMaxForce((float)value);
-			else if (Is(key, "maxTorque") && isNumber && IsNonNegative(L, key, value))
-				j.As<b2FrictionJoint>().SetMaxTorque((float)value);
-			break;
-		case PhysicsWorld::kRopeJoint:
-			if (Is(key, "maxLength") && isNumber)
-			{
-				j.As<b2DistanceJoint>().SetMaxLength((float)value / s);
-			}
-			break;
-		default:
-			break;
-	}
+	SetTypeValue(j, Assignment{ L, key, isBoolean, flag, isNumber, value });
 	return 0;
 }
 
@@ -898,7 +933,7 @@ LuaLibPhysics::newJoint(lua_State* L)
 		return 0;
 	}
 
-	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetRuntime(L)->GetLuaContext()->GetHandle(), joint, kJointMetatable);
+	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetContext(L)->GetHandle(), joint, kJointMetatable);
 	joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(wrapper);
 	world->SetJointInfo(joint, info);
 	if (!wrapper->Push())

@@ -133,36 +133,12 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 			fHelp = true;
 			return true;
 		}
-		if (arg == "--window")
+		if (SetFlag(arg))
 		{
-			fWindow = true;
-			continue;
-		}
-		if (arg == "--realtime")
-		{
-			fRealtime = true;
-			continue;
-		}
-		if (arg == "--unpaced")
-		{
-			fUnpaced = true;
-			continue;
-		}
-		if (arg == "--keep-running")
-		{
-			fKeepsRunning = true;
-			continue;
-		}
-		if (arg == "--test-camera")
-		{
-			fTestCamera = true;
 			continue;
 		}
 
-		bool takesValue = arg == "--frames" || arg == "--size" || arg == "--screenshot"
-			|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
-			|| arg == "--touch" || arg == "--feed" || arg == "--url";
-		if (takesValue)
+		if (TakesValue(arg))
 		{
 			if (i + 1 >= argc)
 			{
@@ -170,48 +146,7 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 				return false;
 			}
 			std::string value = argv[++i];
-			bool ok = true;
-			if (arg == "--frames") { ok = ParseCount(value.c_str(), 0, fFrames); }
-			else if (arg == "--size") { ok = ParseSize(value, fWidth, fHeight); }
-			else if (arg == "--screenshot")
-			{
-				fScreenshot = value;
-				ok = !value.empty();
-			}
-			else if (arg == "--sandbox")
-			{
-				fSandbox = value;
-				ok = !value.empty();
-			}
-			else if (arg == "--feed")
-			{
-				fFeed = value;
-				ok = !value.empty();
-			}
-			else if (arg == "--url")
-			{
-				fUrl = value;
-				ok = IsURL(value);
-			}
-			else if (arg == "--suspend-at" || arg == "--resume-at")
-			{
-				int frame = 0;
-				ok = ParseCount(value.c_str(), 1, frame);
-				(arg == "--suspend-at" ? fSuspendAt : fResumeAt).push_back(frame);
-			}
-			else if (arg == "--touch")
-			{
-				TouchInjection touch;
-				ok = ParseTouch(value, touch);
-				fTouches.push_back(touch);
-			}
-			else
-			{
-				KeyPress key;
-				ok = ParseKey(value, key);
-				fKeys.push_back(key);
-			}
-			if (!ok)
+			if (!SetValue(arg, value))
 			{
 				error = "invalid value '" + value + "' for " + arg;
 				return false;
@@ -219,17 +154,10 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 			continue;
 		}
 
-		if (arg.size() > 1 && arg[0] == '-')
+		if (!SetGame(arg, error))
 		{
-			error = "unknown option " + arg;
 			return false;
 		}
-		if (!fGame.empty())
-		{
-			error = "more than one game given ('" + fGame + "' and '" + arg + "')";
-			return false;
-		}
-		fGame = arg;
 	}
 
 	if (fGame.empty())
@@ -237,6 +165,109 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 		error = "no game given";
 		return false;
 	}
+	return true;
+}
+
+bool
+LinuxHostOptions::SetFlag(const std::string& arg)
+{
+	if (arg == "--window")
+	{
+		fWindow = true;
+		return true;
+	}
+	if (arg == "--realtime")
+	{
+		fRealtime = true;
+		return true;
+	}
+	if (arg == "--unpaced")
+	{
+		fUnpaced = true;
+		return true;
+	}
+	if (arg == "--keep-running")
+	{
+		fKeepsRunning = true;
+		return true;
+	}
+	if (arg == "--test-camera")
+	{
+		fTestCamera = true;
+		return true;
+	}
+	return false;
+}
+
+bool
+LinuxHostOptions::TakesValue(const std::string& arg)
+{
+	return arg == "--frames" || arg == "--size" || arg == "--screenshot"
+		|| arg == "--sandbox" || arg == "--suspend-at" || arg == "--resume-at" || arg == "--key"
+		|| arg == "--touch" || arg == "--feed" || arg == "--url";
+}
+
+bool
+LinuxHostOptions::SetValue(const std::string& arg, const std::string& value)
+{
+	bool ok = true;
+	if (arg == "--frames") { ok = ParseCount(value.c_str(), 0, fFrames); }
+	else if (arg == "--size") { ok = ParseSize(value, fWidth, fHeight); }
+	else if (arg == "--screenshot")
+	{
+		fScreenshot = value;
+		ok = !value.empty();
+	}
+	else if (arg == "--sandbox")
+	{
+		fSandbox = value;
+		ok = !value.empty();
+	}
+	else if (arg == "--feed")
+	{
+		fFeed = value;
+		ok = !value.empty();
+	}
+	else if (arg == "--url")
+	{
+		fUrl = value;
+		ok = IsURL(value);
+	}
+	else if (arg == "--suspend-at" || arg == "--resume-at")
+	{
+		int frame = 0;
+		ok = ParseCount(value.c_str(), 1, frame);
+		(arg == "--suspend-at" ? fSuspendAt : fResumeAt).push_back(frame);
+	}
+	else if (arg == "--touch")
+	{
+		TouchInjection touch;
+		ok = ParseTouch(value, touch);
+		fTouches.push_back(touch);
+	}
+	else
+	{
+		KeyPress key;
+		ok = ParseKey(value, key);
+		fKeys.push_back(key);
+	}
+	return ok;
+}
+
+bool
+LinuxHostOptions::SetGame(const std::string& arg, std::string& error)
+{
+	if (arg.size() > 1 && arg[0] == '-')
+	{
+		error = "unknown option " + arg;
+		return false;
+	}
+	if (!fGame.empty())
+	{
+		error = "more than one game given ('" + fGame + "' and '" + arg + "')";
+		return false;
+	}
+	fGame = arg;
 	return true;
 }
 

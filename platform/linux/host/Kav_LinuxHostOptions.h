@@ -44,6 +44,15 @@ class LinuxHostOptions
 		// letters, digits, '+', '-' or '.'), ':', and no control characters.
 		static bool IsURL(const std::string& text);
 
+	private:
+		// The phases of Parse: an option without a value (false for any
+		// other argument), an option's value (false when it is not usable)
+		// and the game.
+		bool SetFlag(const std::string& arg);
+		static bool TakesValue(const std::string& arg);
+		bool SetValue(const std::string& arg, const std::string& value);
+		bool SetGame(const std::string& arg, std::string& error);
+
 	public:
 		std::string fGame;
 		// -1: no limit.
