@@ -12,8 +12,8 @@
 #     A subfolder counts as its top-level folder (Display/Paints is Display,
 #     Audio/openal is Audio: a part or backend implements its parent's
 #     interfaces). The root of libkav/ (the runtime, the scheduler and the
-#     libraries that wire subsystems into Lua) is the top and no folder of its
-#     own: its files are checked one by one by rule 2. A new top-level folder
+#     libraries that wire subsystems into Lua) is the top: no folder includes
+#     it, and its own files are checked one by one by rule 2. A new top-level folder
 #     fails until it is placed in LAYERS below;
 #  2. no include circle between libkav/'s files (headers including each other);
 #  3. only renderer/gl/, libkav/Audio/openal/ and platform/ include the GL, EGL,
@@ -122,7 +122,7 @@ by_name = {}
 for f in libkav:
     by_name.setdefault(os.path.basename(f), []).append(f)
 
-file_edges, folder_edges, why = {}, {}, {}
+file_edges, folder_edges, why, root_includes = {}, {}, {}, []
 for f in libkav:
     for line in read_lines(f):
         m = LOCAL_INCLUDE.match(line)
@@ -132,9 +132,12 @@ for f in libkav:
             if target != f:
                 file_edges.setdefault(f, set()).add(target)
             fa, fb = layer(f), layer(target)
-            # The root of libkav/ is not a layer of its own: its files are
-            # checked one by one below.
-            if fa != fb and fa and fb:
+            # The root of libkav/ sits above every folder: a folder's file may
+            # not include it; the root's own files are checked one by one by
+            # the circle rule below.
+            if fa and not fb:
+                root_includes.append(f + " -> " + target)
+            elif fa != fb and fa and fb:
                 folder_edges.setdefault(fa, set()).add(fb)
                 why.setdefault((fa, fb), []).append(f + " -> " + target)
 
@@ -149,6 +152,11 @@ for (a, b), examples in sorted(why.items()):
         print("include upward: libkav/%s includes libkav/%s" % (a, b))
         for example in examples:
             print("  " + example)
+if root_includes:
+    failed = True
+    print("include upward: a folder of libkav/ includes its root (the runtime and the libraries wiring subsystems into Lua)")
+    for example in root_includes:
+        print("  " + example)
 for component in circles(folder_edges):
     failed = True
     print("include circle between folders: " + ", ".join(component))
