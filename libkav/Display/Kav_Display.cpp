@@ -8,6 +8,7 @@
 #include "Kav_GroupObject.h"
 #include "Kav_MDisplayDelegate.h"
 #include "Kav_MPlatform.h"
+#include "Kav_OffscreenPassBatch.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_Runtime.h"
 #include "Kav_RuntimeGuard.h"
@@ -261,7 +262,17 @@ RenderObject(Display& display, Renderer& renderer, DisplayObject& object)
 	object.UpdateTransform(parent ? parent->GetContentMatrix() : identity);
 	object.Prepare(display);
 	object.WillDraw(renderer);
+	// The whole stage batches its effects' passes as a frame does.
+	ShaderFactory* shaders = &object == stage ? display.GetShaderFactory() : nullptr;
+	if (shaders)
+	{
+		shaders->GetPassBatch().RunPasses(renderer);
+	}
 	object.Draw(renderer);
+	if (shaders)
+	{
+		shaders->GetPassBatch().Close();
+	}
 	object.DidDraw(renderer);
 }
 
