@@ -108,6 +108,7 @@ OffscreenPassBatch::RunPasses(Renderer& renderer)
 	int x = 0, y = 0, width = 0, height = 0;
 	renderer.GetViewport(x, y, width, height);
 
+	bool drew = false;
 	size_t begin = 0;
 	while (begin < count)
 	{
@@ -116,10 +117,14 @@ OffscreenPassBatch::RunPasses(Renderer& renderer)
 		{
 			++end;
 		}
-		RunGroup(renderer, begin, end);
+		drew = RunGroup(renderer, begin, end) || drew;
 		begin = end;
 	}
-
+	// Kept results switch nothing: a steady stage records no pass at all.
+	if (!drew)
+	{
+		return;
+	}
 	renderer.SetViewport(x, y, width, height);
 	renderer.SetFrustum(previousView, previousProjection);
 	renderer.SetFrameBufferObject(previousFrameBuffer);
@@ -141,9 +146,10 @@ OffscreenPassBatch::Precedes(const Entry* a, const Entry* b)
 
 // The n-th pass of every root in turn: a root's own passes keep their order,
 // which is all they depend on.
-void
+bool
 OffscreenPassBatch::RunGroup(Renderer& renderer, size_t begin, size_t end)
 {
+	bool drew = false;
 	size_t depth = 0;
 	for (size_t i = begin; i < end; ++i)
 	{
@@ -156,7 +162,7 @@ OffscreenPassBatch::RunGroup(Renderer& renderer, size_t begin, size_t end)
 			const Entry& entry = *fOrder[i];
 			if (n < entry.fPasses.size())
 			{
-				entry.fPasses[n]->RunPass(renderer, *entry.fRoot->GetQuad(), false);
+				drew = entry.fPasses[n]->RunPass(renderer, *entry.fRoot->GetQuad(), false) || drew;
 			}
 		}
 	}
@@ -164,6 +170,7 @@ OffscreenPassBatch::RunGroup(Renderer& renderer, size_t begin, size_t end)
 	{
 		fOrder[i]->fRoot->fBatchRanFrame = fFrame;
 	}
+	return drew;
 }
 
 } // namespace Kav

@@ -46,7 +46,8 @@ class OffscreenPassBatch
 		struct Entry;
 		// By effect, then size.
 		static bool Precedes(const Entry* a, const Entry* b);
-		void RunGroup(Renderer& renderer, size_t begin, size_t end);
+		// True when a pass drew.
+		bool RunGroup(Renderer& renderer, size_t begin, size_t end);
 
 	private:
 		// Roots drawn by the stage this frame, and those the passes run for.

@@ -280,19 +280,19 @@ Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	RunPass(renderer, geometry, true);
 }
 
-void
+bool
 Shader::RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const
 {
 	fOffscreenPrepared = false;
 	if (!fHasTargetInfo || !fRenderData)
 	{
-		return;
+		return false;
 	}
 	EnsureTarget();
 	UpdateInputTextures(*fRenderData);
 	if (KeepsLastResult(renderer, geometry))
 	{
-		return;
+		return false;
 	}
 	DrawPass(renderer, geometry, restoreTarget);
 	fTarget->fTexture->TouchContent();
@@ -306,6 +306,7 @@ Shader::RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) cons
 	{
 		fResultKey.clear();
 	}
+	return true;
 }
 
 void

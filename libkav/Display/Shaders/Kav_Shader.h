@@ -74,9 +74,11 @@ class Shader
 		virtual void CreateOffscreenTarget(const TextureInfo& info);
 		// The nodes whose passes RenderToTexture runs, in its order.
 		virtual void CollectPasses(std::vector<const Shader*>& passes) const;
-		// This node's own pass, without its inputs'. Without restoreTarget the
-		// renderer is left on the node's target, for the next pass to switch.
-		void RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const;
+		// This node's own pass, without its inputs'; false when the target
+		// kept its last result and nothing was drawn. Without restoreTarget
+		// the renderer is left on the node's target, for the next pass to
+		// switch.
+		bool RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const;
 		// True when what the node draws changes every frame: its kernel or
 		// one of its inputs' runs on time.
 		virtual bool IsLive() const;
