@@ -60,8 +60,11 @@ OffscreenPassBatch::Forget(const ShaderComposite* root)
 
 // A pass moved ahead of the stage reads what it would have read in place:
 // the stage was prepared, inputs with stamps are drawn before the stage
-// (uploads, canvases) and Lua does not run in between. A debug cap on draws
-// counts draws in stream order, so it keeps every pass in place.
+// (uploads, canvases) and Lua does not run in between. A root the stage no
+// longer draws (hidden, culled) runs its passes this one frame more, into
+// targets nothing shows; a paint texture it still names was at most queued
+// for release, which takes frames. A debug cap on draws counts draws in
+// stream order, so it keeps every pass in place.
 void
 OffscreenPassBatch::RunPasses(Renderer& renderer)
 {
