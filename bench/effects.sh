@@ -6,7 +6,7 @@
 # the raw way (orvane-bench-reference --blur). Builds a Release tree first
 # when needed.
 #
-#   bench/effects.sh [CASE...]      (default: single graph effects blur multiply)
+#   bench/effects.sh [CASE...]      (default: single graph effects blur multiply graphlive)
 #
 # Environment as bench/run.sh: BENCH_BUILD, BENCH_RUNS (best of, default 3),
 # BENCH_FRAMES (default 200).
@@ -26,7 +26,7 @@ if ! ninja -C "$build" orvane orvane-bench-reference >"$build/bench-build.log" 2
 	exit 1
 fi
 
-[ $# -gt 0 ] || set -- single graph effects blur multiply
+[ $# -gt 0 ] || set -- single graph effects blur multiply graphlive
 
 # "... ms/frame=X cpu-ms/frame=Y" -> "X Y"; the best run by wall time.
 field() { sed -n 's/.* ms\/frame=\([0-9.]*\) cpu-ms\/frame=\([0-9.-]*\).*/\1 \2/p'; }
@@ -58,7 +58,7 @@ measure_reference() {
 count() {
 	case $1 in
 		single) echo 500 ;;
-		graph) echo 50 ;;
+		graph | graphlive) echo 50 ;;
 		blur | multiply) echo 200 ;;
 		*) echo 550 ;;
 	esac

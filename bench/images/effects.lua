@@ -3,7 +3,8 @@
 -- two-pass custom graph), "effects" (the last 50 images through the graph,
 -- the others through the single-pass filter), "blur" (filter.blurGaussian),
 -- "multiply" (a composite of the image with itself through
--- composite.multiply). False without a case.
+-- composite.multiply), "graphlive" (the two-pass graph with a first pass
+-- that runs on time, so no result can be reused). False without a case.
 
 local case = os.getenv("ORVANE_BENCH_CASE")
 if not case or case == "" or case == "plain" then
@@ -42,12 +43,34 @@ graphics.defineEffect{
 	},
 }
 
+graphics.defineEffect{
+	category = "filter", name = "tintClock",
+	fragment = [[
+P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )
+{
+	P_COLOR vec4 c = texture2D( u_FillSampler0, texCoord ) * v_ColorScale;
+	return vec4( mix( c.rgb, vec3( c.a, 0.0, 0.0 ), fract( OrvaneTotalTime ) ), c.a );
+}
+]],
+}
+graphics.defineEffect{
+	category = "filter", name = "twoPassLive",
+	graph = {
+		nodes = {
+			first = { effect = "filter.custom.tintClock", input1 = "paint1" },
+			second = { effect = "filter.custom.invert", input1 = "first" },
+		},
+		output = "second",
+	},
+}
+
 local GRAPHS = 50
 
 -- (index, count) -> the effect name of that image
 local choose = {
 	single = function() return "filter.custom.tint" end,
 	graph = function() return "filter.custom.twoPass" end,
+	graphlive = function() return "filter.custom.twoPassLive" end,
 	effects = function(i, n) return i > n - GRAPHS and "filter.custom.twoPass" or "filter.custom.tint" end,
 }
 local composite = { type = "composite",

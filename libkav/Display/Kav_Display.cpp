@@ -10,6 +10,7 @@
 #include "Kav_MDisplayOwner.h"
 #include "Kav_MEventSink.h"
 #include "Kav_MPlatform.h"
+#include "Kav_OffscreenPassBatch.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_Scene.h"
 #include "Kav_ShaderFactory.h"
@@ -260,7 +261,17 @@ RenderObject(Display& display, Renderer& renderer, DisplayObject& object)
 	object.UpdateTransform(parent ? parent->GetContentMatrix() : identity);
 	object.Prepare(display);
 	object.WillDraw(renderer);
+	// The whole stage batches its effects' passes as a frame does.
+	ShaderFactory* shaders = &object == stage ? display.GetShaderFactory() : nullptr;
+	if (shaders)
+	{
+		shaders->GetPassBatch().RunPasses(renderer);
+	}
 	object.Draw(renderer);
+	if (shaders)
+	{
+		shaders->GetPassBatch().Close();
+	}
 	object.DidDraw(renderer);
 }
 

@@ -5,6 +5,9 @@
 #include "Kav_MFrameParticipant.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_MDisplayDelegate.h"
+#include "Kav_OffscreenPassBatch.h"
+#include "Kav_OffscreenTargetPool.h"
+#include "Kav_ShaderFactory.h"
 #include "Kav_StageObject.h"
 #include "Kav_TextureFactory.h"
 
@@ -69,7 +72,16 @@ Scene::DrawStage(Renderer& renderer, StageObject& stage, bool isMain) const
 	if (mode != Display::kDebugDrawMode)
 	{
 		renderer.SetWireframeEnabled(mode == Display::kWireframeDrawMode);
+		ShaderFactory* shaders = fDisplay.GetShaderFactory();
+		if (shaders)
+		{
+			shaders->GetPassBatch().RunPasses(renderer);
+		}
 		stage.Draw(renderer);
+		if (shaders)
+		{
+			shaders->GetPassBatch().Close();
+		}
 		renderer.SetWireframeEnabled(false);
 	}
 	if (mode == Display::kHybridDrawMode || mode == Display::kDebugDrawMode)
@@ -91,6 +103,11 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 	{
 		float total = (float)(fDisplay.GetElapsedMS() / 1000.0);
 		renderer.BeginFrame(total, fDisplay.GetFrameDelta(), fDisplay.GetSx(), fDisplay.GetSy());
+		// Targets lent for the last frame are free again.
+		if (fDisplay.GetShaderFactory())
+		{
+			fDisplay.GetShaderFactory()->GetTargetPool().BeginFrame();
+		}
 		// Uploads and canvas renders come before the stages that show them.
 		TextureFactory& textures = fDisplay.GetTextureFactory();
 		textures.Preload(renderer);

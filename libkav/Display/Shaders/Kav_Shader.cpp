@@ -1,6 +1,7 @@
 #include "Kav_Shader.h"
 
 #include "Kav_MPaintObserver.h"
+#include "Kav_OffscreenTargetPool.h"
 #include "Kav_Paint.h"
 #include "Kav_ShaderData.h"
 
@@ -48,8 +49,11 @@ Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resour
 	fData(data),
 	fCategory(resource.NotNull() ? resource->GetCategory() : ShaderName::kCategoryDefault),
 	fPaint(NULL),
-	fFrameBuffer(NULL),
-	fTexture(NULL),
+	fTargetInfo(),
+	fHasTargetInfo(false),
+	fTarget(NULL),
+	fTargetLent(false),
+	fLentFrame(0),
 	fRoot(NULL),
 	fRenderData(NULL),
 	fOffscreenPrepared(false),
@@ -71,8 +75,21 @@ Shader::~Shader()
 		fData->ReleaseUniforms(observer);
 		delete fData;
 	}
-	Release(observer, fFrameBuffer);
-	Release(observer, fTexture);
+	OffscreenTargetPool* pool = GetTargetPool();
+	if (pool && fTarget)
+	{
+		// A lent target is the pool's again at the next frame anyway.
+		if (!fTargetLent)
+		{
+			pool->GiveBack(fTarget);
+		}
+	}
+	else if (fTarget)
+	{
+		Release(observer, fTarget->fFrameBuffer);
+		Release(observer, fTarget->fTexture);
+		delete fTarget;
+	}
 	delete fRenderData;
 }
 
@@ -93,6 +110,24 @@ const char*
 Shader::GetResourceName() const
 {
 	return fResource.NotNull() ? fResource->GetName() : "";
+}
+
+OffscreenTargetPool*
+Shader::GetTargetPool() const
+{
+	return fResource.NotNull() ? fResource->GetTargetPool() : NULL;
+}
+
+OffscreenPassBatch*
+Shader::GetPassBatch() const
+{
+	return fResource.NotNull() ? fResource->GetPassBatch() : NULL;
+}
+
+bool
+Shader::IsLive() const
+{
+	return fResource.NotNull() && (fResource->IsTimeDependent() || fResource->ReadsTime());
 }
 
 Shader*
@@ -151,24 +186,88 @@ Shader::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
 	PrepareOwnRenderData();
 }
 
+// A lent target from an earlier frame may be another node's by now.
 Texture*
 Shader::GetOffscreenTexture() const
 {
-	return fTexture;
+	if (!fTarget)
+	{
+		return NULL;
+	}
+	if (fTargetLent)
+	{
+		OffscreenTargetPool* pool = GetTargetPool();
+		if (!pool || pool->GetFrame() != fLentFrame)
+		{
+			return NULL;
+		}
+	}
+	return fTarget->fTexture;
 }
 
-// A target is made once, at the size first asked for, and kept.
+// A target has the size first asked for, for the node's life.
 void
 Shader::CreateOffscreenTarget(const TextureInfo& info)
 {
-	if (fTexture)
+	if (!fHasTargetInfo)
+	{
+		fTargetInfo = info;
+		fHasTargetInfo = true;
+	}
+	EnsureTarget();
+}
+
+// An object's result must last until the object is drawn, later in the same
+// frame's recording, and into later frames only when it may be reused
+// there: a live node (its result changes every frame) borrows a target for
+// the frame, any other keeps one. Outside a pool (a bare resource) the node
+// makes its own.
+void
+Shader::EnsureTarget() const
+{
+	if (!fHasTargetInfo)
 	{
 		return;
 	}
-	fTexture = new TextureVolatile(fAllocator, info.fWidth, info.fHeight, info.fFormat, info.fFilter, info.fWrap, info.fWrap);
-	// Only this node draws into it, and it stamps every pass.
-	fTexture->SetContentTracked(true);
-	fFrameBuffer = new FrameBufferObject(fAllocator, fTexture);
+	OffscreenTargetPool* pool = GetTargetPool();
+	if (!pool)
+	{
+		if (!fTarget)
+		{
+			fTarget = OffscreenTargetPool::NewTarget(fAllocator, fTargetInfo);
+		}
+		return;
+	}
+	if (IsLive())
+	{
+		if (fTarget && fTargetLent && fLentFrame == pool->GetFrame())
+		{
+			return;
+		}
+		if (fTarget && !fTargetLent)
+		{
+			pool->GiveBack(fTarget);
+		}
+		fTarget = pool->Lend(fTargetInfo);
+		fTargetLent = true;
+		fLentFrame = pool->GetFrame();
+		fResultKey.clear();
+	}
+	else if (!fTarget || fTargetLent)
+	{
+		fTarget = pool->Take(fTargetInfo);
+		fTargetLent = false;
+		fResultKey.clear();
+	}
+}
+
+void
+Shader::CollectPasses(std::vector<const Shader*>& passes) const
+{
+	if (fHasTargetInfo)
+	{
+		passes.push_back(this);
+	}
 }
 
 // A target whose inputs, parameters and program did not change since its
@@ -178,17 +277,25 @@ Shader::CreateOffscreenTarget(const TextureInfo& info)
 void
 Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 {
+	RunPass(renderer, geometry, true);
+}
+
+bool
+Shader::RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const
+{
 	fOffscreenPrepared = false;
-	if (!fTexture || !fRenderData)
+	if (!fHasTargetInfo || !fRenderData)
 	{
-		return;
+		return false;
 	}
+	EnsureTarget();
+	UpdateInputTextures(*fRenderData);
 	if (KeepsLastResult(renderer, geometry))
 	{
-		return;
+		return false;
 	}
-	DrawPass(renderer, geometry);
-	fTexture->TouchContent();
+	DrawPass(renderer, geometry, restoreTarget);
+	fTarget->fTexture->TouchContent();
 	// The first pass gave the target its GPU object: what it drew from is
 	// known from now on.
 	if (CanKeepResult(renderer))
@@ -199,10 +306,11 @@ Shader::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 	{
 		fResultKey.clear();
 	}
+	return true;
 }
 
 void
-Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
+Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const
 {
 	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
 	float previousView[16];
@@ -211,8 +319,8 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
 	int x = 0, y = 0, width = 0, height = 0;
 	renderer.GetViewport(x, y, width, height);
 
-	int w = (int)fTexture->GetWidth();
-	int h = (int)fTexture->GetHeight();
+	int w = (int)fTarget->fInfo.fWidth;
+	int h = (int)fTarget->fInfo.fHeight;
 
 	if (UsesUniforms())
 	{
@@ -237,7 +345,7 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
 	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
 	CreateOrthoMatrix(0.0f, (float)w, 0.0f, (float)h, 0.0f, 1.0f, projection);
 
-	renderer.SetFrameBufferObject(fFrameBuffer);
+	renderer.SetFrameBufferObject(fTarget->fFrameBuffer);
 	renderer.PushMaskCount();
 	renderer.SetFrustum(view, projection);
 	renderer.SetViewport(0, 0, w, h);
@@ -245,6 +353,10 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry) const
 	renderer.Insert(fRenderData);
 	renderer.PopMaskCount();
 
+	if (!restoreTarget)
+	{
+		return;
+	}
 	renderer.SetViewport(x, y, width, height);
 	renderer.SetFrustum(previousView, previousProjection);
 	renderer.SetFrameBufferObject(previousFrameBuffer);
@@ -271,11 +383,11 @@ Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry) cons
 bool
 Shader::CanKeepResult(const Renderer& renderer) const
 {
-	if (fResource.IsNull() || fResource->IsTimeDependent() || fResource->ReadsTime())
+	if (fResource.IsNull() || fResource->IsTimeDependent() || fResource->ReadsTime() || fTargetLent)
 	{
 		return false;
 	}
-	if (!fTexture->GetGPUResource() || renderer.GetMaximumRenderDataCount() != 0xFFFFFFFF)
+	if (!fTarget->fTexture->GetGPUResource() || renderer.GetMaximumRenderDataCount() != 0xFFFFFFFF)
 	{
 		return false;
 	}
@@ -315,7 +427,7 @@ Shader::BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::
 {
 	key.clear();
 	key.push_back(Bits(fRenderData->fProgram));
-	key.push_back(Bits(fTexture->GetGPUResource()));
+	key.push_back(Bits(fTarget->fTexture->GetGPUResource()));
 	key.push_back(renderer.GetWireframeEnabled() ? 1 : 0);
 	key.push_back(Bits(renderer.GetContentScaleX()));
 	key.push_back(Bits(renderer.GetContentScaleY()));

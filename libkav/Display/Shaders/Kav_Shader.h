@@ -17,18 +17,19 @@ struct lua_State;
 namespace Kav
 {
 
-class FrameBufferObject;
 class Geometry;
+class OffscreenPassBatch;
+class OffscreenTargetPool;
 class Paint;
 class Renderer;
 class ShaderData;
-class TextureVolatile;
+struct OffscreenTarget;
 struct RenderData;
 
 // What a paint draws through: an effect's shared resource paired with this
 // instance's parameter block and the paint that owns it. Nodes of
-// multi-pass effects also own an offscreen target and a draw record of
-// their own.
+// multi-pass effects also hold an offscreen target (from the factory's
+// pool) and a draw record of their own.
 class Shader
 {
 	public:
@@ -71,6 +72,19 @@ class Shader
 		virtual Texture* GetOffscreenTexture() const;
 		virtual void RenderToTexture(Renderer& renderer, Geometry& geometry) const;
 		virtual void CreateOffscreenTarget(const TextureInfo& info);
+		// The nodes whose passes RenderToTexture runs, in its order.
+		virtual void CollectPasses(std::vector<const Shader*>& passes) const;
+		// This node's own pass, without its inputs'; false when the target
+		// kept its last result and nothing was drawn. Without restoreTarget
+		// the renderer is left on the node's target, for the next pass to
+		// switch.
+		bool RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const;
+		// True when what the node draws changes every frame: its kernel or
+		// one of its inputs' runs on time.
+		virtual bool IsLive() const;
+		// False when an input's pixels are drawn where no stamp follows them
+		// (a canvas, a snapshot, video): its passes must stay where it is drawn.
+		virtual bool HasStampedInputs() const { return true; }
 
 		// Pushes the Lua view of the parameters and returns 1; 0 (nothing
 		// pushed) when there are none.
@@ -102,11 +116,19 @@ class Shader
 		RenderData& PrepareOwnRenderData();
 		RenderData* GetOwnRenderData() const { return fRenderData; }
 		const char* GetResourceName() const;
+		OffscreenTargetPool* GetTargetPool() const;
+		OffscreenPassBatch* GetPassBatch() const;
+		// Points the record's fill textures at the inputs' current targets.
+		virtual void UpdateInputTextures(RenderData& data) const {}
 
 	private:
 		// The offscreen pass itself: into the target, then back to the
 		// renderer's previous target and view.
-		void DrawPass(Renderer& renderer, Geometry& geometry) const;
+		void DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const;
+		// Takes the node's target from the pool: its own for as long as it
+		// lives when its result may be kept for a later frame, else one lent
+		// for this frame.
+		void EnsureTarget() const;
 		// True when the target still holds what this frame's pass would
 		// draw; remembers what the pass draws from either way.
 		bool KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const;
@@ -119,8 +141,11 @@ class Shader
 		ShaderData* fData;
 		ShaderName::Category fCategory;
 		Paint* fPaint;
-		FrameBufferObject* fFrameBuffer;
-		TextureVolatile* fTexture;
+		TextureInfo fTargetInfo;
+		bool fHasTargetInfo;
+		mutable OffscreenTarget* fTarget;
+		mutable bool fTargetLent;
+		mutable uint32_t fLentFrame;
 		Shader* fRoot;
 		RenderData* fRenderData;
 		mutable bool fOffscreenPrepared;

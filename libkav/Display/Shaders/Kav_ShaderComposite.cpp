@@ -1,6 +1,7 @@
 #include "Kav_ShaderComposite.h"
 
 #include "Kav_LuaUserdataProxy.h"
+#include "Kav_OffscreenPassBatch.h"
 #include "Kav_ShaderCompositeAdapter.h"
 #include "Kav_ShaderData.h"
 #include "Kav_ShaderProxy.h"
@@ -16,6 +17,8 @@ namespace Kav
 
 ShaderComposite::ShaderComposite(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data) :
 	Shader(allocator, resource, data),
+	fBatchNotedFrame(0),
+	fBatchRanFrame(0),
 	fProxy(NULL),
 	fProxyState(NULL),
 	fNodes(),
@@ -31,6 +34,11 @@ ShaderComposite::ShaderComposite(Kav_Allocator* allocator, const SharedPtr<Shade
 // which they find the paint's release queue, still exists.
 ShaderComposite::~ShaderComposite()
 {
+	OffscreenPassBatch* batch = GetPassBatch();
+	if (batch)
+	{
+		batch->Forget(this);
+	}
 	delete fQuad;
 	fNodes.clear();
 	LuaUserdataProxy* proxy = fProxy;
@@ -110,7 +118,13 @@ ShaderComposite::Draw(Renderer& renderer, const RenderData& data) const
 {
 	if (fQuad && HasInputs())
 	{
-		RenderToTexture(renderer, *fQuad);
+		OffscreenPassBatch* batch = GetPassBatch();
+		if (!batch || !batch->DidRunPasses(const_cast<ShaderComposite*>(this)))
+		{
+			RenderToTexture(renderer, *fQuad);
+		}
+		// The object's own record: a lent input target changes between frames.
+		UpdateInputTextures(const_cast<RenderData&>(data));
 	}
 	Shader::Draw(renderer, data);
 }
@@ -161,6 +175,45 @@ ShaderComposite::RenderToTexture(Renderer& renderer, Geometry& geometry) const
 		fInput2->RenderToTexture(renderer, geometry);
 	}
 	Shader::RenderToTexture(renderer, geometry);
+}
+
+void
+ShaderComposite::CollectPasses(std::vector<const Shader*>& passes) const
+{
+	if (fInput1.NotNull())
+	{
+		fInput1->CollectPasses(passes);
+	}
+	if (fInput2.NotNull())
+	{
+		fInput2->CollectPasses(passes);
+	}
+	Shader::CollectPasses(passes);
+}
+
+bool
+ShaderComposite::IsLive() const
+{
+	return Shader::IsLive() || (fInput1.NotNull() && fInput1->IsLive()) || (fInput2.NotNull() && fInput2->IsLive());
+}
+
+bool
+ShaderComposite::HasStampedInputs() const
+{
+	return (fInput1.IsNull() || fInput1->HasStampedInputs()) && (fInput2.IsNull() || fInput2->HasStampedInputs());
+}
+
+void
+ShaderComposite::UpdateInputTextures(RenderData& data) const
+{
+	if (fInput1.NotNull())
+	{
+		data.fFillTexture0 = fInput1->GetOffscreenTexture();
+	}
+	if (fInput2.NotNull())
+	{
+		data.fFillTexture1 = fInput2->GetOffscreenTexture();
+	}
 }
 
 // Only the node view goes: the root's parameter view is its block's own.

@@ -3,6 +3,8 @@
 
 #include "Kav_Shader.h"
 
+#include <stdint.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +36,9 @@ class ShaderComposite : public Shader
 		virtual void Log(std::string prefix, bool last) const;
 		virtual void PrepareOffscreen(const TextureInfo& info, const RenderData& data);
 		virtual void RenderToTexture(Renderer& renderer, Geometry& geometry) const;
+		virtual void CollectPasses(std::vector<const Shader*>& passes) const;
+		virtual bool IsLive() const;
+		virtual bool HasStampedInputs() const;
 		virtual int PushProxy(lua_State* L);
 		virtual void DetachProxy();
 		virtual bool HasInputs() const;
@@ -50,11 +55,21 @@ class ShaderComposite : public Shader
 		Shader* FindNode(const std::string& name) const;
 		const NodeMap& GetNodes() const { return fNodes; }
 		bool IsGraphRoot() const { return fGraphRoot; }
+		// The quad the offscreen passes draw; null before the first prepare.
+		Geometry* GetQuad() const { return fQuad; }
+
+	protected:
+		virtual void UpdateInputTextures(RenderData& data) const;
 
 	private:
 		void UpdateQuad(uint32_t width, uint32_t height);
 
 	private:
+		friend class OffscreenPassBatch;
+		// The frames the pass batch last noted this root as drawn in and ran
+		// its passes in.
+		uint32_t fBatchNotedFrame;
+		uint32_t fBatchRanFrame;
 		LuaUserdataProxy* fProxy;
 		lua_State* fProxyState;
 		NodeMap fNodes;

@@ -1,6 +1,8 @@
 #include "Kav_ShaderFactory.h"
 
 #include "Kav_Log.h"
+#include "Kav_OffscreenPassBatch.h"
+#include "Kav_OffscreenTargetPool.h"
 #include "Kav_Shader.h"
 #include "Kav_Scene.h"
 #include "Kav_ShaderComposite.h"
@@ -58,7 +60,9 @@ ShaderFactory::ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& head
 	fCompilerVerbose(false),
 	fScene(NULL),
 	fGraphsInProgress(),
-	fGraphFailed(false)
+	fGraphFailed(false),
+	fTargetPool(new OffscreenTargetPool(allocator, this)),
+	fPassBatch(new OffscreenPassBatch())
 {
 	Initialize();
 }
@@ -72,6 +76,8 @@ ShaderFactory::~ShaderFactory()
 	DeleteState(fL);
 	delete fDefaultColorShader;
 	delete fDefaultShader;
+	delete fPassBatch;
+	delete fTargetPool;
 }
 
 // Without the shell or the default kernel there are no programs at all: no
@@ -143,6 +149,7 @@ ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name
 		kernelFragment = fDefaultKernelFragment.c_str();
 	}
 	SharedPtr<ShaderResource> resource(new ShaderResource(category, name, this));
+	resource->SetOffscreen(fTargetPool, fPassBatch);
 	resource->NoteKernel(kernelVertex);
 	resource->NoteKernel(kernelFragment);
 	resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kDefaultMode));

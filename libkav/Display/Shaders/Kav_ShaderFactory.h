@@ -15,6 +15,8 @@ namespace Kav
 {
 
 class CPUResource;
+class OffscreenPassBatch;
+class OffscreenTargetPool;
 class Program;
 class ProgramHeader;
 class Scene;
@@ -67,6 +69,12 @@ class ShaderFactory : public MShaderReleaseQueue
 		// filter.color, made on first request, for paints without a texture.
 		Shader* GetDefaultColorShader();
 
+		// The offscreen targets of every graph effect, and the batch that runs
+		// their passes ahead of the stage. Both go last, after every shader:
+		// the scene's and the prototypes'.
+		OffscreenTargetPool& GetTargetPool() const { return *fTargetPool; }
+		OffscreenPassBatch& GetPassBatch() const { return *fPassBatch; }
+
 		// The display default isShaderCompilerVerbose: programs built from now
 		// on report compile errors in full, against the kernel's lines.
 		bool IsCompilerVerbose() const { return fCompilerVerbose; }
@@ -118,6 +126,8 @@ class ShaderFactory : public MShaderReleaseQueue
 		// contains itself; a failure anywhere drops the whole effect.
 		std::set<std::string> fGraphsInProgress;
 		bool fGraphFailed;
+		OffscreenTargetPool* fTargetPool;
+		OffscreenPassBatch* fPassBatch;
 };
 
 } // namespace Kav

@@ -1,6 +1,7 @@
 #include "Kav_ShaderInput.h"
 
 #include "Kav_RenderData.h"
+#include "Kav_Texture.h"
 
 #include <stdio.h>
 
@@ -32,6 +33,12 @@ void
 ShaderInput::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
 {
 	fTexture = fName == "paint1" ? data.fFillTexture0 : data.fFillTexture1;
+}
+
+bool
+ShaderInput::HasStampedInputs() const
+{
+	return !fTexture || fTexture->GetContentStamp() != 0;
 }
 
 } // namespace Kav

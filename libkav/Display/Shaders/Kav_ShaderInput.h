@@ -23,6 +23,7 @@ class ShaderInput : public Shader
 		virtual Texture* GetOffscreenTexture() const { return fTexture; }
 		virtual void RenderToTexture(Renderer& renderer, Geometry& geometry) const {}
 		virtual void CreateOffscreenTarget(const TextureInfo& info) {}
+		virtual bool HasStampedInputs() const;
 
 	public:
 		const std::string& GetName() const { return fName; }

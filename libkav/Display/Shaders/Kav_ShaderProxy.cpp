@@ -54,6 +54,27 @@ ShaderProxy::CreateOffscreenTarget(const TextureInfo& info)
 	}
 }
 
+void
+ShaderProxy::CollectPasses(std::vector<const Shader*>& passes) const
+{
+	if (fTarget.NotNull())
+	{
+		fTarget->CollectPasses(passes);
+	}
+}
+
+bool
+ShaderProxy::IsLive() const
+{
+	return fTarget.NotNull() && fTarget->IsLive();
+}
+
+bool
+ShaderProxy::HasStampedInputs() const
+{
+	return fTarget.IsNull() || fTarget->HasStampedInputs();
+}
+
 bool
 ShaderProxy::HasInputs() const
 {

@@ -19,6 +19,9 @@ class ShaderProxy : public Shader
 		virtual Texture* GetOffscreenTexture() const;
 		virtual void RenderToTexture(Renderer& renderer, Geometry& geometry) const;
 		virtual void CreateOffscreenTarget(const TextureInfo& info);
+		virtual void CollectPasses(std::vector<const Shader*>& passes) const;
+		virtual bool IsLive() const;
+		virtual bool HasStampedInputs() const;
 		virtual bool HasInputs() const;
 
 	public:

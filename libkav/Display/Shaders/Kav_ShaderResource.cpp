@@ -20,7 +20,9 @@ ShaderResource::ShaderResource(ShaderName::Category category, const char* name, 
 	fVertexData(),
 	fUniformData(),
 	fTimeTransform(NULL),
-	fReleaseQueue(releaseQueue)
+	fReleaseQueue(releaseQueue),
+	fTargetPool(NULL),
+	fPassBatch(NULL)
 {
 	for (int i = 0; i < kNumProgramModes; ++i)
 	{

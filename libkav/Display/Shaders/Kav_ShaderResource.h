@@ -12,6 +12,8 @@ namespace Kav
 {
 
 class CPUResource;
+class OffscreenPassBatch;
+class OffscreenTargetPool;
 class Program;
 class ShaderData;
 class TimeTransform;
@@ -88,6 +90,15 @@ class ShaderResource
 		// Takes ownership; the programs apply it when drawn.
 		void SetTimeTransform(TimeTransform* transform);
 		TimeTransform* GetTimeTransform() const { return fTimeTransform; }
+		// Where the effect's nodes take their offscreen targets and batch
+		// their passes; both outlive every shader. Null outside a factory.
+		OffscreenTargetPool* GetTargetPool() const { return fTargetPool; }
+		OffscreenPassBatch* GetPassBatch() const { return fPassBatch; }
+		void SetOffscreen(OffscreenTargetPool* pool, OffscreenPassBatch* batch)
+		{
+			fTargetPool = pool;
+			fPassBatch = batch;
+		}
 
 		// Parameter names to user-data indices 0-3.
 		void SetVertexDataIndex(const char* name, int index) { fVertexData[name] = index; }
@@ -111,6 +122,8 @@ class ShaderResource
 		std::map<std::string, UniformEntry> fUniformData;
 		TimeTransform* fTimeTransform;
 		MShaderReleaseQueue* fReleaseQueue;
+		OffscreenTargetPool* fTargetPool;
+		OffscreenPassBatch* fPassBatch;
 };
 
 } // namespace Kav
