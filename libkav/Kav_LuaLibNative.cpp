@@ -12,7 +12,7 @@
 #include "Kav_PlatformDisplayObject.h"
 #include "Kav_PlatformWebPopup.h"
 #include "Kav_Runtime.h"
-#include "Kav_RuntimeGuard.h"
+#include "Kav_LuaCallGuard.h"
 #include "Kav_ServiceEvent.h"
 #include "../include/OrvaneNative.h"
 
@@ -125,7 +125,7 @@ LuaLibNative::AlertComplete(LuaResource& listener, int buttonIndex, bool cancell
 	{
 		return;
 	}
-	RuntimeGuard guard(*LuaContext::GetRuntime(L));
+	LuaCallGuard guard(L);
 	CompletionEvent event;
 	int nargs = listener.PushListenerAndEvent(event);
 	if (nargs <= 0)

@@ -22,7 +22,7 @@
 #include "Kav_MRuntimeDelegate.h"
 #include "Kav_MFrameHook.h"
 #include "Kav_PlatformTimer.h"
-#include "Kav_RuntimeGuard.h"
+#include "Kav_LuaCallGuard.h"
 #include "Kav_Scheduler.h"
 #include "Kav_StageObject.h"
 #include "Kav_Task.h"
@@ -231,7 +231,7 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 	}
 
 	{
-		RuntimeGuard guard(*this);
+		LuaCallGuard guard(*this);
 
 		fDisplay->Initialize(L, lua_gettop(L), parameters.orientation);
 		if (fDelegate)
@@ -485,7 +485,7 @@ Runtime::BeginRunLoop()
 	}
 	fDisplay->SetDelegate(this);
 	{
-		RuntimeGuard guard(*this);
+		LuaCallGuard guard(*this);
 		fDisplay->Start();
 	}
 
@@ -511,7 +511,7 @@ Runtime::BeginRunLoop()
 void
 Runtime::operator()()
 {
-	RuntimeGuard guard(*this);
+	LuaCallGuard guard(*this);
 	RunFrame();
 }
 
@@ -549,7 +549,7 @@ Runtime::DispatchEvent(const MEvent& event)
 		return;
 	}
 
-	RuntimeGuard guard(*this);
+	LuaCallGuard guard(*this);
 	event.Dispatch(L, *this);
 }
 
@@ -591,7 +591,7 @@ Runtime::DispatchInternalSystemEvent(int type)
 void
 Runtime::Render()
 {
-	RuntimeGuard guard(*this);
+	LuaCallGuard guard(*this);
 	fDisplay->Render();
 }
 

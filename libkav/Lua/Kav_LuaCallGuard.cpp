@@ -15,6 +15,12 @@ LuaCallGuard::LuaCallGuard(lua_State* L) :
 	}
 }
 
+LuaCallGuard::LuaCallGuard(MLuaContextOwner& owner) :
+	fOwner(&owner)
+{
+	fOwner->WillCallLua();
+}
+
 LuaCallGuard::~LuaCallGuard()
 {
 	if (fOwner)
