@@ -104,7 +104,12 @@ varying P_UV vec2 v_TexCoord;
 #ifdef TEX_COORD_Z
 varying P_UV float v_TexCoordZ;
 #endif
+#ifdef ORVANE_COLOR_SCALE_ONE
+// Every vertex of the draw is opaque white.
+#define v_ColorScale vec4( 1.0 )
+#else
 varying P_COLOR vec4 v_ColorScale;
+#endif
 varying P_DEFAULT vec4 v_UserData;
 
 #define OrvaneColorScale( color ) ( (color) * v_ColorScale )
