@@ -2,7 +2,9 @@
 -- uniforms, varyings, samplers and Orvane* macros that kernels are written
 -- against, and calls the kernel's VertexKernel and FragmentKernel. The
 -- renderer puts the precision defines (P_DEFAULT ... P_COLOR),
--- FRAGMENT_SHADER_SUPPORTS_HIGHP and MASK_COUNT in front of it.
+-- FRAGMENT_SHADER_SUPPORTS_HIGHP and MASK_COUNT in front of it, and
+-- ORVANE_COLOR_SCALE_ONE in front of the fragment half for draws whose
+-- vertices are all opaque white.
 
 local vertex = [[
 attribute vec2 a_Position;
