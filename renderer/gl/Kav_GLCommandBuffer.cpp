@@ -710,10 +710,15 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 
 // A draw from client memory whose vertices are all opaque white uses the
 // program's colour-scale-one form; the scan stops at the first other colour.
+// Switching to the form costs a program change and maybe a copy of the
+// uniforms, more than it saves on a few small quads (the passes of a graph
+// effect, one object each): small draws switch only when the form is bound.
 void
 GLCommandBuffer::ChooseColorScaleForm(uint32_t first, uint32_t count)
 {
+	const uint32_t kMinimumSwitchVertices = 64;
 	bool one = fReplayedProgram && fReplayedVersion <= Program::kMaskCount3 && fReplayedGeometry
+		&& (fColorScaleOneBound || count >= kMinimumSwitchVertices)
 		&& AreOpaqueWhite(fReplayedGeometry->GetClientColorScales(), first, count);
 	if (one == fColorScaleOneBound)
 	{

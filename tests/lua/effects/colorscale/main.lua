@@ -24,23 +24,34 @@ local cases = {
 	{ nil, 1, 1, 64 },
 	{ 0.125, 1, 1, 96 },
 }
+-- Images are small draws; circles of radius 20 are large ones (their
+-- outlines hold many vertices), which switch to the form between uploads.
 local images = {}
 for i, case in ipairs(cases) do
 	local image = display.newImageRect("grey64.png", 24, 24)
 	image.x, image.y = 20 + (i - 1) * 28, 40
+	images[i] = image
+end
+for i, case in ipairs(cases) do
+	local circle = display.newCircle(24 + ((i - 1) % 5) * 44, 120 + math.floor((i - 1) / 5) * 44, 20)
+	circle.fill = { type = "image", filename = "grey64.png" }
+	images[#cases + i] = circle
+end
+for i, image in ipairs(images) do
+	local case = cases[(i - 1) % #cases + 1]
 	if case[1] then
 		image.fill.effect = "filter.brightness"
 		image.fill.effect.intensity = case[1]
 	end
 	image:setFillColor(case[2])
 	image.alpha = case[3]
-	images[i] = image
 end
 
 -- Twice: the second frame replays the forms already built.
 for pass = 1, 2 do
-	for i, case in ipairs(cases) do
-		local e = sample(images[i].x, images[i].y)
+	for i, image in ipairs(images) do
+		local case = cases[(i - 1) % #cases + 1]
+		local e = sample(image.x, image.y)
 		local want = case[4] / 255
 		local ok = e and math.abs(e.r - want) <= TOLERANCE and math.abs(e.g - want) <= TOLERANCE
 			and math.abs(e.b - want) <= TOLERANCE
