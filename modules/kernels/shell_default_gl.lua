@@ -2,7 +2,9 @@
 -- uniforms, varyings, samplers and Orvane* macros that kernels are written
 -- against, and calls the kernel's VertexKernel and FragmentKernel. The
 -- renderer puts the precision defines (P_DEFAULT ... P_COLOR),
--- FRAGMENT_SHADER_SUPPORTS_HIGHP and MASK_COUNT in front of it.
+-- FRAGMENT_SHADER_SUPPORTS_HIGHP and MASK_COUNT in front of it, and
+-- ORVANE_COLOR_SCALE_ONE in front of the fragment half for draws whose
+-- vertices are all opaque white.
 
 local vertex = [[
 attribute vec2 a_Position;
@@ -104,7 +106,12 @@ varying P_UV vec2 v_TexCoord;
 #ifdef TEX_COORD_Z
 varying P_UV float v_TexCoordZ;
 #endif
+#ifdef ORVANE_COLOR_SCALE_ONE
+// Every vertex of the draw is opaque white.
+#define v_ColorScale vec4( 1.0 )
+#else
 varying P_COLOR vec4 v_ColorScale;
+#endif
 varying P_DEFAULT vec4 v_UserData;
 
 #define OrvaneColorScale( color ) ( (color) * v_ColorScale )

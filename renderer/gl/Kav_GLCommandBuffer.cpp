@@ -12,6 +12,7 @@
 #include "Kav_Uniform.h"
 
 #include <algorithm>
+#include <string.h>
 
 namespace Kav
 {
@@ -24,6 +25,32 @@ namespace
 // sent", so the very first binding must differ from it.
 uint32_t sTimestamp = 1;
 
+// Uniform uploads replayed so far, by every command buffer: a program's
+// colour-scale-one form copies the uniforms again when this moved.
+uint32_t sUniformUploads = 0;
+
+// Whether the vertices [first, first + count) of client memory, colours at
+// colors, all carry the colour scale 255, 255, 255, 255.
+bool
+AreOpaqueWhite(const void* colors, uint32_t first, uint32_t count)
+{
+	if (!colors)
+	{
+		return false;
+	}
+	const unsigned char* color = static_cast<const unsigned char*>(colors) + size_t(first) * sizeof(Geometry::Vertex);
+	for (uint32_t i = 0; i < count; i++, color += sizeof(Geometry::Vertex))
+	{
+		uint32_t value;
+		memcpy(&value, color, sizeof(value));
+		if (value != 0xFFFFFFFFu)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 } // namespace
 
 GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator) :
@@ -31,6 +58,9 @@ GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator) :
 	fRecordedVersion(0),
 	fReplayedVersion(0),
 	fCurrentProgram(NULL),
+	fReplayedProgram(NULL),
+	fReplayedGeometry(NULL),
+	fColorScaleOneBound(false),
 	fDefaultFBO(0),
 	fTimeGPU(0.0f),
 	fCurrentTimeTransform(NULL)
@@ -451,11 +481,16 @@ float
 GLCommandBuffer::Execute(bool measureGPU)
 {
 	BeginRead();
+	fReplayedProgram = NULL;
+	fReplayedGeometry = NULL;
+	fColorScaleOneBound = false;
 	uint32_t count = GetNumCommands();
 	for (uint32_t i = 0; i < count && !AtEnd(); i++)
 	{
 		ExecuteCommand(Read<uint32_t>());
 	}
+	// The next frame's commands may upload uniforms before binding a program.
+	LeaveColorScaleOne();
 	ResetStream();
 	return fTimeGPU;
 }
@@ -481,6 +516,8 @@ GLCommandBuffer::ExecuteCommand(uint32_t opcode)
 		case kUniformMat4:
 		{
 			int32_t location = Read<int32_t>();
+			LeaveColorScaleOne();
+			sUniformUploads++;
 			ReadUniformValue(Opcode(opcode), location);
 			break;
 		}
@@ -530,9 +567,10 @@ GLCommandBuffer::ExecuteBind(uint32_t opcode)
 			glBindFramebuffer(GL_FRAMEBUFFER, fDefaultFBO);
 			break;
 		case kBindGeometry:
-			if (GLGeometry* geometry = static_cast<GLGeometry*>(ReadPointer()))
+			fReplayedGeometry = static_cast<GLGeometry*>(ReadPointer());
+			if (fReplayedGeometry)
 			{
-				geometry->Bind();
+				fReplayedGeometry->Bind();
 			}
 			break;
 		case kBindTexture:
@@ -547,9 +585,11 @@ GLCommandBuffer::ExecuteBind(uint32_t opcode)
 		case kBindProgram:
 		{
 			fReplayedVersion = Read<uint32_t>();
-			if (GLProgram* program = static_cast<GLProgram*>(ReadPointer()))
+			fReplayedProgram = static_cast<GLProgram*>(ReadPointer());
+			fColorScaleOneBound = false;
+			if (fReplayedProgram)
 			{
-				program->Bind(Program::_Version(fReplayedVersion));
+				fReplayedProgram->Bind(Program::_Version(fReplayedVersion));
 			}
 			break;
 		}
@@ -565,6 +605,8 @@ GLCommandBuffer::ExecuteDeferredUniform(uint32_t opcode)
 {
 	GLProgram* program = static_cast<GLProgram*>(ReadPointer());
 	uint32_t slot = Read<uint32_t>();
+	LeaveColorScaleOne();
+	sUniformUploads++;
 	int32_t location = -1;
 	if (program && slot < kNumUniformSlots && fReplayedVersion < Program::kNumVersions)
 	{
@@ -649,6 +691,7 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 			uint32_t mode = Read<uint32_t>();
 			uint32_t first = Read<uint32_t>();
 			uint32_t vertexCount = Read<uint32_t>();
+			ChooseColorScaleForm(first, vertexCount);
 			glDrawArrays(mode, first, vertexCount);
 			break;
 		}
@@ -656,11 +699,48 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 		{
 			uint32_t mode = Read<uint32_t>();
 			uint32_t indexCount = Read<uint32_t>();
+			LeaveColorScaleOne();
 			glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, NULL);
 			break;
 		}
 		default:
 			break;
+	}
+}
+
+// A draw from client memory whose vertices are all opaque white uses the
+// program's colour-scale-one form; the scan stops at the first other colour.
+// Switching to the form costs a program change and maybe a copy of the
+// uniforms, more than it saves on a few small quads (the passes of a graph
+// effect, one object each): small draws switch only when the form is bound.
+void
+GLCommandBuffer::ChooseColorScaleForm(uint32_t first, uint32_t count)
+{
+	const uint32_t kMinimumSwitchVertices = 64;
+	bool one = fReplayedProgram && fReplayedVersion <= Program::kMaskCount3 && fReplayedGeometry
+		&& (fColorScaleOneBound || count >= kMinimumSwitchVertices)
+		&& AreOpaqueWhite(fReplayedGeometry->GetClientColorScales(), first, count);
+	if (one == fColorScaleOneBound)
+	{
+		return;
+	}
+	if (one)
+	{
+		fColorScaleOneBound = fReplayedProgram->BindColorScaleOne(Program::_Version(fReplayedVersion), sUniformUploads);
+		return;
+	}
+	LeaveColorScaleOne();
+}
+
+// Uniform uploads go to the current program: the version's own program is
+// made current again first.
+void
+GLCommandBuffer::LeaveColorScaleOne()
+{
+	if (fColorScaleOneBound)
+	{
+		fColorScaleOneBound = false;
+		fReplayedProgram->Rebind(Program::_Version(fReplayedVersion));
 	}
 }
 

@@ -11,6 +11,8 @@
 namespace Kav
 {
 
+class GLGeometry;
+class GLProgram;
 class GPUResource;
 class MTimeTransform;
 
@@ -116,12 +118,19 @@ class GLCommandBuffer : public CommandBuffer
 		void ExecuteBlend(uint32_t opcode);
 		void ExecuteRegion(uint32_t opcode);
 		void ExecuteDraw(uint32_t opcode);
+		void ChooseColorScaleForm(uint32_t first, uint32_t count);
+		void LeaveColorScaleOne();
 
 	private:
 		UniformUpdate fUniformUpdates[kNumUniformSlots];
 		uint32_t fRecordedVersion;
 		uint32_t fReplayedVersion;
 		Program* fCurrentProgram;
+		// What the replay bound last, and whether the program's
+		// colour-scale-one form is current in place of it.
+		GLProgram* fReplayedProgram;
+		GLGeometry* fReplayedGeometry;
+		bool fColorScaleOneBound;
 		unsigned int fDefaultFBO;
 		float fTimeGPU;
 		MTimeTransform* fCurrentTimeTransform;

@@ -29,6 +29,9 @@ class GLGeometry : public GPUResource
 		unsigned int GetVertexBufferName() const { return fVertexBuffer; }
 		unsigned int GetIndexBufferName() const { return fIndexBuffer; }
 		const void* GetPositionStart() const { return fPositionStart; }
+		// The colours of vertex data drawn from client memory; null when the
+		// vertices live in a buffer.
+		const void* GetClientColorScales() const { return fVertexArray || fVertexBuffer ? nullptr : fColorScaleStart; }
 
 	private:
 		void CreateBuffers(const Geometry& geometry);

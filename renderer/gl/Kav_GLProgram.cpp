@@ -40,6 +40,38 @@ const char kCompileFailedMessage[] =
 
 const char kWireframeFragmentSource[] = "void main(){gl_FragColor = vec4(1.0);}";
 
+// In front of the fragment source of a version's colour-scale-one form: the
+// shell then reads the colour scale as a constant instead of a varying.
+const char kColorScaleOneDefine[] = "#define ORVANE_COLOR_SCALE_ONE 1\n";
+
+bool
+IsCopyableUniformType(GLenum type)
+{
+	switch (type)
+	{
+		case GL_FLOAT:
+		case GL_FLOAT_VEC2:
+		case GL_FLOAT_VEC3:
+		case GL_FLOAT_VEC4:
+		case GL_FLOAT_MAT2:
+		case GL_FLOAT_MAT3:
+		case GL_FLOAT_MAT4:
+		case GL_INT:
+		case GL_BOOL:
+		case GL_SAMPLER_2D:
+		case GL_SAMPLER_CUBE:
+		case GL_INT_VEC2:
+		case GL_BOOL_VEC2:
+		case GL_INT_VEC3:
+		case GL_BOOL_VEC3:
+		case GL_INT_VEC4:
+		case GL_BOOL_VEC4:
+			return true;
+		default:
+			return false;
+	}
+}
+
 // Info logs come with their own length; the text is logged as it is.
 char*
 ReadInfoLog(GLuint object, bool isProgram)
@@ -78,6 +110,15 @@ GLProgram::GLProgram() :
 	{
 		Reset(fData[i]);
 	}
+	for (ColorScaleOneData& one : fColorScaleOne)
+	{
+		one.fProgram = 0;
+		one.fVertexShader = 0;
+		one.fFragmentShader = 0;
+		one.fFailed = false;
+		one.fSynced = false;
+		one.fSyncedUploads = 0;
+	}
 }
 
 const char*
@@ -98,6 +139,7 @@ GLProgram::Reset(VersionData& data)
 		data.fTimestamps[i] = 0;
 	}
 	data.fHeaderNumLines = 0;
+	data.fIsFallback = false;
 }
 
 // Versions are compiled lazily, when the replay first binds them.
@@ -111,6 +153,7 @@ void
 GLProgram::Update(CPUResource* resource)
 {
 	fProgram = static_cast<Program*>(resource);
+	DestroyColorScaleOne();
 	for (int i = 0; i < Program::kNumVersions; i++)
 	{
 		if (fData[i].fProgram)
@@ -123,6 +166,7 @@ GLProgram::Update(CPUResource* resource)
 void
 GLProgram::Destroy()
 {
+	DestroyColorScaleOne();
 	for (int i = 0; i < Program::kNumVersions; i++)
 	{
 		VersionData& data = fData[i];
@@ -180,7 +224,7 @@ GLProgram::Create(Program::_Version version, VersionData& data)
 
 // Header, the high-precision define, the mask-count define, then the source.
 void
-GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback)
+GLProgram::UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback, bool colorScaleOne)
 {
 	char highPrecision[] = "#define FRAGMENT_SHADER_SUPPORTS_HIGHP 0\n";
 	if (CommandBuffer::GetGpuSupportsHighPrecisionFragmentShaders())
@@ -207,6 +251,7 @@ GLProgram::UpdateShaderSource(Program* program, Program::_Version version, Versi
 
 	const char* strings[5] = { header, highPrecision, maskCount, "", vertexSource };
 	glShaderSource(data.fVertexShader, 5, strings, NULL);
+	strings[3] = colorScaleOne ? kColorScaleOneDefine : "";
 	strings[4] = fragmentSource;
 	glShaderSource(data.fFragmentShader, 5, strings, NULL);
 
@@ -241,6 +286,7 @@ void
 GLProgram::Update(Program::_Version version, VersionData& data)
 {
 	GLuint program = data.fProgram;
+	data.fIsFallback = false;
 	glBindAttribLocation(program, 0, "a_Position");
 	glBindAttribLocation(program, 1, "a_TexCoord");
 	glBindAttribLocation(program, 2, "a_ColorScale");
@@ -271,6 +317,7 @@ GLProgram::Update(Program::_Version version, VersionData& data)
 		free(log);
 		if (fProgram && !fProgram->GetFallbackVertexSource().empty())
 		{
+			data.fIsFallback = true;
 			UpdateShaderSource(fProgram, version, data, true);
 			glCompileShader(data.fVertexShader);
 			glCompileShader(data.fFragmentShader);
@@ -289,6 +336,178 @@ GLProgram::Update(Program::_Version version, VersionData& data)
 		glUniform1i(glGetUniformLocation(program, kSamplerNames[unit]), unit);
 	}
 	glUseProgram(0);
+}
+
+bool
+GLProgram::BindColorScaleOne(Program::_Version version, uint32_t uniformUploads)
+{
+	if ((unsigned int)version > Program::kMaskCount3 || !fData[version].fProgram)
+	{
+		return false;
+	}
+	ColorScaleOneData& one = fColorScaleOne[version];
+	if (one.fFailed || (!one.fProgram && !CreateColorScaleOne(version, one)))
+	{
+		return false;
+	}
+	glUseProgram(one.fProgram);
+	if (!one.fSynced || one.fSyncedUploads != uniformUploads)
+	{
+		CopyUniforms(fData[version].fProgram, one);
+		one.fSynced = true;
+		one.fSyncedUploads = uniformUploads;
+	}
+	return true;
+}
+
+void
+GLProgram::Rebind(Program::_Version version)
+{
+	if ((unsigned int)version < Program::kNumVersions)
+	{
+		glUseProgram(fData[version].fProgram);
+	}
+}
+
+// Only from the sources the version itself was built from, and only when
+// every uniform can be copied one to one: anything else keeps the version.
+bool
+GLProgram::CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one)
+{
+	one.fFailed = true;
+	if (fData[version].fIsFallback)
+	{
+		return false;
+	}
+	VersionData data;
+	Reset(data);
+	data.fVertexShader = one.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
+	data.fFragmentShader = one.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+	GLuint program = one.fProgram = glCreateProgram();
+	glAttachShader(program, one.fVertexShader);
+	glAttachShader(program, one.fFragmentShader);
+	glBindAttribLocation(program, 0, "a_Position");
+	glBindAttribLocation(program, 1, "a_TexCoord");
+	glBindAttribLocation(program, 2, "a_ColorScale");
+	glBindAttribLocation(program, 3, "a_UserData");
+	UpdateShaderSource(fProgram, version, data, false, true);
+	glCompileShader(one.fVertexShader);
+	glCompileShader(one.fFragmentShader);
+	glLinkProgram(program);
+	GLint linked = GL_FALSE;
+	glGetProgramiv(program, GL_LINK_STATUS, &linked);
+
+	GLuint from = fData[version].fProgram;
+	GLint count = 0;
+	glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+	bool copyable = linked == GL_TRUE;
+	one.fCopies.clear();
+	for (GLint i = 0; copyable && i < count; i++)
+	{
+		char name[256];
+		GLint size = 0;
+		GLenum type = 0;
+		glGetActiveUniform(program, GLuint(i), sizeof(name), NULL, &size, &type, name);
+		UniformCopy copy = { glGetUniformLocation(from, name), glGetUniformLocation(program, name), type };
+		copyable = size == 1 && copy.fFrom >= 0 && copy.fTo >= 0 && IsCopyableUniformType(type);
+		one.fCopies.push_back(copy);
+	}
+	if (!copyable)
+	{
+		glDeleteShader(one.fVertexShader);
+		glDeleteShader(one.fFragmentShader);
+		glDeleteProgram(program);
+		one.fProgram = one.fVertexShader = one.fFragmentShader = 0;
+		one.fCopies.clear();
+		return false;
+	}
+	one.fFailed = false;
+	one.fSynced = false;
+	return true;
+}
+
+// The form is current; the values are read back from the version's program.
+void
+GLProgram::CopyUniforms(unsigned int from, const ColorScaleOneData& one)
+{
+	for (const UniformCopy& copy : one.fCopies)
+	{
+		GLfloat f[16];
+		GLint n[4];
+		switch (copy.fType)
+		{
+			case GL_FLOAT:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniform1fv(copy.fTo, 1, f);
+				break;
+			case GL_FLOAT_VEC2:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniform2fv(copy.fTo, 1, f);
+				break;
+			case GL_FLOAT_VEC3:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniform3fv(copy.fTo, 1, f);
+				break;
+			case GL_FLOAT_VEC4:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniform4fv(copy.fTo, 1, f);
+				break;
+			case GL_FLOAT_MAT2:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniformMatrix2fv(copy.fTo, 1, GL_FALSE, f);
+				break;
+			case GL_FLOAT_MAT3:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniformMatrix3fv(copy.fTo, 1, GL_FALSE, f);
+				break;
+			case GL_FLOAT_MAT4:
+				glGetUniformfv(from, copy.fFrom, f);
+				glUniformMatrix4fv(copy.fTo, 1, GL_FALSE, f);
+				break;
+			case GL_INT:
+			case GL_BOOL:
+			case GL_SAMPLER_2D:
+			case GL_SAMPLER_CUBE:
+				glGetUniformiv(from, copy.fFrom, n);
+				glUniform1iv(copy.fTo, 1, n);
+				break;
+			case GL_INT_VEC2:
+			case GL_BOOL_VEC2:
+				glGetUniformiv(from, copy.fFrom, n);
+				glUniform2iv(copy.fTo, 1, n);
+				break;
+			case GL_INT_VEC3:
+			case GL_BOOL_VEC3:
+				glGetUniformiv(from, copy.fFrom, n);
+				glUniform3iv(copy.fTo, 1, n);
+				break;
+			case GL_INT_VEC4:
+			case GL_BOOL_VEC4:
+				glGetUniformiv(from, copy.fFrom, n);
+				glUniform4iv(copy.fTo, 1, n);
+				break;
+			default:
+				break;
+		}
+	}
+}
+
+void
+GLProgram::DestroyColorScaleOne()
+{
+	for (ColorScaleOneData& one : fColorScaleOne)
+	{
+		if (one.fProgram)
+		{
+			glDeleteShader(one.fVertexShader);
+			glDeleteShader(one.fFragmentShader);
+			glDeleteProgram(one.fProgram);
+		}
+		one.fProgram = one.fVertexShader = one.fFragmentShader = 0;
+		one.fFailed = false;
+		one.fSynced = false;
+		one.fCopies.clear();
+	}
 }
 
 } // namespace Kav

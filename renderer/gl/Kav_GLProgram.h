@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 namespace Kav
 {
 
@@ -26,6 +28,8 @@ class GLProgram : public GPUResource
 				uint32_t fTimestamps[CommandBuffer::kNumUniformSlots];
 				// Lines in front of the source text, for verbose error reports.
 				uint32_t fHeaderNumLines;
+				// Whether the program was built from the fallback sources.
+				bool fIsFallback;
 		};
 
 	public:
@@ -43,7 +47,7 @@ class GLProgram : public GPUResource
 	public:
 		void Create(Program::_Version version, VersionData& data);
 		void Update(Program::_Version version, VersionData& data);
-		void UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback);
+		void UpdateShaderSource(Program* program, Program::_Version version, VersionData& data, bool fallback, bool colorScaleOne = false);
 		static void Reset(VersionData& data);
 
 		VersionData& GetVersionData(Program::_Version version) { return fData[version]; }
@@ -51,11 +55,48 @@ class GLProgram : public GPUResource
 
 		static const char* UniformNameForSlot(unsigned int slot);
 
+		// Makes current the form of a version whose colour scale is one, for
+		// draws whose every vertex is opaque white: the software driver then
+		// neither interpolates nor multiplies a colour for each pixel, and
+		// the pixels stay the same. Built the first time; its uniforms are
+		// copied from the version's own program when uniformUploads (the
+		// count of uploads replayed so far) moved since the last copy. False,
+		// with nothing bound, for the wireframe version or when that form
+		// cannot be built.
+		bool BindColorScaleOne(Program::_Version version, uint32_t uniformUploads);
+		// Makes the version's own program current again.
+		void Rebind(Program::_Version version);
+
+	private:
+		// One uniform of the colour-scale-one form and where the version's
+		// own program keeps the same uniform.
+		struct UniformCopy
+		{
+				int32_t fFrom;
+				int32_t fTo;
+				uint32_t fType;
+		};
+
+		struct ColorScaleOneData
+		{
+				unsigned int fProgram;
+				unsigned int fVertexShader;
+				unsigned int fFragmentShader;
+				bool fFailed;
+				bool fSynced;
+				uint32_t fSyncedUploads;
+				std::vector<UniformCopy> fCopies;
+		};
+
 	private:
 		void CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine);
+		bool CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one);
+		void CopyUniforms(unsigned int from, const ColorScaleOneData& one);
+		void DestroyColorScaleOne();
 
 	private:
 		VersionData fData[Program::kNumVersions];
+		ColorScaleOneData fColorScaleOne[Program::kMaskCount3 + 1];
 		Program* fProgram;
 };
 
