@@ -9,7 +9,12 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 "$top/tools/build.sh" "$top/build"
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The leak checker does not follow dynamic TLS (intercept_tls_get_addr=0): its
+# record of the main thread's dynamic TLS blocks goes wrong once the software
+# driver's compiler touches its own thread-local state on that thread (a
+# screen capture compiling a new shader there), and its tracer then crashes at
+# exit. Our code keeps no heap pointers only in dynamic TLS.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # With llvmpipe's full thread pool the leak checker's tracer can crash while

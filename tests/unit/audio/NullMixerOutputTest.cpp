@@ -29,7 +29,8 @@ OnFinished(int channel, unsigned source, MixerData* data, bool naturally, void* 
 bool
 WaitForEnds(int count)
 {
-	for (int i = 0; i < 200 && sNaturalEnds < count; ++i)
+	// Up to 10 s: a loaded machine under the sanitizers can be slow to update.
+	for (int i = 0; i < 1000 && sNaturalEnds < count; ++i)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
