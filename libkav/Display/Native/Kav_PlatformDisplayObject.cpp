@@ -35,11 +35,7 @@ PlatformDisplayObject::HitTest(float x, float y)
 void
 PlatformDisplayObject::Preinitialize(const Display& display)
 {
-	float sx = 1.0f;
-	float sy = 1.0f;
-	display.CalculateContentToScreenScale(sx, sy);
-	fInverseScaleX = 1.0f / sx;
-	fInverseScaleY = 1.0f / sy;
+	CalculateInverseScale(display, fInverseScaleX, fInverseScaleY);
 }
 
 void
@@ -67,11 +63,12 @@ PlatformDisplayObject::GetScreenBounds(Rect& out)
 {
 	out = GetStageBounds();
 	const Display* display = GetDisplay();
-	if (display)
+	if (!display)
 	{
-		out.Translate(display->GetXOriginOffset(), display->GetYOriginOffset());
+		out.Scale(fInverseScaleX, fInverseScaleY);
+		return;
 	}
-	out.Scale(fInverseScaleX, fInverseScaleY);
+	CalculateScreenBounds(*display, out, fInverseScaleX, fInverseScaleY);
 }
 
 void
@@ -87,6 +84,16 @@ PlatformDisplayObject::CalculateScreenBounds(const Display& display, Rect& bound
 {
 	bounds.Translate(display.GetXOriginOffset(), display.GetYOriginOffset());
 	bounds.Scale(sx, sy);
+}
+
+void
+PlatformDisplayObject::CalculateInverseScale(const Display& display, float& ix, float& iy)
+{
+	float sx = 1.0f;
+	float sy = 1.0f;
+	display.CalculateContentToScreenScale(sx, sy);
+	ix = 1.0f / sx;
+	iy = 1.0f / sy;
 }
 
 const LuaProxyVTable&

@@ -42,6 +42,9 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		void GetScreenOffsets(float& x, float& y) const;
 		// Moves content bounds by the display's origin offsets, then scales them.
 		static void CalculateScreenBounds(const Display& display, Rect& bounds, float sx, float sy);
+		// The inverse of the display's content-to-screen scale: the scale
+		// CalculateScreenBounds takes.
+		static void CalculateInverseScale(const Display& display, float& ix, float& iy);
 
 		float GetInverseScaleX() const { return fInverseScaleX; }
 		float GetInverseScaleY() const { return fInverseScaleY; }

@@ -37,11 +37,7 @@ PlatformWebPopup::GetStageBounds() const
 void
 PlatformWebPopup::Preinitialize(const Display& display)
 {
-	float sx = 1.0f;
-	float sy = 1.0f;
-	display.CalculateContentToScreenScale(sx, sy);
-	fInverseScaleX = 1.0f / sx;
-	fInverseScaleY = 1.0f / sy;
+	PlatformDisplayObject::CalculateInverseScale(display, fInverseScaleX, fInverseScaleY);
 }
 
 void
