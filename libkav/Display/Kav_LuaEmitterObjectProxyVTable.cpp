@@ -183,9 +183,7 @@ LuaEmitterObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, EmitterKeys(), kNumEmitterKeys, own);
 	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, true);
 }
 
 static void

@@ -222,6 +222,15 @@ LuaProxyVTable::DefaultSetValueForKey(lua_State* L, MLuaProxyOwner& object, cons
 	return false;
 }
 
+int
+LuaProxyVTable::JoinListing(lua_State* L, const String& own, bool isBraced)
+{
+	lua_pushfstring(L, "%s%s, %s%s", isBraced ? "{ " : "", own.GetString() ? own.GetString() : "", lua_tostring(L, -1),
+		isBraced ? " }" : "");
+	lua_remove(L, -2);
+	return 1;
+}
+
 void
 LuaProxyVTable::DumpProperties(const LuaProxyVTable& table, lua_State* L, const MLuaProxyOwner& object,
 	const char* const keys[], int count, String& out)
@@ -1185,9 +1194,7 @@ LuaGroupObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kGroupKeys, 4, own);
 	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, true);
 }
 
 bool
@@ -1477,10 +1484,7 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kShapeKeys, kNumShapeKeys, own);
 	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "%s%s, %s%s", isBraced ? "{ " : "", own.GetString() ? own.GetString() : "",
-		lua_tostring(L, -1), isBraced ? " }" : "");
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, isBraced);
 }
 
 // A stroke width needs a stroke: the default stroke colour when there is none.
@@ -1692,9 +1696,7 @@ LuaLineObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kLineListedKeys, (int)(sizeof(kLineListedKeys) / sizeof(kLineListedKeys[0])), own);
 	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, true);
 }
 
 bool
@@ -1800,10 +1802,7 @@ LuaTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kTextListedKeys, 3, own);
 	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "%s%s, %s%s", isBraced ? "{ " : "", own.GetString() ? own.GetString() : "",
-		lua_tostring(L, -1), isBraced ? " }" : "");
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, isBraced);
 }
 
 bool

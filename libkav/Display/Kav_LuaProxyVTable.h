@@ -41,6 +41,9 @@ class LuaProxyVTable
 		// separated by ", ".
 		static void DumpProperties(const LuaProxyVTable& table, lua_State* L, const MLuaProxyOwner& object,
 			const char* const keys[], int count, String& out);
+		// A class's "_properties": its own members, then its base's listing on
+		// the stack top, which the joined text replaces. Returns 1.
+		static int JoinListing(lua_State* L, const String& own, bool isBraced);
 
 	protected:
 		bool DefaultSetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const;

@@ -144,9 +144,7 @@ LuaSnapshotObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& ob
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kSnapshotListedKeys, (int)(sizeof(kSnapshotListedKeys) / sizeof(kSnapshotListedKeys[0])), own);
 	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, true);
 }
 
 // Clamped to 0..1 and truncated to a byte, whatever the colour mode.

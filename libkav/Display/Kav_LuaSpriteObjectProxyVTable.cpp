@@ -176,9 +176,7 @@ LuaSpriteObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obje
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kSpriteKeys, kNumSpriteKeys, own);
 	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	lua_pushfstring(L, "{ %s, %s }", own.GetString() ? own.GetString() : "", lua_tostring(L, -1));
-	lua_remove(L, -2);
-	return 1;
+	return JoinListing(L, own, true);
 }
 
 bool
