@@ -24,6 +24,13 @@ PlatformPluginViewObject::~PlatformPluginViewObject()
 bool
 PlatformPluginViewObject::Initialize()
 {
+	PlaceView();
+	return 0 != fCallbacks.hasView;
+}
+
+void
+PlatformPluginViewObject::PlaceView()
+{
 	if (fCallbacks.hasView && fCallbacks.setFrame)
 	{
 		Rect bounds;
@@ -31,7 +38,6 @@ PlatformPluginViewObject::Initialize()
 		fCallbacks.setFrame(fCallbacks.userdata, bounds.xMin, bounds.yMin,
 			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() ? 1 : 0);
 	}
-	return 0 != fCallbacks.hasView;
 }
 
 void
@@ -53,12 +59,9 @@ bool
 PlatformPluginViewObject::UpdateTransform(const Matrix& parentContentMatrix)
 {
 	bool changed = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
-	if (changed && fCallbacks.hasView && fCallbacks.setFrame)
+	if (changed)
 	{
-		Rect bounds;
-		GetScreenBounds(bounds);
-		fCallbacks.setFrame(fCallbacks.userdata, bounds.xMin, bounds.yMin,
-			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() ? 1 : 0);
+		PlaceView();
 	}
 	return changed;
 }

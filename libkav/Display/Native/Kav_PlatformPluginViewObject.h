@@ -29,6 +29,10 @@ class PlatformPluginViewObject : public PlatformDisplayObject
 		virtual bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override;
 
 	private:
+		// Tells the plugin's view where it goes, when it has one.
+		void PlaceView();
+
+	private:
 		OrvaneNativeObjectCallbacks fCallbacks;
 		float fHalfWidth;
 		float fHalfHeight;
