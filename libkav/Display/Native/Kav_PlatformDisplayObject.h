@@ -60,6 +60,18 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		static const LuaProxyVTable& GetWebViewObjectProxyVTable();
 		static const LuaProxyVTable& GetVideoObjectProxyVTable();
 
+	protected:
+		// A part the object draws itself (a background, a label) follows the
+		// object; updated tells that the object's own transform changed.
+		void UpdatePartTransform(DisplayObject& part, bool updated) const
+		{
+			if (updated)
+			{
+				part.Invalidate(kGeometryFlag | kTransformFlag);
+			}
+			part.UpdateTransform(GetContentMatrix());
+		}
+
 	private:
 		const Display* GetDisplay() const;
 

@@ -330,22 +330,14 @@ PlatformMapViewObject::UpdateTransform(const Matrix& parentContentMatrix)
 		return updated;
 	}
 	UpdateLook();
-	auto follow = [&](DisplayObject& part)
-	{
-		if (updated)
-		{
-			part.Invalidate(kGeometryFlag | kTransformFlag);
-		}
-		part.UpdateTransform(GetContentMatrix());
-	};
-	follow(*fGround);
+	UpdatePartTransform(*fGround, updated);
 	for (size_t i = 0; i < fNumLines; ++i)
 	{
-		follow(*fLines[i]);
+		UpdatePartTransform(*fLines[i], updated);
 	}
 	for (DisplayObject* part : fMarkerParts)
 	{
-		follow(*part);
+		UpdatePartTransform(*part, updated);
 	}
 	return updated;
 }

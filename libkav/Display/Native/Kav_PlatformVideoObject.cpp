@@ -164,13 +164,8 @@ PlatformVideoObject::UpdateTransform(const Matrix& parentContentMatrix)
 	bool updated = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
 	if (!fPicture) { return updated; }
 	UpdateLayout();
-	if (updated)
-	{
-		fBackground->Invalidate(kGeometryFlag | kTransformFlag);
-		fPicture->Invalidate(kGeometryFlag | kTransformFlag);
-	}
-	fBackground->UpdateTransform(GetContentMatrix());
-	fPicture->UpdateTransform(GetContentMatrix());
+	UpdatePartTransform(*fBackground, updated);
+	UpdatePartTransform(*fPicture, updated);
 	return updated;
 }
 

@@ -160,13 +160,8 @@ LinuxTextField::UpdateTransform(const Matrix& parentContentMatrix)
 	bool updated = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
 	if (!fLabel) { return updated; }
 	UpdateLook();
-	if (updated)
-	{
-		fBackground->Invalidate(kGeometryFlag | kTransformFlag);
-		fLabel->Invalidate(kGeometryFlag | kTransformFlag);
-	}
-	fBackground->UpdateTransform(GetContentMatrix());
-	fLabel->UpdateTransform(GetContentMatrix());
+	UpdatePartTransform(*fBackground, updated);
+	UpdatePartTransform(*fLabel, updated);
 	return updated;
 }
 
