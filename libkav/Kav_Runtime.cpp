@@ -647,9 +647,6 @@ Runtime::OpenLibraries(lua_State* L)
 {
 	Lua::RegisterModuleLoaders(L, LuaPreloads::GetList(), 0);
 	int top = lua_gettop(L);
-	// Where the libraries below the runtime add their frame hooks.
-	lua_pushlightuserdata(L, static_cast<MFrameHookHost*>(this));
-	lua_setfield(L, LUA_REGISTRYINDEX, MFrameHookHost::kRegistryKey);
 	LuaProxy::Initialize(L);
 	LuaProxyConstant::Initialize(L);
 	LuaUserdataProxy::Initialize(L);

@@ -144,6 +144,7 @@ class Runtime : public MCallback,
 		virtual bool ExitsOnError() const override;
 		virtual void WillCallLua() override;
 		virtual void DidCallLua() override;
+		virtual MFrameHookHost& GetFrameHookHost() override { return *this; }
 
 		// MDisplayOwner (with GetPlatform, GetL, GetElapsedTime, GetElapsedMS
 		// and GetFPS below)
@@ -172,7 +173,7 @@ class Runtime : public MCallback,
 		virtual void DispatchEvent(const MEvent& event) override;
 		virtual void PostTask(Task* task) override;
 
-		// MFrameHookHost: also handed to the libraries through the registry.
+		// MFrameHookHost: also handed to the libraries through the Lua context.
 		virtual void AddFrameHook(MFrameHook* hook) override;
 		virtual int GetFrameRate() const override { return fFPS; }
 		// Only while launched: a system event of that type (SystemEvent::Type).

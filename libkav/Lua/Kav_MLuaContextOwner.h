@@ -6,6 +6,8 @@ struct lua_State;
 namespace Kav
 {
 
+class MFrameHookHost;
+
 // What the Lua context asks of the one who owns it: the libraries above the
 // Lua bridge, the rules for reporting errors, and the bracket that native code
 // holding the state takes around a call into Lua. The context sits below the
@@ -39,6 +41,8 @@ class MLuaContextOwner
 		// display's orphaned objects are collected. LuaCallGuard pairs them.
 		virtual void WillCallLua() = 0;
 		virtual void DidCallLua() = 0;
+		// Where the libraries below the runtime add their frame hooks.
+		virtual MFrameHookHost& GetFrameHookHost() = 0;
 
 	protected:
 		~MLuaContextOwner() {}

@@ -3,6 +3,7 @@
 #include "Kav_Display.h"
 #include "Kav_LuaLog.h"
 #include "Kav_LuaContext.h"
+#include "Kav_MLuaContextOwner.h"
 #include "Kav_LuaLibPhysicsContact.h"
 #include "Kav_MEventSink.h"
 #include "Kav_MFrameHookHost.h"
@@ -56,10 +57,7 @@ IsBoolean(lua_State* L, int index)
 MFrameHookHost&
 LuaLibPhysics::GetFrameHookHost(lua_State* L)
 {
-	lua_getfield(L, LUA_REGISTRYINDEX, MFrameHookHost::kRegistryKey);
-	MFrameHookHost* host = static_cast<MFrameHookHost*>(lua_touserdata(L, -1));
-	lua_pop(L, 1);
-	return *host;
+	return LuaContext::GetOwner(L)->GetFrameHookHost();
 }
 
 PhysicsWorld*

@@ -7,14 +7,11 @@ namespace Kav
 class MFrameHook;
 
 // Where a subsystem made after the start (the physics world, on first use)
-// joins the frame. The runtime implements it and leaves it in the Lua
-// registry under kRegistryKey as it opens the libraries, so that the
-// libraries below the runtime need not include the runtime.
+// joins the frame. The runtime implements it and hands it down as the Lua
+// context's owner (MLuaContextOwner::GetFrameHookHost), so that the libraries
+// below the runtime need not include the runtime.
 class MFrameHookHost
 {
-	public:
-		static constexpr char kRegistryKey[] = "_orvane.frameHookHost";
-
 	public:
 		// Takes ownership: the hook runs with every frame until the host goes.
 		virtual void AddFrameHook(MFrameHook* hook) = 0;

@@ -203,25 +203,21 @@ PreferenceValue::PreferenceValue() :
 PreferenceValue::PreferenceValue(bool value) :
 	fType(kTypeBoolean)
 {
-	fValue.fUInt64 = 0;
 	fValue.fBoolean = value;
 }
 PreferenceValue::PreferenceValue(int8_t value) :
 	fType(kTypeSignedInteger8)
 {
-	fValue.fUInt64 = 0;
 	fValue.fInt8 = value;
 }
 PreferenceValue::PreferenceValue(int16_t value) :
 	fType(kTypeSignedInteger16)
 {
-	fValue.fUInt64 = 0;
 	fValue.fInt16 = value;
 }
 PreferenceValue::PreferenceValue(int32_t value) :
 	fType(kTypeSignedInteger32)
 {
-	fValue.fUInt64 = 0;
 	fValue.fInt32 = value;
 }
 PreferenceValue::PreferenceValue(int64_t value) :
@@ -232,19 +228,16 @@ PreferenceValue::PreferenceValue(int64_t value) :
 PreferenceValue::PreferenceValue(uint8_t value) :
 	fType(kTypeUnsignedInteger8)
 {
-	fValue.fUInt64 = 0;
 	fValue.fUInt8 = value;
 }
 PreferenceValue::PreferenceValue(uint16_t value) :
 	fType(kTypeUnsignedInteger16)
 {
-	fValue.fUInt64 = 0;
 	fValue.fUInt16 = value;
 }
 PreferenceValue::PreferenceValue(uint32_t value) :
 	fType(kTypeUnsignedInteger32)
 {
-	fValue.fUInt64 = 0;
 	fValue.fUInt32 = value;
 }
 PreferenceValue::PreferenceValue(uint64_t value) :
@@ -255,7 +248,6 @@ PreferenceValue::PreferenceValue(uint64_t value) :
 PreferenceValue::PreferenceValue(float value) :
 	fType(kTypeFloatSingle)
 {
-	fValue.fUInt64 = 0;
 	fValue.fFloat = value;
 }
 PreferenceValue::PreferenceValue(double value) :
@@ -268,14 +260,12 @@ PreferenceValue::PreferenceValue(const char* text) :
 	fType(kTypeString),
 	fString(new std::string(text ? text : ""))
 {
-	fValue.fUInt64 = 0;
 }
 
 PreferenceValue::PreferenceValue(const SharedPtr<std::string>& text) :
 	fType(kTypeString),
 	fString(text.GetCount().IsValid() ? text : SharedPtr<std::string>(new std::string()))
 {
-	fValue.fUInt64 = 0;
 }
 
 // ----------------------------------------------------------------------------

@@ -124,8 +124,10 @@ class PreferenceValue
 
 	private:
 		Type fType;
+		// Zeroed first, so that a narrow value leaves no stale bytes beside it.
 		union
 		{
+				uint64_t fUInt64 = 0;
 				bool fBoolean;
 				int8_t fInt8;
 				int16_t fInt16;
@@ -134,7 +136,6 @@ class PreferenceValue
 				uint8_t fUInt8;
 				uint16_t fUInt16;
 				uint32_t fUInt32;
-				uint64_t fUInt64;
 				float fFloat;
 				double fDouble;
 		} fValue;
