@@ -64,6 +64,13 @@ class GLProgram : public GPUResource
 		// with nothing bound, for the wireframe version or when that form
 		// cannot be built.
 		bool BindColorScaleOne(Program::_Version version, uint32_t uniformUploads);
+		// False when BindColorScaleOne would fail without trying: the
+		// wireframe version, or a form that could not be built. Lets the
+		// replay skip scanning a draw's colours for nothing.
+		bool MayBindColorScaleOne(Program::_Version version) const
+		{
+			return (unsigned int)version <= Program::kMaskCount3 && !fColorScaleOne[version].fFailed;
+		}
 		// Makes the version's own program current again.
 		void Rebind(Program::_Version version);
 
