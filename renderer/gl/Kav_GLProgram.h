@@ -81,7 +81,8 @@ class GLProgram : public GPUResource
 		{
 				int32_t fFrom;
 				int32_t fTo;
-				uint32_t fType;
+				// The row of the upload table for the uniform's type.
+				uint32_t fUpload;
 		};
 
 		struct ColorScaleOneData
