@@ -295,12 +295,29 @@ GLProgram::Build(Program::_Version version)
 void
 GLProgram::Create(Program::_Version version, VersionData& data)
 {
+	CreateObjects(data);
+	Update(version, data);
+}
+
+// The program and its two shaders, attached, with no source yet.
+void
+GLProgram::CreateObjects(VersionData& data)
+{
 	data.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
 	data.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
 	data.fProgram = glCreateProgram();
 	glAttachShader(data.fProgram, data.fVertexShader);
 	glAttachShader(data.fProgram, data.fFragmentShader);
-	Update(version, data);
+}
+
+// Before linking: the attribute slots the geometry binds its arrays to.
+void
+GLProgram::BindAttributeLocations(unsigned int program)
+{
+	glBindAttribLocation(program, 0, "a_Position");
+	glBindAttribLocation(program, 1, "a_TexCoord");
+	glBindAttribLocation(program, 2, "a_ColorScale");
+	glBindAttribLocation(program, 3, "a_UserData");
 }
 
 // Header, the high-precision define, the mask-count define, then the source.
@@ -368,10 +385,7 @@ GLProgram::Update(Program::_Version version, VersionData& data)
 {
 	GLuint program = data.fProgram;
 	data.fIsFallback = false;
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glBindAttribLocation(program, 2, "a_ColorScale");
-	glBindAttribLocation(program, 3, "a_UserData");
+	BindAttributeLocations(program);
 
 	UpdateShaderSource(fProgram, version, data, false);
 
@@ -462,15 +476,11 @@ GLProgram::CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one
 	}
 	VersionData data;
 	Reset(data);
-	data.fVertexShader = one.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
-	data.fFragmentShader = one.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-	GLuint program = one.fProgram = glCreateProgram();
-	glAttachShader(program, one.fVertexShader);
-	glAttachShader(program, one.fFragmentShader);
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glBindAttribLocation(program, 2, "a_ColorScale");
-	glBindAttribLocation(program, 3, "a_UserData");
+	CreateObjects(data);
+	one.fVertexShader = data.fVertexShader;
+	one.fFragmentShader = data.fFragmentShader;
+	GLuint program = one.fProgram = data.fProgram;
+	BindAttributeLocations(program);
 	UpdateShaderSource(fProgram, version, data, false, true);
 	glCompileShader(one.fVertexShader);
 	glCompileShader(one.fFragmentShader);

@@ -97,6 +97,8 @@ class GLProgram : public GPUResource
 		};
 
 	private:
+		static void CreateObjects(VersionData& data);
+		static void BindAttributeLocations(unsigned int program);
 		void CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine);
 		bool CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one);
 		void CopyUniforms(unsigned int from, const ColorScaleOneData& one);
