@@ -736,6 +736,23 @@ Renderer::Render()
 }
 
 void
+Renderer::SaveTargetState(TargetState& state) const
+{
+	state.fFrameBuffer = GetFrameBufferObject();
+	GetFrustum(state.fView, state.fProjection);
+	GetViewport(state.fX, state.fY, state.fWidth, state.fHeight);
+}
+
+// The viewport and view first, then the target they belong to.
+void
+Renderer::RestoreTargetState(const TargetState& state)
+{
+	SetViewport(state.fX, state.fY, state.fWidth, state.fHeight);
+	SetFrustum(state.fView, state.fProjection);
+	SetFrameBufferObject(state.fFrameBuffer);
+}
+
+void
 Renderer::GetFrustum(float* viewMatrix, float* projectionMatrix) const
 {
 	memcpy(viewMatrix, fViewMatrix, sizeof(fViewMatrix));

@@ -76,6 +76,18 @@ class Renderer
 		void Swap();
 		void Render();
 
+		// What drawing into another target changes: the frame buffer, the
+		// view and the viewport, saved to be put back after.
+		struct TargetState
+		{
+				FrameBufferObject* fFrameBuffer;
+				float fView[16];
+				float fProjection[16];
+				int fX, fY, fWidth, fHeight;
+		};
+		void SaveTargetState(TargetState& state) const;
+		void RestoreTargetState(const TargetState& state);
+
 		void GetFrustum(float* viewMatrix, float* projectionMatrix) const;
 		void SetFrustum(const float* viewMatrix, const float* projectionMatrix);
 		void GetViewport(int& x, int& y, int& width, int& height) const;

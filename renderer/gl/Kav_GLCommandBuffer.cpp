@@ -717,7 +717,7 @@ void
 GLCommandBuffer::ChooseColorScaleForm(uint32_t first, uint32_t count)
 {
 	const uint32_t kMinimumSwitchVertices = 64;
-	bool one = fReplayedProgram && fReplayedVersion <= Program::kMaskCount3 && fReplayedGeometry
+	bool one = fReplayedProgram && fReplayedProgram->MayBindColorScaleOne(Program::_Version(fReplayedVersion)) && fReplayedGeometry
 		&& (fColorScaleOneBound || count >= kMinimumSwitchVertices)
 		&& AreOpaqueWhite(fReplayedGeometry->GetClientColorScales(), first, count);
 	if (one == fColorScaleOneBound)

@@ -44,32 +44,113 @@ const char kWireframeFragmentSource[] = "void main(){gl_FragColor = vec4(1.0);}"
 // shell then reads the colour scale as a constant instead of a varying.
 const char kColorScaleOneDefine[] = "#define ORVANE_COLOR_SCALE_ONE 1\n";
 
-bool
-IsCopyableUniformType(GLenum type)
+void
+Upload1f(GLint at, const GLfloat* v)
 {
-	switch (type)
+	glUniform1fv(at, 1, v);
+}
+
+void
+Upload2f(GLint at, const GLfloat* v)
+{
+	glUniform2fv(at, 1, v);
+}
+
+void
+Upload3f(GLint at, const GLfloat* v)
+{
+	glUniform3fv(at, 1, v);
+}
+
+void
+Upload4f(GLint at, const GLfloat* v)
+{
+	glUniform4fv(at, 1, v);
+}
+
+void
+UploadMat2(GLint at, const GLfloat* v)
+{
+	glUniformMatrix2fv(at, 1, GL_FALSE, v);
+}
+
+void
+UploadMat3(GLint at, const GLfloat* v)
+{
+	glUniformMatrix3fv(at, 1, GL_FALSE, v);
+}
+
+void
+UploadMat4(GLint at, const GLfloat* v)
+{
+	glUniformMatrix4fv(at, 1, GL_FALSE, v);
+}
+
+void
+Upload1i(GLint at, const GLint* v)
+{
+	glUniform1iv(at, 1, v);
+}
+
+void
+Upload2i(GLint at, const GLint* v)
+{
+	glUniform2iv(at, 1, v);
+}
+
+void
+Upload3i(GLint at, const GLint* v)
+{
+	glUniform3iv(at, 1, v);
+}
+
+void
+Upload4i(GLint at, const GLint* v)
+{
+	glUniform4iv(at, 1, v);
+}
+
+// The uniform types the colour-scale-one form copies: read back as floats
+// or as ints, then sent with the call for the type.
+struct UniformUpload
+{
+		GLenum fType;
+		void (*fFloats)(GLint at, const GLfloat* values);
+		void (*fInts)(GLint at, const GLint* values);
+};
+
+const UniformUpload kUniformUploads[] = {
+	{ GL_FLOAT, Upload1f, NULL },
+	{ GL_FLOAT_VEC2, Upload2f, NULL },
+	{ GL_FLOAT_VEC3, Upload3f, NULL },
+	{ GL_FLOAT_VEC4, Upload4f, NULL },
+	{ GL_FLOAT_MAT2, UploadMat2, NULL },
+	{ GL_FLOAT_MAT3, UploadMat3, NULL },
+	{ GL_FLOAT_MAT4, UploadMat4, NULL },
+	{ GL_INT, NULL, Upload1i },
+	{ GL_BOOL, NULL, Upload1i },
+	{ GL_SAMPLER_2D, NULL, Upload1i },
+	{ GL_SAMPLER_CUBE, NULL, Upload1i },
+	{ GL_INT_VEC2, NULL, Upload2i },
+	{ GL_BOOL_VEC2, NULL, Upload2i },
+	{ GL_INT_VEC3, NULL, Upload3i },
+	{ GL_BOOL_VEC3, NULL, Upload3i },
+	{ GL_INT_VEC4, NULL, Upload4i },
+	{ GL_BOOL_VEC4, NULL, Upload4i },
+};
+
+const uint32_t kNumUniformUploads = sizeof(kUniformUploads) / sizeof(kUniformUploads[0]);
+
+// The type's row in the table; kNumUniformUploads when it cannot be copied.
+uint32_t
+FindUniformUpload(GLenum type)
+{
+	uint32_t i = 0;
+	while (i < kNumUniformUploads && kUniformUploads[i].fType != type)
 	{
-		case GL_FLOAT:
-		case GL_FLOAT_VEC2:
-		case GL_FLOAT_VEC3:
-		case GL_FLOAT_VEC4:
-		case GL_FLOAT_MAT2:
-		case GL_FLOAT_MAT3:
-		case GL_FLOAT_MAT4:
-		case GL_INT:
-		case GL_BOOL:
-		case GL_SAMPLER_2D:
-		case GL_SAMPLER_CUBE:
-		case GL_INT_VEC2:
-		case GL_BOOL_VEC2:
-		case GL_INT_VEC3:
-		case GL_BOOL_VEC3:
-		case GL_INT_VEC4:
-		case GL_BOOL_VEC4:
-			return true;
-		default:
-			return false;
+		i++;
 	}
+	return i;
 }
 
 // Info logs come with their own length; the text is logged as it is.
@@ -214,12 +295,29 @@ GLProgram::Build(Program::_Version version)
 void
 GLProgram::Create(Program::_Version version, VersionData& data)
 {
+	CreateObjects(data);
+	Update(version, data);
+}
+
+// The program and its two shaders, attached, with no source yet.
+void
+GLProgram::CreateObjects(VersionData& data)
+{
 	data.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
 	data.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
 	data.fProgram = glCreateProgram();
 	glAttachShader(data.fProgram, data.fVertexShader);
 	glAttachShader(data.fProgram, data.fFragmentShader);
-	Update(version, data);
+}
+
+// Before linking: the attribute slots the geometry binds its arrays to.
+void
+GLProgram::BindAttributeLocations(unsigned int program)
+{
+	glBindAttribLocation(program, 0, "a_Position");
+	glBindAttribLocation(program, 1, "a_TexCoord");
+	glBindAttribLocation(program, 2, "a_ColorScale");
+	glBindAttribLocation(program, 3, "a_UserData");
 }
 
 // Header, the high-precision define, the mask-count define, then the source.
@@ -287,10 +385,7 @@ GLProgram::Update(Program::_Version version, VersionData& data)
 {
 	GLuint program = data.fProgram;
 	data.fIsFallback = false;
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glBindAttribLocation(program, 2, "a_ColorScale");
-	glBindAttribLocation(program, 3, "a_UserData");
+	BindAttributeLocations(program);
 
 	UpdateShaderSource(fProgram, version, data, false);
 
@@ -381,15 +476,11 @@ GLProgram::CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one
 	}
 	VersionData data;
 	Reset(data);
-	data.fVertexShader = one.fVertexShader = glCreateShader(GL_VERTEX_SHADER);
-	data.fFragmentShader = one.fFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-	GLuint program = one.fProgram = glCreateProgram();
-	glAttachShader(program, one.fVertexShader);
-	glAttachShader(program, one.fFragmentShader);
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glBindAttribLocation(program, 2, "a_ColorScale");
-	glBindAttribLocation(program, 3, "a_UserData");
+	CreateObjects(data);
+	one.fVertexShader = data.fVertexShader;
+	one.fFragmentShader = data.fFragmentShader;
+	GLuint program = one.fProgram = data.fProgram;
+	BindAttributeLocations(program);
 	UpdateShaderSource(fProgram, version, data, false, true);
 	glCompileShader(one.fVertexShader);
 	glCompileShader(one.fFragmentShader);
@@ -408,8 +499,8 @@ GLProgram::CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one
 		GLint size = 0;
 		GLenum type = 0;
 		glGetActiveUniform(program, GLuint(i), sizeof(name), NULL, &size, &type, name);
-		UniformCopy copy = { glGetUniformLocation(from, name), glGetUniformLocation(program, name), type };
-		copyable = size == 1 && copy.fFrom >= 0 && copy.fTo >= 0 && IsCopyableUniformType(type);
+		UniformCopy copy = { glGetUniformLocation(from, name), glGetUniformLocation(program, name), FindUniformUpload(type) };
+		copyable = size == 1 && copy.fFrom >= 0 && copy.fTo >= 0 && copy.fUpload < kNumUniformUploads;
 		one.fCopies.push_back(copy);
 	}
 	if (!copyable)
@@ -432,62 +523,18 @@ GLProgram::CopyUniforms(unsigned int from, const ColorScaleOneData& one)
 {
 	for (const UniformCopy& copy : one.fCopies)
 	{
-		GLfloat f[16];
-		GLint n[4];
-		switch (copy.fType)
+		const UniformUpload& upload = kUniformUploads[copy.fUpload];
+		if (upload.fFloats)
 		{
-			case GL_FLOAT:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniform1fv(copy.fTo, 1, f);
-				break;
-			case GL_FLOAT_VEC2:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniform2fv(copy.fTo, 1, f);
-				break;
-			case GL_FLOAT_VEC3:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniform3fv(copy.fTo, 1, f);
-				break;
-			case GL_FLOAT_VEC4:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniform4fv(copy.fTo, 1, f);
-				break;
-			case GL_FLOAT_MAT2:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniformMatrix2fv(copy.fTo, 1, GL_FALSE, f);
-				break;
-			case GL_FLOAT_MAT3:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniformMatrix3fv(copy.fTo, 1, GL_FALSE, f);
-				break;
-			case GL_FLOAT_MAT4:
-				glGetUniformfv(from, copy.fFrom, f);
-				glUniformMatrix4fv(copy.fTo, 1, GL_FALSE, f);
-				break;
-			case GL_INT:
-			case GL_BOOL:
-			case GL_SAMPLER_2D:
-			case GL_SAMPLER_CUBE:
-				glGetUniformiv(from, copy.fFrom, n);
-				glUniform1iv(copy.fTo, 1, n);
-				break;
-			case GL_INT_VEC2:
-			case GL_BOOL_VEC2:
-				glGetUniformiv(from, copy.fFrom, n);
-				glUniform2iv(copy.fTo, 1, n);
-				break;
-			case GL_INT_VEC3:
-			case GL_BOOL_VEC3:
-				glGetUniformiv(from, copy.fFrom, n);
-				glUniform3iv(copy.fTo, 1, n);
-				break;
-			case GL_INT_VEC4:
-			case GL_BOOL_VEC4:
-				glGetUniformiv(from, copy.fFrom, n);
-				glUniform4iv(copy.fTo, 1, n);
-				break;
-			default:
-				break;
+			GLfloat values[16];
+			glGetUniformfv(from, copy.fFrom, values);
+			upload.fFloats(copy.fTo, values);
+		}
+		else
+		{
+			GLint values[4];
+			glGetUniformiv(from, copy.fFrom, values);
+			upload.fInts(copy.fTo, values);
 		}
 	}
 }

@@ -64,6 +64,13 @@ class GLProgram : public GPUResource
 		// with nothing bound, for the wireframe version or when that form
 		// cannot be built.
 		bool BindColorScaleOne(Program::_Version version, uint32_t uniformUploads);
+		// False when BindColorScaleOne would fail without trying: the
+		// wireframe version, or a form that could not be built. Lets the
+		// replay skip scanning a draw's colours for nothing.
+		bool MayBindColorScaleOne(Program::_Version version) const
+		{
+			return (unsigned int)version <= Program::kMaskCount3 && !fColorScaleOne[version].fFailed;
+		}
 		// Makes the version's own program current again.
 		void Rebind(Program::_Version version);
 
@@ -74,7 +81,8 @@ class GLProgram : public GPUResource
 		{
 				int32_t fFrom;
 				int32_t fTo;
-				uint32_t fType;
+				// The row of the upload table for the uniform's type.
+				uint32_t fUpload;
 		};
 
 		struct ColorScaleOneData
@@ -89,6 +97,8 @@ class GLProgram : public GPUResource
 		};
 
 	private:
+		static void CreateObjects(VersionData& data);
+		static void BindAttributeLocations(unsigned int program);
 		void CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine);
 		bool CreateColorScaleOne(Program::_Version version, ColorScaleOneData& one);
 		void CopyUniforms(unsigned int from, const ColorScaleOneData& one);

@@ -104,12 +104,8 @@ OffscreenPassBatch::RunPasses(Renderer& renderer)
 	fOrder.assign(fEntries.begin(), fEntries.begin() + count);
 	std::stable_sort(fOrder.begin(), fOrder.end(), Precedes);
 
-	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
-	float previousView[16];
-	float previousProjection[16];
-	renderer.GetFrustum(previousView, previousProjection);
-	int x = 0, y = 0, width = 0, height = 0;
-	renderer.GetViewport(x, y, width, height);
+	Renderer::TargetState previous;
+	renderer.SaveTargetState(previous);
 
 	bool drew = false;
 	size_t begin = 0;
@@ -128,9 +124,7 @@ OffscreenPassBatch::RunPasses(Renderer& renderer)
 	{
 		return;
 	}
-	renderer.SetViewport(x, y, width, height);
-	renderer.SetFrustum(previousView, previousProjection);
-	renderer.SetFrameBufferObject(previousFrameBuffer);
+	renderer.RestoreTargetState(previous);
 }
 
 bool

@@ -312,12 +312,8 @@ Shader::RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) cons
 void
 Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const
 {
-	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
-	float previousView[16];
-	float previousProjection[16];
-	renderer.GetFrustum(previousView, previousProjection);
-	int x = 0, y = 0, width = 0, height = 0;
-	renderer.GetViewport(x, y, width, height);
+	Renderer::TargetState previous;
+	renderer.SaveTargetState(previous);
 
 	int w = (int)fTarget->fInfo.fWidth;
 	int h = (int)fTarget->fInfo.fHeight;
@@ -357,9 +353,7 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) con
 	{
 		return;
 	}
-	renderer.SetViewport(x, y, width, height);
-	renderer.SetFrustum(previousView, previousProjection);
-	renderer.SetFrameBufferObject(previousFrameBuffer);
+	renderer.RestoreTargetState(previous);
 }
 
 bool
