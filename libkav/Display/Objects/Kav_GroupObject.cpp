@@ -301,12 +301,8 @@ void
 GroupObject::DrawOffscreen(Renderer& renderer, FrameBufferObject* frameBuffer, const Rect& bounds,
 	int pixelWidth, int pixelHeight, const uint32_t* clearColor) const
 {
-	FrameBufferObject* previousFrameBuffer = renderer.GetFrameBufferObject();
-	float previousView[16];
-	float previousProjection[16];
-	renderer.GetFrustum(previousView, previousProjection);
-	int x = 0, y = 0, width = 0, height = 0;
-	renderer.GetViewport(x, y, width, height);
+	Renderer::TargetState previous;
+	renderer.SaveTargetState(previous);
 
 	float view[16];
 	float projection[16];
@@ -326,9 +322,7 @@ GroupObject::DrawOffscreen(Renderer& renderer, FrameBufferObject* frameBuffer, c
 	Draw(renderer);
 	DidDraw(renderer);
 	renderer.PopMaskCount();
-	renderer.SetViewport(x, y, width, height);
-	renderer.SetFrustum(previousView, previousProjection);
-	renderer.SetFrameBufferObject(previousFrameBuffer);
+	renderer.RestoreTargetState(previous);
 }
 
 int
