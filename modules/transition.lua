@@ -24,7 +24,6 @@ local kEndSlack = 0.0005
 lib._transitionTable = {}
 lib._enterFrameTweens = lib._transitionTable
 lib._sequenceTable = {}
-lib._sequenceTable = {}
 lib._prevSuspendTime = 0
 lib._hasEventListener = false
 lib.debugEnabled = false

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -134,6 +135,21 @@ CompileShader(GLenum type, const char* source)
 	return shader;
 }
 
+// A program of the two sources with the attributes bound in order from
+// location 0, as the vertex layouts below expect.
+GLuint
+LinkShaders(const char* vertexSource, const char* fragmentSource, std::initializer_list<const char*> attributes)
+{
+	GLuint program = glCreateProgram();
+	glAttachShader(program, CompileShader(GL_VERTEX_SHADER, vertexSource));
+	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
+	GLuint location = 0;
+	for (const char* name : attributes)
+		glBindAttribLocation(program, location++, name);
+	glLinkProgram(program);
+	return program;
+}
+
 GLuint
 LinkProgram()
 {
@@ -152,13 +168,7 @@ LinkProgram()
 		"varying vec2 v_TexCoord;\n"
 		"void main() { gl_FragColor = texture2D(u_Texture, v_TexCoord); }\n";
 
-	GLuint program = glCreateProgram();
-	glAttachShader(program, CompileShader(GL_VERTEX_SHADER, vertexSource));
-	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glLinkProgram(program);
-	return program;
+	return LinkShaders(vertexSource, fragmentSource, { "a_Position", "a_TexCoord" });
 }
 
 // The engine's attribute set: the colour scale and user data are read, so
@@ -189,15 +199,7 @@ LinkEngineProgram()
 		"varying vec4 v_UserData;\n"
 		"void main() { gl_FragColor = texture2D(u_Texture, v_TexCoord) * v_ColorScale + v_UserData; }\n";
 
-	GLuint program = glCreateProgram();
-	glAttachShader(program, CompileShader(GL_VERTEX_SHADER, vertexSource));
-	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glBindAttribLocation(program, 2, "a_ColorScale");
-	glBindAttribLocation(program, 3, "a_UserData");
-	glLinkProgram(program);
-	return program;
+	return LinkShaders(vertexSource, fragmentSource, { "a_Position", "a_TexCoord", "a_ColorScale", "a_UserData" });
 }
 
 // The pixels of bench/images/ball.png (opaque disc, transparent corners, so
@@ -488,13 +490,7 @@ LinkBlurProgram()
 		"  }\n"
 		"  gl_FragColor = sum / weight;\n"
 		"}\n";
-	GLuint program = glCreateProgram();
-	glAttachShader(program, CompileShader(GL_VERTEX_SHADER, vertexSource));
-	glAttachShader(program, CompileShader(GL_FRAGMENT_SHADER, fragmentSource));
-	glBindAttribLocation(program, 0, "a_Position");
-	glBindAttribLocation(program, 1, "a_TexCoord");
-	glLinkProgram(program);
-	return program;
+	return LinkShaders(vertexSource, fragmentSource, { "a_Position", "a_TexCoord" });
 }
 
 // An offscreen RGBA target and the frame buffer drawing into it.
