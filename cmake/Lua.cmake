@@ -56,5 +56,6 @@ set_source_files_properties(${LUA_CORE_SOURCES} PROPERTIES LANGUAGE CXX)
 add_library(orvane_lua STATIC ${LUA_CORE_SOURCES})
 target_include_directories(orvane_lua PUBLIC ${LUA_SRC})
 target_compile_definitions(orvane_lua PUBLIC LUA_USE_POSIX LUA_USE_DLOPEN)
-target_compile_options(orvane_lua PRIVATE -Wno-all)
+# Upstream code, kept as it is: its warnings are not ours to mend.
+target_compile_options(orvane_lua PRIVATE -w)
 target_link_libraries(orvane_lua PUBLIC m dl)

@@ -70,7 +70,6 @@ Renderer::Statistics::Log() const
 Renderer::Renderer(Kav_Allocator* allocator) :
 	fFrontCommandBuffer(NULL),
 	fBackCommandBuffer(NULL),
-	fAllocator(allocator),
 	fCPUResourceObserver(NULL),
 	fCreateQueue(allocator),
 	fUpdateQueue(allocator),
@@ -150,7 +149,7 @@ unsigned int
 Renderer::GetCurrentMaskCount() const
 {
 	uint32_t count = fMaskCount[fMaskCountIndex];
-	return count < kMaxMaskCount ? count : kMaxMaskCount;
+	return count < uint32_t(kMaxMaskCount) ? count : uint32_t(kMaxMaskCount);
 }
 
 void

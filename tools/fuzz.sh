@@ -17,7 +17,8 @@ fi
 
 "$top/tools/setup.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja \
-  -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DORVANE_FUZZ=ON -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVANE_WERROR="${ORVANE_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target fuzz
 
 bin="$dir/fuzz"

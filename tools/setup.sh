@@ -14,7 +14,7 @@ packages=(
   libopenal-dev libopenal1 libsndfile1-dev
   libbox2d-dev
   libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libpng-dev libjpeg-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video playback
   lua-socket lua-lpeg lua-dkjson

@@ -6,7 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
-"$top/tools/build.sh" "$top/build"
+# Every build here treats compiler warnings as errors, so none can land.
+"$top/tools/build.sh" "$top/build" -DORVANE_WERROR=ON
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
 
 # The leak checker does not follow dynamic TLS (intercept_tls_get_addr=0): its
@@ -20,7 +21,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # With llvmpipe's full thread pool the leak checker's tracer can crash while
 # it stops those threads at exit; two drawing threads keep it steady.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-"$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+"$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON
 # Every test runs once and must pass. (Pango's font-matching threads, which
 # once could still be ending when the leak checker stopped the threads at
 # exit, are waited for before the font caches are released: LinuxFont.)
@@ -29,4 +30,4 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # The fuzz targets (tests/fuzz), built with clang: a short fixed run of each
 # over its seeds and the inputs that once crashed. tools/fuzz.sh SECONDS runs
 # them longer.
-"$top/tools/fuzz.sh" --runs "${ORVANE_FUZZ_RUNS:-3000}"
+ORVANE_WERROR=ON "$top/tools/fuzz.sh" --runs "${ORVANE_FUZZ_RUNS:-3000}"

@@ -109,8 +109,7 @@ StringHash::StringHash(Kav_Allocator* allocator, const char** keys, int count, i
 	fKeys(keys),
 	fKeyCopies(NULL),
 	fTableSize(0),
-	fTable(NULL),
-	fAllocator(allocator)
+	fTable(NULL)
 {
 	fKeyCopies = static_cast<char**>(Kav_CheckedMalloc((fCount ? fCount : 1) * sizeof(char*)));
 	uint32_t maxLength = 0;

@@ -54,7 +54,6 @@ class StringHash
 		char** fKeyCopies;
 		uint32_t fTableSize;
 		uint16_t* fTable;
-		Kav_Allocator* fAllocator;
 };
 
 } // namespace Kav

@@ -1286,13 +1286,13 @@ LuaLibDisplay::Index(lua_State* L)
 	{
 		case kStageWidth:
 			OrvaneLuaWarning(L, "display.stageWidth has been deprecated. Use display.contentWidth instead");
-			// Fall through: the same value.
+			[[fallthrough]]; // the same value
 		case kContentWidth:
 			lua_pushinteger(L, display.ContentWidth());
 			break;
 		case kStageHeight:
 			OrvaneLuaWarning(L, "display.stageHeight has been deprecated. Use display.contentHeight instead");
-			// Fall through: the same value.
+			[[fallthrough]]; // the same value
 		case kContentHeight:
 			lua_pushinteger(L, display.ContentHeight());
 			break;

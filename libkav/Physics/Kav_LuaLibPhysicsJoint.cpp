@@ -775,7 +775,7 @@ NewTouch(JointArgs& a)
 	def.target = ReadPoint(a.L, 3, a.s);
 	def.maxForce = 1000.0f * a.bodyA->GetMass();
 	a.bodyA->SetAwake(true);
-	a.info = { PhysicsWorld::kTouchJoint, 5.0f, 0.7f };
+	a.info = { PhysicsWorld::kTouchJoint, 5.0f, 0.7f, false };
 	return a.world.GetWorld()->CreateJoint(&def);
 }
 
@@ -805,7 +805,7 @@ NewWheel(JointArgs& a)
 {
 	b2WheelJointDef def;
 	def.Initialize(a.bodyA, a.bodyB, ReadPoint(a.L, 4, a.s), ReadPoint(a.L, 6, a.s));
-	a.info = { PhysicsWorld::kWheelJoint, 2.0f, 0.7f };
+	a.info = { PhysicsWorld::kWheelJoint, 2.0f, 0.7f, false };
 	return a.world.GetWorld()->CreateJoint(&def);
 }
 

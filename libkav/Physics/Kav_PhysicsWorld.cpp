@@ -48,7 +48,6 @@ class DestructionListener : public b2DestructionListener
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Kav_Allocator* allocator) :
-	fAllocator(allocator),
 	fDestructionListener(nullptr),
 	fContactListener(nullptr),
 	fDebugDraw(nullptr),

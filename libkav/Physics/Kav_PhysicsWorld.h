@@ -179,7 +179,6 @@ class PhysicsWorld : public MFrameHook
 		void UpdateRopeLimits();
 
 	private:
-		Kav_Allocator* fAllocator;
 		b2DestructionListener* fDestructionListener;
 		MPhysicsContactListener* fContactListener;
 		PhysicsDebugDraw* fDebugDraw;

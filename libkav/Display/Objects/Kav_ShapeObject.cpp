@@ -14,11 +14,11 @@
 namespace Kav
 {
 
-static_assert(kObserverGeometryFlag == DisplayObject::kGeometryFlag
-		&& kObserverPaintFlag == DisplayObject::kPaintFlag
-		&& kObserverColorFlag == DisplayObject::kColorFlag
-		&& kObserverTransformFlag == DisplayObject::kTransformFlag
-		&& kObserverProgramFlag == DisplayObject::kProgramFlag,
+static_assert(int(kObserverGeometryFlag) == int(DisplayObject::kGeometryFlag)
+		&& int(kObserverPaintFlag) == int(DisplayObject::kPaintFlag)
+		&& int(kObserverColorFlag) == int(DisplayObject::kColorFlag)
+		&& int(kObserverTransformFlag) == int(DisplayObject::kTransformFlag)
+		&& int(kObserverProgramFlag) == int(DisplayObject::kProgramFlag),
 	"paints raise the object's own dirty flags");
 
 static bool

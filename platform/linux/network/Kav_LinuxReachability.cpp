@@ -193,7 +193,7 @@ LinuxReachability::InternetFlags()
 		{
 			if (sscanf(line, "%63s %lx %lx %x", name, &destination, &gateway, &routeFlags) != 4) { continue; }
 			if (destination != 0 || !(routeFlags & 0x1) || strcmp(name, "lo") == 0) { continue; }
-			flags = kReachable | (IsWWANInterface(name) ? kIsWWAN : 0);
+			flags = kReachable | (IsWWANInterface(name) ? uint32_t(kIsWWAN) : 0u);
 			if (!(flags & kIsWWAN)) { break; }
 		}
 		fclose(routes);
@@ -218,7 +218,7 @@ LinuxReachability::InternetFlags()
 			if (!isDefault || !(routeFlags & 0x1) || strcmp(name, "lo") == 0) { continue; }
 			// The kernel's unreachable default route carries the reject flag.
 			if (routeFlags & 0x200) { continue; }
-			flags = kReachable | (IsWWANInterface(name) ? kIsWWAN : 0);
+			flags = kReachable | (IsWWANInterface(name) ? uint32_t(kIsWWAN) : 0u);
 			break;
 		}
 		fclose(routes6);
