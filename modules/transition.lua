@@ -325,94 +325,73 @@ local function shortcutParams(params)
 	})
 end
 
-function lib.blink(target, params)
-	if not target then
-		debugError(" you have to pass a target object to a transition.blink call.")
-		return nil
+-- Each shortcut checks its target, then hands lib.to the parameters that
+-- its build function makes of the caller's. fadeOut has never said anything
+-- about a missing target, so it stays quiet.
+local function shortcut(name, build, quiet)
+	lib[name] = function(target, params)
+		if not target then
+			if not quiet then
+				debugError(" you have to pass a target object to a transition." .. name .. " call.")
+			end
+			return nil
+		end
+		params = params or {}
+		return lib.to(target, build(target, params))
 	end
-	params = params or {}
-	local toParams = passCallbacks(params, {
+end
+
+shortcut("blink", function(target, params)
+	return passCallbacks(params, {
 		time = (params.time or 500) / 2,
 		delay = params.delay or 0,
 		transition = easing.continuousLoop,
 		iterations = -1,
 		alpha = 0,
 	})
-	return lib.to(target, toParams)
-end
+end)
 
-function lib.moveTo(target, params)
-	if not target then
-		debugError(" you have to pass a target object to a transition.moveTo call.")
-		return nil
-	end
-	params = params or {}
+shortcut("moveTo", function(target, params)
 	local toParams = shortcutParams(params)
 	toParams.x, toParams.y = params.x, params.y
 	toParams.alpha, toParams.xScale, toParams.yScale = params.alpha, params.xScale, params.yScale
-	return lib.to(target, toParams)
-end
+	return toParams
+end)
 
-function lib.moveBy(target, params)
-	if not target then
-		debugError(" you have to pass a target object to a transition.moveBy call.")
-		return nil
-	end
-	params = params or {}
+shortcut("moveBy", function(target, params)
 	local toParams = shortcutParams(params)
 	toParams.x = target.x + (params.x or 0)
 	toParams.y = target.y + (params.y or 0)
 	toParams.alpha, toParams.xScale, toParams.yScale = params.alpha, params.xScale, params.yScale
-	return lib.to(target, toParams)
-end
+	return toParams
+end)
 
-function lib.scaleTo(target, params)
-	if not target then
-		debugError(" you have to pass a target object to a transition.scaleTo call.")
-		return nil
-	end
-	params = params or {}
+shortcut("scaleTo", function(target, params)
 	local toParams = shortcutParams(params)
 	toParams.xScale, toParams.yScale = params.xScale, params.yScale
 	toParams.x, toParams.y, toParams.alpha = params.x, params.y, params.alpha
-	return lib.to(target, toParams)
-end
+	return toParams
+end)
 
-function lib.scaleBy(target, params)
-	if not target then
-		debugError(" you have to pass a target object to a transition.scaleBy call.")
-		return nil
-	end
-	params = params or {}
+shortcut("scaleBy", function(target, params)
 	local toParams = shortcutParams(params)
 	toParams.xScale = target.xScale + (params.xScale or 0)
 	toParams.yScale = target.yScale + (params.yScale or 0)
 	toParams.x, toParams.y, toParams.alpha = params.x, params.y, params.alpha
-	return lib.to(target, toParams)
-end
+	return toParams
+end)
 
-local function fade(target, params, alpha)
-	params = params or {}
-	local toParams = shortcutParams(params)
-	toParams.alpha = alpha
-	toParams.x, toParams.y = params.x, params.y
-	return lib.to(target, toParams)
-end
-
-function lib.fadeIn(target, params)
-	if not target then
-		debugError(" you have to pass a target object to a transition.fadeIn call.")
-		return nil
+local function fade(alpha)
+	return function(target, params)
+		local toParams = shortcutParams(params)
+		toParams.alpha = alpha
+		toParams.x, toParams.y = params.x, params.y
+		return toParams
 	end
-	return fade(target, params, 1)
 end
 
-function lib.fadeOut(target, params)
-	if not target then
-		return nil
-	end
-	return fade(target, params, 0)
-end
+shortcut("fadeIn", fade(1))
+shortcut("fadeOut", fade(0), true)
 
 function lib.dissolve(src, dst, duration, delay)
 	util.dissolve(lib, src, dst, duration, delay)

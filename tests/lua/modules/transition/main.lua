@@ -79,7 +79,16 @@ local shortcuts = {
 	scaleTo = { x = 0, y = 0, alpha = 1, xScale = 1, yScale = 1 },
 	fadeOut = { x = 0, y = 0, alpha = 1, xScale = 1, yScale = 1 },
 	blink = { x = 0, y = 0, alpha = 1, xScale = 1, yScale = 1 },
+	moveTo = { x = 0, y = 0, alpha = 1, xScale = 1, yScale = 1 },
+	scaleBy = { x = 0, y = 0, alpha = 1, xScale = 1, yScale = 2 },
+	fadeIn = { x = 0, y = 0, alpha = 0, xScale = 1, yScale = 1 },
 }
+transition.moveTo(shortcuts.moveTo, { x = 7, y = 8, alpha = 0.5, time = 99 })
+transition.scaleBy(shortcuts.scaleBy, { xScale = 1, yScale = -1, time = 99 })
+transition.fadeIn(shortcuts.fadeIn, { time = 99 })
+for _, name in ipairs({ "moveTo", "moveBy", "scaleTo", "scaleBy", "fadeIn", "fadeOut", "blink" }) do
+	check(transition[name](nil, { time = 99 }) == nil, name .. " without a target makes no tween")
+end
 transition.moveBy(shortcuts.moveBy, { x = 5, y = -5, time = 99 })
 transition.scaleTo(shortcuts.scaleTo, { xScale = 2, yScale = 3, time = 99 })
 transition.fadeOut(shortcuts.fadeOut, { time = 99 })
@@ -193,6 +202,9 @@ Runtime:addEventListener("system", function(event)
 	check(moveBy.x == 15 and moveBy.y == 15 and moveBy.alpha == 1, "moveBy")
 	check(scaleTo.xScale == 2 and scaleTo.yScale == 3 and scaleTo.x == 0, "scaleTo")
 	check(fadeOut.alpha == 0, "fadeOut")
+	check(shortcuts.moveTo.x == 7 and shortcuts.moveTo.y == 8 and shortcuts.moveTo.alpha == 0.5, "moveTo")
+	check(shortcuts.scaleBy.xScale == 2 and shortcuts.scaleBy.yScale == 1, "scaleBy")
+	check(shortcuts.fadeIn.alpha == 1, "fadeIn")
 	check(near(blinkAlphas[2], 1 - 2 * T(2) / 100) and near(blinkAlphas[3], 1 - 2 * (100 - T(3)) / 100),
 		"blink fades out and back within half its time (" .. tostring(blinkAlphas[2]) .. ", " .. tostring(blinkAlphas[3]) .. ")")
 	check(oldXs[1] == 0 and near(oldXs[2], 30 * T(2) / 100) and oldDone == 100, "v1: a delay of 0 starts at the first frame (" .. tostring(oldDone) .. ")")
