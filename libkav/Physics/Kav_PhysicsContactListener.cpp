@@ -50,6 +50,64 @@ ObjectOf(const b2Fixture& fixture)
 	return static_cast<DisplayObject*>(data);
 }
 
+// The contact point in pixels: the first manifold point, or the mean of all,
+// in the manifold's own frame unless content coordinates are asked for.
+b2Vec2
+ContactPoint(const b2Contact& contact, const PhysicsWorld& world)
+{
+	const b2Fixture& fixtureA = *contact.GetFixtureA();
+	const b2Fixture& fixtureB = *contact.GetFixtureB();
+	const b2Manifold& manifold = *contact.GetManifold();
+	int n = manifold.pointCount;
+	int used = world.GetAverageCollisionPositions() ? n : (n > 0 ? 1 : 0);
+	if (used == 0)
+	{
+		return b2Vec2(0.0f, 0.0f);
+	}
+	b2Vec2 sum(0.0f, 0.0f);
+	if (world.GetReportContentCoordinates())
+	{
+		b2WorldManifold manifoldInWorld;
+		manifoldInWorld.Initialize(&manifold, fixtureA.GetBody()->GetTransform(), fixtureA.GetShape()->m_radius,
+			fixtureB.GetBody()->GetTransform(), fixtureB.GetShape()->m_radius);
+		for (int i = 0; i < used; i++)
+		{
+			sum += manifoldInWorld.points[i];
+		}
+	}
+	else
+	{
+		for (int i = 0; i < used; i++)
+		{
+			sum += manifold.points[i].localPoint;
+		}
+	}
+	float scale = world.GetPixelsPerMetre();
+	return b2Vec2(sum.x / used * scale, sum.y / used * scale);
+}
+
+// Sends one contact event, lending it the contact while it is dispatched.
+template <class Event, class... Args>
+void
+Send(MEventSink& sink, LuaLibPhysicsContact::Loan& contact, Args&&... args)
+{
+	Event event(std::forward<Args>(args)...);
+	event.SetContact(&contact);
+	sink.DispatchEvent(event);
+}
+
+// The largest normal and tangent impulses of a solved contact.
+void
+StrongestImpulses(const b2ContactImpulse* impulse, float& force, float& friction)
+{
+	force = friction = 0.0f;
+	for (int i = 0; impulse && i < impulse->count; i++)
+	{
+		force = b2Max(force, impulse->normalImpulses[i]);
+		friction = b2Max(friction, impulse->tangentImpulses[i]);
+	}
+}
+
 } // namespace
 
 PhysicsContactListener::PhysicsContactListener(MEventSink& sink, PhysicsWorld& world) :
@@ -106,68 +164,28 @@ PhysicsContactListener::Report(b2Contact* contact, Kind kind, const b2ContactImp
 		return;
 	}
 
-	// The contact point: the first manifold point, or the mean of all, in
-	// the manifold's own frame unless content coordinates are asked for.
-	const b2Manifold& manifold = *contact->GetManifold();
-	int n = manifold.pointCount;
-	int used = fWorld.GetAverageCollisionPositions() ? n : (n > 0 ? 1 : 0);
-	b2Vec2 sum(0.0f, 0.0f);
-	if (used > 0 && fWorld.GetReportContentCoordinates())
-	{
-		b2WorldManifold world;
-		world.Initialize(&manifold, fixtureA.GetBody()->GetTransform(), fixtureA.GetShape()->m_radius,
-			fixtureB.GetBody()->GetTransform(), fixtureB.GetShape()->m_radius);
-		for (int i = 0; i < used; i++)
-		{
-			sum += world.points[i];
-		}
-	}
-	else
-	{
-		for (int i = 0; i < used; i++)
-		{
-			sum += manifold.points[i].localPoint;
-		}
-	}
-	float scale = fWorld.GetPixelsPerMetre();
-	float x = used > 0 ? sum.x / used * scale : 0.0f;
-	float y = used > 0 ? sum.y / used * scale : 0.0f;
-
+	b2Vec2 point = ContactPoint(*contact, fWorld);
 	EventObject eventObject1(*object1);
 	EventObject eventObject2(*object2);
 	int element1 = PhysicsWorld::GetElement(fixtureA);
 	int element2 = PhysicsWorld::GetElement(fixtureB);
-
-	LuaLibPhysicsContact::Loan contactValue(contact);
-
+	LuaLibPhysicsContact::Loan loan(contact);
 	switch (kind)
 	{
 		case kBegan:
 		case kEnded:
-		{
-			CollisionEvent event(&eventObject1, &eventObject2, x, y, element1, element2, kind == kBegan ? "began" : "ended");
-			event.SetContact(&contactValue);
-			fSink.DispatchEvent(event);
+			Send<CollisionEvent>(fSink, loan, &eventObject1, &eventObject2, point.x, point.y, element1, element2,
+				kind == kBegan ? "began" : "ended");
 			break;
-		}
 		case kPre:
-		{
-			PreCollisionEvent event(&eventObject1, &eventObject2, x, y, element1, element2);
-			event.SetContact(&contactValue);
-			fSink.DispatchEvent(event);
+			Send<PreCollisionEvent>(fSink, loan, &eventObject1, &eventObject2, point.x, point.y, element1, element2);
 			break;
-		}
 		case kPost:
 		{
-			float force = 0.0f, friction = 0.0f;
-			for (int i = 0; impulse && i < impulse->count; i++)
-			{
-				force = b2Max(force, impulse->normalImpulses[i]);
-				friction = b2Max(friction, impulse->tangentImpulses[i]);
-			}
-			PostCollisionEvent event(&eventObject1, &eventObject2, x, y, element1, element2, force, friction);
-			event.SetContact(&contactValue);
-			fSink.DispatchEvent(event);
+			float force, friction;
+			StrongestImpulses(impulse, force, friction);
+			Send<PostCollisionEvent>(fSink, loan, &eventObject1, &eventObject2, point.x, point.y, element1, element2,
+				force, friction);
 			break;
 		}
 	}
