@@ -99,6 +99,74 @@ Base64(const std::string& bytes)
 	return text;
 }
 
+// The identifiers in order of first appearance, each with its count: one
+// payment per product, its quantity the count.
+std::vector<std::pair<std::string, int>>
+Payments(const std::vector<std::string>& identifiers)
+{
+	std::vector<std::pair<std::string, int>> payments;
+	for (const std::string& identifier : identifiers)
+	{
+		auto same = [&identifier](const std::pair<std::string, int>& payment)
+		{ return payment.first == identifier; };
+		auto found = std::find_if(payments.begin(), payments.end(), same);
+		if (found != payments.end()) { found->second++; }
+		else { payments.push_back(std::make_pair(identifier, 1)); }
+	}
+	return payments;
+}
+
+// How the item's next payment ends: its outcomes in turn, the last one
+// repeating; a purchase when the catalogue scripts none.
+int
+NextOutcome(LinuxStore::Item& item)
+{
+	if (item.outcomes.empty()) { return LinuxStore::kPurchased; }
+	int outcome = item.outcomes[std::min(item.nextOutcome, item.outcomes.size() - 1)];
+	item.nextOutcome++;
+	return outcome;
+}
+
+void
+Fail(LinuxStoreTransaction::Record& record, int type, const char* text)
+{
+	record.state = LinuxStoreTransaction::kFailed;
+	record.errorType = type;
+	record.errorString = text;
+}
+
+// The transaction's state, receipt or error as the outcome makes them.
+void
+Settle(LinuxStoreTransaction::Record& record, int outcome)
+{
+	switch (outcome)
+	{
+		case LinuxStore::kPurchased:
+			record.state = LinuxStoreTransaction::kPurchased;
+			record.receipt = Base64("{\"productIdentifier\":\"" + record.productIdentifier
+				+ "\",\"transactionIdentifier\":\"" + record.identifier
+				+ "\",\"quantity\":" + std::to_string(record.quantity) + "}");
+			break;
+		case LinuxStore::kCancelled:
+			record.state = LinuxStoreTransaction::kCancelled;
+			record.errorType = LinuxStoreTransaction::kPaymentCancelledError;
+			record.errorString = "The payment was cancelled by the user.";
+			break;
+		case LinuxStore::kInvalidClient:
+			Fail(record, LinuxStoreTransaction::kInvalidClientError, "The client is not allowed to make this payment.");
+			break;
+		case LinuxStore::kInvalidPayment:
+			Fail(record, LinuxStoreTransaction::kInvalidPaymentError, "The payment is invalid.");
+			break;
+		case LinuxStore::kPaymentNotAllowed:
+			Fail(record, LinuxStoreTransaction::kPaymentNotAllowedError, "Payments are not allowed.");
+			break;
+		default:
+			Fail(record, LinuxStoreTransaction::kUnknownError, "Cannot connect to the store.");
+			break;
+	}
+}
+
 } // namespace
 
 LinuxStore::LinuxStore(const LuaStateHandle& handle, const Catalogue& catalogue) :
@@ -222,78 +290,20 @@ LinuxStore::LoadProducts(const std::vector<std::string>& identifiers)
 void
 LinuxStore::Purchase(const std::vector<std::string>& identifiers)
 {
-	// The identifiers in order of first appearance, each with its count: one
-	// payment per product, its quantity the count.
-	std::vector<std::pair<std::string, int>> payments;
-	auto add = [&payments](const std::string& identifier)
-	{
-		for (auto& payment : payments)
-		{
-			if (payment.first == identifier)
-			{
-				payment.second++;
-				return;
-			}
-		}
-		payments.push_back(std::make_pair(identifier, 1));
-	};
-	for (const std::string& identifier : identifiers)
-	{
-		add(identifier);
-	}
-
-	for (const auto& payment : payments)
+	for (const auto& payment : Payments(identifiers))
 	{
 		// Only products a request has answered can be bought.
 		Item* item = fLoaded.count(payment.first) ? FindItem(payment.first) : nullptr;
 		if (!item) { continue; }
 
-		int outcome = kPurchased;
-		if (!item->outcomes.empty())
-		{
-			outcome = item->outcomes[std::min(item->nextOutcome, item->outcomes.size() - 1)];
-			item->nextOutcome++;
-		}
+		int outcome = NextOutcome(*item);
 		if (outcome == kDeferred) { continue; }
 		// A user who may not buy has every payment refused.
 		if (!fCatalogue.canMakePurchases) { outcome = kPaymentNotAllowed; }
 
 		LinuxStoreTransaction::Record record = NewRecord(payment.first, payment.second);
-		switch (outcome)
-		{
-			case kPurchased:
-				record.state = LinuxStoreTransaction::kPurchased;
-				record.receipt = Base64("{\"productIdentifier\":\"" + record.productIdentifier
-					+ "\",\"transactionIdentifier\":\"" + record.identifier
-					+ "\",\"quantity\":" + std::to_string(record.quantity) + "}");
-				fPurchases.push_back(record);
-				break;
-			case kCancelled:
-				record.state = LinuxStoreTransaction::kCancelled;
-				record.errorType = LinuxStoreTransaction::kPaymentCancelledError;
-				record.errorString = "The payment was cancelled by the user.";
-				break;
-			case kInvalidClient:
-				record.state = LinuxStoreTransaction::kFailed;
-				record.errorType = LinuxStoreTransaction::kInvalidClientError;
-				record.errorString = "The client is not allowed to make this payment.";
-				break;
-			case kInvalidPayment:
-				record.state = LinuxStoreTransaction::kFailed;
-				record.errorType = LinuxStoreTransaction::kInvalidPaymentError;
-				record.errorString = "The payment is invalid.";
-				break;
-			case kPaymentNotAllowed:
-				record.state = LinuxStoreTransaction::kFailed;
-				record.errorType = LinuxStoreTransaction::kPaymentNotAllowedError;
-				record.errorString = "Payments are not allowed.";
-				break;
-			default:
-				record.state = LinuxStoreTransaction::kFailed;
-				record.errorType = LinuxStoreTransaction::kUnknownError;
-				record.errorString = "Cannot connect to the store.";
-				break;
-		}
+		Settle(record, outcome);
+		if (outcome == kPurchased) { fPurchases.push_back(record); }
 		Report(record);
 	}
 }
