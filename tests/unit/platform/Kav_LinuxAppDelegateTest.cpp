@@ -80,9 +80,11 @@ class AppDelegateHostTest : public GameScreenshotTest
 			return RunOrvane(args + " " + fGame, fOutput);
 		}
 
-		// The lines of the output that begin with one of the prefixes, in order.
+		// The lines of the output that begin with one of the prefixes, in
+		// order; the engine log's lines are read after the process name.
 		std::vector<std::string> Lines(const std::vector<std::string>& prefixes) const
 		{
+			const std::string logName = "orvane: ";
 			std::vector<std::string> lines;
 			size_t start = 0;
 			while (start < fOutput.size())
@@ -90,6 +92,7 @@ class AppDelegateHostTest : public GameScreenshotTest
 				size_t end = fOutput.find('\n', start);
 				if (end == std::string::npos) { end = fOutput.size(); }
 				std::string line = fOutput.substr(start, end - start);
+				if (line.compare(0, logName.size(), logName) == 0) { line.erase(0, logName.size()); }
 				for (const std::string& prefix : prefixes)
 				{
 					if (line.compare(0, prefix.size(), prefix) == 0) { lines.push_back(line); }

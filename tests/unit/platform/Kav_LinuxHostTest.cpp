@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <signal.h>
 #include <stdio.h>
 #include <string>
@@ -131,6 +132,34 @@ TEST_F(LinuxHostTest, ScriptErrorAlertEndsAWindowedApp)
 	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output, "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen ")) << output;
 	EXPECT_NE(std::string::npos, output.find("kaput")) << output;
 	EXPECT_EQ(std::string::npos, output.find("frame 3")) << output;
+}
+
+// The engine's log after the process name, one record a message; the
+// game's print as it stands. Off a terminal (a log file) a runtime error and
+// its traceback are one line; on a terminal the time stamp comes first and the
+// message keeps its lines.
+TEST_F(LinuxHostTest, EngineMessagesAreRecordsAndPrintStaysBare)
+{
+	std::string game = MakeGame("log", "print('printed', 1)\n"
+									   "timer.performWithDelay(1, function() error('kaput') end)\n");
+	std::string command = Quote(std::string(ORVANE_BUILD_DIR) + "/orvane") + " --frames 4 " + Quote(game);
+
+	std::string output;
+	ASSERT_EQ(0, RunCommand(command + " 2>/dev/null", output)) << output;
+	output.insert(0, "\n");
+	EXPECT_TRUE(Contains(output, "\norvane: Platform: ")) << output;
+	EXPECT_TRUE(Contains(output, "\nprinted\t1\n")) << output;
+	size_t error = output.find("\norvane: ERROR: Runtime error\r");
+	ASSERT_NE(std::string::npos, error) << output;
+	std::string record = output.substr(error + 1, output.find('\n', error + 1) - error - 1);
+	EXPECT_TRUE(Contains(record, "kaput\rstack traceback:\r")) << record;
+	EXPECT_TRUE(Contains(output, "\norvane: ALERT: Runtime error: ")) << output;
+
+	ASSERT_EQ(0, RunCommandOnTerminal(command + " 2>/dev/null", output)) << output;
+	const std::string stamp = "[A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: orvane: ";
+	EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)" + stamp + "Platform: "))) << output;
+	EXPECT_TRUE(std::regex_search(output, std::regex("\nprinted\t1\r\n"))) << output;
+	EXPECT_TRUE(std::regex_search(output, std::regex(stamp + "ERROR: Runtime error\r\n[^\r]*kaput\r\nstack traceback:\r\n"))) << output;
 }
 
 TEST_F(LinuxHostTest, ScreenshotIsAPNGOfTheScreenSize)
