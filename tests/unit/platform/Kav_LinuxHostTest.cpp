@@ -10,6 +10,8 @@
 #include <regex>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,4 +393,56 @@ TEST(LinuxHostLocate, InfoNames)
 	EXPECT_EQ(0, LinuxHost::OrientationForName("landscapeLeft"));
 	EXPECT_EQ(0, LinuxHost::OrientationForName(nullptr));
 	EXPECT_EQ("com.orvane.My-Game-2", LinuxHost::DefaultAppId("/home/me/My Game+2"));
+}
+
+namespace
+{
+
+// Whether the machine has a sound card or a sound server, as the sound
+// libraries look for them.
+bool
+HasSoundDevice()
+{
+	FILE* cards = fopen("/proc/asound/cards", "r");
+	char line[256];
+	bool hasCard = false;
+	while (cards && !hasCard && fgets(line, sizeof(line), cards))
+	{
+		char first = line[strspn(line, " ")];
+		hasCard = first >= '0' && first <= '9';
+	}
+	if (cards) { fclose(cards); }
+	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	return hasCard || (runtime && access((std::string(runtime) + "/pulse/native").c_str(), F_OK) == 0);
+}
+
+size_t
+Count(const std::string& text, const std::string& part)
+{
+	size_t count = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) { count++; }
+	return count;
+}
+
+} // namespace
+
+// With the machine's own sound drivers (not the null driver tests use), a
+// recording without a capture device is said once in the log, and the sound
+// libraries' errors stay away, whether the player opened them first or not.
+TEST_F(LinuxHostTest, RecordingWithoutACaptureDeviceIsSaidOnce)
+{
+	const char* record = "local r = media.newRecording(system.pathForFile('a.aif', system.TemporaryDirectory))\n"
+						 "r:startRecording() r:stopRecording() r:startRecording() r:stopRecording()\n"
+						 "media.newRecording():startRecording()\n";
+	std::string recordFirst = MakeGame("recordFirst", record);
+	std::string playerFirst = MakeGame("playerFirst", (std::string("audio.setVolume(0.5)\n") + record).c_str());
+	for (const std::string& game : { recordFirst, playerFirst })
+	{
+		std::string output;
+		ASSERT_EQ(0, Run({ "--frames", "3", game }, output, "env -u ALSOFT_DRIVERS ")) << output;
+		EXPECT_FALSE(Contains(output, "ALSA lib") || Contains(output, "AL lib")) << output;
+		size_t said = Count(output, "orvane: no capture device: the recording is silent\n");
+		EXPECT_LE(said, 1u) << output;
+		if (!HasSoundDevice()) { EXPECT_EQ(1u, said) << output; }
+	}
 }
