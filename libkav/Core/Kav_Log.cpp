@@ -52,7 +52,7 @@ AppendTimeStamp(std::string& line)
 	clock_gettime(CLOCK_REALTIME, &now);
 	struct tm local;
 	localtime_r(&now.tv_sec, &local);
-	char stamp[32];
+	char stamp[80];
 	snprintf(stamp, sizeof(stamp), "%s %02d %02d:%02d:%02d.%03ld: ", kMonths[local.tm_mon % 12], local.tm_mday,
 		local.tm_hour, local.tm_min, local.tm_sec, now.tv_nsec / 1000000);
 	line += stamp;
