@@ -44,7 +44,10 @@ class OrvaneRuntime
 
 // The application's life cycle. Every call does nothing by default, so a
 // delegate overrides only what it needs. Delegates are called in the order
-// the game lists them, on the game's thread.
+// the game lists them, on the game's thread. A delegate that throws a C++
+// exception from its entry point is not used; one thrown from a call is
+// reported in the log and the app goes on; a Lua error raised in a call is a
+// runtime error of the game.
 class OrvaneDelegate
 {
 	public:
@@ -54,9 +57,14 @@ class OrvaneDelegate
 		virtual void WillLoadMain(OrvaneRuntime& runtime) {}
 		virtual void DidLoadMain(OrvaneRuntime& runtime) {}
 
-		// Commands of the host. "pushLaunchArgKey" (options null): push a key
-		// for the launch arguments and answer 1, or answer 0.
+		// Commands of the host; a command the delegate does not know is
+		// answered 0, as the default does.
+		// "pushLaunchArgKey" (options null): push a key for the launch
+		// arguments and answer 1, or answer 0.
 		// "pushLaunchArgValue": push that key's value and answer 1, or 0.
+		// "openURL" (options->url, right after OpenURL): answer 1 to take the
+		// URL, so that the game does not hear "applicationOpen"; 0 leaves it
+		// to the game. Every delegate hears the URL either way.
 		virtual int Execute(OrvaneRuntime& runtime, const char* command, const OrvaneLaunchOptions* options) { return 0; }
 
 		// After main.lua ran at launch.
@@ -71,7 +79,8 @@ class OrvaneDelegate
 		// The app ends; the runtime still exists.
 		virtual void WillTerminate() {}
 		virtual void DidReceiveMemoryWarning() {}
-		// A URL opened with the app, before the game hears "applicationOpen".
+		// A URL opened with the app, before the game hears "applicationOpen"
+		// (see Execute "openURL" to take it).
 		virtual void OpenURL(const char* url) {}
 };
 

@@ -25,6 +25,10 @@ local system = system
 local display = display
 local native = native
 
+-- The engine's console writer, which the runtime hands to this chunk: the
+-- start-up line is the engine's message, while print is the game's.
+local engineLog = ... or print
+
 local isSimulator = system.getInfo("environment") == "simulator"
 local platform = system.getInfo("platform")
 
@@ -828,7 +832,7 @@ if system.getInfo("model") ~= "(null)" then
 	for i, key in ipairs({ "country", "identifier", "language" }) do
 		locale[i] = tostring(system.getPreference("locale", key))
 	end
-	print("Platform: " .. concat(info, " / ") .. " / " .. tostring(system.getPreference("ui", "language"))
+	engineLog("Platform: " .. concat(info, " / ") .. " / " .. tostring(system.getPreference("ui", "language"))
 		.. " | " .. concat(locale, " | "))
 end
 

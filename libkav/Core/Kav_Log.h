@@ -10,16 +10,17 @@
 #define KAV_PRINTF_LIKE(formatIndex, firstArgument)
 #endif
 
-// The console writer behind every engine diagnostic. On Linux every message
-// goes to standard output as one line (newlines inside a message become
-// carriage returns unless standard output is a terminal), prefixed with the
-// time stamp on a terminal and the process name, and flushed at once. Writes
-// nothing and returns 0 while logging is disabled.
+// The console writer behind every engine diagnostic. Every message goes to
+// standard output after the process name and ": ", ended by one newline and
+// flushed at once. On a terminal the time stamp ("MMM dd HH:mm:ss.SSS: ")
+// comes first; elsewhere a message is one line, its inner newlines written as
+// carriage returns. Writes nothing and returns 0 while logging is disabled.
 int Kav_LogV(const char* format, va_list arguments);
 int Kav_Log(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
 int Kav_Print(const char* format, ...) KAV_PRINTF_LIKE(1, 2);
 
-// Writes one finished message the same way, whatever the log switch says.
+// The game's print: the text as it stands and a newline when it has none,
+// without time stamp or process name, whatever the log switch says.
 void Kav_ConsoleWrite(const char* text, size_t length);
 
 // Logs prefix as plain text (never format directives), then the formatted

@@ -37,6 +37,13 @@ Kav_LuaPrint(lua_State* L)
 }
 
 int
+Kav_LuaLogText(lua_State* L)
+{
+	Kav_Log("%s", luaL_checkstring(L, 1));
+	return 0;
+}
+
+int
 Kav_LuaOpenBaseLib(lua_State* L)
 {
 	static const luaL_Reg kFunctions[] = {

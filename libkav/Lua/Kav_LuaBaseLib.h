@@ -11,4 +11,9 @@ int Kav_LuaOpenBaseLib(lua_State* L);
 // one console message whatever the log switch says.
 int Kav_LuaPrint(lua_State* L);
 
+// The engine's own message (its string argument) through the console writer,
+// as warnings and errors are written; the Lua context hands it to the init
+// module for the start-up line.
+int Kav_LuaLogText(lua_State* L);
+
 #endif

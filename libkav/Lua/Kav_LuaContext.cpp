@@ -550,7 +550,8 @@ LuaContext::RunInit(lua_State* L)
 	int status = loader(L);
 	if (0 == status)
 	{
-		status = DoCall(L, 0, 0);
+		lua_pushcfunction(L, &Kav_LuaLogText);
+		status = DoCall(L, 1, 0);
 	}
 	if (0 != status && LUA_ERRRUN != status && !lua_isnil(L, -1))
 	{

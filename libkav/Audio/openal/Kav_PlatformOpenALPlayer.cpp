@@ -5,12 +5,11 @@
 #include "Kav_OpenALLoopbackOutput.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_PlatformAudioSessionManager.h"
+#include "Kav_QuietSoundLibraries.h"
 #include "Kav_TableMap.h"
 #include "Kav_Log.h"
 #include "Kav_Time.h"
 
-#include <dlfcn.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -40,57 +39,6 @@ const float kSilentMasterVolume = 1.17549435e-38f;
 const uint64_t kMaxRenderNanoseconds = 1000000000ull;
 
 typedef std::lock_guard<std::mutex> SlotGuard;
-
-// Without a sound card, the sound libraries each print their failure on
-// standard error before the mixer falls back to the silent output. While the
-// device opens they are kept quiet, and the runtime says it once in its log;
-// ORVANE_DEBUG_AUDIO=1 leaves their details on.
-bool
-IsAudioDebug()
-{
-	const char* value = getenv("ORVANE_DEBUG_AUDIO");
-	return value && *value && strcmp(value, "0") != 0;
-}
-
-extern "C" void
-IgnoreAlsaError(const char*, int, const char*, int, const char*, ...)
-{
-}
-
-// ALSA's error handler is the library's own global: set in the copy the
-// OpenAL backend loads later (the same soname), kept for the process. No
-// ALSA on the machine, nothing to quiet.
-void
-QuietAlsa()
-{
-	static bool sIsQuiet = false;
-	if (sIsQuiet) { return; }
-	sIsQuiet = true;
-	typedef void (*ErrorHandler)(const char*, int, const char*, int, const char*, ...);
-	typedef int (*SetErrorHandler)(ErrorHandler);
-	void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-	SetErrorHandler set = alsa ? reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
-	if (set) { set(IgnoreAlsaError); }
-}
-
-// OpenAL reads its log level once, when it is first used: the variable is
-// set for the opening only, and only when the user did not set it.
-class QuietOpenAL
-{
-	public:
-		QuietOpenAL(bool isQuiet) :
-			fDidSet(isQuiet && !getenv("ALSOFT_LOGLEVEL"))
-		{
-			if (fDidSet) { setenv("ALSOFT_LOGLEVEL", "0", 1); }
-		}
-		~QuietOpenAL()
-		{
-			if (fDidSet) { unsetenv("ALSOFT_LOGLEVEL"); }
-		}
-
-	private:
-		bool fDidSet;
-};
 
 } // namespace
 
@@ -216,10 +164,11 @@ PlatformOpenALPlayer::InitializeMixer()
 	session->SetPropertyFloat64(PlatformAudioSessionManager::kSampleRateProperty, sFrequency);
 	session->SetAudioSessionActive(true);
 
-	bool isQuiet = Mixer::kDeviceOutput == sOutput && !IsAudioDebug();
-	if (isQuiet) { QuietAlsa(); }
+	// Also for a loopback output, which never fails: the first use of the
+	// sound libraries fixes their log level, and a recorder may open a
+	// capture device later.
 	{
-		QuietOpenAL quiet(isQuiet);
+		QuietSoundLibraries quiet;
 		if (!fMixer.Init(sFrequency, kNumChannels, NewMixerOutput(sOutput)))
 		{
 			return false;

@@ -24,7 +24,7 @@ LinuxAppDelegate::LinuxAppDelegate(const LinuxAppInfo& info, const std::string& 
 	fLaunchUrl(launchUrl),
 	fWindow(window),
 	fRuntime(nullptr),
-	fPlugins(info.GetStringArray("OrvaneDelegates"), pluginsDirectory),
+	fPlugins(*this, info.GetStringArray("OrvaneDelegates"), pluginsDirectory),
 	fSplash(nullptr),
 	fLaunchTime(0),
 	fFadeStart(0),
@@ -86,13 +86,13 @@ LinuxAppDelegate::SetLaunchArgs()
 	lua_pop(L, 1);
 
 	OrvaneLaunchOptions options = { fLaunchUrl.empty() ? nullptr : fLaunchUrl.c_str() };
-	fPlugins.PushLaunchArgs(*this, *fRuntime, options);
+	fPlugins.PushLaunchArgs(*fRuntime, options);
 }
 
 void
 LinuxAppDelegate::WillLoadMain()
 {
-	fPlugins.WillLoadMain(*this);
+	fPlugins.WillLoadMain();
 }
 
 void
@@ -107,7 +107,7 @@ LinuxAppDelegate::DidLoadMain()
 		fIsFading = true;
 		fFadeStart = std::max(Now(), kSplashMicroseconds - kFadeMicroseconds);
 	}
-	fPlugins.DidLoadMain(*this);
+	fPlugins.DidLoadMain();
 }
 
 void
@@ -122,8 +122,7 @@ LinuxAppDelegate::DidFinishLaunching()
 void
 LinuxAppDelegate::OpenURL(const char* url)
 {
-	if (!url) { return; }
-	fPlugins.OpenURL(url);
+	if (!url || fPlugins.OpenURL(url)) { return; }
 	if (fRuntime) { fRuntime->DispatchEvent(SystemOpenEvent(url)); }
 }
 

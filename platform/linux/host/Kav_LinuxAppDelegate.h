@@ -51,7 +51,8 @@ class LinuxAppDelegate : public OrvaneRuntime
 		// After the first frame (main.lua): a launch URL the game takes is
 		// then opened as any other.
 		void DidFinishLaunching();
-		// The plugins first, then the game's "applicationOpen".
+		// The plugins first, then the game's "applicationOpen" unless a
+		// plugin took the URL.
 		void OpenURL(const char* url);
 		// Before each frame: moves the fade on; true while the splash is
 		// drawn over a paused runtime, which the host then redraws.

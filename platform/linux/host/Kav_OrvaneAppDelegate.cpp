@@ -2,10 +2,13 @@
 
 #include "Kav_LinuxAppInfo.h"
 #include "Kav_Log.h"
+#include "Kav_LuaContext.h"
 #include "Kav_Runtime.h"
 #include "LinuxLoader.h"
 
 #include "lua.h"
+
+#include <exception>
 
 #include <ctype.h>
 #include <dlfcn.h>
@@ -29,6 +32,82 @@ IsPluginName(const std::string& name)
 		if (!isalnum((unsigned char)c) && c != '.' && c != '_' && c != '-') { return false; }
 	}
 	return true;
+}
+
+const char kUnknownException[] = "an unknown exception";
+
+// What a call into a plugin threw, empty when it returned. Without a Lua
+// state no Lua error can come: every exception is the plugin's own.
+std::string
+CallWithoutLua(const std::function<void()>& call)
+{
+	try
+	{
+		call();
+	}
+	catch (const std::exception& e)
+	{
+		return e.what();
+	}
+	catch (...)
+	{
+		return kUnknownException;
+	}
+	return std::string();
+}
+
+struct GuardedCall
+{
+		const std::function<void()>* call;
+		std::string failure;
+};
+
+// The body of a guarded call run as a Lua function: what the plugin pushes is
+// its result. A thrown text is left to Lua, which throws its own errors as
+// texts and reports a plugin's text as the failure.
+int
+RunGuardedCall(lua_State* L)
+{
+	GuardedCall* guarded = static_cast<GuardedCall*>(lua_touserdata(L, 1));
+	lua_settop(L, 0);
+	try
+	{
+		(*guarded->call)();
+	}
+	catch (const std::exception& e)
+	{
+		guarded->failure = e.what();
+	}
+	catch (const char*)
+	{
+		throw;
+	}
+	catch (...)
+	{
+		guarded->failure = kUnknownException;
+	}
+	return lua_gettop(L);
+}
+
+// The call run as a Lua function, so that a Lua error the plugin raises goes
+// to the Lua context's handler as the game's own would (that handler reports
+// it); what it threw otherwise. Unless keepsPushed, the stack is left as it
+// was.
+std::string
+CallInLua(lua_State* L, const std::function<void()>& call, bool keepsPushed)
+{
+	GuardedCall guarded = { &call, std::string() };
+	int top = lua_gettop(L);
+	lua_pushcfunction(L, &RunGuardedCall);
+	lua_pushlightuserdata(L, &guarded);
+	int status = LuaContext::DoCall(L, 1, LUA_MULTRET);
+	if (status != 0 && status != LUA_ERRRUN)
+	{
+		const char* message = lua_tostring(L, -1);
+		guarded.failure = message ? message : kUnknownException;
+	}
+	if (status != 0 || !keepsPushed) { lua_settop(L, top); }
+	return guarded.failure;
 }
 
 } // namespace
@@ -63,7 +142,19 @@ OrvaneAppDelegate::FindCreator(const std::string& name, const std::string& plugi
 	return reinterpret_cast<OrvaneDelegateCreator>(dlsym(handle, entry.c_str()));
 }
 
-OrvaneAppDelegate::OrvaneAppDelegate(const std::vector<std::string>& names, const std::string& pluginsDirectory)
+OrvaneDelegate*
+OrvaneAppDelegate::Create(const std::string& name, OrvaneDelegateCreator creator)
+{
+	OrvaneDelegate* delegate = nullptr;
+	std::string failure = CallWithoutLua([&]
+		{ delegate = creator(); });
+	if (!failure.empty()) { Kav_Log("ERROR: the delegate plugin '%s' could not be made: %s", name.c_str(), failure.c_str()); }
+	return delegate;
+}
+
+OrvaneAppDelegate::OrvaneAppDelegate(OrvaneRuntime& runtime, const std::vector<std::string>& names,
+	const std::string& pluginsDirectory) :
+	fRuntime(runtime)
 {
 	for (const std::string& name : names)
 	{
@@ -73,14 +164,32 @@ OrvaneAppDelegate::OrvaneAppDelegate(const std::vector<std::string>& names, cons
 			continue;
 		}
 		OrvaneDelegateCreator creator = FindCreator(name, pluginsDirectory);
-		OrvaneDelegate* delegate = creator ? creator() : nullptr;
-		if (delegate) { fDelegates.push_back(delegate); }
+		OrvaneDelegate* delegate = creator ? Create(name, creator) : nullptr;
+		if (delegate) { fPlugins.push_back(Plugin{ name, delegate }); }
 	}
 }
 
 OrvaneAppDelegate::~OrvaneAppDelegate()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delete delegate; }
+	for (const Plugin& plugin : fPlugins) { delete plugin.delegate; }
+}
+
+void
+OrvaneAppDelegate::Guard(const Plugin& plugin, const char* what, const std::function<void()>& call, bool keepsPushed)
+{
+	lua_State* L = fRuntime.L();
+	std::string failure = L ? CallInLua(L, call, keepsPushed) : CallWithoutLua(call);
+	if (!failure.empty()) { Kav_Log("ERROR: the delegate plugin '%s' failed in %s: %s", plugin.name.c_str(), what, failure.c_str()); }
+}
+
+void
+OrvaneAppDelegate::ForEach(const char* what, void (OrvaneDelegate::*member)())
+{
+	for (const Plugin& plugin : fPlugins)
+	{
+		Guard(plugin, what, [&]
+			{ (plugin.delegate->*member)(); });
+	}
 }
 
 bool
@@ -102,31 +211,48 @@ OrvaneAppDelegate::HandlesUrl(const LinuxAppInfo& info, const char* url)
 }
 
 void
-OrvaneAppDelegate::WillLoadMain(OrvaneRuntime& runtime)
+OrvaneAppDelegate::WillLoadMain()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->WillLoadMain(runtime); }
+	for (const Plugin& plugin : fPlugins)
+	{
+		Guard(plugin, "WillLoadMain", [&]
+			{ plugin.delegate->WillLoadMain(fRuntime); });
+	}
 }
 
 void
-OrvaneAppDelegate::DidLoadMain(OrvaneRuntime& runtime)
+OrvaneAppDelegate::DidLoadMain()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->DidLoadMain(runtime); }
+	for (const Plugin& plugin : fPlugins)
+	{
+		Guard(plugin, "DidLoadMain", [&]
+			{ plugin.delegate->DidLoadMain(fRuntime); });
+	}
 }
 
 void
-OrvaneAppDelegate::PushLaunchArgs(OrvaneRuntime& runtime, Runtime& owner, const OrvaneLaunchOptions& options)
+OrvaneAppDelegate::PushLaunchArgs(Runtime& owner, const OrvaneLaunchOptions& options)
 {
 	lua_State* L = owner.GetL();
 	if (!L) { return; }
-	for (OrvaneDelegate* delegate : fDelegates)
+	for (const Plugin& plugin : fPlugins)
 	{
 		int top = lua_gettop(L);
-		bool hasKey = delegate->Execute(runtime, "pushLaunchArgKey", nullptr) > 0
-			&& lua_gettop(L) > top && lua_type(L, -1) == LUA_TSTRING;
+		int answer = 0;
+		Guard(
+			plugin, "Execute", [&]
+			{ answer = plugin.delegate->Execute(fRuntime, "pushLaunchArgKey", nullptr); },
+			true);
+		bool hasKey = answer > 0 && lua_gettop(L) > top && lua_type(L, -1) == LUA_TSTRING;
 		if (hasKey)
 		{
 			int key = lua_gettop(L);
-			bool hasValue = delegate->Execute(runtime, "pushLaunchArgValue", &options) > 0 && lua_gettop(L) > key;
+			answer = 0;
+			Guard(
+				plugin, "Execute", [&]
+				{ answer = plugin.delegate->Execute(fRuntime, "pushLaunchArgValue", &options); },
+				true);
+			bool hasValue = answer > 0 && lua_gettop(L) > key;
 			int value = lua_gettop(L);
 			if (hasValue && owner.PushLaunchArgs(true))
 			{
@@ -142,49 +268,66 @@ OrvaneAppDelegate::PushLaunchArgs(OrvaneRuntime& runtime, Runtime& owner, const 
 void
 OrvaneAppDelegate::DidFinishLaunching(const OrvaneLaunchOptions& options)
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->DidFinishLaunching(options); }
+	for (const Plugin& plugin : fPlugins)
+	{
+		Guard(plugin, "DidFinishLaunching", [&]
+			{ plugin.delegate->DidFinishLaunching(options); });
+	}
 }
 
 void
 OrvaneAppDelegate::WillResignActive()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->WillResignActive(); }
+	ForEach("WillResignActive", &OrvaneDelegate::WillResignActive);
 }
 
 void
 OrvaneAppDelegate::DidBecomeActive()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->DidBecomeActive(); }
+	ForEach("DidBecomeActive", &OrvaneDelegate::DidBecomeActive);
 }
 
 void
 OrvaneAppDelegate::DidEnterBackground()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->DidEnterBackground(); }
+	ForEach("DidEnterBackground", &OrvaneDelegate::DidEnterBackground);
 }
 
 void
 OrvaneAppDelegate::WillEnterForeground()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->WillEnterForeground(); }
+	ForEach("WillEnterForeground", &OrvaneDelegate::WillEnterForeground);
 }
 
 void
 OrvaneAppDelegate::WillTerminate()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->WillTerminate(); }
+	ForEach("WillTerminate", &OrvaneDelegate::WillTerminate);
 }
 
 void
 OrvaneAppDelegate::DidReceiveMemoryWarning()
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->DidReceiveMemoryWarning(); }
+	ForEach("DidReceiveMemoryWarning", &OrvaneDelegate::DidReceiveMemoryWarning);
 }
 
-void
+// Every delegate hears the URL, also after one took it: the message goes to
+// all of them, and any one may take it.
+bool
 OrvaneAppDelegate::OpenURL(const char* url)
 {
-	for (OrvaneDelegate* delegate : fDelegates) { delegate->OpenURL(url); }
+	OrvaneLaunchOptions options = { url };
+	bool isTaken = false;
+	for (const Plugin& plugin : fPlugins)
+	{
+		Guard(plugin, "OpenURL", [&]
+			{ plugin.delegate->OpenURL(url); });
+		int answer = 0;
+		Guard(plugin, "Execute", [&]
+			{ answer = plugin.delegate->Execute(fRuntime, "openURL", &options); });
+		isTaken = isTaken || answer > 0;
+	}
+	return isTaken;
 }
 
 } // namespace Kav

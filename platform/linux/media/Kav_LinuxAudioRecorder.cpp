@@ -1,6 +1,8 @@
 #include "Kav_LinuxAudioRecorder.h"
 
+#include "Kav_Log.h"
 #include "Kav_LuaLog.h"
+#include "Kav_QuietSoundLibraries.h"
 #include "Kav_Time.h"
 
 #include <AL/al.h>
@@ -124,15 +126,36 @@ LinuxAudioRecorder::Start()
 	uint32_t bufferSamples = BufferBytesForRate(fRecordingRate) / 2;
 	if (fRecordingRate > 0 && bufferSamples > 0)
 	{
-		fDevice = alcCaptureOpenDevice(nullptr, fRecordingRate, AL_FORMAT_MONO16, (ALCsizei)(bufferSamples * kNumBuffers));
+		OpenCapture(bufferSamples * kNumBuffers);
 	}
-	if (fDevice) { alcCaptureStart(static_cast<ALCdevice*>(fDevice)); }
 	fBuffer.assign(bufferSamples > 0 ? bufferSamples : 1, 0);
 	fFrames = 0;
 	fClock = Kav_GetAbsoluteTime();
 	fClockRemainder = 0;
 	SetRecording(true);
 	LinuxRunLoop::Main().AddSource(this);
+}
+
+// Without a capture device the silent source records: said once a run, as
+// the player says that sound is silent.
+void
+LinuxAudioRecorder::OpenCapture(uint32_t samples)
+{
+	{
+		QuietSoundLibraries quiet;
+		fDevice = alcCaptureOpenDevice(nullptr, fRecordingRate, AL_FORMAT_MONO16, (ALCsizei)samples);
+	}
+	if (fDevice)
+	{
+		alcCaptureStart(static_cast<ALCdevice*>(fDevice));
+		return;
+	}
+	static bool sDidReportSilence = false;
+	if (!sDidReportSilence)
+	{
+		Kav_Log("no capture device: the recording is silent");
+		sDidReportSilence = true;
+	}
 }
 
 void

@@ -14,7 +14,9 @@ namespace Kav
 // media.newRecording on Linux: OpenAL capture of the default microphone into
 // a 16-bit big-endian mono AIFF file. Without a capture device (servers, CI)
 // a silent source stands in, timed by the engine's clock, so the file is
-// still written. Captured samples are collected at every run-loop pump.
+// still written; the log says so once a run, and the sound libraries' own
+// errors are kept quiet. Captured samples are collected at every run-loop
+// pump.
 class LinuxAudioRecorder : public PlatformAudioRecorder, public MRunLoopSource
 {
 	public:
@@ -35,6 +37,7 @@ class LinuxAudioRecorder : public PlatformAudioRecorder, public MRunLoopSource
 		bool IsSilentSource() const { return !fDevice; }
 
 	private:
+		void OpenCapture(uint32_t samples);
 		void Collect();
 		void Write(const int16_t* samples, size_t count);
 		void CloseCapture();

@@ -105,6 +105,9 @@ LinuxHttpSession::Pump()
 		}
 	}
 
+	auto now = std::chrono::steady_clock::now();
+	for (const Entry& entry : fTransfers) { entry.transfer->CheckTimeout(now); }
+
 	// Clients may end any transfer, this one's or another's, while they are
 	// told: each is checked before it reports.
 	std::vector<Entry> snapshot = fTransfers;

@@ -38,25 +38,30 @@ Trimmed(const char* text, size_t length)
 	return std::string(text + begin, length - begin);
 }
 
-// A line break in a header or the method would let the text add headers
-// (or whole requests) of its own.
-bool
-HasLineBreak(const std::string& text)
+// What keeps a header or the method from being sent, null when nothing: a
+// line break would let the text add headers (or whole requests) of its own,
+// and a NUL would cut it short where the transfer library reads it.
+const char*
+UnsendableCharacter(const std::string& text)
 {
-	return text.find_first_of("\r\n") != std::string::npos;
+	if (text.find_first_of("\r\n") != std::string::npos) { return "a line break (CR or LF)"; }
+	if (text.find('\0') != std::string::npos) { return "a NUL character"; }
+	return nullptr;
 }
 
 // Why the request cannot be sent as given; empty when it can.
 std::string
 UnsendableReason(const HttpRequestOptions& options)
 {
-	if (HasLineBreak(options.method)) { return "The request method holds a line break (CR or LF)."; }
+	if (const char* what = UnsendableCharacter(options.method)) { return std::string("The request method holds ") + what + "."; }
 	for (const auto& header : options.headers)
 	{
-		if (HasLineBreak(header.first) || HasLineBreak(header.second))
+		const char* what = UnsendableCharacter(header.first);
+		if (!what) { what = UnsendableCharacter(header.second); }
+		if (what)
 		{
-			std::string name = header.first.substr(0, header.first.find_first_of("\r\n"));
-			return "The request header '" + name + "' holds a line break (CR or LF).";
+			std::string name = header.first.substr(0, header.first.find_first_of(std::string("\r\n\0", 3)));
+			return "The request header '" + name + "' holds " + what + ".";
 		}
 	}
 	return std::string();
@@ -105,6 +110,7 @@ LinuxHttpTransfer::LinuxHttpTransfer(LinuxHttpSession& session, MHttpTransferCli
 	fHeaderList(nullptr),
 	fFollowsRedirects(true),
 	fIsActive(false),
+	fTimeout(30),
 	fBodyFile(nullptr),
 	fBodyOffset(0),
 	fBodySize(0),
@@ -175,13 +181,12 @@ LinuxHttpTransfer::SetTransport(const HttpRequestOptions& options)
 	curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCertificateFolder);
 	curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
 	curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-	//X curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 
-	// A time-out is a silence that long: no connection, or no byte moved.
-	long timeout = options.timeoutSeconds > 0 ? options.timeoutSeconds : 30;
-	curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, timeout);
-	curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-	curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeout);
+	// The transfer library's low-speed check averages over several seconds,
+	// so a request that sent a body times out late: the pump keeps the time
+	// itself (CheckTimeout).
+	fTimeout = std::chrono::seconds(options.timeoutSeconds > 0 ? options.timeoutSeconds : 30);
+	DidMove();
 
 	curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
 	curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -347,7 +352,9 @@ LinuxHttpTransfer::AddHeaderLine(const char* line, size_t length)
 size_t
 LinuxHttpTransfer::OnHeader(char* buffer, size_t size, size_t count, void* context)
 {
-	static_cast<LinuxHttpTransfer*>(context)->AddHeaderLine(buffer, size * count);
+	LinuxHttpTransfer* transfer = static_cast<LinuxHttpTransfer*>(context);
+	transfer->DidMove();
+	transfer->AddHeaderLine(buffer, size * count);
 	return size * count;
 }
 
@@ -355,6 +362,7 @@ size_t
 LinuxHttpTransfer::OnWrite(char* buffer, size_t size, size_t count, void* context)
 {
 	LinuxHttpTransfer* transfer = static_cast<LinuxHttpTransfer*>(context);
+	transfer->DidMove();
 	if (!transfer->fSession.Spend(size * count))
 	{
 		transfer->fIsPaused = true;
@@ -370,6 +378,7 @@ size_t
 LinuxHttpTransfer::OnRead(char* buffer, size_t size, size_t count, void* context)
 {
 	LinuxHttpTransfer* transfer = static_cast<LinuxHttpTransfer*>(context);
+	transfer->DidMove();
 	size_t room = size * count;
 	if (transfer->fBodyFile)
 	{
@@ -408,6 +417,13 @@ LinuxHttpTransfer::DidComplete(int result)
 		return;
 	}
 	fError = curl_easy_strerror((CURLcode)result);
+}
+
+void
+LinuxHttpTransfer::CheckTimeout(std::chrono::steady_clock::time_point now)
+{
+	if (!fEasy || fIsDone || now - fLastMoved < fTimeout) { return; }
+	DidComplete(CURLE_OPERATION_TIMEDOUT);
 }
 
 // The transfer library reads a body whose announced length it cannot hold

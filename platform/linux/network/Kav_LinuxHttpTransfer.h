@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,8 @@ struct HttpRequestOptions
 		bool hasBody;
 		std::string body;
 		std::string bodyPath;
-		// Seconds without progress (or to connect) before the request times out.
+		// Seconds of silence (nothing sent or received, from the start or
+		// since the last byte moved) before the request times out.
 		long timeoutSeconds;
 		bool followRedirects;
 };
@@ -71,8 +73,8 @@ class LinuxHttpTransfer
 
 	public:
 		// False with a reason when the request cannot be made. A request that
-		// must not be sent (a line break in a header or the method) starts and
-		// fails at the next pump, without a byte sent.
+		// must not be sent (a line break or a NUL in a header or the method)
+		// starts and fails at the next pump, without a byte sent.
 		bool Start(const HttpRequestOptions& options, std::string& error);
 		// No call reaches the client afterwards.
 		void Cancel();
@@ -89,6 +91,10 @@ class LinuxHttpTransfer
 
 	private:
 		friend class LinuxHttpSession;
+		// Ends the transfer as timed out once it has been silent for its
+		// time-out, whatever the method.
+		void CheckTimeout(std::chrono::steady_clock::time_point now);
+		void DidMove() { fLastMoved = std::chrono::steady_clock::now(); }
 		// Hands what arrived since the last pump to the client.
 		void Deliver();
 		void DidComplete(int result);
@@ -115,6 +121,9 @@ class LinuxHttpTransfer
 		std::string fUrl;
 		bool fFollowsRedirects;
 		bool fIsActive;
+		// The real clock, never the game's: a peer's silence takes real time.
+		std::chrono::seconds fTimeout;
+		std::chrono::steady_clock::time_point fLastMoved;
 
 		// The body sent: from a file, else from memory.
 		FILE* fBodyFile;

@@ -22,8 +22,13 @@ ReadParams(lua_State* L, int paramsIndex, HttpRequestOptions& request)
 			if (lua_isstring(L, -2) && lua_isstring(L, -1))
 			{
 				// Copies: lua_tostring would turn a number key into a string.
+				// Whole texts: a NUL inside is refused when the request starts.
 				lua_pushvalue(L, -2);
-				request.headers.emplace_back(lua_tostring(L, -1), lua_tostring(L, -2));
+				size_t nameLength = 0;
+				size_t valueLength = 0;
+				const char* name = lua_tolstring(L, -1, &nameLength);
+				const char* value = lua_tolstring(L, -2, &valueLength);
+				request.headers.emplace_back(std::string(name, nameLength), std::string(value, valueLength));
 				lua_pop(L, 1);
 			}
 			lua_pop(L, 1);

@@ -153,7 +153,11 @@ NetworkRequestParameters::initWithLuaState(lua_State* L)
 	int listenerIndex = 2;
 	if (lua_type(L, 2) == LUA_TSTRING)
 	{
-		fMethod = lua_tostring(L, 2);
+		// Kept whole: a NUL inside is refused when the request starts, never
+		// cut off.
+		size_t length = 0;
+		const char* method = lua_tolstring(L, 2, &length);
+		fMethod.assign(method, length);
 		listenerIndex = 3;
 	}
 
@@ -256,13 +260,15 @@ NetworkRequestParameters::ReadHeaders(lua_State* L, int index)
 		// A number key must not be turned into a string under lua_next.
 		if (lua_type(L, -2) == LUA_TSTRING)
 		{
-			const char* name = lua_tostring(L, -2);
+			size_t length = 0;
+			const char* text = lua_tolstring(L, -2, &length);
+			std::string name(text, length);
 			bool isTaken = false;
 			std::string value = HeaderValue(L, -1, isTaken);
 			// The transfer computes the length of what it sends.
-			if (isTaken && strcasecmp(name, "Content-Length") != 0)
+			if (isTaken && strcasecmp(name.c_str(), "Content-Length") != 0)
 			{
-				if (strcasecmp(name, "Content-Type") == 0)
+				if (strcasecmp(name.c_str(), "Content-Type") == 0)
 				{
 					std::string charset = NetworkCharset::CharsetParameter(value.c_str());
 					if (!charset.empty() && !NetworkCharset::IsKnown(charset))

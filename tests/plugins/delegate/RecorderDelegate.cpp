@@ -1,6 +1,7 @@
 // A delegate plugin that logs every life-cycle call it gets, one line each
 // ("recorderA: WillLoadMain"), so a test can read their order from the log.
-// Built once per name (RECORDER_NAME); it adds launchArgs[RECORDER_NAME].
+// Built once per name (RECORDER_NAME); it adds launchArgs[RECORDER_NAME] and
+// takes the URLs whose scheme is its name.
 #include "OrvaneDelegate.h"
 #include "OrvaneNative.h"
 
@@ -44,6 +45,13 @@ class RecorderDelegate : public OrvaneDelegate
 			if (strcmp(command, "pushLaunchArgValue") == 0 && options)
 			{
 				lua_pushfstring(runtime.L(), "%s saw %s", kName, options->url ? options->url : "no url");
+				return 1;
+			}
+			// URLs of its own scheme are its own.
+			if (strcmp(command, "openURL") == 0 && options && options->url
+				&& strncmp(options->url, kName, strlen(kName)) == 0 && options->url[strlen(kName)] == ':')
+			{
+				OrvaneLog("%s: takes %s", kName, options->url);
 				return 1;
 			}
 			return 0;

@@ -11,6 +11,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
@@ -48,6 +49,13 @@ CaptureStdout(Body body)
 }
 
 
+// What the writer puts before each engine message off a terminal.
+std::string
+Prefixed(const std::string& message)
+{
+	return std::string(program_invocation_short_name) + ": " + message;
+}
+
 int
 Warn(lua_State* L)
 {
@@ -64,15 +72,18 @@ ErrorWithPercent(lua_State* L)
 
 } // namespace
 
-TEST(Log, EachMessageEndsWithOneNewline)
+// Off a terminal a message is one record: the process name, the text with its
+// inner newlines as carriage returns, one newline.
+TEST(Log, EachMessageIsOneLineOffATerminal)
 {
 	std::string out = CaptureStdout([]
 		{
 		EXPECT_EQ(0, Kav_Log("a\nb\n"));
 		Kav_Log("count %d", 3);
 		Kav_Log("%s", "");
-		OrvaneLog("%s", "x\n\ny"); });
-	EXPECT_EQ("a\nb\ncount 3\n\nx\n\ny\n", out);
+		OrvaneLog("%s", "x\n\ny");
+		Kav_Log("ends twice\n\n"); });
+	EXPECT_EQ(Prefixed("a\rb\n") + Prefixed("count 3\n") + Prefixed("\n") + Prefixed("x\r\ry\n") + Prefixed("ends twice\r\n"), out);
 }
 
 TEST(Log, DisabledWritesNothing)
@@ -85,7 +96,7 @@ TEST(Log, DisabledWritesNothing)
 		OrvaneLuaWarning(NULL, "hidden");
 		Kav_LogEnable();
 		Kav_Log("shown"); });
-	EXPECT_EQ("shown\n", out);
+	EXPECT_EQ(Prefixed("shown\n"), out);
 }
 
 TEST(Log, LongMessagesAreWrittenWhole)
@@ -93,7 +104,7 @@ TEST(Log, LongMessagesAreWrittenWhole)
 	std::string big(100000, 'z');
 	std::string out = CaptureStdout([&]
 		{ Kav_Log("<%s>", big.c_str()); });
-	EXPECT_EQ("<" + big + ">\n", out);
+	EXPECT_EQ(Prefixed("<" + big + ">\n"), out);
 }
 
 TEST(Log, LuaWarningsCarryTheCallingLocation)
@@ -108,10 +119,10 @@ TEST(Log, LuaWarningsCarryTheCallingLocation)
 		ASSERT_EQ(0, lua_pcall(L, 0, 0, 0));
 		OrvaneLuaLogPrefix(NULL, "50% ", "plain");
 		OrvaneLuaLog(L, "no location outside Lua"); });
-	EXPECT_EQ("WARNING: main.lua:12: value 7\n"
-			  "ERROR: main.lua:13: 100% sure\n"
-			  "50% plain\n"
-			  "no location outside Lua\n",
+	EXPECT_EQ(Prefixed("WARNING: main.lua:12: value 7\n")
+			+ Prefixed("ERROR: main.lua:13: 100% sure\n")
+			+ Prefixed("50% plain\n")
+			+ Prefixed("no location outside Lua\n"),
 		out);
 	lua_close(L);
 }
@@ -135,8 +146,10 @@ TEST(Log, PrintJoinsWithTabsAndIgnoresTheSwitch)
 	lua_close(L);
 }
 
-// On a terminal standard output must stay byte-oriented so that later narrow writes (Lua's io.write) still appear.
-TEST(Log, TerminalOutputStaysNarrow)
+// On a terminal a message follows the time stamp and the process name and
+// keeps its lines; the game's print stays bare. Standard output must stay
+// byte-oriented so that later narrow writes (Lua's io.write) still appear.
+TEST(Log, OnATerminalMessagesCarryTheTime)
 {
 	int master = posix_openpt(O_RDWR | O_NOCTTY);
 	ASSERT_GE(master, 0);
@@ -153,6 +166,7 @@ TEST(Log, TerminalOutputStaysNarrow)
 		dup2(slave, 1);
 		Kav_Log("hello %d", 5);
 		Kav_Log("two\nlines");
+		Kav_ConsoleWrite("printed", 7);
 		fputs("narrow\n", stdout);
 		fflush(stdout);
 		_exit(fwide(stdout, 0) > 0 ? 3 : 0);
@@ -183,7 +197,11 @@ TEST(Log, TerminalOutputStaysNarrow)
 	close(master);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "standard output became wide-oriented";
 
-	EXPECT_NE(std::string::npos, out.find("hello 5")) << out;
-	EXPECT_NE(std::string::npos, out.find("two\r\nlines\r\n")) << out;
-	EXPECT_NE(std::string::npos, out.find("narrow")) << out;
+	// The terminal shows each newline as CR LF.
+	std::string name = program_invocation_short_name;
+	std::regex expected("[A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: " + name + ": hello 5\r\n"
+																								  "[A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: "
+		+ name + ": two\r\nlines\r\n"
+				 "printed\r\nnarrow\r\n");
+	EXPECT_TRUE(std::regex_match(out, expected)) << out;
 }

@@ -28,7 +28,7 @@ TEST_F(InitModuleTest, DefinesWhatTheEngineReliesOn)
         assert(timer.name == "timer" and easing.name == "easing" and transition.name == "transition")
         assert(network == nil)
         assert(display._collectOrphans == nil)
-        assert(#printed == 0, "no start-up line when the model is (null)")
+        assert(#printed == 0 and #logged == 0, "no start-up line when the model is (null)")
     )LUA"));
 }
 
@@ -341,8 +341,8 @@ TEST_F(ModuleTestState, InitCountryCodeAndStartUpLine)
     )LUA"));
 	ASSERT_EQ("", RunInit());
 	EXPECT_EQ("", Run(R"LUA(
-        assert(#printed == 1, #printed)
-        assert(printed[1] == "Platform: Box / nil / nil / nil / nil / 2022.3674 / en | US | nil | nil", printed[1])
+        assert(#printed == 0 and #logged == 1, "the start-up line is the engine's log, not print")
+        assert(logged[1] == "Platform: Box / nil / nil / nil / nil / 2022.3674 / en | US | nil | nil", logged[1])
         info.isoCountryCode = "GB"
         assert(system.getInfo("isoCountryCode") == "gb")
         info.isoCountryCode = nil

@@ -66,6 +66,9 @@ for _, name in ipairs({ "newVideo", "canShowPopup", "showPopup", "newTextField",
     native[name] = function(...) return nativeImpl[name](...) end
 end
 orvanebaselib = { print = function(...) printed[#printed + 1] = table.concat({ ... }, "\t") end }
+-- The engine's log that the Lua context hands to init.
+logged = {}
+function logText(text) logged[#logged + 1] = text end
 package.preload.timer = function() return { name = "timer" } end
 package.preload.easing = function() return { name = "easing" } end
 package.preload.transition = function() return { name = "transition" } end
@@ -114,7 +117,16 @@ class ModuleTestState : public ::testing::Test
 			return Call(0);
 		}
 
-		std::string RunInit() { return RunChunk(&Kav_LuaLoad_init); }
+		// Runs init as the Lua context does, with the engine's log (logText).
+		std::string RunInit()
+		{
+			if (Kav_LuaLoad_init(fL) != 0)
+			{
+				return Pop();
+			}
+			lua_getglobal(fL, "logText");
+			return Call(1);
+		}
 
 		lua_State* fL = nullptr;
 

@@ -224,13 +224,20 @@ TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
 	listen(untouched, 4);
 	std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 
-	const char* params[] = {
-		"params = { headers = { ['X-A'] = 'a\\r\\nX-Injected: 1' } }",
-		"params = { headers = { ['X-B\\nX-Injected'] = 'b' } }",
+	struct Case
+	{
+			const char* chunk;
+			const char* reason;
+	};
+	const Case cases[] = {
+		{ "params = { headers = { ['X-A'] = 'a\\r\\nX-Injected: 1' } }", "line break" },
+		{ "params = { headers = { ['X-B\\nX-Injected'] = 'b' } }", "line break" },
+		{ "params = { headers = { ['X-C'] = 'c\\0X-Injected: 1' } }", "The request header 'X-C' holds a NUL character." },
 	};
 	int count = 0;
-	for (const char* chunk : params)
+	for (const Case& c : cases)
 	{
+		const char* chunk = c.chunk;
 		luaL_dostring(L, chunk);
 		lua_getglobal(L, "params");
 		EXPECT_NE(nullptr, fPlatform->RequestUrl(L, url.c_str(), "GET", Listener(), lua_gettop(L))) << chunk;
@@ -239,20 +246,20 @@ TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
 		ASSERT_TRUE(PumpUntil(("#events == " + std::to_string(++count)).c_str())) << chunk;
 		std::string expression = "events[" + std::to_string(count) + "]";
 		EXPECT_EQ("true", Eval((expression + ".isError").c_str())) << chunk;
-		EXPECT_NE(std::string::npos, Eval((expression + ".response").c_str()).find("line break")) << chunk;
+		EXPECT_NE(std::string::npos, Eval((expression + ".response").c_str()).find(c.reason)) << chunk;
 	}
 	EXPECT_NE(nullptr, fPlatform->RequestUrl(L, url.c_str(), "GET\r\nX-Injected: 1", Listener(), 0));
-	ASSERT_TRUE(PumpUntil("#events == 3"));
-	EXPECT_EQ("true", Eval("events[3].isError"));
+	ASSERT_TRUE(PumpUntil("#events == 4"));
+	EXPECT_EQ("true", Eval("events[4].isError"));
 	EXPECT_LT(accept(untouched, nullptr, nullptr), 0) << "nothing was sent";
 	close(untouched);
 
 	LoopbackServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000\r\nConnection: close\r\n\r\nabc");
 	fPlatform->RequestUrl(L, shortBody.Url("/s").c_str(), "GET", Listener(), 0);
-	ASSERT_TRUE(PumpUntil("#events == 4"));
-	EXPECT_EQ("true nil", Eval("tostring(events[4].isError) .. ' ' .. tostring(events[4].status)"));
+	ASSERT_TRUE(PumpUntil("#events == 5"));
+	EXPECT_EQ("true nil", Eval("tostring(events[5].isError) .. ' ' .. tostring(events[5].status)"));
 
 	EXPECT_EQ(nullptr, fPlatform->RequestUrlToFile(L, shortBody.Url("/f").c_str(), "GET", Listener(), 0, "../out.txt", Kav::MPlatform::DocumentsDirectory));
-	EXPECT_EQ("5 true", Eval("#events .. ' ' .. tostring(events[5].isError)"));
+	EXPECT_EQ("6 true", Eval("#events .. ' ' .. tostring(events[6].isError)"));
 	EXPECT_FALSE(Kav_FileExists((fRoot + "/sandbox/out.txt").c_str()));
 }

@@ -46,9 +46,26 @@ TEST(OrvaneAppDelegate, HandlesUrlByTheSchemesPrefix)
 	EXPECT_FALSE(OrvaneAppDelegate::HandlesUrl(none, "mygame://x"));
 }
 
+namespace
+{
+
+// The app before its runtime exists.
+class NoRuntime : public OrvaneRuntime
+{
+	public:
+		virtual lua_State* L() override { return nullptr; }
+		virtual void* AppWindow() override { return nullptr; }
+		virtual void OrvanePointToWindowPoint(float&, float&) override {}
+		virtual void Suspend() override {}
+		virtual void Resume() override {}
+};
+
+} // namespace
+
 TEST(OrvaneAppDelegate, UnknownNamesGiveNoDelegate)
 {
-	OrvaneAppDelegate plugins({ "noSuchDelegate", "../escape", "" }, "/nonexistent");
+	NoRuntime runtime;
+	OrvaneAppDelegate plugins(runtime, { "noSuchDelegate", "../escape", "" }, "/nonexistent");
 	EXPECT_EQ(0u, plugins.Count());
 	EXPECT_EQ("OrvaneDelegateCreate_plugin_recorder", OrvaneAppDelegate::EntryPointName("plugin.recorder"));
 }
@@ -80,9 +97,11 @@ class AppDelegateHostTest : public GameScreenshotTest
 			return RunOrvane(args + " " + fGame, fOutput);
 		}
 
-		// The lines of the output that begin with one of the prefixes, in order.
+		// The lines of the output that begin with one of the prefixes, in
+		// order; the engine log's lines are read after the process name.
 		std::vector<std::string> Lines(const std::vector<std::string>& prefixes) const
 		{
+			const std::string logName = "orvane: ";
 			std::vector<std::string> lines;
 			size_t start = 0;
 			while (start < fOutput.size())
@@ -90,6 +109,7 @@ class AppDelegateHostTest : public GameScreenshotTest
 				size_t end = fOutput.find('\n', start);
 				if (end == std::string::npos) { end = fOutput.size(); }
 				std::string line = fOutput.substr(start, end - start);
+				if (line.compare(0, logName.size(), logName) == 0) { line.erase(0, logName.size()); }
 				for (const std::string& prefix : prefixes)
 				{
 					if (line.compare(0, prefix.size(), prefix) == 0) { lines.push_back(line); }
@@ -97,6 +117,18 @@ class AppDelegateHostTest : public GameScreenshotTest
 				start = end + 1;
 			}
 			return lines;
+		}
+
+		// Copies the test delegate plugins of those names into the game.
+		void CopyPlugins(const std::vector<std::string>& names)
+		{
+			std::string plugins = fGame + "/orvane-plugins";
+			Kav_MakeDirectory(plugins.c_str());
+			for (const std::string& name : names)
+			{
+				std::string command = std::string("cp ") + ORVANE_BUILD_DIR + "/tests/delegate-plugins/Orvane_" + name + ".so " + plugins;
+				ASSERT_EQ(0, system(command.c_str())) << command;
+			}
 		}
 
 		void WriteSplash(int width, int height, uint8_t r, uint8_t g, uint8_t b)
@@ -117,17 +149,12 @@ class AppDelegateHostTest : public GameScreenshotTest
 } // namespace
 
 // Two recorders named around a name that has no plugin: each call reaches
-// both in the listed order, the URL reaches the plugins before the game, and
-// the end reaches them before applicationExit.
+// both in the listed order, the URL reaches the plugins before the game (and
+// not the game when one takes it), and the end reaches them before
+// applicationExit.
 TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 {
-	std::string plugins = fGame + "/orvane-plugins";
-	Kav_MakeDirectory(plugins.c_str());
-	for (const char* name : { "Orvane_recorderA.so", "Orvane_recorderB.so" })
-	{
-		std::string command = std::string("cp ") + ORVANE_BUILD_DIR + "/tests/delegate-plugins/" + name + " " + plugins;
-		ASSERT_EQ(0, system(command.c_str())) << command;
-	}
+	CopyPlugins({ "recorderA", "recorderB" });
 	Write("Info.json", "{\"OrvaneDelegates\": [\"recorderA\", \"missing\", \"recorderB\"],"
 					   " \"CFBundleURLTypes\": [{\"CFBundleURLSchemes\": [\"mygame\"]}]}");
 	Write("main.lua",
@@ -135,7 +162,8 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 		"print('lua: main ' .. args.url .. ' / ' .. args.recorderA .. ' / ' .. args.recorderB)\n"
 		"Runtime:addEventListener('system', function(e) print('lua: ' .. e.type .. ' ' .. (e.url or '')) end)\n");
 	Write("config.lua", "application = { content = { width = 160, height = 240 } }");
-	Write("feed.json", "[{\"frame\": 5, \"kind\": \"openURL\", \"url\": \"other://x\"}]");
+	Write("feed.json", "[{\"frame\": 5, \"kind\": \"openURL\", \"url\": \"other://x\"},"
+					   " {\"frame\": 5, \"kind\": \"openURL\", \"url\": \"recorderB://mine\"}]");
 
 	ASSERT_EQ(0, RunHost("--frames 6 --url mygame://start --suspend-at 3 --resume-at 4 --feed " + fGame + "/feed.json"))
 		<< fOutput;
@@ -164,6 +192,10 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 		"recorderA: OpenURL other://x",
 		"recorderB: OpenURL other://x",
 		"lua: applicationOpen other://x",
+		// A plugin that takes a URL keeps it from the game; all hear it.
+		"recorderA: OpenURL recorderB://mine",
+		"recorderB: OpenURL recorderB://mine",
+		"recorderB: takes recorderB://mine",
 		"recorderA: WillTerminate",
 		"recorderB: WillTerminate",
 		"lua: applicationExit ",
@@ -176,6 +208,49 @@ TEST_F(AppDelegateHostTest, DelegatePluginsHearTheLifeCycleInOrder)
 	ASSERT_EQ(0, RunHost("--frames 2 --url other://start")) << fOutput;
 	EXPECT_EQ(std::string::npos, fOutput.find("applicationOpen")) << fOutput;
 	EXPECT_NE(std::string::npos, fOutput.find("lua: main other://start")) << fOutput;
+}
+
+// Delegate plugins that fail do not end the app: one whose entry point
+// throws is left out, a C++ exception from a call is reported and the app
+// goes on, and a Lua error from a call is a runtime error of the game.
+TEST_F(AppDelegateHostTest, FailingDelegatePluginsAreReportedAndTheAppGoesOn)
+{
+	CopyPlugins({ "throwsWhenMade", "throwsInCalls", "recorderA" });
+	Write("Info.json", "{\"OrvaneDelegates\": [\"throwsWhenMade\", \"throwsInCalls\", \"recorderA\"]}");
+	Write("main.lua",
+		"local args = ...\n"
+		"print('lua: main ' .. tostring(args.thrower) .. ' / ' .. args.recorderA)\n"
+		"Runtime:addEventListener('system', function(e) print('lua: ' .. e.type .. ' ' .. (e.url or '')) end)\n"
+		"Runtime:addEventListener('unhandledError', function(e) print('lua: unhandledError ' .. e.errorMessage) end)\n");
+	Write("feed.json", "[{\"frame\": 3, \"kind\": \"openURL\", \"url\": \"other://x\"}]");
+
+	ASSERT_EQ(0, RunHost("--frames 4 --feed " + fGame + "/feed.json")) << fOutput;
+	const std::vector<std::string> expected = {
+		"ERROR: the delegate plugin 'throwsWhenMade' could not be made: no licence",
+		"recorderA: created",
+		"ERROR: the delegate plugin 'throwsInCalls' failed in Execute: no value for the key",
+		"ERROR: the delegate plugin 'throwsInCalls' failed in WillLoadMain: an unknown exception",
+		"recorderA: WillLoadMain",
+		"lua: main nil / recorderA saw no url",
+		"lua: applicationStart ",
+		"ERROR: Runtime error\rthe plugin's Lua error\rstack traceback:\r\t[C]: ?",
+		"lua: unhandledError the plugin's Lua error",
+		"recorderA: DidLoadMain, content 10,20 at window 10,20",
+		"recorderA: DidFinishLaunching (no url)",
+		"ERROR: the delegate plugin 'throwsInCalls' failed in OpenURL: cannot open other://x",
+		"recorderA: OpenURL other://x",
+		"lua: applicationOpen other://x",
+		"ERROR: the delegate plugin 'throwsInCalls' failed in WillTerminate: a text",
+		"recorderA: WillTerminate",
+		"lua: applicationExit ",
+		"recorderA: deleted",
+	};
+	EXPECT_EQ(expected, Lines({ "ERROR: ", "recorderA: ", "lua: " })) << fOutput;
+
+	// Under exitOnError the plugin's Lua error ends the app as the game's would.
+	Write("config.lua", "application = { content = { exitOnError = true } }");
+	EXPECT_EQ(1, RunHost("--frames 4")) << fOutput;
+	EXPECT_TRUE(Contains(fOutput, "Exiting Application due to trapped Lua script error.")) << fOutput;
 }
 
 // The splash covers the first frame over black; it fades from 2.1 s to 2.5 s

@@ -7,8 +7,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +134,34 @@ TEST_F(LinuxHostTest, ScriptErrorAlertEndsAWindowedApp)
 	EXPECT_EQ(0, Run({ "--window", "--frames", "4", game }, output, "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen ")) << output;
 	EXPECT_NE(std::string::npos, output.find("kaput")) << output;
 	EXPECT_EQ(std::string::npos, output.find("frame 3")) << output;
+}
+
+// The engine's log after the process name, one record a message; the
+// game's print as it stands. Off a terminal (a log file) a runtime error and
+// its traceback are one line; on a terminal the time stamp comes first and the
+// message keeps its lines.
+TEST_F(LinuxHostTest, EngineMessagesAreRecordsAndPrintStaysBare)
+{
+	std::string game = MakeGame("log", "print('printed', 1)\n"
+									   "timer.performWithDelay(1, function() error('kaput') end)\n");
+	std::string command = Quote(std::string(ORVANE_BUILD_DIR) + "/orvane") + " --frames 4 " + Quote(game);
+
+	std::string output;
+	ASSERT_EQ(0, RunCommand(command + " 2>/dev/null", output)) << output;
+	output.insert(0, "\n");
+	EXPECT_TRUE(Contains(output, "\norvane: Platform: ")) << output;
+	EXPECT_TRUE(Contains(output, "\nprinted\t1\n")) << output;
+	size_t error = output.find("\norvane: ERROR: Runtime error\r");
+	ASSERT_NE(std::string::npos, error) << output;
+	std::string record = output.substr(error + 1, output.find('\n', error + 1) - error - 1);
+	EXPECT_TRUE(Contains(record, "kaput\rstack traceback:\r")) << record;
+	EXPECT_TRUE(Contains(output, "\norvane: ALERT: Runtime error: ")) << output;
+
+	ASSERT_EQ(0, RunCommandOnTerminal(command + " 2>/dev/null", output)) << output;
+	const std::string stamp = "[A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: orvane: ";
+	EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)" + stamp + "Platform: "))) << output;
+	EXPECT_TRUE(std::regex_search(output, std::regex("\nprinted\t1\r\n"))) << output;
+	EXPECT_TRUE(std::regex_search(output, std::regex(stamp + "ERROR: Runtime error\r\n[^\r]*kaput\r\nstack traceback:\r\n"))) << output;
 }
 
 TEST_F(LinuxHostTest, ScreenshotIsAPNGOfTheScreenSize)
@@ -362,4 +393,56 @@ TEST(LinuxHostLocate, InfoNames)
 	EXPECT_EQ(0, LinuxHost::OrientationForName("landscapeLeft"));
 	EXPECT_EQ(0, LinuxHost::OrientationForName(nullptr));
 	EXPECT_EQ("com.orvane.My-Game-2", LinuxHost::DefaultAppId("/home/me/My Game+2"));
+}
+
+namespace
+{
+
+// Whether the machine has a sound card or a sound server, as the sound
+// libraries look for them.
+bool
+HasSoundDevice()
+{
+	FILE* cards = fopen("/proc/asound/cards", "r");
+	char line[256];
+	bool hasCard = false;
+	while (cards && !hasCard && fgets(line, sizeof(line), cards))
+	{
+		char first = line[strspn(line, " ")];
+		hasCard = first >= '0' && first <= '9';
+	}
+	if (cards) { fclose(cards); }
+	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	return hasCard || (runtime && access((std::string(runtime) + "/pulse/native").c_str(), F_OK) == 0);
+}
+
+size_t
+Count(const std::string& text, const std::string& part)
+{
+	size_t count = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) { count++; }
+	return count;
+}
+
+} // namespace
+
+// With the machine's own sound drivers (not the null driver tests use), a
+// recording without a capture device is said once in the log, and the sound
+// libraries' errors stay away, whether the player opened them first or not.
+TEST_F(LinuxHostTest, RecordingWithoutACaptureDeviceIsSaidOnce)
+{
+	const char* record = "local r = media.newRecording(system.pathForFile('a.aif', system.TemporaryDirectory))\n"
+						 "r:startRecording() r:stopRecording() r:startRecording() r:stopRecording()\n"
+						 "media.newRecording():startRecording()\n";
+	std::string recordFirst = MakeGame("recordFirst", record);
+	std::string playerFirst = MakeGame("playerFirst", (std::string("audio.setVolume(0.5)\n") + record).c_str());
+	for (const std::string& game : { recordFirst, playerFirst })
+	{
+		std::string output;
+		ASSERT_EQ(0, Run({ "--frames", "3", game }, output, "env -u ALSOFT_DRIVERS ")) << output;
+		EXPECT_FALSE(Contains(output, "ALSA lib") || Contains(output, "AL lib")) << output;
+		size_t said = Count(output, "orvane: no capture device: the recording is silent\n");
+		EXPECT_LE(said, 1u) << output;
+		if (!HasSoundDevice()) { EXPECT_EQ(1u, said) << output; }
+	}
 }

@@ -3,6 +3,7 @@
 #include "lua.h"
 #include "lauxlib.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -56,9 +57,10 @@ class FontTest : public TextTest
 			return std::unique_ptr<Kav::PlatformFont>(font);
 		}
 
+		// The log line, after the process name the log writes first.
 		std::string WarningFor(const char* name)
 		{
-			return std::string("WARNING: The font (") + name + ") could not be found. Using system font instead.\n";
+			return std::string(program_invocation_short_name) + ": WARNING: The font (" + name + ") could not be found. Using system font instead.\n";
 		}
 };
 

@@ -143,6 +143,11 @@ network.download(server.url("/short"), "GET", listen("shortDownload"), {}, "shor
 ids.crlfValue = network.request(server.url("/echo"), "POST", listen("crlfValue"),
 	{ body = "x", headers = { ["X-Evil"] = "a\r\nX-Injected: value" } })
 ids.crlfName = network.request(server.url("/echo"), "GET", listen("crlfName"), { headers = { ["X-Evil\nX-Injected"] = "name" } })
+-- A NUL would cut the text where it is sent: refused as a line break is.
+ids.nulValue = network.request(server.url("/echo"), "POST", listen("nulValue"),
+	{ body = "x", headers = { ["X-Evil"] = "a\0X-Injected: value" } })
+ids.nulName = network.request(server.url("/echo"), "GET", listen("nulName"), { headers = { ["X-Evil\0X-Injected"] = "name" } })
+ids.nulMethod = network.request(server.url("/echo"), "GET\0X-Evil", listen("nulMethod"))
 check(events.crlfValue[1] == nil, "a refused header is reported after network.request returned")
 ids.uploadMissing = network.upload(server.url("/echo"), "POST", listen("uploadMissing"), "missing.txt", system.TemporaryDirectory, "text/x-test")
 check(ids.uploadMissing ~= nil, "an upload of a missing file goes on")
@@ -277,9 +282,11 @@ local function runChecks()
 		"a body shorter than its Content-Length is an error: " .. tostring(e.response))
 	e = only("shortDownload")
 	check(e.isError == true and readFile("short.txt") == nil and not documentsHoldTemporaryFiles(), "a short download writes no file")
-	for _, key in ipairs({ "crlfValue", "crlfName" }) do
+	for key, message in pairs({ crlfValue = "line break", crlfName = "line break", nulValue = "The request header 'X-Evil' holds a NUL character.",
+		nulName = "The request header 'X-Evil' holds a NUL character.", nulMethod = "The request method holds a NUL character." }) do
 		e = only(key)
-		check(ids[key] ~= nil and e.isError == true and tostring(e.response):find("line break"), key .. ": refused with a message")
+		check(ids[key] ~= nil and e.isError == true and e.status == -1 and tostring(e.response):find(message, 1, true),
+			key .. ": refused with a message: " .. tostring(e.response))
 	end
 	for _, request in ipairs(server.requests) do
 		check(not request.head:find("X%-Injected") and not request.head:find("X%-Evil"), "a refused request sent nothing")
