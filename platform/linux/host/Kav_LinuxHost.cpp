@@ -707,6 +707,8 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			int x = 0;
 			int y = 0;
 			SDL_GetMouseState(&x, &y);
+			// A map under the pointer zooms, as a pinch would (ctrl or not).
+			if (touches.Wheel((float)x, (float)y, event.wheel.preciseY)) { return true; }
 			DispatchMouse(runtime, MouseEvent::kScroll, (float)x, (float)y,
 				(float)event.wheel.x, (float)event.wheel.y, 0);
 			return true;
