@@ -182,12 +182,6 @@ GridStep(double span, int maxLines)
 	return 10.0 * power;
 }
 
-void
-MoveTo(DisplayObject& object, float x, float y)
-{
-	object.Translate(x - object.GetTransform().GetX(), y - object.GetTransform().GetY());
-}
-
 } // namespace
 
 void
@@ -232,12 +226,12 @@ PlatformMapViewObject::UpdateLook()
 			if (direction.isMeridian)
 			{
 				line.SetSelfBounds(kGridLineWidth, 2.0f * fHalfHeight);
-				MoveTo(line, x, 0.0f);
+				line.MoveTo(x, 0.0f);
 			}
 			else
 			{
 				line.SetSelfBounds(2.0f * fHalfWidth, kGridLineWidth);
-				MoveTo(line, 0.0f, y);
+				line.MoveTo(0.0f, y);
 			}
 			line.SetFillColor(kLineColors[fMapType]);
 		}
@@ -262,14 +256,14 @@ PlatformMapViewObject::UpdateLook()
 		{
 			Rect bounds;
 			image->GetSelfBounds(bounds);
-			MoveTo(*image, x, y - 0.5f * bounds.Height());
+			image->MoveTo(x, y - 0.5f * bounds.Height());
 			fMarkerParts.push_back(image);
 			top = y - bounds.Height();
 		}
 		else
 		{
 			ShapeObject& pin = PinAt(fNumPins++);
-			MoveTo(pin, x, y);
+			pin.MoveTo(x, y);
 			fMarkerParts.push_back(&pin);
 		}
 		// A callout needs a title, as on a device.
@@ -315,7 +309,7 @@ PlatformMapViewObject::UpdateUserDot()
 		fUserDot->SetStroke(LuaLibDisplay::NewColorPaint(*fDisplay, kPinRimColor));
 		fUserDot->SetInnerStrokeWidth((int)kUserLocationRimWidth);
 	}
-	MoveTo(*fUserDot, x, y);
+	fUserDot->MoveTo(x, y);
 	fMarkerParts.push_back(fUserDot.get());
 }
 
@@ -379,9 +373,9 @@ PlatformMapViewObject::UpdateCallout(float x, float markerTop)
 	float height = titleHeight + subtitleHeight + 2.0f * kCalloutPadding;
 	float bottom = markerTop - kCalloutGap;
 	fCallout->SetSelfBounds(width, height);
-	MoveTo(*fCallout, x, bottom - 0.5f * height);
-	MoveTo(*fCalloutTitle, x, bottom - height + kCalloutPadding + 0.5f * titleHeight);
-	MoveTo(*fCalloutSubtitle, x, bottom - kCalloutPadding - 0.5f * subtitleHeight);
+	fCallout->MoveTo(x, bottom - 0.5f * height);
+	fCalloutTitle->MoveTo(x, bottom - height + kCalloutPadding + 0.5f * titleHeight);
+	fCalloutSubtitle->MoveTo(x, bottom - kCalloutPadding - 0.5f * subtitleHeight);
 	fIsCalloutShown = true;
 }
 
@@ -504,22 +498,6 @@ PlatformMapViewObject::MarkerAt(float x, float y) const
 		}
 	}
 	return 0;
-}
-
-bool
-PlatformMapViewObject::ScreenToLocal(float x, float y, Vertex2& out) const
-{
-	StageObject* stage = GetStage();
-	if (!stage)
-	{
-		return false;
-	}
-	stage->GetDisplay().ScreenToContent(x, y);
-	Matrix inverse;
-	GetContentMatrix().Invert(inverse);
-	out = { x, y };
-	inverse.Apply(out);
-	return true;
 }
 
 void

@@ -207,7 +207,6 @@ class PlatformMapViewObject : public PlatformDisplayObject, public MFramePartici
 		std::shared_ptr<RectObject> NewMarkerImage(lua_State* L, const char* name, int directory) const;
 		// The id of the topmost marker taking taps at the point; 0 for none.
 		int MarkerAt(float x, float y) const;
-		bool ScreenToLocal(float x, float y, Vertex2& out) const;
 		int GetLocationStatus() const;
 		// isLocationUpdating as read: switched on and authorized.
 		bool ShowsUserLocation() const;

@@ -223,7 +223,7 @@ Key(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
 	if (phase == "down")
 	{
 		char text[2];
-		LinuxKeyInput::TextForName(name.c_str(), modifiers.isShiftDown, text);
+		LinuxKeyInput::TextForName(name.c_str(), modifiers, text);
 		context->keys.Character(text);
 	}
 	return true;

@@ -27,12 +27,6 @@ const uint32_t kButtonColor = 0xff595959;
 const uint32_t kTrackColor = 0xff8c8c8c;
 const uint32_t kGlyphColor = 0xffffffff;
 
-void
-MoveTo(DisplayObject& object, float x, float y)
-{
-	object.Translate(x - object.GetTransform().GetX(), y - object.GetTransform().GetY());
-}
-
 } // namespace
 
 LinuxVideoControls::LinuxVideoControls(Display& display, const MVideoSource& source) :
@@ -177,8 +171,8 @@ LinuxVideoControls::UpdateFrame()
 	if (!(played > 0.0f)) { played = 0.0f; }
 	fPlayed->SetSelfBounds(played, kTrackHeight);
 	float middle = fPlayed->GetTransform().GetY();
-	MoveTo(*fPlayed, fTrackLeft + 0.5f * played, middle);
-	MoveTo(*fKnob, fTrackLeft + played, middle);
+	fPlayed->MoveTo(fTrackLeft + 0.5f * played, middle);
+	fKnob->MoveTo(fTrackLeft + played, middle);
 	fTime->SetText((FormatTime(now) + " / " + FormatTime(total)).c_str());
 }
 

@@ -1,9 +1,10 @@
 #!/bin/sh
-# The map view in a window under real X input: a left-button drag pans it,
-# the wheel and ctrl+wheel zoom it (main.lua beside this script checks the
-# region through the taps that follow). The game runs on a private Xvfb
-# (display number chosen by Xvfb itself); each step waits for the line the
-# game prints, and the first gesture is sent again until the game saw it.
+# Native views in a window under real X input (main.lua beside this script
+# checks what they did): a left-button drag pans the map, the wheel and
+# ctrl+wheel zoom it; a click focuses the text field, typed text and the
+# editing keys change it. The game runs on a private Xvfb (display number
+# chosen by Xvfb itself); each step waits for the line the game prints, and
+# the first gesture on each view is sent again until the game saw it.
 #   run.sh ORVANE
 # Exits 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 orvane=$1
@@ -39,12 +40,12 @@ export DISPLAY=":$(head -n 1 "$work/display")" SDL_VIDEODRIVER=x11
 log=$work/run.log
 fail() { echo "FAILED: $*"; cat "$log"; exit 1; }
 
-# Waits for the text in the game's log (at most tenths x 0.1 s); fails
-# when the game ended.
+# Waits for the text in the game's log (at most tenths x 0.1 s), or for the
+# game to end.
 wait_for() {
   for _ in $(seq "${2:-300}"); do
     grep -q "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
+    kill -0 "$pid" 2>/dev/null || { grep -q "$1" "$log"; return; }
     sleep 0.1
   done
   return 1
@@ -54,9 +55,9 @@ wait_for() {
 # backstop); it keeps running without the keyboard focus.
 timeout 120 "$orvane" --window --keep-running --frames 100000 "$scene" >"$log" 2>&1 &
 pid=$!
-wait_for "map ready" || fail "the game did not start"
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^map_mouse$' | head -n 1)
-[ -n "$window" ] || fail "no window named map_mouse"
+wait_for "views ready" || fail "the game did not start"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^native_input$' | head -n 1)
+[ -n "$window" ] || fail "no window named native_input"
 
 at() { echo "mousemove --window $window $1 $2"; }
 
@@ -77,6 +78,21 @@ wait_for "map tap 2 " || fail "no tap after the wheel"
 # shellcheck disable=SC2046
 xdotool $(at 120 240) keydown ctrl click 4 keyup ctrl $(at 200 240) click 1
 wait_for "map tap 3 " || fail "no tap after ctrl+wheel"
+
+# A click on the text field, sent again until it took the keyboard; then the
+# keys, to the window given the focus.
+for attempt in 1 2 3 4 5 6; do
+  # shellcheck disable=SC2046
+  xdotool $(at 290 60) click 1
+  wait_for "field began" 50 && break
+  [ "$attempt" -lt 6 ] || fail "the field never took the click"
+done
+xdotool windowfocus --sync "$window" type hello
+wait_for "field editing text hello" || fail "the typed text did not arrive"
+xdotool key Left Left shift+Left BackSpace
+wait_for "field editing text helo" || fail "the editing keys did not arrive"
+xdotool key ctrl+a type Z
+wait_for "field editing text Z" || fail "ctrl+a and Z did not arrive"
 
 wait "$pid"
 status=$?
