@@ -161,7 +161,13 @@ LinuxTextField::UpdateLook()
 	bool showsPlaceholder = fText.empty() && fHasPlaceholder;
 	std::string shown = showsPlaceholder ? fPlaceholder : ShownText();
 	fLabel->SetAlignment(kAlignNames[fAlign]);
-	fLabel->SetFont(NewLabelFont());
+	// A new font renders the text again: only when it changed, not for
+	// every move of the caret.
+	const PlatformFont* drawn = fLabel->GetFont();
+	if (!drawn || drawn->Size() != fFont->Size() * fContentScaleX || strcmp(drawn->Name(), fFont->Name()) != 0)
+	{
+		fLabel->SetFont(NewLabelFont());
+	}
 	fLabel->SetText(shown.c_str());
 	fLabel->SetFillColor(showsPlaceholder ? 0xffaaaaaa : fTextColor);
 	fBackground->Invalidate(kGeometryFlag | kTransformFlag | kColorFlag);
