@@ -58,6 +58,22 @@ PlatformDisplayObject::GetDisplay() const
 	return stage ? &stage->GetDisplay() : nullptr;
 }
 
+bool
+PlatformDisplayObject::ScreenToLocal(float x, float y, Vertex2& out) const
+{
+	StageObject* stage = GetStage();
+	if (!stage)
+	{
+		return false;
+	}
+	stage->GetDisplay().ScreenToContent(x, y);
+	Matrix inverse;
+	GetContentMatrix().Invert(inverse);
+	out = { x, y };
+	inverse.Apply(out);
+	return true;
+}
+
 void
 PlatformDisplayObject::GetScreenBounds(Rect& out)
 {

@@ -39,6 +39,8 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 
 		// Stage bounds in screen points, for placing the view.
 		void GetScreenBounds(Rect& out);
+		// A screen point (pixels) in the object's own space; false off a stage.
+		bool ScreenToLocal(float x, float y, Vertex2& out) const;
 		void GetScreenOffsets(float& x, float& y) const;
 		// Moves content bounds by the display's origin offsets, then scales them.
 		static void CalculateScreenBounds(const Display& display, Rect& bounds, float sx, float sy);

@@ -8,6 +8,7 @@
 #include "Kav_LuaResource.h"
 #include "Kav_Log.h"
 #include "Kav_RectObject.h"
+#include "Kav_Scene.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_ShapeObject.h"
 #include "Kav_ShapePath.h"
@@ -37,6 +38,7 @@ const uint32_t kCalloutColor = 0xffffffff;
 const uint32_t kCalloutRimColor = 0xff909090;
 const uint32_t kCalloutTitleColor = 0xff000000;
 const uint32_t kCalloutSubtitleColor = 0xff606060;
+const uint32_t kUserLocationColor = 0xffff7a00;
 // Of the standard text size.
 const float kSubtitleScale = 0.8f;
 
@@ -60,6 +62,10 @@ PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds) :
 	fNumLines(0),
 	fNumPins(0),
 	fIsLookDirty(true),
+	fHasDrawnLocation(false),
+	fDrawnLatitude(0.0),
+	fDrawnLongitude(0.0),
+	fIsParticipating(false),
 	fWasMultitouch(false),
 	fSelectedMarker(0),
 	fIsCalloutShown(false)
@@ -70,6 +76,7 @@ PlatformMapViewObject::PlatformMapViewObject(const Rect& bounds) :
 
 PlatformMapViewObject::~PlatformMapViewObject()
 {
+	// Also leaves the scene's participants.
 	SetLocationSource(nullptr);
 	fValidity.Invalidate();
 	RemoveAllMarkers();
@@ -115,6 +122,7 @@ PlatformMapViewObject::Preinitialize(const Display& display)
 	fDisplay = const_cast<Display*>(&display);
 	fGround.reset(RectObject::NewRect(display.GetAllocator(), 2.0f * fHalfWidth, 2.0f * fHalfHeight));
 	fGround->SetFill(LuaLibDisplay::NewColorPaint(*fDisplay, kGroundColors[0]));
+	UpdateObserving();
 	MarkLookDirty();
 }
 
@@ -174,12 +182,6 @@ GridStep(double span, int maxLines)
 	return 10.0 * power;
 }
 
-void
-MoveTo(DisplayObject& object, float x, float y)
-{
-	object.Translate(x - object.GetTransform().GetX(), y - object.GetTransform().GetY());
-}
-
 } // namespace
 
 void
@@ -224,12 +226,12 @@ PlatformMapViewObject::UpdateLook()
 			if (direction.isMeridian)
 			{
 				line.SetSelfBounds(kGridLineWidth, 2.0f * fHalfHeight);
-				MoveTo(line, x, 0.0f);
+				line.MoveTo(x, 0.0f);
 			}
 			else
 			{
 				line.SetSelfBounds(2.0f * fHalfWidth, kGridLineWidth);
-				MoveTo(line, 0.0f, y);
+				line.MoveTo(0.0f, y);
 			}
 			line.SetFillColor(kLineColors[fMapType]);
 		}
@@ -238,13 +240,14 @@ PlatformMapViewObject::UpdateLook()
 	// Markers whose coordinate lies outside the map are not drawn.
 	fNumPins = 0;
 	fMarkerParts.clear();
+	UpdateUserDot();
 	fIsCalloutShown = false;
 	for (const auto& entry : fMarkers)
 	{
 		float x = 0.0f;
 		float y = 0.0f;
 		CoordinateToPoint(entry.second.latitude, entry.second.longitude, x, y);
-		if (fabsf(x) > fHalfWidth || fabsf(y) > fHalfHeight)
+		if (!IsInside(x, y))
 		{
 			continue;
 		}
@@ -253,14 +256,14 @@ PlatformMapViewObject::UpdateLook()
 		{
 			Rect bounds;
 			image->GetSelfBounds(bounds);
-			MoveTo(*image, x, y - 0.5f * bounds.Height());
+			image->MoveTo(x, y - 0.5f * bounds.Height());
 			fMarkerParts.push_back(image);
 			top = y - bounds.Height();
 		}
 		else
 		{
 			ShapeObject& pin = PinAt(fNumPins++);
-			MoveTo(pin, x, y);
+			pin.MoveTo(x, y);
 			fMarkerParts.push_back(&pin);
 		}
 		// A callout needs a title, as on a device.
@@ -277,6 +280,61 @@ PlatformMapViewObject::UpdateLook()
 		{
 			fMarkerParts.push_back(fCalloutSubtitle.get());
 		}
+	}
+}
+
+// A blue dot in a white rim under the markers, as a phone's map shows where
+// its user is.
+void
+PlatformMapViewObject::UpdateUserDot()
+{
+	UserLocation location;
+	float x = 0.0f;
+	float y = 0.0f;
+	fHasDrawnLocation = GetUserLocationPoint(location, x, y);
+	if (!fHasDrawnLocation)
+	{
+		return;
+	}
+	fDrawnLatitude = location.latitude;
+	fDrawnLongitude = location.longitude;
+	if (!IsInside(x, y))
+	{
+		return;
+	}
+	if (!fUserDot)
+	{
+		fUserDot.reset(new ShapeObject(ShapePath::NewCircle(fDisplay->GetAllocator(), kUserLocationRadius)));
+		fUserDot->SetFill(LuaLibDisplay::NewColorPaint(*fDisplay, kUserLocationColor));
+		fUserDot->SetStroke(LuaLibDisplay::NewColorPaint(*fDisplay, kPinRimColor));
+		fUserDot->SetInnerStrokeWidth((int)kUserLocationRimWidth);
+	}
+	fUserDot->MoveTo(x, y);
+	fMarkerParts.push_back(fUserDot.get());
+}
+
+bool
+PlatformMapViewObject::GetUserLocationPoint(UserLocation& location, float& x, float& y) const
+{
+	if (!ShowsUserLocation() || !fLocationSource->GetLocation(location))
+	{
+		return false;
+	}
+	CoordinateToPoint(location.latitude, location.longitude, x, y);
+	return true;
+}
+
+void
+PlatformMapViewObject::UpdateFrame()
+{
+	UserLocation location;
+	float x = 0.0f;
+	float y = 0.0f;
+	bool hasLocation = GetUserLocationPoint(location, x, y);
+	if (hasLocation != fHasDrawnLocation
+		|| (hasLocation && (location.latitude != fDrawnLatitude || location.longitude != fDrawnLongitude)))
+	{
+		MarkLookDirty();
 	}
 }
 
@@ -315,9 +373,9 @@ PlatformMapViewObject::UpdateCallout(float x, float markerTop)
 	float height = titleHeight + subtitleHeight + 2.0f * kCalloutPadding;
 	float bottom = markerTop - kCalloutGap;
 	fCallout->SetSelfBounds(width, height);
-	MoveTo(*fCallout, x, bottom - 0.5f * height);
-	MoveTo(*fCalloutTitle, x, bottom - height + kCalloutPadding + 0.5f * titleHeight);
-	MoveTo(*fCalloutSubtitle, x, bottom - kCalloutPadding - 0.5f * subtitleHeight);
+	fCallout->MoveTo(x, bottom - 0.5f * height);
+	fCalloutTitle->MoveTo(x, bottom - height + kCalloutPadding + 0.5f * titleHeight);
+	fCalloutSubtitle->MoveTo(x, bottom - kCalloutPadding - 0.5f * subtitleHeight);
 	fIsCalloutShown = true;
 }
 
@@ -421,7 +479,7 @@ PlatformMapViewObject::MarkerAt(float x, float y) const
 		float px = 0.0f;
 		float py = 0.0f;
 		CoordinateToPoint(it->second.latitude, it->second.longitude, px, py);
-		if (fabsf(px) > fHalfWidth || fabsf(py) > fHalfHeight)
+		if (!IsInside(px, py))
 		{
 			continue;
 		}
@@ -440,22 +498,6 @@ PlatformMapViewObject::MarkerAt(float x, float y) const
 		}
 	}
 	return 0;
-}
-
-bool
-PlatformMapViewObject::ScreenToLocal(float x, float y, Vertex2& out) const
-{
-	StageObject* stage = GetStage();
-	if (!stage)
-	{
-		return false;
-	}
-	stage->GetDisplay().ScreenToContent(x, y);
-	Matrix inverse;
-	GetContentMatrix().Invert(inverse);
-	out = { x, y };
-	inverse.Apply(out);
-	return true;
 }
 
 void
@@ -600,30 +642,46 @@ PlatformMapViewObject::Pan(const Vertex2& from, const Vertex2& to)
 }
 
 // The spans follow the fingers' distance and the coordinate under their
-// midpoint follows the midpoint; with scrolling off the pinch zooms about
-// the map's centre instead.
+// midpoint follows the midpoint.
 void
 PlatformMapViewObject::Pinch(const Vertex2& from0, const Vertex2& from1, const Vertex2& to0, const Vertex2& to1)
 {
 	Vertex2 fromMiddle = { 0.5f * (from0.x + from1.x), 0.5f * (from0.y + from1.y) };
 	Vertex2 toMiddle = { 0.5f * (to0.x + to1.x), 0.5f * (to0.y + to1.y) };
+	float before = hypotf(from0.x - from1.x, from0.y - from1.y);
+	float after = hypotf(to0.x - to1.x, to0.y - to1.y);
+	// Apart zooms in: the region shrinks.
+	ZoomAbout(fromMiddle, toMiddle, before > 0.0f && after > 0.0f ? before / after : 1.0f);
+}
+
+void
+PlatformMapViewObject::Wheel(float x, float y, float notches)
+{
+	Vertex2 point;
+	if (!ScreenToLocal(x, y, point) || !isfinite(notches))
+	{
+		return;
+	}
+	ZoomAbout(point, point, powf(kWheelZoom, -notches));
+}
+
+// With scrolling off the zoom keeps the map's centre instead.
+void
+PlatformMapViewObject::ZoomAbout(Vertex2 from, Vertex2 to, float factor)
+{
 	if (!fIsScrollEnabled)
 	{
-		fromMiddle = toMiddle = kVertex2Zero;
+		from = to = kVertex2Zero;
 	}
 	double latitude = 0.0;
 	double longitude = 0.0;
-	PointToCoordinate(fromMiddle.x, fromMiddle.y, latitude, longitude);
-	float before = hypotf(from0.x - from1.x, from0.y - from1.y);
-	float after = hypotf(to0.x - to1.x, to0.y - to1.y);
-	if (fIsZoomEnabled && before > 0.0f && after > 0.0f)
+	PointToCoordinate(from.x, from.y, latitude, longitude);
+	if (fIsZoomEnabled && factor > 0.0f)
 	{
-		// Apart zooms in: the region shrinks.
-		float factor = before / after;
 		fLatitudeSpan = fminf(fmaxf(fLatitudeSpan * factor, kMinSpan), kMaxLatitudeSpan);
 		fLongitudeSpan = fminf(fmaxf(fLongitudeSpan * factor, kMinSpan), kMaxLongitudeSpan);
 	}
-	KeepUnder(latitude, longitude, toMiddle);
+	KeepUnder(latitude, longitude, to);
 }
 
 const LuaProxyVTable&
@@ -683,9 +741,22 @@ PlatformMapViewObject::ShowsUserLocation() const
 void
 PlatformMapViewObject::UpdateObserving()
 {
+	bool shows = ShowsUserLocation();
 	if (fLocationSource)
 	{
-		fLocationSource->SetObserving(this, ShowsUserLocation());
+		fLocationSource->SetObserving(this, shows);
+	}
+	if (fDisplay && shows != fIsParticipating)
+	{
+		fIsParticipating = shows;
+		if (shows)
+		{
+			fDisplay->GetScene().AddParticipant(this);
+		}
+		else
+		{
+			fDisplay->GetScene().RemoveParticipant(this);
+		}
 	}
 }
 

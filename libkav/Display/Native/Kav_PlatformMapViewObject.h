@@ -1,11 +1,13 @@
 #ifndef Kav_PlatformMapViewObject_H
 #define Kav_PlatformMapViewObject_H
 
+#include "Kav_MFrameParticipant.h"
 #include "Kav_PlatformDisplayObject.h"
 #include "Kav_ValidityHandle.h"
 #include "Kav_Vertex2.h"
 
 #include <map>
+#include <math.h>
 #include <memory>
 #include <stdint.h>
 #include <string>
@@ -29,10 +31,11 @@ class TextObject;
 // one that never comes. The user's location comes from a location source the
 // platform hands over (without one, location services count as disabled).
 // The engine draws the map: the region's latitude and longitude lines over a
-// plain ground, with the markers as pins or their images and the selected
-// marker's callout; fingers come from the host's touch input: one drags the
-// region, two pinch it, a lift where a finger went down taps.
-class PlatformMapViewObject : public PlatformDisplayObject
+// plain ground, with the user's location as a dot while the map shows it,
+// the markers as pins or their images and the selected marker's callout;
+// fingers come from the host's touch input: one drags the region, two pinch
+// it, a lift where a finger went down taps; a mouse wheel zooms it.
+class PlatformMapViewObject : public PlatformDisplayObject, public MFrameParticipant
 {
 	public:
 		// The error code of a search that found nothing.
@@ -117,6 +120,10 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
 		virtual bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override;
 
+		// MFrameParticipant: while the map shows the user's location, a new
+		// fix moves the dot.
+		virtual void UpdateFrame() override;
+
 	public:
 		// Returns the id; 0 (the id still used up) with a message when the image is invalid.
 		int AddMarker(lua_State* L, double latitude, double longitude, int optionsIndex, const char*& error);
@@ -147,6 +154,12 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		void TouchBegan(int64_t finger, float x, float y);
 		void TouchMoved(int64_t finger, float x, float y);
 		void TouchEnded(int64_t finger, float x, float y, bool isCancelled);
+		// Mouse wheel notches at a screen point (pixels), fractions for fine
+		// wheels, positive away from the user: each zooms in by kWheelZoom,
+		// the coordinate under the pointer staying under it, as a desktop
+		// map does (with isZoomEnabled; about the centre without
+		// isScrollEnabled, as a pinch).
+		void Wheel(float x, float y, float notches);
 		int GetSelectedMarker() const { return fSelectedMarker; }
 		// Takes ownership.
 		void SetLocationSource(LocationSource* source);
@@ -178,6 +191,11 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		static constexpr float kMaxLongitudeSpan = 360.0f;
 		static constexpr float kCalloutPadding = 6.0f;
 		static constexpr float kCalloutGap = 4.0f;
+		// The dot of the user's location, content units.
+		static constexpr float kUserLocationRadius = 7.0f;
+		static constexpr float kUserLocationRimWidth = 2.0f;
+		// The spans shrink by this for every wheel notch: one zoom level.
+		static constexpr float kWheelZoom = 2.0f;
 
 	private:
 		void LoadPlaces(lua_State* L);
@@ -189,17 +207,26 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		std::shared_ptr<RectObject> NewMarkerImage(lua_State* L, const char* name, int directory) const;
 		// The id of the topmost marker taking taps at the point; 0 for none.
 		int MarkerAt(float x, float y) const;
-		bool ScreenToLocal(float x, float y, Vertex2& out) const;
 		int GetLocationStatus() const;
 		// isLocationUpdating as read: switched on and authorized.
 		bool ShowsUserLocation() const;
+		// The user's location in the map's own space, while the map shows it
+		// and a fix came; false otherwise.
+		bool GetUserLocationPoint(UserLocation& location, float& x, float& y) const;
+		bool IsInside(float x, float y) const { return fabsf(x) <= fHalfWidth && fabsf(y) <= fHalfHeight; }
+		// Observes the location source, and follows its fixes each frame,
+		// while the map shows the user's location.
 		void UpdateObserving();
+		void UpdateUserDot();
 		void Select(int id);
 		void UpdateCallout(float x, float markerTop);
 		// Moves the region so the coordinate stays under the point.
 		void KeepUnder(double latitude, double longitude, const Vertex2& point);
 		void Pan(const Vertex2& from, const Vertex2& to);
 		void Pinch(const Vertex2& from0, const Vertex2& from1, const Vertex2& to0, const Vertex2& to1);
+		// The spans multiplied by factor (with isZoomEnabled), the coordinate
+		// at from moved to to (both the centre without isScrollEnabled).
+		void ZoomAbout(Vertex2 from, Vertex2 to, float factor);
 
 	private:
 		float fHalfWidth;
@@ -227,9 +254,15 @@ class PlatformMapViewObject : public PlatformDisplayObject
 		std::vector<std::shared_ptr<RectObject>> fRetiredImages;
 		size_t fNumLines;
 		size_t fNumPins;
-		// The pins and images drawn, bottom first.
+		// The user's location, then the pins and images drawn, bottom first.
 		std::vector<DisplayObject*> fMarkerParts;
 		bool fIsLookDirty;
+		std::unique_ptr<ShapeObject> fUserDot;
+		// The fix the dot stands for, so a new one redraws it.
+		bool fHasDrawnLocation;
+		double fDrawnLatitude;
+		double fDrawnLongitude;
+		bool fIsParticipating;
 		ValidityHandle fValidity;
 
 		struct Finger

@@ -314,15 +314,9 @@ PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 	else if (0 == strcmp(key, "isLocationVisible"))
 	{
 		UserLocation location;
-		bool isVisible = false;
-		if (ShowsUserLocation() && fLocationSource->GetLocation(location))
-		{
-			float x = 0.0f;
-			float y = 0.0f;
-			CoordinateToPoint(location.latitude, location.longitude, x, y);
-			isVisible = fabsf(x) <= fHalfWidth && fabsf(y) <= fHalfHeight;
-		}
-		lua_pushboolean(L, isVisible);
+		float x = 0.0f;
+		float y = 0.0f;
+		lua_pushboolean(L, GetUserLocationPoint(location, x, y) && IsInside(x, y));
 	}
 	else
 	{
@@ -362,6 +356,7 @@ PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 	{
 		fIsLocationUpdating = lua_toboolean(L, valueIndex) != 0;
 		UpdateObserving();
+		MarkLookDirty();
 		return true;
 	}
 	return false;

@@ -220,6 +220,8 @@ class DisplayObject : public MLuaProxyOwner
 		Matrix& GetContentMatrix() { return fContentMatrix; }
 		const Matrix& GetContentMatrix() const { return fContentMatrix; }
 		const Transform& GetTransform() const { return fTransform; }
+		// Translates the object so its position is the point.
+		void MoveTo(float x, float y) { Translate(x - fTransform.GetX(), y - fTransform.GetY()); }
 		void LocalToContent(Vertex2& point) const;
 		void ContentToLocal(Vertex2& point) const;
 

@@ -45,6 +45,8 @@ class TextObject : public RectObject
 		// Takes ownership; null or the current font changes nothing.
 		void SetFont(PlatformFont* font);
 		const PlatformFont* GetFont() const { return fFont; }
+		// The font the bitmap is rendered with, sized in pixels.
+		const PlatformFont* GetRenderedFont() const { return fScaledFont ? fScaledFont : fFont; }
 		float GetBaselineOffset() const { return fBaselineOffset; }
 		Display& GetDisplay() const { return fDisplay; }
 

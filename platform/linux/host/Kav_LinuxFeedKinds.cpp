@@ -223,7 +223,7 @@ Key(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string& error)
 	if (phase == "down")
 	{
 		char text[2];
-		LinuxKeyInput::TextForName(name.c_str(), modifiers.isShiftDown, text);
+		LinuxKeyInput::TextForName(name.c_str(), modifiers, text);
 		context->keys.Character(text);
 	}
 	return true;
@@ -404,7 +404,7 @@ LinuxFeed::Kinds()
 		{ "heading", "geographic, magnetic?", "a compass heading in degrees", Heading },
 		{ "key", "name, phase?, shift?, alt?, ctrl?, command?",
 			"a keyboard key by its key name; phase press (the default: down, the\n"
-			"        character it types, up), down or up",
+			"        character it types, none with ctrl, alt or command, up), down or up",
 			Key },
 		{ "character", "text", "typed text (into the native text field or box that has\n"
 							   "        the keyboard focus, if any)",

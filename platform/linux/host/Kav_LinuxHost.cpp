@@ -707,6 +707,8 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			int x = 0;
 			int y = 0;
 			SDL_GetMouseState(&x, &y);
+			// A map under the pointer zooms, as a pinch would (ctrl or not).
+			if (touches.Wheel((float)x, (float)y, event.wheel.preciseY)) { return true; }
 			DispatchMouse(runtime, MouseEvent::kScroll, (float)x, (float)y,
 				(float)event.wheel.x, (float)event.wheel.y, 0);
 			return true;
@@ -834,13 +836,18 @@ LinuxHost::UpdateWindowActivity()
 void
 LinuxHost::DispatchWindowKey(const SDL_Event& event)
 {
-	if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) { return; }
+	if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) { return; }
+	// A held key repeats in a text control only; caps lock counts as shift
+	// for the game's key events, not for stretching a selection.
+	bool isEditing = fPlatform->GetFocusedTextField() != nullptr;
+	if (event.key.repeat && !isEditing) { return; }
 
 	// SDL's scancodes are the HID usages the key names follow.
 	int usage = event.key.keysym.scancode;
 	Uint16 mod = event.key.keysym.mod;
+	Uint16 shiftMask = isEditing ? KMOD_SHIFT : (KMOD_SHIFT | KMOD_CAPS);
 	LinuxKeyInput::Modifiers modifiers = {
-		(mod & (KMOD_SHIFT | KMOD_CAPS)) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
+		(mod & shiftMask) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
 	};
 	fKeyInput->Key(event.type == SDL_KEYDOWN ? KeyEvent::kDown : KeyEvent::kUp,
 		LinuxKeyServices::NameForUsage(usage), usage, modifiers);

@@ -499,10 +499,10 @@ LinuxPlatform::GetVideoPlayer(const LuaStateHandle& handle) const
 	return fVideoPlayer.get();
 }
 
-bool
-LinuxPlatform::TakesVideoTouch(int phase) const
+LinuxVideoPlayer*
+LinuxPlatform::GetMadeVideoPlayer() const
 {
-	return fVideoPlayer && static_cast<LinuxVideoPlayer*>(fVideoPlayer.get())->TakesTouch(phase);
+	return static_cast<LinuxVideoPlayer*>(fVideoPlayer.get());
 }
 
 void

@@ -34,6 +34,7 @@ class LinuxTextField;
 class LinuxTimer;
 class LinuxTouchInput;
 class LinuxTouchTaker;
+class LinuxVideoPlayer;
 class PlatformMapViewObject;
 
 // The engine's platform on Linux. Paths: the resource directory is the game
@@ -225,9 +226,8 @@ class LinuxPlatform : public MPlatform
 		MBrowserCore* NewBrowserCore(bool isPopup) const;
 		// Alerts and the activity indicator.
 		LinuxNativeDialogs& GetDialogs() const { return fDialogs; }
-		// While media.playVideo shows a video it takes the touches; one lifted
-		// closes a video shown with controls.
-		bool TakesVideoTouch(int phase) const;
+		// The full-screen player of media.playVideo once made; null before.
+		LinuxVideoPlayer* GetMadeVideoPlayer() const;
 		// Adds what lies over the game to the touch input, topmost first:
 		// dialogs, the picker list, a shown video, text controls, map views.
 		void AddTouchTakers(LinuxTouchInput& input) const;

@@ -25,9 +25,7 @@ LinuxKeyInput::Key(int phase, const char* name, int nativeKeyCode, const Modifie
 	if (field)
 	{
 		// The control's editing keys; the rest it ignores.
-		if (phase != KeyEvent::kDown || !name) { return; }
-		if (strcmp(name, "deleteBack") == 0) { field->DeleteBackward(); }
-		else if (strcmp(name, "enter") == 0 || strcmp(name, "numPadEnter") == 0) { field->Return(); }
+		if (phase == KeyEvent::kDown) { field->Key(name, modifiers.isShiftDown, modifiers.isCtrlDown || modifiers.isCommandDown); }
 		return;
 	}
 	if (!name || !*name) { return; }
@@ -53,17 +51,17 @@ LinuxKeyInput::Character(const char* text)
 }
 
 void
-LinuxKeyInput::TextForName(const char* name, bool isShiftDown, char text[2])
+LinuxKeyInput::TextForName(const char* name, const Modifiers& modifiers, char text[2])
 {
 	text[0] = text[1] = '\0';
-	if (!name) { return; }
+	if (!name || modifiers.isCtrlDown || modifiers.isAltDown || modifiers.isCommandDown) { return; }
 	if (strcmp(name, "space") == 0)
 	{
 		text[0] = ' ';
 		return;
 	}
 	if (strlen(name) != 1) { return; }
-	text[0] = isShiftDown ? (char)toupper((unsigned char)name[0]) : name[0];
+	text[0] = modifiers.isShiftDown ? (char)toupper((unsigned char)name[0]) : name[0];
 }
 
 void
@@ -72,7 +70,7 @@ LinuxKeyInput::Press(const char* name, const Modifiers& modifiers)
 	int code = LinuxKeyServices::UsageForName(name);
 	Key(KeyEvent::kDown, name, code, modifiers);
 	char text[2];
-	TextForName(name, modifiers.isShiftDown, text);
+	TextForName(name, modifiers, text);
 	Character(text);
 	Key(KeyEvent::kUp, name, code, modifiers);
 }

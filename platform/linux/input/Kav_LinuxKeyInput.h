@@ -38,8 +38,8 @@ class LinuxKeyInput
 		void Press(const char* name, const Modifiers& modifiers);
 
 		// The text a named key types, empty when none ("a", "A" with shift,
-		// " " for space).
-		static void TextForName(const char* name, bool isShiftDown, char text[2]);
+		// " " for space; nothing with ctrl, alt or command, as on a keyboard).
+		static void TextForName(const char* name, const Modifiers& modifiers, char text[2]);
 
 	private:
 		Runtime& fRuntime;

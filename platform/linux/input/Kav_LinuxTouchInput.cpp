@@ -43,6 +43,8 @@ LinuxTouchInput::Touch(int phase, float x, float y, int64_t finger, float pressu
 	{
 		phase = TouchEvent::kBegan;
 	}
+	if (phase == TouchEvent::kBegan) { fDownFingers.insert(finger); }
+	if (phase == TouchEvent::kEnded || phase == TouchEvent::kCancelled) { fDownFingers.erase(finger); }
 	if (IsTaken(phase, x, y, finger)) { return; }
 	if (phase == TouchEvent::kBegan)
 	{
@@ -86,6 +88,16 @@ LinuxTouchInput::IsTaken(int phase, float x, float y, int64_t finger)
 	for (LinuxTouchTaker* taker : fTakers)
 	{
 		if (taker->TakeTouch(phase, x, y, finger)) { return true; }
+	}
+	return false;
+}
+
+bool
+LinuxTouchInput::Wheel(float x, float y, float notches)
+{
+	for (LinuxTouchTaker* taker : fTakers)
+	{
+		if (taker->TakeWheel(x, y, notches)) { return true; }
 	}
 	return false;
 }

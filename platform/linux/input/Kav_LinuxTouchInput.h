@@ -2,6 +2,7 @@
 #define Kav_LinuxTouchInput_H
 
 #include <map>
+#include <set>
 #include <stdint.h>
 #include <vector>
 
@@ -44,7 +45,11 @@ class LinuxTouchInput
 		void AddTaker(LinuxTouchTaker& taker) { fTakers.push_back(&taker); }
 		// phase is a TouchEvent phase; pressure -1 when not known.
 		void Touch(int phase, float x, float y, int64_t finger, float pressure = -1.0f);
-		bool IsDown(int64_t finger) const { return fFingers.count(finger) != 0; }
+		// Down, whether the game or a taker has it.
+		bool IsDown(int64_t finger) const { return fDownFingers.count(finger) != 0; }
+		// A mouse wheel at a screen point (see LinuxTouchTaker::TakeWheel):
+		// true when a taker took it.
+		bool Wheel(float x, float y, float notches);
 		// A delayed tap whose time has come is sent.
 		void DeliverDueTaps();
 
@@ -68,6 +73,9 @@ class LinuxTouchInput
 		const MPlatform& fPlatform;
 		// Map nodes do not move, so a finger's address is its identity.
 		std::map<int64_t, Finger> fFingers;
+		// Every finger down, the ones takers have too: a mouse moves finger 0
+		// only while its button is down.
+		std::set<int64_t> fDownFingers;
 		std::vector<LinuxTouchTaker*> fTakers;
 		float fLastTapX;
 		float fLastTapY;

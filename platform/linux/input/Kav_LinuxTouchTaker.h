@@ -18,6 +18,10 @@ class LinuxTouchTaker
 		// phase is a TouchEvent phase; points are screen pixels. True when the
 		// touch is taken: nothing after the taker, the game included, sees it.
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) = 0;
+		// Mouse wheel notches at a screen point, fractions for fine wheels,
+		// positive away from the user. True when taken: the game sees no
+		// scroll. Only what zooms or scrolls under the pointer takes them.
+		virtual bool TakeWheel(float x, float y, float notches) { return false; }
 };
 
 } // namespace Kav

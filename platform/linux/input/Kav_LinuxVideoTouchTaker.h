@@ -8,9 +8,9 @@ namespace Kav
 
 class LinuxPlatform;
 
-// While media.playVideo shows a video it takes the touches; one lifted closes
-// a video shown with controls. The player is made on first use, so this asks
-// the platform for it at each touch.
+// While media.playVideo shows a video it takes the touches and the wheel;
+// its controls, when shown, act on the touches. The player is made on first
+// use, so this asks the platform for it each time.
 class LinuxVideoTouchTaker : public LinuxTouchTaker
 {
 	public:
@@ -19,6 +19,7 @@ class LinuxVideoTouchTaker : public LinuxTouchTaker
 
 	public:
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override;
+		virtual bool TakeWheel(float x, float y, float notches) override;
 
 	private:
 		const LinuxPlatform& fPlatform;

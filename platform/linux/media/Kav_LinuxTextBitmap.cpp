@@ -1,7 +1,8 @@
 #include "Kav_LinuxTextBitmap.h"
 
+#include "Kav_LinuxTextLayout.h"
+
 #include "Kav_Log.h"
-#include "Kav_String.h"
 
 #include <pango/pangocairo.h>
 
@@ -26,122 +27,6 @@ LinuxTextBitmap* sKeptFirst = nullptr;
 std::mutex sKeptMutex;
 
 } // namespace
-
-// A Pango layout set up for a Cairo A8 surface. Measuring and rendering use
-// the same options, so the text fits the box it was measured for; the
-// bitmap keeps the layout it measured with until it renders, so that a text
-// is laid out once.
-class LinuxTextBitmap::Layout
-{
-	public:
-		Layout(const std::string& text, const PangoFontDescription* font) :
-			fLayout(nullptr)
-		{
-			// The layout's context takes the surface's options; it keeps no
-			// reference to the surface or the Cairo context.
-			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-			cairo_t* context = cairo_create(surface);
-			fLayout = pango_cairo_create_layout(context);
-			cairo_destroy(context);
-			cairo_surface_destroy(surface);
-
-			cairo_font_options_t* options = cairo_font_options_create();
-			cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-			// Unhinted advances: a line measures the same at every position.
-			cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-			pango_cairo_context_set_font_options(pango_layout_get_context(fLayout), options);
-			cairo_font_options_destroy(options);
-			pango_layout_context_changed(fLayout);
-
-			pango_layout_set_font_description(fLayout, font);
-			pango_layout_set_text(fLayout, text.c_str(), (int)text.size());
-		}
-
-		~Layout()
-		{
-			g_object_unref(fLayout);
-		}
-
-		Layout(const Layout&) = delete;
-		Layout& operator=(const Layout&) = delete;
-
-	public:
-		// A width of 0 or less: no wrapping. Pango lays the text out again
-		// only when the width or the alignment changes.
-		void WrapInside(int width)
-		{
-			if (width <= 0) { return; }
-			// Pango's own units must not overflow.
-			int maxWidth = INT_MAX / PANGO_SCALE;
-			pango_layout_set_width(fLayout, (width < maxWidth ? width : maxWidth) * PANGO_SCALE);
-			pango_layout_set_wrap(fLayout, PANGO_WRAP_WORD_CHAR);
-		}
-
-		void SetAlignment(LinuxTextBitmap::Alignment alignment)
-		{
-			PangoAlignment value = alignment == LinuxTextBitmap::kAlignCenter ? PANGO_ALIGN_CENTER
-				: alignment == LinuxTextBitmap::kAlignRight                   ? PANGO_ALIGN_RIGHT
-																			  : PANGO_ALIGN_LEFT;
-			pango_layout_set_alignment(fLayout, value);
-		}
-
-		// The logical size in pixels, fractions kept.
-		void GetSize(double& width, double& height) const
-		{
-			PangoRectangle logical;
-			pango_layout_get_extents(fLayout, nullptr, &logical);
-			width = (double)logical.width / PANGO_SCALE;
-			height = (double)logical.height / PANGO_SCALE;
-		}
-
-		double GetBaseline() const
-		{
-			return (double)pango_layout_get_baseline(fLayout) / PANGO_SCALE;
-		}
-
-		// White coverage into bits (zeroed, rows of width bytes). Cairo draws
-		// straight into them when its rows are that long (A8 rows are whole
-		// multiples of 4 bytes, as the bitmap's sides are), else into its
-		// own surface, copied after.
-		void Draw(uint8_t* bits, uint32_t width, uint32_t height) const
-		{
-			bool isDirect = cairo_format_stride_for_width(CAIRO_FORMAT_A8, (int)width) == (int)width;
-			cairo_surface_t* surface = isDirect
-				? cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_A8, (int)width, (int)height, (int)width)
-				: cairo_image_surface_create(CAIRO_FORMAT_A8, (int)width, (int)height);
-			cairo_t* context = cairo_create(surface);
-			cairo_set_source_rgba(context, 1.0, 1.0, 1.0, 1.0);
-			cairo_move_to(context, 0.0, 0.0);
-			pango_cairo_show_layout(context, fLayout);
-			cairo_surface_flush(surface);
-			if (cairo_status(context) != CAIRO_STATUS_SUCCESS)
-			{
-				// Nothing drawn rather than a part.
-				if (isDirect) { memset(bits, 0, (size_t)width * height); }
-			}
-			else if (!isDirect)
-			{
-				CopyRows(surface, bits, width, height);
-			}
-			cairo_destroy(context);
-			cairo_surface_destroy(surface);
-		}
-
-	private:
-		// Copies the surface's rows, tightly packed, into bits.
-		static void CopyRows(cairo_surface_t* surface, uint8_t* bits, uint32_t width, uint32_t height)
-		{
-			const uint8_t* row = cairo_image_surface_get_data(surface);
-			int stride = cairo_image_surface_get_stride(surface);
-			for (uint32_t y = 0; y < height; y++, row += stride)
-			{
-				memcpy(bits + (size_t)y * width, row, width);
-			}
-		}
-
-	private:
-		PangoLayout* fLayout;
-};
 
 namespace
 {
@@ -209,14 +94,6 @@ ClampToMaxTexture(uint32_t size, int maxTextureSize, const char* side, const std
 
 } // namespace
 
-LinuxTextBitmap::Alignment
-LinuxTextBitmap::AlignmentForName(const char* name)
-{
-	if (Kav_StringCompare(name, "center") == 0) { return kAlignCenter; }
-	if (Kav_StringCompare(name, "right") == 0) { return kAlignRight; }
-	return kAlignLeft;
-}
-
 void
 LinuxTextBitmap::SetMaxTextureSize(int size)
 {
@@ -236,7 +113,7 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fWidth(0),
 	fHeight(0),
 	fIsMultiline(width > 0),
-	fAlignment(AlignmentForName(alignment)),
+	fAlignment(LinuxTextLayout::AlignmentForName(alignment)),
 	fBaselineOffset(0.0f),
 	fBits(nullptr),
 	fKeptPrevious(nullptr),
@@ -251,9 +128,9 @@ LinuxTextBitmap::LinuxTextBitmap(
 	}
 
 	// Lines break inside the given width, else only at the texture's limit.
-	Layout* kept = new Layout(fText, fFont);
+	LinuxTextLayout* kept = new LinuxTextLayout(fText, fFont);
 	KeepLayout(kept);
-	Layout& layout = *kept;
+	LinuxTextLayout& layout = *kept;
 	if (fIsMultiline)
 	{
 		layout.WrapInside(width > 0 ? width : maxTextureSize);
@@ -318,7 +195,7 @@ LinuxTextBitmap::ReleaseKeptLayouts()
 }
 
 void
-LinuxTextBitmap::KeepLayout(Layout* layout)
+LinuxTextBitmap::KeepLayout(LinuxTextLayout* layout)
 {
 	fLayout.reset(layout);
 	fLayoutThread = std::this_thread::get_id();
@@ -345,11 +222,11 @@ LinuxTextBitmap::Render(uint8_t* bits)
 {
 	// Pango's font maps are per thread: a layout made on another thread is
 	// left for that thread to free, and a fresh one made here.
-	std::unique_ptr<Layout> fresh;
-	Layout* layout = fLayout.get();
+	std::unique_ptr<LinuxTextLayout> fresh;
+	LinuxTextLayout* layout = fLayout.get();
 	if (!layout || fLayoutThread != std::this_thread::get_id())
 	{
-		fresh.reset(new Layout(fText, fFont));
+		fresh.reset(new LinuxTextLayout(fText, fFont));
 		layout = fresh.get();
 	}
 	if (fIsMultiline)

@@ -1,13 +1,12 @@
 #ifndef Kav_LinuxTextBitmap_H
 #define Kav_LinuxTextBitmap_H
 
+#include "Kav_LinuxTextLayout.h"
 #include "Kav_PlatformBitmap.h"
 
 #include <memory>
 #include <string>
 #include <thread>
-
-typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace Kav
 {
@@ -18,17 +17,6 @@ namespace Kav
 class LinuxTextBitmap : public PlatformBitmap
 {
 	public:
-		enum Alignment
-		{
-			kAlignLeft = 0,
-			kAlignCenter = 1,
-			kAlignRight = 2
-		};
-
-	public:
-		// "center" and "right"; anything else (or null) is left.
-		static Alignment AlignmentForName(const char* name);
-
 		// The largest texture side the renderer takes: bitmaps are clamped to
 		// it. The host sets it once the GL context exists.
 		static void SetMaxTextureSize(int size);
@@ -59,9 +47,7 @@ class LinuxTextBitmap : public PlatformBitmap
 		float GetBaselineOffset() const { return fBaselineOffset; }
 
 	private:
-		class Layout;
-
-		void KeepLayout(Layout* layout);
+		void KeepLayout(LinuxTextLayout* layout);
 		void DropLayout();
 		void Render(uint8_t* bits);
 
@@ -71,11 +57,11 @@ class LinuxTextBitmap : public PlatformBitmap
 		uint32_t fWidth;
 		uint32_t fHeight;
 		bool fIsMultiline;
-		Alignment fAlignment;
+		LinuxTextLayout::Alignment fAlignment;
 		float fBaselineOffset;
 		uint8_t* fBits;
 		// The layout measured at construction, kept for the first render.
-		std::unique_ptr<Layout> fLayout;
+		std::unique_ptr<LinuxTextLayout> fLayout;
 		std::thread::id fLayoutThread;
 		// The bitmaps keeping a layout, linked for ReleaseKeptLayouts.
 		LinuxTextBitmap* fKeptPrevious;

@@ -34,4 +34,13 @@ LinuxMapViewTouchTaker::TakeTouch(int phase, float x, float y, int64_t finger)
 	return true;
 }
 
+bool
+LinuxMapViewTouchTaker::TakeWheel(float x, float y, float notches)
+{
+	PlatformMapViewObject* map = fPlatform.MapViewAt(x, y);
+	if (!map) { return false; }
+	map->Wheel(x, y, notches);
+	return true;
+}
+
 } // namespace Kav

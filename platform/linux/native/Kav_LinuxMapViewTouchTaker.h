@@ -14,7 +14,7 @@ class PlatformMapViewObject;
 
 // A map view lies over the game like a text control: a finger that comes
 // down on it is the map's until it lifts, and the map makes its gestures and
-// taps of them.
+// taps of them. A mouse wheel over it zooms it.
 class LinuxMapViewTouchTaker : public LinuxTouchTaker
 {
 	public:
@@ -23,6 +23,7 @@ class LinuxMapViewTouchTaker : public LinuxTouchTaker
 
 	public:
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override;
+		virtual bool TakeWheel(float x, float y, float notches) override;
 
 	private:
 		struct MapFinger

@@ -65,6 +65,7 @@ class LinuxNativeDialogs : public LinuxTouchTaker
 		// lifted on a button presses it.
 		bool TakesTouch(int phase, float x, float y);
 		virtual bool TakeTouch(int phase, float x, float y, int64_t finger) override { return TakesTouch(phase, x, y); }
+		virtual bool TakeWheel(float x, float y, float notches) override { return IsModal(); }
 
 		void SetActivityIndicator(bool visible) { fIsActivityVisible = visible; }
 		bool IsActivityIndicatorVisible() const { return fIsActivityVisible; }

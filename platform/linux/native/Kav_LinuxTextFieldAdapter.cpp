@@ -222,9 +222,7 @@ LinuxTextField::ValueForKey(lua_State* L, const char* key) const
 	}
 	if (strcmp(key, "font") == 0)
 	{
-		PlatformFont* font = fFont->Clone(fPlatform.GetAllocator());
-		if (font && fIsFontSizeScaled) { font->SetSize(fFont->Size() * fContentScaleX); }
-		return LuaLibFont::PushFont(L, font);
+		return LuaLibFont::PushFont(L, fIsFontSizeScaled ? NewLabelFont() : fFont->Clone(fPlatform.GetAllocator()));
 	}
 	if (strcmp(key, "isFontSizeScaled") == 0)
 	{

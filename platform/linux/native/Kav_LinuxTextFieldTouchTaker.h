@@ -11,7 +11,8 @@ namespace Kav
 class LinuxPlatform;
 
 // A finger that comes down on a native text control is the control's until
-// it lifts: the control takes the keyboard, the game sees nothing.
+// it lifts: the control takes the keyboard and its caret goes where the
+// finger is, dragging it selects; the game sees nothing.
 class LinuxTextFieldTouchTaker : public LinuxTouchTaker
 {
 	public:

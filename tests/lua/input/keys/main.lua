@@ -1,5 +1,6 @@
 -- Keyboard keys: --key gives down, the character it types, up; the feed
--- adds modifiers, lone phases and typed text; control characters are no text.
+-- adds modifiers (a key held with ctrl types nothing, as on a keyboard),
+-- lone phases and typed text; control characters are no text.
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 check.label = "FAILED: "
@@ -18,7 +19,7 @@ Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
 	local expected = {
 		"key a down 4 ", "character a", "key a up 4 ",
-		"key b down 5 SC", "character B", "key b up 5 SC",
+		"key b down 5 SC", "key b up 5 SC",
 		"key enter down 40 ", "key enter up 40 M",
 		"character été",
 	}

@@ -76,8 +76,8 @@ media.playVideo("nope.mov", docs, false, function(event)
 end)
 check(missingCompletions == 0, "no completion inside the call")
 
--- Shown with controls, a click closes it with its completion; the game sees
--- no touch while it shows (the host touches at frame 5).
+-- Shown with controls, a click on "Done" closes it with its completion; the
+-- game sees no touch while it shows (the host touches at frame 5).
 local gameTouches, closedCompletions = 0, 0
 Runtime:addEventListener("touch", function() gameTouches = gameTouches + 1 end)
 
@@ -102,7 +102,7 @@ Runtime:addEventListener("enterFrame", function()
 		other:load("clip.mov", docs)
 	elseif frame == 8 then
 		check(closedCompletions == 1 and gameTouches == 0,
-			"a click closes the video shown with controls (" .. closedCompletions .. ", " .. gameTouches .. ")")
+			"Done closes the video shown with controls (" .. closedCompletions .. ", " .. gameTouches .. ")")
 		check(#otherPhases == 2, "a second load raises no second ready")
 		check(readyFrame ~= nil, "ready came")
 		local shown = sample(160, 70)
