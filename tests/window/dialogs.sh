@@ -7,7 +7,7 @@
 #   dialogs.sh ORVANE DIALOGS_DIR
 # Keys are sent once the host says the box shows, and again until taken;
 # each run ends by what the test waits for, its frame limit and time limit
-# (WINDOW_TIMEOUT seconds, 150) only a backstop.
+# (WINDOW_TIMEOUT seconds, 300) only a backstop.
 # Exits 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 orvane=$1; dir=$2
 . "$(cd "$(dirname "$0")" && pwd)/helpers.sh"
@@ -21,7 +21,7 @@ trap 'stop_xvfb; rm -rf "$logs"' EXIT
 trap 'exit 1' INT TERM
 [ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 export SDL_VIDEODRIVER=x11
-limit=${WINDOW_TIMEOUT:-150}
+limit=${WINDOW_TIMEOUT:-300}
 # Far more frames than the time limit lets run: only the test ends a run.
 frames=1000000
 

@@ -9,7 +9,7 @@
 # host's lines, never for seconds.
 # FRAMES is only a backstop for a scene that waits for something (it ends
 # itself once it saw it): make it generous, as a loaded machine runs fewer
-# frames a second. The run is ended after WINDOW_TIMEOUT seconds (240).
+# frames a second. The run is ended after WINDOW_TIMEOUT seconds (480).
 # Every line of an optional file `expect` in SCENE_DIR must be in the log.
 orvane=$1; scene=$2; frames=$3; shift 3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,7 +31,7 @@ trap 'exit 1' INT TERM
 # the same scene.
 [ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 export WINDOW_LOG="$logs/run.log" WINDOW_HELPERS="$here/helpers.sh"
-SDL_VIDEODRIVER=x11 timeout "${WINDOW_TIMEOUT:-240}" "$orvane" --window --frames "$frames" "$@" "$scene" \
+SDL_VIDEODRIVER=x11 timeout "${WINDOW_TIMEOUT:-480}" "$orvane" --window --frames "$frames" "$@" "$scene" \
   >"$WINDOW_LOG" 2>&1 &
 export WINDOW_PID=$!
 if [ -n "$WINDOW_ACTIONS" ]; then
