@@ -4,9 +4,9 @@
 # Exits 77 (skipped) when Xvfb is missing or cannot start. WINDOW_ACTIONS in
 # the environment names a script run beside the game on the same display
 # (what a person does to the window: xdotool; skipped without it). It finds
-# the run's log in WINDOW_LOG, the run in WINDOW_PID and the shared waits in
-# WINDOW_HELPERS (". "$WINDOW_HELPERS"", see helpers.sh): it waits for the
-# host's lines, never for seconds.
+# the run's log in WINDOW_LOG, the run in WINDOW_PID and the shared waits of
+# helpers.sh in WINDOW_HELPERS (it sources them: . "$WINDOW_HELPERS"), and
+# waits for the host's lines, never for seconds.
 # FRAMES is only a backstop for a scene that waits for something (it ends
 # itself once it saw it): make it generous, as a loaded machine runs fewer
 # frames a second. The run is ended after WINDOW_TIMEOUT seconds (480).
