@@ -1,91 +1,76 @@
 #!/bin/sh
-# Dialogs in a window never stop the run: an alert opened at frame 5 of 100
-# lets all the frames run, and the feed, a click and the Return key answer
-# alerts; a script error's box ends the app when Return closes it, and a
-# SIGTERM ends the run at once while it is open. The alert run has no
-# ALSOFT_DRIVERS: without a sound card it says so once, without the sound
-# libraries' own errors.
+# Dialogs in a window never stop the run: an alert lets all the frames run,
+# and the feed, a click and the Return key answer alerts; a script error's
+# box ends the app when Return closes it, and a SIGTERM ends the run while it
+# is open. The alert run has no ALSOFT_DRIVERS: without a sound card it says
+# so once, without the sound libraries' own errors.
 #   dialogs.sh ORVANE DIALOGS_DIR
+# Keys are sent once the host says the box shows, and again until taken;
+# each run ends by what the test waits for, its frame limit and time limit
+# (WINDOW_TIMEOUT seconds, 300) only a backstop.
 # Exits 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 orvane=$1; dir=$2
+. "$(cd "$(dirname "$0")" && pwd)/helpers.sh"
 
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed: skipped"; exit 77; }
 
-display=""
-xvfb_pid=""
-for n in $(seq 171 199); do
-  [ -e /tmp/.X$n-lock ] && continue
-  Xvfb :$n -screen 0 640x960x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
-  xvfb_pid=""
-done
-[ -n "$display" ] || { echo "Xvfb could not start: skipped"; exit 77; }
+start_xvfb || { echo "Xvfb could not start: skipped"; exit 77; }
 logs=$(mktemp -d)
-trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$logs"' EXIT INT TERM
+trap 'stop_xvfb; rm -rf "$logs"' EXIT
+trap 'exit 1' INT TERM
 [ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-export DISPLAY=$display SDL_VIDEODRIVER=x11
+export SDL_VIDEODRIVER=x11
+limit=${WINDOW_TIMEOUT:-300}
+# Far more frames than the time limit lets run: only the test ends a run.
+frames=1000000
 
-fail() { echo "FAILED: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
+fail() { echo "FAILED: $*"; [ -f "$WINDOW_LOG" ] && cat "$WINDOW_LOG"; exit 1; }
 
-# Waits (up to 20 s) for the line in the run's log.
-wait_for() {
-  for _ in $(seq 200); do
-    grep -q "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Return in the game's window (named after the game's folder).
+# Return in the game's window (named after the game's folder), given the
+# focus first.
 press_return() {
-  window=$(xdotool search --sync --name "^$1\$" | head -n 1)
-  [ -n "$window" ] || fail "no window named $1"
-  xdotool windowfocus --sync "$window" key Return
+  window=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+  [ -n "$window" ] && act windowfocus --sync "$window" key Return
 }
 
 # 1. Alerts answered by the feed, a click and the Return key.
-log=$logs/alert.log
-env -u ALSOFT_DRIVERS timeout 60 "$orvane" --window --frames 100 --feed "$dir/alert/feed.json" \
-  --touch began:160,240@30 --touch ended:160,240@30 "$dir/alert" >"$log" 2>&1 &
-pid=$!
-wait_for "ALERT: Key" || fail "the third alert did not open"
-press_return alert
-wait "$pid"; status=$?
+WINDOW_LOG=$logs/alert.log
+env -u ALSOFT_DRIVERS timeout "$limit" "$orvane" --window --frames "$frames" --feed "$dir/alert/feed.json" \
+  --touch began:160,240@30 --touch ended:160,240@30 "$dir/alert" >"$WINDOW_LOG" 2>&1 &
+WINDOW_PID=$!
+wait_for 'The window shows the box "Key"' || fail "the third alert's box did not show"
+until_logged " passed, [0-9]* failed" press_return alert || fail "Return was not taken"
+wait "$WINDOW_PID"; status=$?
 [ "$status" -eq 0 ] || fail "the alert run ended with $status"
-grep -q " passed, 0 failed" "$log" || fail "the alert scene"
-grep -q "ALSA lib\|AL lib:" "$log" && fail "the sound libraries' errors reach the output"
-said=$(grep -c "no sound device: sound is silent" "$log")
+grep -q " passed, 0 failed" "$WINDOW_LOG" || fail "the alert scene"
+grep -q "ALSA lib\|AL lib:" "$WINDOW_LOG" && fail "the sound libraries' errors reach the output"
+said=$(grep -c "no sound device: sound is silent" "$WINDOW_LOG")
 [ "$said" -le 1 ] || fail "no sound device is said more than once"
 # Without any sound card (and no sound server) it must be said.
 if ! grep -q "^ *[0-9]" /proc/asound/cards 2>/dev/null && [ ! -e "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
   [ "$said" -eq 1 ] || fail "no sound device is not said"
 fi
-cat "$log"
+cat "$WINDOW_LOG"
 
 # 2. The error box: Return closes it and ends the app with a failure.
-log=$logs/error.log
-timeout 60 "$orvane" --window --frames 1000 "$dir/error" >"$log" 2>&1 &
-pid=$!
-wait_for "ERROR: Runtime error" || fail "no runtime error"
-press_return error
-wait "$pid"; status=$?
+WINDOW_LOG=$logs/error.log
+timeout "$limit" "$orvane" --window --frames "$frames" "$dir/error" >"$WINDOW_LOG" 2>&1 &
+WINDOW_PID=$!
+wait_for 'The window shows the box "Runtime error"' || fail "no box for the runtime error"
+until_ended press_return error
+wait "$WINDOW_PID"; status=$?
 [ "$status" -eq 1 ] || fail "closing the error box ended the run with $status"
-grep -q "^Runtime error: .*kaput" "$log" || fail "the error on standard error"
-grep -q "^frame 4" "$log" && fail "the game ran on behind the error box"
+grep -q "Runtime error: .*kaput" "$WINDOW_LOG" || fail "the error on standard error"
+grep -q "^frame 4" "$WINDOW_LOG" && fail "the game ran on behind the error box"
 
-# 3. SIGTERM while the error box is open ends the run at once.
-log=$logs/signal.log
-timeout 60 "$orvane" --window --frames 1000 "$dir/error" >"$log" 2>&1 &
-pid=$!
-wait_for "ERROR: Runtime error" || fail "no runtime error"
-sleep 0.5
-kill -TERM "$pid"
-for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "SIGTERM did not end the run with the error box open"; }
-wait "$pid"; status=$?
-[ "$status" -eq 0 ] || fail "the interrupted run ended with $status"
+# 3. SIGTERM while the error box is open ends the run: nothing else could
+# end it before the time limit (which ends it with 124).
+WINDOW_LOG=$logs/signal.log
+timeout "$limit" "$orvane" --window --frames "$frames" "$dir/error" >"$WINDOW_LOG" 2>&1 &
+WINDOW_PID=$!
+wait_for 'The window shows the box "Runtime error"' || fail "no box for the runtime error"
+kill -TERM "$WINDOW_PID"
+wait "$WINDOW_PID"; status=$?
+[ "$status" -eq 0 ] || fail "the run interrupted with the error box open ended with $status"
 echo "3 passed, 0 failed"

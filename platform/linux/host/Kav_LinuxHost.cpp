@@ -194,6 +194,7 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options) :
 	fIgnoresOrientationChanges(false),
 	fHasWindowFocus(true),
 	fIsWindowMinimized(false),
+	fWasWindowShown(false),
 	fIsWindowInactive(false),
 	fIsInBackground(false),
 	fWindowWidth(0),
@@ -762,7 +763,11 @@ LinuxHost::PumpWindowEvents()
 	{
 		std::string error;
 		LinuxScreenLayout& layout = static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetScreenLayout();
-		if (!layout.Resize(*fRuntime, fWindowWidth, fWindowHeight, error))
+		if (layout.Resize(*fRuntime, fWindowWidth, fWindowHeight, error))
+		{
+			Kav_Log("The window is resized to %dx%d", fWindowWidth, fWindowHeight);
+		}
+		else
 		{
 			Kav_Log("WARNING: the window's new size is not taken: %s", error.c_str());
 		}
@@ -772,6 +777,8 @@ LinuxHost::PumpWindowEvents()
 	return true;
 }
 
+// The window's changes of state are logged as the host sees them, so that
+// whoever drives the window (a person, a test script) knows what it took.
 void
 LinuxHost::HandleWindowEvent(const SDL_Event& event)
 {
@@ -779,19 +786,25 @@ LinuxHost::HandleWindowEvent(const SDL_Event& event)
 	{
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 			fHasWindowFocus = true;
+			Kav_Log("The window has the focus");
 			break;
 		case SDL_WINDOWEVENT_FOCUS_LOST:
 			// The game's own web views taking the focus are part of the
 			// game (its dialogs are drawn in the window and take none).
 			fHasWindowFocus = fWindow->IsFocusInProcess();
+			if (!fHasWindowFocus) { Kav_Log("The window lost the focus"); }
 			break;
 		case SDL_WINDOWEVENT_MINIMIZED:
 		case SDL_WINDOWEVENT_HIDDEN:
+			if (!fIsWindowMinimized) { Kav_Log("The window is iconified"); }
 			fIsWindowMinimized = true;
 			break;
 		case SDL_WINDOWEVENT_RESTORED:
 		case SDL_WINDOWEVENT_MAXIMIZED:
 		case SDL_WINDOWEVENT_SHOWN:
+			if (!fWasWindowShown) { Kav_Log("The window is shown at %dx%d", fWindow->Width(), fWindow->Height()); }
+			else if (fIsWindowMinimized) { Kav_Log("The window is restored"); }
+			fWasWindowShown = true;
 			fIsWindowMinimized = false;
 			break;
 		case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -127,6 +127,8 @@ class LinuxHost
 		bool fIgnoresOrientationChanges;
 		bool fHasWindowFocus;
 		bool fIsWindowMinimized;
+		// The first showing is logged apart from a restore.
+		bool fWasWindowShown;
 		// The window's inactivity holds one suspension of the runtime.
 		bool fIsWindowInactive;
 		// Minimised while inactive: the plugins heard it enter the background.

@@ -3,6 +3,7 @@
 #include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxPickerList.h"
+#include "Kav_Log.h"
 #include "Kav_LuaLog.h"
 #include "Kav_TouchEvent.h"
 #include "Kav_String.h"
@@ -211,7 +212,10 @@ LinuxMediaPicker::UpdateList(Display* display, const std::string& libraryFolder,
 	static const std::vector<std::string> kImages = { ".png", ".jpg", ".jpeg" };
 	static const std::vector<std::string> kVideos = { ".mp4", ".m4v", ".mov", ".mkv", ".webm", ".avi" };
 	std::vector<std::string> files = LinuxPickerList::FindFiles(folders, isVideo ? kVideos : kImages);
-	sList = new LinuxPickerList(*display, isVideo ? "Choose a video" : "Choose a photo", files);
+	const char* title = isVideo ? "Choose a video" : "Choose a photo";
+	sList = new LinuxPickerList(*display, title, files);
+	// From here on the list takes the window's clicks.
+	Kav_Log("The window shows the list \"%s\" (%zu files)", title, files.size());
 }
 
 bool

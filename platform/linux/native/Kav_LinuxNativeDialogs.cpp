@@ -118,6 +118,10 @@ LinuxNativeDialogs::Pump(Runtime* runtime, bool showsBox)
 		{
 			fBox.reset(new LinuxDialogBox(runtime->GetDisplay(), shown->title, shown->message, shown->labels));
 			fBoxAlert = shown;
+			// From here on the box takes the window's keys and clicks: said,
+			// so that whoever drives the window knows when to answer.
+			const std::string& name = shown->title.empty() ? shown->message : shown->title;
+			Kav_Log("The window shows the box \"%s\"", name.c_str());
 		}
 	}
 	// A suspended runtime draws no frames of its own: the box still shows.

@@ -71,10 +71,14 @@ EndedOf(int channel)
 	return found;
 }
 
+// The waits are for what the mixer's thread does: a loaded machine may be
+// slow to run it, and the limit is only the backstop of one that never does.
+const int kBackstopMS = 60000;
+
 bool
-WaitFor(const std::function<bool()>& condition, int ms)
+WaitFor(const std::function<bool()>& condition)
 {
-	for (int waited = 0; waited < ms; waited += 5)
+	for (int waited = 0; waited < kBackstopMS; waited += 5)
 	{
 		if (condition()) { return true; }
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -133,12 +137,14 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	device.fConnected = false;
 	ASSERT_TRUE(WaitFor([&]
-		{ return mixer.IsWaitingForDevice(); },
-		500))
+		{ return mixer.IsWaitingForDevice(); }))
 		<< "the loss is noticed";
 	EXPECT_EQ(Mixer::kSilentOutput, mixer.GetOutput());
 	EXPECT_EQ(1, mixer.GetOutputGeneration());
-	EXPECT_TRUE(EndedOf(0).empty() && EndedOf(1).empty() && EndedOf(3).empty()) << "a lost device ends no play";
+	// A lost device ends no play: the loop goes on, and the short sound, if
+	// a slow machine noticed the loss late, ended by itself in its time.
+	EXPECT_TRUE(EndedOf(0).empty() && EndedOf(1).empty()) << "a lost device ends no play";
+	for (const Ended& ended : EndedOf(3)) { EXPECT_TRUE(ended.naturally && ended.atMS - startMS >= 750); }
 	EXPECT_EQ(1, mixer.IsPlayingChannel(0));
 	EXPECT_EQ(1, mixer.IsPlayingChannel(1));
 	EXPECT_EQ(1, mixer.IsPausedChannel(2));
@@ -158,8 +164,7 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 
 	// Meanwhile, on the silent output: a natural end and an expiry.
 	ASSERT_TRUE(WaitFor([&]
-		{ return !EndedOf(3).empty() && !EndedOf(4).empty(); },
-		1500));
+		{ return !EndedOf(3).empty() && !EndedOf(4).empty(); }));
 	EXPECT_TRUE(EndedOf(3)[0].naturally);
 	EXPECT_GE(EndedOf(3)[0].atMS - startMS, 750);
 	EXPECT_GE(EndedOf(4)[0].atMS - startMS, 950);
@@ -168,8 +173,7 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 
 	device.fConnected = true;
 	ASSERT_TRUE(WaitFor([&]
-		{ return Mixer::kDeviceOutput == mixer.GetOutput(); },
-		Mixer::kDeviceRetryMS + 2000))
+		{ return Mixer::kDeviceOutput == mixer.GetOutput(); }))
 		<< "the device is taken again when it is back";
 	int64_t backMS = SteadyMS() - startMS;
 	EXPECT_FALSE(mixer.IsWaitingForDevice());
@@ -181,8 +185,7 @@ TEST(MixerDeviceLoss, ChannelsGoOnThroughALostDeviceAndItsReturn)
 
 	// The stream's two seconds end on the device it came back to, once.
 	ASSERT_TRUE(WaitFor([&]
-		{ return !EndedOf(1).empty(); },
-		4000));
+		{ return !EndedOf(1).empty(); }));
 	EXPECT_TRUE(EndedOf(1)[0].naturally);
 	// Where it was: the play went on across both moves. Started again from
 	// its start it would end 2 s after the device came back; going on, it

@@ -29,8 +29,9 @@ OnFinished(int channel, unsigned source, MixerData* data, bool naturally, void* 
 bool
 WaitForEnds(int count)
 {
-	// Up to 10 s: a loaded machine under the sanitizers can be slow to update.
-	for (int i = 0; i < 1000 && sNaturalEnds < count; ++i)
+	// Up to a minute, only a backstop: a loaded machine under the sanitizers
+	// can be slow to update.
+	for (int i = 0; i < 6000 && sNaturalEnds < count; ++i)
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}

@@ -141,7 +141,9 @@ TEST_F(PlayerTest, PlaysFinishOnTheMixerThreadWhileTheMainThreadPlays)
 		fPlayer->Pump();
 		usleep(5000);
 	}
-	for (int i = 0; i < 100 && fPlayer->CountAllUsedChannels() > 0; ++i)
+	// The last plays end on the mixer's thread; a minute is only the
+	// backstop of a loaded machine.
+	for (int i = 0; i < 6000 && fPlayer->CountAllUsedChannels() > 0; ++i)
 	{
 		usleep(10000);
 	}

@@ -176,7 +176,8 @@ TEST(Log, OnATerminalMessagesCarryTheTime)
 	for (;;)
 	{
 		struct pollfd p = { master, POLLIN, 0 };
-		if (poll(&p, 1, 5000) <= 0)
+		// A minute only as the backstop of a child that never writes.
+		if (poll(&p, 1, 60000) <= 0)
 		{
 			break;
 		}

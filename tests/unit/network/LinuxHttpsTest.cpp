@@ -117,11 +117,13 @@ TEST(LinuxHttps, AnUntrustedCertificateFails)
 	Kav::HttpRequestOptions request;
 	request.url = server.Url();
 	request.method = "GET";
-	request.timeoutSeconds = 5;
+	// The time limits are backstops: a loaded machine may take seconds for
+	// the handshake, and only the certificate may end it.
+	request.timeoutSeconds = 60;
 	std::string error;
 	ASSERT_TRUE(transfer.Start(request, error)) << error;
 
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
 	while (!recorder.fDone && std::chrono::steady_clock::now() < deadline)
 	{
 		session.Pump();

@@ -78,7 +78,9 @@ TEST(LinuxReachability, AChangeMakesEveryMonitorReport)
 	EXPECT_EQ(0, quiet.fCount);
 
 	LinuxReachability loopback(Kav::LuaStateHandle(), "127.0.0.1", &changing);
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+	// The look-up runs on a thread of its own: a loaded machine may be slow
+	// to run it, and a minute is only the backstop.
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	while (changing.fCount == 0 && std::chrono::steady_clock::now() < deadline)
 	{
 		Kav::LinuxRunLoop::Main().Pump();

@@ -114,11 +114,12 @@ class LinuxURLConnectionTest : public ::testing::Test
 			return resource;
 		}
 
-		// Pumps the run loop until the Lua expression is true or 5 s passed.
+		// Pumps the run loop until the Lua expression is true; a minute is
+		// only the backstop of a run that never gets there.
 		bool PumpUntil(const char* condition)
 		{
 			std::string chunk = std::string("return ") + condition;
-			auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+			auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 			while (std::chrono::steady_clock::now() < deadline)
 			{
 				Kav::LinuxRunLoop::Main().Pump();

@@ -243,7 +243,9 @@ class VirtualDisplay
 			std::string number;
 			struct pollfd ready = { fd, POLLIN, 0 };
 			char c = 0;
-			while (poll(&ready, 1, 10000) == 1 && read(fd, &c, 1) == 1 && c != '\n') { number += c; }
+			// A loaded machine can take long to start it: a minute before
+			// giving up (which skips the test).
+			while (poll(&ready, 1, 60000) == 1 && read(fd, &c, 1) == 1 && c != '\n') { number += c; }
 			if (!number.empty() && c == '\n') { fName = ":" + number; }
 		}
 
@@ -251,6 +253,24 @@ class VirtualDisplay
 		pid_t fPid;
 		std::string fName;
 };
+
+// The window's own lines (shown, focused) come at whichever frame the X
+// server's events arrive: they are the host's, not the game's.
+std::string
+WithoutWindowLines(const std::string& output)
+{
+	std::string kept;
+	size_t start = 0;
+	while (start < output.size())
+	{
+		size_t end = output.find('\n', start);
+		end = end == std::string::npos ? output.size() : end + 1;
+		std::string line = output.substr(start, end - start);
+		if (line.find("The window ") == std::string::npos) { kept += line; }
+		start = end;
+	}
+	return kept;
+}
 
 const char* kReplayGame =
 	"local rect = display.newRect(20, 20, 16, 10)\n"
@@ -299,7 +319,7 @@ LinuxHostTest::ExpectSameFramesOnEitherThread(const std::vector<std::string>& op
 	}
 	EXPECT_NE(std::string::npos, output[1].find("frame\t8\trenderer known")) << output[1];
 	EXPECT_NE(std::string::npos, output[1].find("sample ")) << output[1];
-	EXPECT_EQ(output[0], output[1]);
+	EXPECT_EQ(WithoutWindowLines(output[0]), WithoutWindowLines(output[1]));
 	ASSERT_FALSE(png[0].empty());
 	EXPECT_TRUE(png[0] == png[1]) << "the screenshots differ";
 }

@@ -23,7 +23,9 @@ view:addEventListener("urlRequest", function(e)
 end)
 view:request("a.html", system.ResourceDirectory)
 
+local finished = false
 local function finish()
+	finished = true
 	local got = table.concat(events, ", ")
 	check(got == "other a.html, loaded a.html, link b.html, loaded b.html, form c.html?x=1",
 		"the page's own navigations: " .. got)
@@ -33,12 +35,16 @@ local function finish()
 	os.exit(failed > 0 and 1 or 0)
 end
 
+-- The pages take what time the machine needs: the run goes on until the
+-- form came (the frame limit is only a backstop, which reports what came).
 local frame = 0
+local formFrame
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
 	-- After the form, wait a little for a "loaded" that must not come.
-	if events[5] and not events.formFrame then events.formFrame = frame end
-	if (events.formFrame and frame >= events.formFrame + 30) or frame >= 570 then
-		finish()
-	end
+	if events[5] and not formFrame then formFrame = frame end
+	if formFrame and frame >= formFrame + 30 then finish() end
+end)
+Runtime:addEventListener("system", function(event)
+	if event.type == "applicationExit" and not finished then finish() end
 end)

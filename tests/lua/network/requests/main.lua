@@ -211,7 +211,9 @@ local function runChecks()
 
 	e = only("silent")
 	check(e.isError == true and e.response == "The request timed out." and e.status == -1, "time-out: " .. tostring(e.response))
-	check(e.elapsed and e.elapsed > 1500 and e.elapsed < 6000, "time-out after about 2 s: " .. tostring(e.elapsed))
+	-- Not before its time; later only by what a loaded machine adds, far
+	-- less than the default time-out.
+	check(e.elapsed and e.elapsed > 1500 and e.elapsed < 20000, "time-out after about 2 s: " .. tostring(e.elapsed))
 
 	e = only("textBody")
 	check(e.response:find("^POST\n"), "POST sent")

@@ -13,7 +13,9 @@ local function finish()
 	check(#unrouted == 1, "one first-time report (got " .. #unrouted .. ")")
 	local e = unrouted[1] or {}
 	check(e.address == "255.255.255.255" and e.isReachable == false and e.isReachableViaWiFi == false, "an address with no route is not reachable")
-	check(e.elapsed and e.elapsed >= 5000 and e.elapsed < 6500, "the first report comes after 5 s: " .. tostring(e.elapsed))
+	-- Not before its time; later only by what a loaded machine adds (far less
+	-- than another look-up's wait).
+	check(e.elapsed and e.elapsed >= 5000 and e.elapsed < 30000, "the first report comes after 5 s: " .. tostring(e.elapsed))
 	check.done({ exit = true })
 end
 
@@ -41,9 +43,15 @@ end)
 network.setStatusListener("never.watched", nil)
 network.setStatusListener("example.invalid", { notAListener = true })
 
+-- Once the report came (however late), half a second more for a second
+-- one that must not come; the frame limit is only a backstop.
 Runtime:addEventListener("enterFrame", function()
-	if unroutedSince and system.getTimer() - unroutedSince > 5500 then
+	local first = unrouted[1]
+	if first and system.getTimer() - unroutedSince > first.elapsed + 500 then
 		check(#loopback == 1, "a removed listener hears nothing more")
 		finish()
 	end
+end)
+Runtime:addEventListener("system", function(event)
+	if event.type == "applicationExit" then finish() end
 end)

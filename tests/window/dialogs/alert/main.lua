@@ -3,7 +3,8 @@
 -- hears the answer later. Alert 1 (frame 5) is answered by the feed (its
 -- button 2 at frame 20), alert 2 (frame 21) by a click on its one button at
 -- the screen's centre (the host's touch at frame 30), alert 3 (frame 35) by
--- the Return key (sent by tests/window/dialogs.sh).
+-- the Return key (sent by tests/window/dialogs.sh once the host says the
+-- box shows); the run ends when that answer came.
 local passed, failed = 0, 0
 local function check(ok, what)
 	if ok then passed = passed + 1 else failed = failed + 1; print("FAILED: " .. what) end
@@ -25,6 +26,7 @@ file:close()
 audio.play(audio.loadSound("blip.wav", system.TemporaryDirectory))
 
 local frame = 0
+local done = false
 local answers = {}
 local function listener(event)
 	answers[#answers + 1] = { index = event.index, action = event.action }
@@ -55,9 +57,12 @@ Runtime:addEventListener("enterFrame", function()
 		check(gameTouches == 0, "the box takes the touches (" .. gameTouches .. ")")
 	elseif frame == 35 then
 		native.showAlert("Key", "Press Return", { "Yes", "No" }, listener)
-	elseif frame == 100 then
+	elseif frame > 35 and answers[3] and not done then
+		-- However long the key took to come (the frame limit is only a backstop).
+		done = true
 		local a = answers[3]
-		check(a and a.index == 1 and a.action == "clicked", "Return answers button 1")
+		check(a.index == 1 and a.action == "clicked", "Return answers button 1")
 		print(passed .. " passed, " .. failed .. " failed")
+		native.requestExit()
 	end
 end)
