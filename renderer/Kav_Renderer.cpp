@@ -566,6 +566,11 @@ Renderer::CheckAndInsertDrawCommand()
 		}
 	}
 	fRenderDataCount = 0;
+	// The next draw starts after this one: a record that joins the batch
+	// after a state change that closed the draw (scissor, viewport, clear,
+	// view) must not draw these vertices again under the new state.
+	fVertexOffset += fVertexCount;
+	fVertexCount = 0;
 }
 
 // Consecutive strips join into one strip through degenerate triangles: each

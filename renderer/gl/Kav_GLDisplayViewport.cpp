@@ -109,7 +109,9 @@ GLDisplayViewport::ActualContentWidth() const
 				? GetWindowHeight() * GetScaleY()
 				: GetWindowWidth() * GetScaleX();
 		default:
-			return (float)GetWindowWidth();
+			// The window's size is kept in the device's upright terms, as
+			// letterbox reads it: turned content sees it the other way.
+			return (float)(IsLandscape(GetContentOrientation()) ? GetWindowHeight() : GetWindowWidth());
 	}
 }
 
@@ -128,7 +130,7 @@ GLDisplayViewport::ActualContentHeight() const
 				? GetWindowWidth() * GetScaleX()
 				: GetWindowHeight() * GetScaleY();
 		default:
-			return (float)GetWindowHeight();
+			return (float)(IsLandscape(GetContentOrientation()) ? GetWindowWidth() : GetWindowHeight());
 	}
 }
 

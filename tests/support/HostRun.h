@@ -28,11 +28,12 @@ RunCommand(const std::string& command, std::string& output)
 }
 
 // Runs build/orvane with the arguments (quoted by the caller as the shell
-// needs); its exit status, with its standard output and error in output.
+// needs) and shell assignments to its environment before them; its exit
+// status, with its standard output and error in output.
 inline int
-RunOrvane(const std::string& arguments, std::string& output)
+RunOrvane(const std::string& arguments, std::string& output, const std::string& environment = "")
 {
-	return RunCommand(std::string("'") + ORVANE_BUILD_DIR + "/orvane' " + arguments + " 2>&1", output);
+	return RunCommand(environment + " '" + ORVANE_BUILD_DIR + "/orvane' " + arguments + " 2>&1", output);
 }
 
 // Runs a shell command with a pseudo-terminal as its standard output, as a

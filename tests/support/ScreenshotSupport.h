@@ -87,14 +87,16 @@ class GameScreenshotTest : public ::testing::Test
 			fclose(file);
 		}
 
-		// Runs the game for a few frames at the size, with further host
-		// options, and reads its screenshot.
-		void Run(const char* size, Screenshot& shot, int frames = 3, const std::string& options = "")
+		// Runs the game for a few frames at the size (with further host
+		// options, and shell assignments to its environment) and reads its
+		// screenshot.
+		void Run(const char* size, Screenshot& shot, int frames = 3, const std::string& options = "",
+			const std::string& environment = "")
 		{
 			std::string png = fRoot + "/shot.png";
 			int status = RunOrvane("--frames " + std::to_string(frames) + " --size " + size
 					+ " --screenshot " + png + " " + options + " " + fGame,
-				fOutput);
+				fOutput, environment);
 			ASSERT_EQ(0, status) << fOutput;
 			ASSERT_TRUE(shot.Read(png)) << fOutput;
 		}

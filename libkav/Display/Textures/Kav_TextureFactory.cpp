@@ -327,6 +327,23 @@ TextureFactory::SetVideoSource(int source)
 	}
 }
 
+// Only camera paints hold the camera texture: while one lives, each frame
+// asks the scene to draw again.
+void
+TextureFactory::SetVideoFrame(uint32_t width, uint32_t height, const unsigned char* rgba)
+{
+	SharedPtr<TextureResource> video = fVideo.Lock();
+	if (video.IsNull())
+	{
+		return;
+	}
+	static_cast<VideoTexture*>(video->GetTexture())->SetFrame(width, height, rgba);
+	if (fDisplay)
+	{
+		fDisplay->Invalidate();
+	}
+}
+
 SharedPtr<TextureResource>
 TextureFactory::Create(
 	int width, int height, Texture::_Format format, Texture::_Filter filter,

@@ -91,6 +91,10 @@ class TextureFactory
 		SharedPtr<TextureResource> FindVideo() const { return fVideo.Lock(); }
 		SharedPtr<TextureResource> GetVideo();
 		void SetVideoSource(int source);
+		// A new camera frame (tightly packed RGBA, top row first) for the
+		// camera texture, when something uses it: what shows it is drawn
+		// again, also in a scene where nothing else changes.
+		void SetVideoFrame(uint32_t width, uint32_t height, const unsigned char* rgba);
 
 		// An uncached render target; with readBack a bitmap of its size takes
 		// the pixels read back.

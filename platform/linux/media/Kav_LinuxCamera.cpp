@@ -68,7 +68,8 @@ LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 void
 LinuxCamera::Update(Runtime& runtime)
 {
-	SharedPtr<TextureResource> video = runtime.GetDisplay().GetTextureFactory().FindVideo();
+	TextureFactory& factory = runtime.GetDisplay().GetTextureFactory();
+	SharedPtr<TextureResource> video = factory.FindVideo();
 	VideoTexture* texture = video.IsNull() ? nullptr : static_cast<VideoTexture*>(video->GetTexture());
 	// Nothing shows the camera, or the game chose the other one: it goes off
 	// until it is used again.
@@ -81,7 +82,7 @@ LinuxCamera::Update(Runtime& runtime)
 	if (!texture) { return; }
 	if (sHasTestPattern)
 	{
-		UpdatePattern(*texture);
+		UpdatePattern(factory);
 		return;
 	}
 	if (sMayUseDevices && !fHasTriedDevice)
@@ -101,7 +102,7 @@ LinuxCamera::Update(Runtime& runtime)
 		if (fCapture.Read(fFrame, width, height))
 		{
 			if (fIsMirrored) { Mirror(fFrame, width, height); }
-			texture->SetFrame((uint32_t)width, (uint32_t)height, fFrame.data());
+			factory.SetVideoFrame((uint32_t)width, (uint32_t)height, fFrame.data());
 		}
 	}
 }
@@ -119,7 +120,7 @@ LinuxCamera::Mirror(std::vector<unsigned char>& rgba, int width, int height)
 }
 
 void
-LinuxCamera::UpdatePattern(VideoTexture& texture)
+LinuxCamera::UpdatePattern(TextureFactory& factory)
 {
 	uint64_t now = Kav_GetAbsoluteTime();
 	if (!fHasStarted)
@@ -128,7 +129,7 @@ LinuxCamera::UpdatePattern(VideoTexture& texture)
 		fHasStarted = true;
 	}
 	DrawPattern(now - fStart, fFrame);
-	texture.SetFrame(kWidth, kHeight, fFrame.data());
+	factory.SetVideoFrame(kWidth, kHeight, fFrame.data());
 }
 
 } // namespace Kav

@@ -11,7 +11,7 @@ namespace Kav
 {
 
 class Runtime;
-class VideoTexture;
+class TextureFactory;
 
 // Feeds the camera texture (fill = {type = "camera"}) while something uses
 // it: from a Video4Linux2 camera when the run may use devices and one gives
@@ -50,7 +50,7 @@ class LinuxCamera
 		static void Mirror(std::vector<unsigned char>& rgba, int width, int height);
 
 	private:
-		void UpdatePattern(VideoTexture& texture);
+		void UpdatePattern(TextureFactory& factory);
 
 	private:
 		std::vector<unsigned char> fFrame;

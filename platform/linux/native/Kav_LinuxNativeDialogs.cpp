@@ -1,10 +1,12 @@
 #include "Kav_LinuxNativeDialogs.h"
 
+#include "Kav_LinuxActivityIndicator.h"
 #include "Kav_LinuxDialogBox.h"
 #include "Kav_Log.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaResource.h"
 #include "Kav_Runtime.h"
+#include "Kav_Time.h"
 #include "Kav_TouchEvent.h"
 
 #include <SDL.h>
@@ -113,7 +115,7 @@ LinuxNativeDialogs::Pump(Runtime* runtime, bool showsBox)
 	Alert* shown = showsBox && runtime ? Shown() : nullptr;
 	if (shown != fBoxAlert)
 	{
-		HideBox();
+		CloseBox();
 		if (shown)
 		{
 			fBox.reset(new LinuxDialogBox(runtime->GetDisplay(), shown->title, shown->message, shown->labels));
@@ -124,15 +126,39 @@ LinuxNativeDialogs::Pump(Runtime* runtime, bool showsBox)
 			Kav_Log("The window shows the box \"%s\"", name.c_str());
 		}
 	}
-	// A suspended runtime draws no frames of its own: the box still shows.
-	if (fBox && runtime->IsSuspended()) { runtime->Render(); }
+	UpdateActivityIndicator(runtime);
+	// A suspended runtime draws no frames of its own: the box and the
+	// indicator still show.
+	if ((fBox || fActivity) && runtime->IsSuspended()) { runtime->Render(); }
 }
 
 void
 LinuxNativeDialogs::HideBox()
 {
+	CloseBox();
+	fActivity.reset();
+}
+
+void
+LinuxNativeDialogs::CloseBox()
+{
 	fBox.reset();
 	fBoxAlert = nullptr;
+}
+
+// Shown, it goes to the top of the overlay: over the game and its native
+// objects, under what opens over it later (an alert's box).
+void
+LinuxNativeDialogs::UpdateActivityIndicator(Runtime* runtime)
+{
+	if (!fIsActivityVisible || !runtime)
+	{
+		fActivity.reset();
+		return;
+	}
+	uint64_t now = Kav_GetAbsoluteTime();
+	if (!fActivity) { fActivity.reset(new LinuxActivityIndicator(runtime->GetDisplay(), now)); }
+	else { fActivity->Update(now); }
 }
 
 void
@@ -140,7 +166,7 @@ LinuxNativeDialogs::CompleteAlert()
 {
 	// The alert is closed before its listener runs, so the listener may open
 	// the next one; its box goes first, so a new alert gets a box of its own.
-	if (fBoxAlert == fAlert.get()) { HideBox(); }
+	if (fBoxAlert == fAlert.get()) { CloseBox(); }
 	std::unique_ptr<Alert> alert(std::move(fAlert));
 	std::unique_ptr<LuaResource> listener(alert->listener);
 	if (listener) { LuaLibNative::AlertComplete(*listener, alert->index, alert->isCancelled); }
@@ -149,7 +175,7 @@ LinuxNativeDialogs::CompleteAlert()
 void
 LinuxNativeDialogs::CompleteError(Runtime* runtime)
 {
-	if (fBoxAlert == fError.get()) { HideBox(); }
+	if (fBoxAlert == fError.get()) { CloseBox(); }
 	std::unique_ptr<Alert> error(std::move(fError));
 	bool isEnding = fOnErrorClosed && fOnErrorClosed(error->title, error->message);
 	// A box that does not end the app gives the game back.

@@ -13,6 +13,7 @@ union SDL_Event;
 namespace Kav
 {
 
+class LinuxActivityIndicator;
 class LinuxDialogBox;
 class LuaResource;
 class Runtime;
@@ -22,8 +23,10 @@ class Runtime;
 // is a box the engine draws over the game (LinuxDialogBox): the frames go
 // on, and a click on a button, Return (the first button) or Escape (cancel)
 // answers it; the host's feed answers alerts too, headless or not. Answers
-// reach Lua at the start of the next frame. While a dialog or the
-// indicator is up, touches are not delivered to the game.
+// reach Lua at the start of the next frame. The activity indicator is drawn
+// over the game from the start of the next frame on, headless too
+// (LinuxActivityIndicator). While a dialog or the indicator is up, touches
+// are not delivered to the game.
 class LinuxNativeDialogs : public LinuxTouchTaker
 {
 	public:
@@ -53,10 +56,11 @@ class LinuxNativeDialogs : public LinuxTouchTaker
 		void SetErrorClosedHandler(const ErrorClosedHandler& handler) { fOnErrorClosed = handler; }
 
 		// Start of a frame: an answered dialog completes; with showsBox (a
-		// window) the open one is drawn on the runtime's display.
+		// window) the open one is drawn on the runtime's display; the
+		// activity indicator shows, turns or goes.
 		void Pump(Runtime* runtime, bool showsBox);
-		// Takes the box off the display, as the host does before the display
-		// goes.
+		// Takes the box and the activity indicator off the display, as the
+		// host does before the display goes.
 		void HideBox();
 
 		// A window's input while a box shows: the box takes it all.
@@ -90,11 +94,14 @@ class LinuxNativeDialogs : public LinuxTouchTaker
 		static void Press(Alert* alert, int index, bool cancelled);
 		void CompleteAlert();
 		void CompleteError(Runtime* runtime);
+		void CloseBox();
+		void UpdateActivityIndicator(Runtime* runtime);
 
 	private:
 		std::unique_ptr<Alert> fAlert;
 		std::unique_ptr<Alert> fError;
 		std::unique_ptr<LinuxDialogBox> fBox;
+		std::unique_ptr<LinuxActivityIndicator> fActivity;
 		// The dialog fBox draws.
 		Alert* fBoxAlert;
 		ErrorClosedHandler fOnErrorClosed;

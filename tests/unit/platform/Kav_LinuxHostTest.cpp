@@ -2,19 +2,15 @@
 
 #include "HostRun.h"
 #include "Kav_File.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <regex>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Kav::LinuxHost;
 
@@ -197,62 +193,6 @@ ReadFile(const std::string& path)
 	fclose(file);
 	return bytes;
 }
-
-// A private virtual X server for the window's runs; no name when Xvfb is
-// missing or does not start.
-class VirtualDisplay
-{
-	public:
-		VirtualDisplay() :
-			fPid(-1)
-		{
-			int ends[2];
-			if (pipe(ends) != 0) { return; }
-			fPid = fork();
-			if (fPid == 0)
-			{
-				close(ends[0]);
-				int null = open("/dev/null", O_WRONLY);
-				dup2(null, 1);
-				dup2(null, 2);
-				std::string fd = std::to_string(ends[1]);
-				execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-					(char*)nullptr);
-				_exit(127);
-			}
-			close(ends[1]);
-			ReadName(ends[0]);
-			close(ends[0]);
-		}
-
-		~VirtualDisplay()
-		{
-			if (fPid > 0)
-			{
-				kill(fPid, SIGTERM);
-				waitpid(fPid, nullptr, 0);
-			}
-		}
-
-		const std::string& Name() const { return fName; }
-
-	private:
-		// Xvfb writes its display number once it accepts clients.
-		void ReadName(int fd)
-		{
-			std::string number;
-			struct pollfd ready = { fd, POLLIN, 0 };
-			char c = 0;
-			// A loaded machine can take long to start it: a minute before
-			// giving up (which skips the test).
-			while (poll(&ready, 1, 60000) == 1 && read(fd, &c, 1) == 1 && c != '\n') { number += c; }
-			if (!number.empty() && c == '\n') { fName = ":" + number; }
-		}
-
-	private:
-		pid_t fPid;
-		std::string fName;
-};
 
 // The window's own lines (shown, focused) come at whichever frame the X
 // server's events arrive: they are the host's, not the game's.

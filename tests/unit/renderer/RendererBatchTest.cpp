@@ -430,6 +430,71 @@ TEST_F(RendererBatch, AGeometryOnTheGPUIsDrawnAloneAndTheBatchResumes)
 	EXPECT_EQ(NULL, order[5]);
 }
 
+// A state change that closes the running draw (the scissor switched off
+// after a clipped container, a viewport, a clear...) between two records
+// that could join: the second draws only its own vertices, never the first's
+// again under the new state.
+TEST_F(RendererBatch, ADrawClosedByAStateChangeIsNotDrawnAgain)
+{
+	static const float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+	struct Case
+	{
+			const char* what;
+			void (*change)(TestRenderer&);
+	};
+	const Case cases[] = {
+		{ "scissor off", [](TestRenderer& r)
+			{ r.SetScissorEnabled(false); } },
+		{ "scissor region", [](TestRenderer& r)
+			{ r.SetScissor(0, 0, 10, 10); } },
+		{ "clip rectangle", [](TestRenderer& r)
+			{ r.PushClipRect(0.0f, 0.0f, 0.5f, 0.5f); } },
+		{ "viewport", [](TestRenderer& r)
+			{ r.SetViewport(0, 0, 2, 2); } },
+		{ "frustum", [](TestRenderer& r)
+			{ r.SetFrustum(kIdentity, kIdentity); } },
+		{ "multisample", [](TestRenderer& r)
+			{ r.SetMultisampleEnabled(false); } },
+		{ "clear", [](TestRenderer& r)
+			{ r.Clear(0.0f, 0.0f, 0.0f, 1.0f); } },
+	};
+	RenderData first = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	RenderData second = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	for (const Case& c : cases)
+	{
+		renderer.Begin();
+		renderer.SetViewport(0, 0, 4, 4);
+		renderer.SetFrustum(kIdentity, kIdentity);
+		renderer.Insert(&first);
+		c.change(renderer);
+		renderer.Insert(&second);
+		renderer.EndFrame();
+		std::vector<Call> draws = Draws();
+		ASSERT_EQ(2u, draws.size()) << c.what;
+		EXPECT_EQ(0, draws[0].arguments[0]) << c.what;
+		EXPECT_EQ(5, draws[0].arguments[1]) << c.what;
+		EXPECT_EQ(6, draws[1].arguments[0]) << c.what;
+		EXPECT_EQ(5, draws[1].arguments[1]) << c.what;
+		renderer.PopClipRect();
+	}
+
+	// A geometry drawn from its own buffers, closed the same way: the batch
+	// resumes where it stood.
+	RenderData stored = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4, true)));
+	renderer.Begin();
+	renderer.Insert(&first);
+	renderer.Insert(&stored);
+	renderer.SetScissorEnabled(false);
+	renderer.Insert(&second);
+	renderer.EndFrame();
+	std::vector<Call> draws = Draws();
+	ASSERT_EQ(3u, draws.size());
+	EXPECT_EQ(0, draws[1].arguments[0]);
+	EXPECT_EQ(4, draws[1].arguments[1]);
+	EXPECT_EQ(6, draws[2].arguments[0]);
+	EXPECT_EQ(5, draws[2].arguments[1]);
+}
+
 TEST_F(RendererBatch, StatisticsCountDrawsAndTriangles)
 {
 	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));

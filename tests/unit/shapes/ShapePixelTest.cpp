@@ -131,3 +131,88 @@ TEST_F(ShapePixelTest, ScissorAndMaskClipTheSamePixels)
 		EXPECT_TRUE(IsColor(shot.At(half / 4, shot.fHeight / 8), 255, 0, 0)) << "the first container draws";
 	}
 }
+
+// Half-transparent red children over black read 126 where drawn once and
+// 191 where drawn twice: the clip must hold for whatever is drawn after a
+// container with the same state (a plain rect), in nested containers, in a
+// snapshot, in a canvas and before effects.
+TEST_F(ShapePixelTest, AContainersClipHoldsForWhatFollows)
+{
+	Write("main.lua",
+		"display.setDefault('background', 0, 0, 0)\n"
+		"local function wide(parent, x, y, h)\n"
+		"	local r = display.newRect(x, y, 300, h or 10)\n"
+		"	if parent then parent:insert(r) r.x, r.y = x, y end\n"
+		"	r:setFillColor(1, 0, 0, 0.5)\n"
+		"	return r\n"
+		"end\n"
+		"local a = display.newContainer(100, 40)\n"
+		"a.x, a.y = 60, 40\n"
+		"wide(a, 0, 0)\n"
+		"wide(nil, 300, 10, 4)\n"
+		"local outer = display.newContainer(200, 60)\n"
+		"outer.x, outer.y = 160, 120\n"
+		"local inner = display.newContainer(40, 40)\n"
+		"outer:insert(inner)\n"
+		"inner.x = -60\n"
+		"wide(inner, 0, 0)\n"
+		"wide(outer, 0, 20, 4)\n"
+		"wide(nil, 300, 100, 4)\n"
+		"local s = display.newSnapshot(200, 60)\n"
+		"s.x, s.y = 160, 220\n"
+		"local sc = display.newContainer(40, 40)\n"
+		"s.group:insert(sc)\n"
+		"wide(sc, 0, 0)\n"
+		"wide(s.group, 0, 20, 4)\n"
+		"s:invalidate()\n"
+		"wide(nil, 300, 200, 4)\n"
+		"local canvas = graphics.newTexture{ type = 'canvas', width = 200, height = 60 }\n"
+		"local cc = display.newContainer(40, 40)\n"
+		"wide(cc, 0, 0)\n"
+		"local after = wide(nil, 0, 20, 4)\n"
+		"canvas:draw(cc)\n"
+		"canvas:draw(after)\n"
+		"canvas:invalidate()\n"
+		"local img = display.newImageRect(canvas.filename, canvas.baseDir, 200, 60)\n"
+		"img.x, img.y = 160, 320\n"
+		"wide(nil, 300, 300, 4)\n"
+		"local e = display.newContainer(40, 40)\n"
+		"e.x, e.y = 60, 420\n"
+		"wide(e, 0, 0)\n"
+		"local blur = display.newRect(200, 420, 40, 40)\n"
+		"blur.fill.effect = 'filter.blurGaussian'\n"
+		"local inverted = display.newRect(280, 420, 20, 20)\n"
+		"inverted:setFillColor(1, 0, 0, 0.5)\n"
+		"inverted.fill.effect = 'filter.invert'\n"
+		"wide(nil, 300, 460, 4)\n");
+	Screenshot shot;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", shot));
+	struct Probe
+	{
+			int x, y, red;
+			const char* what;
+	};
+	const Probe probes[] = {
+		{ 60, 40, 126, "inside a container followed by a rect" },
+		{ 150, 40, 0, "outside a container followed by a rect" },
+		{ 100, 120, 126, "inside the inner container" },
+		{ 150, 120, 0, "outside the inner container, inside the outer" },
+		{ 20, 120, 0, "outside both containers" },
+		{ 200, 140, 126, "the outer container's child after the inner one" },
+		{ 280, 140, 0, "the outer container's clip after the inner one" },
+		{ 160, 220, 126, "inside a container in a snapshot" },
+		{ 200, 220, 0, "outside a container in a snapshot" },
+		{ 200, 240, 126, "the snapshot's child after the container" },
+		{ 160, 320, 126, "inside a container in a canvas" },
+		{ 200, 320, 0, "outside a container in a canvas" },
+		{ 200, 340, 126, "the canvas's child after the container" },
+		{ 60, 420, 126, "inside a container before effects" },
+		{ 120, 420, 0, "outside a container before effects" },
+	};
+	for (const Probe& p : probes)
+	{
+		EXPECT_TRUE(IsColor(shot.At(p.x, p.y), p.red, 0, 0, 2)) << p.what;
+	}
+	EXPECT_TRUE(IsColor(shot.At(200, 420), 255, 255, 255, 2)) << "a blurred rect after a container";
+	EXPECT_TRUE(IsColor(shot.At(280, 420), 1, 127, 127, 2)) << "an inverted rect after a container";
+}

@@ -103,7 +103,7 @@ TEST(GLDisplayViewport, EveryScaleModeInBothOrientations)
 		{ DisplayViewport::kScaleZoomStretch, kPortrait, 320, 480, 320, 480, 0, 0, 320, 480 },
 		{ DisplayViewport::kScaleLetterbox, kPortrait, 320, 480, 320, 568, 0, 44, 320, 568 },
 		{ DisplayViewport::kScaleAdaptive, kPortrait, 320, 480, 320, 480, 0, 0, 320, 480 },
-		{ DisplayViewport::kScaleNone, kLandscapeRight, 480, 320, 480, 320, 0, 0, 640, 1136 },
+		{ DisplayViewport::kScaleNone, kLandscapeRight, 480, 320, 480, 320, 0, 0, 1136, 640 },
 		{ DisplayViewport::kScaleZoomEven, kLandscapeRight, 480, 320, 480, 270, 0, -25, 480, 270 },
 		{ DisplayViewport::kScaleZoomStretch, kLandscapeRight, 480, 320, 480, 320, 0, 0, 480, 320 },
 		{ DisplayViewport::kScaleLetterbox, kLandscapeRight, 480, 320, 568, 320, 44, 0, 568, 320 },
@@ -246,6 +246,61 @@ TEST(GLDisplayViewport, RotationSwapsSizesAndRealigns)
 	EXPECT_EQ(320, viewport.RenderedContentWidth());
 	EXPECT_EQ(568, viewport.RenderedContentHeight());
 	EXPECT_FLOAT_EQ(44, viewport.GetYOrigin());
+}
+
+// Turned from portrait through every orientation, each mode shows the
+// screen's size in content units the way the content now stands, and the
+// screen's edges where the turned origin puts them. Without a content size
+// (mode none) the content is the screen.
+TEST(GLDisplayViewport, ActualContentFollowsEveryTurn)
+{
+	struct Case
+	{
+			int mode;
+			bool hasContentSize;
+			float actualWidth, actualHeight;
+			float xOrigin, yOrigin;
+	};
+	const Case cases[] = {
+		{ DisplayViewport::kScaleNone, false, 640, 1136, 0, 0 },
+		{ DisplayViewport::kScaleZoomEven, true, 270, 480, -25, 0 },
+		{ DisplayViewport::kScaleZoomStretch, true, 320, 480, 0, 0 },
+		{ DisplayViewport::kScaleLetterbox, true, 320, 568, 0, 44 },
+		{ DisplayViewport::kScaleAdaptive, true, 320, 480, 0, 0 },
+	};
+	const int kTurns[] = { 4, 3, 2, 1, 2, 4 };
+	FixedSurface surface(640, 1136);
+	for (const Case& c : cases)
+	{
+		GLDisplayViewport viewport(nullptr);
+		if (c.hasContentSize)
+		{
+			Configure(viewport, surface, 320, 480, c.mode, kPortrait);
+		}
+		else
+		{
+			viewport.Initialize(surface, kPortrait);
+		}
+		for (int orientation : kTurns)
+		{
+			viewport.SetOrientation(orientation);
+			SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", orientation " << orientation);
+			bool isTurned = DisplayViewport::IsLandscape(orientation);
+			float width = isTurned ? c.actualHeight : c.actualWidth;
+			float height = isTurned ? c.actualWidth : c.actualHeight;
+			float xOrigin = isTurned ? c.yOrigin : c.xOrigin;
+			float yOrigin = isTurned ? c.xOrigin : c.yOrigin;
+			EXPECT_FLOAT_EQ(width, viewport.ActualContentWidth());
+			EXPECT_FLOAT_EQ(height, viewport.ActualContentHeight());
+			EXPECT_FLOAT_EQ(xOrigin, viewport.GetXOrigin());
+			EXPECT_FLOAT_EQ(yOrigin, viewport.GetYOrigin());
+			const Kav::Rect& screen = viewport.GetScreenContentBounds();
+			EXPECT_FLOAT_EQ(-xOrigin, screen.xMin);
+			EXPECT_FLOAT_EQ(-yOrigin, screen.yMin);
+			EXPECT_FLOAT_EQ(viewport.GetContentWidth() + xOrigin, screen.xMax);
+			EXPECT_FLOAT_EQ(viewport.GetContentHeight() + yOrigin, screen.yMax);
+		}
+	}
 }
 
 TEST(GLDisplayViewport, AlphaAndClearColor)

@@ -2,6 +2,7 @@
 #include "Kav_LinuxCameraDevices.h"
 #include "Kav_LinuxJPEG.h"
 #include "Kav_LinuxV4L2Capture.h"
+#include "ScreenshotSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,36 @@ TEST(LinuxCamera, TheFrontCamerasFramesAreMirrored)
 	std::vector<unsigned char> tooShort(8, 7);
 	Kav::LinuxCamera::Mirror(tooShort, 3, 2);
 	EXPECT_EQ(std::vector<unsigned char>(8, 7), tooShort);
+}
+
+// A scene holding only a camera fill changes nothing itself: each camera
+// frame must draw it again, so the screen shows the moving bars.
+using CameraScreenTest = GameScreenshotTest;
+
+TEST_F(CameraScreenTest, AStillSceneShowsTheMovingPicture)
+{
+	Write("main.lua", "display.newRect(160, 240, 320, 480).fill = { type = 'camera' }\n");
+	std::vector<Pixel> columns[2];
+	const int frames[2] = { 5, 30 };
+	for (int i = 0; i < 2; ++i)
+	{
+		Screenshot shot;
+		ASSERT_NO_FATAL_FAILURE(Run("320x480", shot, frames[i], "--test-camera"));
+		int black = 0;
+		for (int y = 5; y < 480; y += 10)
+		{
+			columns[i].push_back(shot.At(160, y));
+			black += IsColor(columns[i].back(), 0, 0, 0, 8) ? 1 : 0;
+		}
+		// One bar of eight is black.
+		EXPECT_LT(black, (int)columns[i].size() / 4) << "frame " << frames[i];
+	}
+	int differing = 0;
+	for (size_t y = 0; y < columns[0].size(); ++y)
+	{
+		const Pixel& a = columns[0][y];
+		const Pixel& b = columns[1][y];
+		differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+	}
+	EXPECT_GT(differing, (int)columns[0].size() / 2) << "the picture moved between frames 5 and 30";
 }

@@ -36,6 +36,8 @@ Runtime:addEventListener("enterFrame", function(event)
 	local frame = event.frame
 	seen[frame] = {
 		size = display.contentWidth .. "x" .. display.contentHeight,
+		actual = display.actualContentWidth .. "x" .. display.actualContentHeight
+			.. " at " .. display.screenOriginX .. "," .. display.screenOriginY,
 		pixels = display.pixelWidth .. "x" .. display.pixelHeight,
 		orientation = system.orientation,
 		events = #log,
@@ -56,6 +58,11 @@ Runtime:addEventListener("enterFrame", function(event)
 	-- Pixel sizes are the portrait ones.
 	check(seen[8].size == "600x400" and seen[8].pixels == "400x600", "the screen turned with the device: "
 		.. seen[8].size .. " in " .. seen[8].pixels)
+	-- The whole screen is content, the way it stands after every change.
+	for _, frame in ipairs({ 2, 4, 6, 8, 12, 15 }) do
+		check(seen[frame].actual == seen[frame].size .. " at 0,0", "actual content at frame " .. frame .. ": "
+			.. seen[frame].actual .. " for " .. seen[frame].size)
+	end
 	check(seen[12].orientation == "faceUp" and seen[12].size == "600x400", "face up keeps the screen: "
 		.. seen[12].orientation .. " " .. seen[12].size)
 	check(system.launchOrientation == "portrait", "launch orientation kept: " .. tostring(system.launchOrientation))
