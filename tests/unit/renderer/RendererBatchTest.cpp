@@ -472,6 +472,38 @@ TEST_F(RendererBatch, ABatchIsSizedForTheLastFrame)
 	}
 }
 
+// 4000 quads take 24000 batch vertices, more than the largest batch geometry
+// (16384): from the second frame on they are drawn in two draws, neither
+// larger than that, which together hold every quad (each draw's last vertex
+// is drawn once).
+TEST_F(RendererBatch, ALargeFrameIsDrawnInBoundedBatches)
+{
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	for (int frame = 0; frame < 3; frame++)
+	{
+		renderer.Begin();
+		for (int i = 0; i < 4000; i++)
+		{
+			renderer.Insert(&data);
+		}
+		renderer.EndFrame();
+		std::vector<Call> draws = Draws();
+		renderer.Swap();
+		if (frame == 0)
+		{
+			continue;
+		}
+		ASSERT_EQ(2u, draws.size());
+		long vertices = 0;
+		for (const Call& draw : draws)
+		{
+			EXPECT_LE(draw.arguments[1], 16384);
+			vertices += draw.arguments[1];
+		}
+		EXPECT_EQ(4000 * 6 - 2, vertices);
+	}
+}
+
 TEST_F(RendererBatch, ResourcesAreMadeInSwapAndReleasedThroughTheQueues)
 {
 	Geometry* gpuGeometry = Keep(MakeGeometry(Geometry::kTriangles, 3, true));
