@@ -508,8 +508,15 @@ Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsigned i
 	}
 
 	// What the last frame had left to batch by now, up to the largest batch
-	// geometry.
+	// geometry. A frame that outgrows the last one (the first frames), once it
+	// has batched four of the smallest geometries' worth, takes each next one
+	// twice the size of the one it filled, instead of a long run of small ones
+	// that the pool would keep.
 	uint32_t expected = fBatchSizeHint > fBatchedVertexCount ? fBatchSizeHint - fBatchedVertexCount : 0;
+	if (fCurrentGeometry && fBatchedVertexCount >= 4 * kMinimumBatchVertices)
+	{
+		expected = std::max(expected, 2 * fCurrentGeometry->GetVerticesAllocated());
+	}
 	expected = std::min(expected, kMaximumBatchVertices);
 	fCurrentGeometry = fGeometryPool->GetOrCreate(std::max(vertexCount, expected));
 	if (!fCurrentGeometry->GetGPUResource())

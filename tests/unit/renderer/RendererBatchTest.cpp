@@ -473,9 +473,10 @@ TEST_F(RendererBatch, ABatchIsSizedForTheLastFrame)
 }
 
 // 4000 quads take 24000 batch vertices, more than the largest batch geometry
-// (16384): from the second frame on they are drawn in two draws, neither
-// larger than that, which together hold every quad (each draw's last vertex
-// is drawn once).
+// (16384). The first frame takes five 1024-vertex geometries, then doubles
+// (2048, 4096, 8192, 16384) instead of taking twenty more small ones; from
+// the second frame on two draws, neither larger than the largest geometry,
+// hold every quad (the frame's last vertex is drawn once).
 TEST_F(RendererBatch, ALargeFrameIsDrawnInBoundedBatches)
 {
 	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
@@ -488,9 +489,11 @@ TEST_F(RendererBatch, ALargeFrameIsDrawnInBoundedBatches)
 		}
 		renderer.EndFrame();
 		std::vector<Call> draws = Draws();
+		size_t geometryBinds = renderer.Back().Named("bindGeometry").size();
 		renderer.Swap();
 		if (frame == 0)
 		{
+			EXPECT_EQ(9u, geometryBinds);
 			continue;
 		}
 		ASSERT_EQ(2u, draws.size());
@@ -500,7 +503,7 @@ TEST_F(RendererBatch, ALargeFrameIsDrawnInBoundedBatches)
 			EXPECT_LE(draw.arguments[1], 16384);
 			vertices += draw.arguments[1];
 		}
-		EXPECT_EQ(4000 * 6 - 2, vertices);
+		EXPECT_EQ(4000 * 6 - 1, vertices);
 	}
 }
 
