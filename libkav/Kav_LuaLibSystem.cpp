@@ -423,12 +423,13 @@ LuaLibSystem::__proxynewindex(lua_State* L)
 		return 0;
 	}
 	// A number key is stored under its text, as property tables see it.
-	if (lua_type(L, 2) == LUA_TNUMBER)
+	int keyType = lua_type(L, 2);
+	if (keyType == LUA_TNUMBER)
 	{
 		lua_pushstring(L, lua_tostring(L, 2));
 		lua_replace(L, 2);
 	}
-	const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+	const char* key = keyType == LUA_TSTRING || keyType == LUA_TNUMBER ? lua_tostring(L, 2) : nullptr;
 
 	const LuaProxyVTable* extensions = proxy->GetExtensionsDelegate();
 	if (extensions && extensions->SetValueForKey(L, *owner, key, 3))

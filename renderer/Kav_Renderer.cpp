@@ -11,6 +11,7 @@
 #include "Kav_Texture.h"
 #include "Kav_Uniform.h"
 
+#include <algorithm>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -22,8 +23,11 @@ namespace
 {
 
 const unsigned int kMinimumBatchVertices = 1024;
-// 11.5 MB of vertices: larger frames take more than one batch geometry.
-const uint32_t kMaximumBatchSizeHint = 1u << 18;
+// 720 KB of vertices: larger frames take more than one batch geometry, each
+// drawn apart. The driver then processes a frame's vertices in draws of this
+// size instead of holding one frame-sized draw's worth at once, and the
+// pool's two sets stay close to two frames of vertices.
+const uint32_t kMaximumBatchVertices = 1u << 14;
 const uint32_t kForceProgramBind = 0xFFFFFFFF;
 
 // A changed binding is a non-null pointer that differs from the last one: a
@@ -173,7 +177,7 @@ Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX, floa
 	fGeometryMode = Geometry::kTriangleStrip;
 	fInsertionCount = 0;
 	fStatistics = Statistics();
-	fBatchSizeHint = fBatchedVertexCount < kMaximumBatchSizeHint ? fBatchedVertexCount : kMaximumBatchSizeHint;
+	fBatchSizeHint = fBatchedVertexCount;
 	fBatchedVertexCount = 0;
 
 	fStartTime = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
@@ -503,8 +507,18 @@ Renderer::UpdateBatch(bool, bool keepBatch, bool previousStoredOnGPU, unsigned i
 		return;
 	}
 
+	// What the last frame had left to batch by now, up to the largest batch
+	// geometry. A frame that outgrows the last one (the first frames), once it
+	// has batched four of the smallest geometries' worth, takes each next one
+	// twice the size of the one it filled, instead of a long run of small ones
+	// that the pool would keep.
 	uint32_t expected = fBatchSizeHint > fBatchedVertexCount ? fBatchSizeHint - fBatchedVertexCount : 0;
-	fCurrentGeometry = fGeometryPool->GetOrCreate(vertexCount > expected ? vertexCount : expected);
+	if (fCurrentGeometry && fBatchedVertexCount >= 4 * kMinimumBatchVertices)
+	{
+		expected = std::max(expected, 2 * fCurrentGeometry->GetVerticesAllocated());
+	}
+	expected = std::min(expected, kMaximumBatchVertices);
+	fCurrentGeometry = fGeometryPool->GetOrCreate(std::max(vertexCount, expected));
 	if (!fCurrentGeometry->GetGPUResource())
 	{
 		QueueCreate(fCurrentGeometry);

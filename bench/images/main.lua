@@ -53,6 +53,15 @@ local function threadCPU()
 	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
 end
 
+-- The process's peak resident memory in KB, -1 off Linux.
+local function peakKB()
+	local file = io.open("/proc/self/status")
+	if not file then return -1 end
+	local status = file:read("*a")
+	file:close()
+	return tonumber(status:match("VmHWM:%s*(%d+)")) or -1
+end
+
 local kind = (newImage and "images" or "rects") .. (applyEffect and "+" .. os.getenv("ORVANE_BENCH_CASE") or "")
 local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
 
@@ -95,6 +104,6 @@ Runtime:addEventListener("system", function(event)
 	local frames = lastFrame - startFrame
 	local ms = (lastTime - startTime) * 1000 / frames
 	local cpu = startCPU and (lastCPU - startCPU) / frames or -1
-	print(string.format("bench engine %s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-		kind, N, W, H, frames, ms, cpu))
+	print(string.format("bench engine %s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f peak-kb=%d",
+		kind, N, W, H, frames, ms, cpu, peakKB()))
 end)

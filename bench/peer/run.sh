@@ -1,28 +1,36 @@
 #!/bin/sh
-# The engine against LÖVE 11.4 in a window: the sprite scene (bench/images
-# beside bench/peer/love/sprites) and the tween scene (bench/transitions,
-# tweens mode, beside bench/peer/love/transitions), 480x320 under Xvfb, both
+# The engine against LÖVE 11.4 in a window, 480x320 under one Xvfb, both
 # unpaced (orvane --window --unpaced; LÖVE with vsync off and a love.run
-# without its 1 ms sleep), each N on both sides in turn, best of BENCH_RUNS.
+# without its 1 ms sleep), the two sides interleaved run by run:
+#   sprites      bench/images beside bench/peer/love/sprites, for each N
+#   nested       bench/nested beside bench/peer/love/nested (2000 images in
+#                200 groups nested 10 deep, turning and scaling; no N)
+#   transitions  bench/transitions (tweens mode) beside
+#                bench/peer/love/transitions, for each N
 # Installs love and xvfb with apt-get when missing and builds a Release tree.
 #
 #   bench/peer/run.sh [N...]          (default N = 1000 5000 20000)
 #
-# Prints per scene and N: ms/frame of each side and the ratio engine / LÖVE,
-# the main thread's CPU ms/frame of each side and its ratio (both read
-# /proc/thread-self/stat in their frame loop; the drawing threads of the
-# software GL are not in it), and the 1-minute load average after the row.
+# Prints per scene and N the best and the median over BENCH_RUNS runs of
+# each side: ms/frame (wall) and the main thread's CPU ms/frame (both sides
+# read /proc/thread-self/stat in their frame loop; the drawing threads of the
+# software GL are not in it), each with the ratio engine / LÖVE, and the
+# 1-minute load average before and after the row. Every run presents one
+# frame per frame: a preloaded counter of SDL_GL_SwapWindow calls (both
+# engines present through it) must agree with the frames run, or the script
+# stops. Then for the sprites the median peak RSS of each side at each N and
+# the growth per sprite between the smallest and the largest N.
 #
 # Environment: BENCH_BUILD (default build-bench-rel), BENCH_RUNS (runs per
-# side, default 3: the best wall time of each side counts, since other
-# processes only ever slow a run), BENCH_FRAMES (default 200, 10 of them
-# warm-up).
+# side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up),
+# BENCH_SCENES (default "sprites nested transitions").
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench-rel}
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 frames=${BENCH_FRAMES:-200}
+scenes=${BENCH_SCENES:-sprites nested transitions}
 
 if ! command -v love >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
 	export DEBIAN_FRONTEND=noninteractive
@@ -33,10 +41,11 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
 	cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-if ! ninja -C "$build" orvane >"$build/bench-build.log" 2>&1; then
+if ! ninja -C "$build" orvane orvane-bench-swapcount >"$build/bench-build.log" 2>&1; then
 	cat "$build/bench-build.log" >&2
 	exit 1
 fi
+swapcount=$build/bench/orvane-bench-swapcount.so
 
 # One X server for every run, on a free display it picks itself.
 work=$(mktemp -d)
@@ -50,52 +59,85 @@ while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); do
 export DISPLAY=":$(head -n 1 "$work/display")"
 export ALSOFT_DRIVERS=null
 
-# "... ms/frame=X ... cpu-ms/frame=Y" -> "X Y"
-field() { sed -n 's/.* ms\/frame=\([0-9.]*\) .*cpu-ms\/frame=\([0-9.-]*\).*/\1 \2/p'; }
-# "... ms/frame=X move-ms/frame=Y ..." -> "Y"
-move() { sed -n 's/.* move-ms\/frame=\([0-9.]*\).*/\1/p'; }
+# A run's output -> "ms cpu peak-kb move" (move is - where the scene has none).
+fields() {
+	sed -n 's/.* ms\/frame=\([0-9.]*\) .*cpu-ms\/frame=\([0-9.-]*\).*/\1 \2/p' "$1" | head -n 1 >"$work/mc"
+	peak=$(sed -n 's/.*peak-kb=\([0-9]*\).*/\1/p' "$1" | head -n 1)
+	mv=$(sed -n 's/.* move-ms\/frame=\([0-9.]*\).*/\1/p' "$1" | head -n 1)
+	[ -s "$work/mc" ] && echo "$(cat "$work/mc") ${peak:--} ${mv:--}"
+}
 
-orvane() { timeout 600 "$build/orvane" --window --unpaced --frames "$frames" --size 480x320 "$@" 2>&1; }
-love2d() { BENCH_FRAMES=$frames timeout 600 love "$@" 2>&1; }
+# The frames a run presented must be the frames it ran (the engine's
+# --frames N presents N; LÖVE presents once per update, also N).
+checkswaps() {
+	swaps=$(sed -n 's/^swaps=\([0-9]*\)$/\1/p' "$1" | tail -n 1)
+	if [ -z "$swaps" ] || [ "$swaps" -lt "$frames" ] || [ "$swaps" -gt $((frames + 2)) ]; then
+		echo "$2: ${swaps:-no} presents for $frames frames" >&2
+		cat "$1" >&2
+		exit 1
+	fi
+}
 
-# One run of one side of one scene: "ms cpu move" (move is - for sprites).
-run_orvane_sprites() { ORVANE_BENCH_N=$1 orvane "$root/bench/images" | field | sed 's/$/ -/'; }
-run_love_sprites() { BENCH_N=$1 love2d "$root/bench/peer/love/sprites" | field | sed 's/$/ -/'; }
+orvane() { LD_PRELOAD=$swapcount timeout 600 "$build/orvane" --window --unpaced --frames "$frames" --size 480x320 "$@" >"$work/out" 2>&1 || true; }
+love2d() { LD_PRELOAD=$swapcount BENCH_FRAMES=$frames timeout 600 love "$@" >"$work/out" 2>&1 || true; }
+
+run_orvane_sprites() { ORVANE_BENCH_N=$1 orvane "$root/bench/images"; }
+run_love_sprites() { BENCH_N=$1 love2d "$root/bench/peer/love/sprites"; }
+run_orvane_nested() { orvane "$root/bench/nested"; }
+run_love_nested() { love2d "$root/bench/peer/love/nested"; }
 run_orvane_transitions() {
-	out=$(ORVANE_BENCH_N=$1 ORVANE_BENCH_MODE=tweens ORVANE_BENCH_SCENE="$root/bench/transitions/main.lua" \
-		orvane "$root/bench/peer/orvane/transitions")
-	ms=$(printf '%s\n' "$out" | sed -n 's/^bench transitions .* ms\/frame=\([0-9.]*\) .*/\1/p')
-	cpu=$(printf '%s\n' "$out" | sed -n 's/^bench transitions-cpu cpu-ms\/frame=\([0-9.-]*\).*/\1/p')
-	[ -n "$ms" ] && [ -n "$cpu" ] && echo "$ms $cpu $(printf '%s\n' "$out" | move)"
+	ORVANE_BENCH_N=$1 ORVANE_BENCH_MODE=tweens ORVANE_BENCH_SCENE="$root/bench/transitions/main.lua" \
+		orvane "$root/bench/peer/orvane/transitions"
+	# Its frame time and move time on one line, its CPU time on another.
+	cpu=$(sed -n 's/^bench transitions-cpu cpu-ms\/frame=\([0-9.-]*\).*/\1/p' "$work/out")
+	sed -i "s/^\(bench transitions .*ms\/frame=[0-9.]* .*\)$/\1 cpu-ms\/frame=$cpu/" "$work/out"
 }
-run_love_transitions() {
-	out=$(BENCH_N=$1 BENCH_MODE=tweens love2d "$root/bench/peer/love/transitions")
-	[ -n "$(printf '%s\n' "$out" | field)" ] && echo "$(printf '%s\n' "$out" | field) $(printf '%s\n' "$out" | move)"
-}
+run_love_transitions() { BENCH_N=$1 BENCH_MODE=tweens love2d "$root/bench/peer/love/transitions"; }
+
+# Column $2 of the lines in file $1: "best median".
+summary() { cut -d ' ' -f "$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%s %s", v[1], v[int((NR + 1) / 2)] }'; }
+
+load() { cut -d ' ' -f 1 /proc/loadavg; }
 
 [ $# -gt 0 ] || set -- 1000 5000 20000
 
-printf '%-11s %-6s %10s %10s %7s   %9s %9s %7s   %s\n' scene N orvane-ms love-ms ratio \
-	orv-cpu love-cpu ratio 'load (moving ms: orvane / love)'
-for scene in sprites transitions; do
-	for n in "$@"; do
-		ours=""
-		theirs=""
+printf '%-11s %-6s %17s %17s %11s   %15s %15s %11s   %s\n' scene N 'orvane ms' 'LÖVE ms' 'ratio' \
+	'orvane cpu' 'LÖVE cpu' 'ratio' 'load (moving ms: orvane / LÖVE)'
+printf '%-11s %-6s %17s %17s %11s   %15s %15s %11s\n' '' '' 'best median' 'best median' 'best med' \
+	'best median' 'best median' 'best med'
+memory=""
+for scene in $scenes; do
+	counts=$*
+	[ "$scene" = nested ] && counts=-
+	for n in $counts; do
+		: >"$work/ours"
+		: >"$work/theirs"
+		before=$(load)
 		i=0
 		while [ $i -lt "$runs" ]; do
-			ours="$ours$(run_orvane_$scene "$n" || true)
-"
-			theirs="$theirs$(run_love_$scene "$n" || true)
-"
+			run_orvane_$scene "$n"
+			checkswaps "$work/out" "orvane $scene $n"
+			fields "$work/out" >>"$work/ours" || { echo "orvane $scene $n: no frame time" >&2; cat "$work/out" >&2; exit 1; }
+			run_love_$scene "$n"
+			checkswaps "$work/out" "love $scene $n"
+			fields "$work/out" >>"$work/theirs" || { echo "love $scene $n: no frame time" >&2; cat "$work/out" >&2; exit 1; }
 			i=$((i + 1))
 		done
-		o=$(printf '%s' "$ours" | grep . | sort -n | head -n 1 || true)
-		t=$(printf '%s' "$theirs" | grep . | sort -n | head -n 1 || true)
-		if [ -z "$o" ] || [ -z "$t" ]; then
-			echo "$scene N=$n: a run printed no frame time" >&2
-			exit 1
+		echo "$scene $n $(summary "$work/ours" 1) $(summary "$work/theirs" 1) $(summary "$work/ours" 2) $(summary "$work/theirs" 2) $before $(load) $(summary "$work/ours" 4) $(summary "$work/theirs" 4)" |
+			awk '{ printf "%-11s %-6s %8.3f %8.3f %8.3f %8.3f %5.2f %5.2f   %7.3f %7.3f %7.3f %7.3f %5.2f %5.2f   %s-%s",
+				$1, $2, $3, $4, $5, $6, $3 / $5, $4 / $6, $7, $8, $9, $10, $7 / $9, $8 / $10, $11, $12
+				if ($13 != "-") printf " (%s / %s)", $14, $16
+				printf "\n" }'
+		if [ "$scene" = sprites ]; then
+			memory="$memory$n $(summary "$work/ours" 3 | cut -d ' ' -f 2) $(summary "$work/theirs" 3 | cut -d ' ' -f 2)
+"
 		fi
-		load=$(cut -d ' ' -f 1 /proc/loadavg)
-		echo "$scene $n $o $t $load" | awk '{ printf "%-11s %-6s %10.3f %10.3f %7.3f   %9.3f %9.3f %7s   %s", $1, $2, $3, $6, $3 / $6, $4, $7, ($7 > 0 ? sprintf("%.3f", $4 / $7) : "-"), $9; if ($5 != "-") printf " (%s / %s)", $5, $8; printf "\n" }'
 	done
 done
+
+[ -n "$memory" ] || exit 0
+echo
+printf '%-7s %16s %16s\n' 'sprites' 'orvane peak MB' 'LÖVE peak MB'
+printf '%s' "$memory" | awk '{ printf "%-7s %16.1f %16.1f\n", $1, $2 / 1024, $3 / 1024 }'
+printf '%s' "$memory" | sort -n | awk 'NR == 1 { n = $1; o = $2; l = $3 } END { if (NR > 1 && $1 > n)
+	printf "growth per sprite, N = %d to %d: orvane %.2f KB, LÖVE %.2f KB\n", n, $1, ($2 - o) / ($1 - n), ($3 - l) / ($1 - n) }'

@@ -26,7 +26,8 @@ LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& de
 	luaL_getmetatable(L, kMetatableName);
 	lua_setmetatable(L, -2);
 
-	lua_newtable(L);
+	// Room for _proxy and _class from the start: no rehash on the way there.
+	lua_createtable(L, 0, 2);
 	AcquireTableRef(L);
 
 	lua_pushvalue(L, -2);
@@ -72,28 +73,18 @@ LuaProxy::Initialize(lua_State* L)
 }
 
 // The userdata must carry the "Proxy" metatable: a plain table whose _proxy
-// holds some other userdata is not a proxy. The metatable is compared with the
-// value at metatableIndex, or with the registry's when that is 0.
+// holds some other userdata is not a proxy.
 static LuaProxy*
-ToProxyUserdata(lua_State* L, int index, int metatableIndex = 0)
+ToProxyUserdata(lua_State* L, int index)
 {
 	if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
 	{
 		return nullptr;
 	}
-	bool isProxy;
-	if (metatableIndex != 0)
-	{
-		isProxy = lua_rawequal(L, -1, metatableIndex);
-		lua_pop(L, 1);
-	}
-	else
-	{
-		lua_pushlightuserdata(L, (void*)&kMetatableKey);
-		lua_rawget(L, LUA_REGISTRYINDEX);
-		isProxy = lua_rawequal(L, -1, -2);
-		lua_pop(L, 2);
-	}
+	lua_pushlightuserdata(L, (void*)&kMetatableKey);
+	lua_rawget(L, LUA_REGISTRYINDEX);
+	bool isProxy = lua_rawequal(L, -1, -2);
+	lua_pop(L, 2);
 	return isProxy ? *static_cast<LuaProxy**>(lua_touserdata(L, index)) : nullptr;
 }
 
@@ -137,17 +128,15 @@ LuaProxy::PushLookupUpvalues(lua_State* L)
 LuaProxy*
 LuaProxy::GetProxyByUpvalues(lua_State* L, int index)
 {
-	// Called as a plain C function (without the upvalues), it looks them up.
-	// PushLookupUpvalues pushes both together: the metatable stands for both.
-	if (!lua_istable(L, lua_upvalueindex(2)) || !lua_istable(L, index))
+	// One raw read checks the field and its metatable. Called as a plain C
+	// function (without the upvalues, which PushLookupUpvalues pushes
+	// together), it finds nothing and GetProxy looks them up.
+	void* block = lua_istable(L, index) ? lua_rawgetudata(L, index, lua_upvalueindex(1), lua_upvalueindex(2)) : nullptr;
+	if (block)
 	{
-		return GetProxy(L, index);
+		return *static_cast<LuaProxy**>(block);
 	}
-	lua_pushvalue(L, lua_upvalueindex(1));
-	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
-	LuaProxy* result = ToProxyUserdata(L, -1, lua_upvalueindex(2));
-	lua_pop(L, 1);
-	return result;
+	return lua_istable(L, lua_upvalueindex(2)) && lua_istable(L, index) ? nullptr : GetProxy(L, index);
 }
 
 MLuaProxyOwner*

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <string.h>
 #include <unordered_map>
 
 namespace Kav
@@ -23,16 +22,6 @@ namespace
 
 typedef std::unordered_map<std::string, std::unique_ptr<LuaLocation::Chunk>> ChunkMap;
 
-// Assignments come in runs from the same few chunks: a few recent source
-// pointers answer most lookups without hashing the name. A pointer can be
-// reused by a later chunk, so a hit is confirmed by the name itself.
-const int kRecent = 4;
-struct Recent
-{
-		const char* source;
-		const LuaLocation::Chunk* chunk;
-};
-
 ChunkMap&
 Chunks()
 {
@@ -43,15 +32,6 @@ Chunks()
 const LuaLocation::Chunk*
 FindChunk(lua_State* L, const char* source)
 {
-	static Recent sRecent[kRecent];
-	static int sNext = 0;
-	for (const Recent& r : sRecent)
-	{
-		if (r.source == source && 0 == strcmp(r.chunk->source.c_str(), source))
-		{
-			return r.chunk;
-		}
-	}
 	std::unique_ptr<LuaLocation::Chunk>& slot = Chunks()[source];
 	if (!slot)
 	{
@@ -62,23 +42,31 @@ FindChunk(lua_State* L, const char* source)
 		}
 		slot.reset(new LuaLocation::Chunk{ source, ar.short_src });
 	}
-	sRecent[sNext] = Recent{ source, slot.get() };
-	sNext = (sNext + 1) % kRecent;
 	return slot.get();
 }
 
 } // namespace
 
+// Assignments come in runs from a few functions: each function's prototype
+// keeps the chunk it was found to belong to, so only a function's first
+// assignment looks its chunk up by name. The slot goes with the prototype, so
+// a function made later in its memory starts without one.
 void
 LuaLocation::Take(lua_State* L)
 {
 	const char* source = nullptr;
 	int line = 0;
-	if (!lua_getsourceline(L, 1, &source, &line))
+	void** tag = nullptr;
+	if (!lua_getsourceline(L, 1, &source, &line, &tag))
 	{
 		return;
 	}
-	const Chunk* chunk = FindChunk(L, source);
+	const Chunk* chunk = static_cast<const Chunk*>(*tag);
+	if (!chunk)
+	{
+		chunk = FindChunk(L, source);
+		*tag = const_cast<Chunk*>(chunk);
+	}
 	if (chunk)
 	{
 		fChunk = chunk;

@@ -828,7 +828,9 @@ DisplayObject::Cull(const Rect& screenBounds)
 		}
 		return;
 	}
-	bool intersects = screenBounds.Intersects(GetStageBounds());
+	// The group's transform pass culls a child right after BuildStageBounds,
+	// top down: clean bounds are fresh, so no walk up the ancestors.
+	bool intersects = screenBounds.Intersects(IsDirty(kStageBoundsFlag) ? GetStageBounds() : fStageBounds);
 	if (isCulled && intersects)
 	{
 		WillMoveOnscreen();

@@ -80,7 +80,6 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	Geometry::_Mode fillMode = (Geometry::_Mode)tesselator->GetFillPrimitive();
 	fFillGeometry = new Geometry(allocator, fillMode, tesselator->GetFillVertexCount(), 0,
 		fillMode == Geometry::kIndexedTriangles);
-	fStrokeGeometry = new Geometry(allocator, Geometry::kTriangleStrip, tesselator->GetStrokeVertexCount(), 0, false);
 }
 
 // A frame in flight may still draw the geometries: they wait in the release queue.
@@ -95,7 +94,10 @@ ShapePath::~ShapePath()
 	if (observer)
 	{
 		observer->QueueRelease(fFillGeometry);
-		observer->QueueRelease(fStrokeGeometry);
+		if (fStrokeGeometry)
+		{
+			observer->QueueRelease(fStrokeGeometry);
+		}
 	}
 	else
 	{
@@ -198,7 +200,7 @@ ShapePath::UpdateStroke(const Matrix& contentMatrix)
 
 	uint32_t writeFlags = (IsPathFlag(kStrokePositions) ? kWritePositions : 0)
 		| (IsPathFlag(kStrokeTexCoords) ? kWriteTexCoords : 0);
-	WriteGeometry(*fStrokeGeometry, fStrokeCache, contentMatrix, writeFlags, nullptr);
+	WriteGeometry(StrokeGeometry(), fStrokeCache, contentMatrix, writeFlags, nullptr);
 	RenderData* strokeData = GetStrokeData();
 	if (strokeData)
 	{
@@ -283,7 +285,7 @@ ShapePath::UpdateResources(Renderer& renderer) const
 	{
 		renderer.QueueUpdate(fFillGeometry);
 	}
-	if (IsStrokeVisible() && fStrokeGeometry->GetStoredOnGPU())
+	if (IsStrokeVisible() && fStrokeGeometry && fStrokeGeometry->GetStoredOnGPU())
 	{
 		renderer.QueueUpdate(fStrokeGeometry);
 	}
@@ -321,7 +323,7 @@ ShapePath::GetFillVertexCount() const
 int
 ShapePath::GetStrokeVertexCount() const
 {
-	unsigned int allocated = fStrokeGeometry->GetVerticesAllocated();
+	unsigned int allocated = fStrokeGeometry ? fStrokeGeometry->GetVerticesAllocated() : 0;
 	return allocated ? (int)allocated : fTesselator->GetStrokeVertexCount();
 }
 
@@ -335,8 +337,20 @@ ShapePath::SetFillVertexColor(int index, uint32_t color)
 bool
 ShapePath::SetStrokeVertexColor(int index, uint32_t color)
 {
-	fStrokeGeometry->AttachPerVertexColors(&fStrokeCache.fColors, (unsigned int)GetStrokeVertexCount());
-	return index >= 0 && fStrokeGeometry->SetVertexColor((unsigned int)index, color);
+	Geometry& geometry = StrokeGeometry();
+	geometry.AttachPerVertexColors(&fStrokeCache.fColors, (unsigned int)GetStrokeVertexCount());
+	return index >= 0 && geometry.SetVertexColor((unsigned int)index, color);
+}
+
+Geometry&
+ShapePath::StrokeGeometry()
+{
+	if (!fStrokeGeometry)
+	{
+		fStrokeGeometry = new Geometry(fFillGeometry->GetAllocator(), Geometry::kTriangleStrip,
+			fTesselator->GetStrokeVertexCount(), 0, false);
+	}
+	return *fStrokeGeometry;
 }
 
 } // namespace Kav

@@ -537,6 +537,41 @@ TEST_F(RendererBatch, ABatchIsSizedForTheLastFrame)
 	}
 }
 
+// 4000 quads take 24000 batch vertices, more than the largest batch geometry
+// (16384). The first frame takes five 1024-vertex geometries, then doubles
+// (2048, 4096, 8192, 16384) instead of taking twenty more small ones; from
+// the second frame on two draws, neither larger than the largest geometry,
+// hold every quad (the frame's last vertex is drawn once).
+TEST_F(RendererBatch, ALargeFrameIsDrawnInBoundedBatches)
+{
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	for (int frame = 0; frame < 3; frame++)
+	{
+		renderer.Begin();
+		for (int i = 0; i < 4000; i++)
+		{
+			renderer.Insert(&data);
+		}
+		renderer.EndFrame();
+		std::vector<Call> draws = Draws();
+		size_t geometryBinds = renderer.Back().Named("bindGeometry").size();
+		renderer.Swap();
+		if (frame == 0)
+		{
+			EXPECT_EQ(9u, geometryBinds);
+			continue;
+		}
+		ASSERT_EQ(2u, draws.size());
+		long vertices = 0;
+		for (const Call& draw : draws)
+		{
+			EXPECT_LE(draw.arguments[1], 16384);
+			vertices += draw.arguments[1];
+		}
+		EXPECT_EQ(4000 * 6 - 1, vertices);
+	}
+}
+
 TEST_F(RendererBatch, ResourcesAreMadeInSwapAndReleasedThroughTheQueues)
 {
 	Geometry* gpuGeometry = Keep(MakeGeometry(Geometry::kTriangles, 3, true));

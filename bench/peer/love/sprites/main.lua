@@ -33,6 +33,15 @@ local function threadCPU()
 	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
 end
 
+-- The process's peak resident memory in KB, -1 off Linux.
+local function peakKB()
+	local file = io.open("/proc/self/status")
+	if not file then return -1 end
+	local status = file:read("*a")
+	file:close()
+	return tonumber(status:match("VmHWM:%s*(%d+)")) or -1
+end
+
 local image
 local xs, ys, vxs, vys = {}, {}, {}, {}
 local frame = 0
@@ -76,8 +85,8 @@ function love.update()
 
 	if frame >= FRAMES then
 		local frames = lastFrame - startFrame
-		print(string.format("bench love images N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-			N, W, H, frames, (lastTime - startTime) * 1000 / frames, (lastCPU - startCPU) / frames))
+		print(string.format("bench love images N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f peak-kb=%d",
+			N, W, H, frames, (lastTime - startTime) * 1000 / frames, (lastCPU - startCPU) / frames, peakKB()))
 		love.event.quit()
 	end
 end
