@@ -266,7 +266,10 @@ TextObject::RebuildBitmap()
 	}
 	const char* text = fText.empty() ? " " : fText.c_str();
 	float baselineOffset = 0.0f;
-	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
+	BitmapPaint* kept = fTextMask ? fTextMask->GetPaint() : nullptr;
+	BitmapPaint* paint = kept && kept->UpdateTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset)
+		? kept
+		: BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
 	if (!paint)
 	{
 		fBitmapFailed = true;
@@ -281,9 +284,16 @@ TextObject::RebuildBitmap()
 		bw *= sx;
 		bh *= sy;
 	}
-	// The old bitmap's texture waits in the release queue for frames in flight.
-	delete fTextMask;
-	fTextMask = new BitmapMask(paint, bw, bh);
+	if (paint == kept)
+	{
+		fTextMask->SetContentSize(bw, bh);
+	}
+	else
+	{
+		// The old bitmap's texture waits in the release queue for frames in flight.
+		delete fTextMask;
+		fTextMask = new BitmapMask(paint, bw, bh);
+	}
 	fHasBitmap = true;
 	fIsMaskMatrixDirty = true;
 	SetSelfBounds(bw, bh);

@@ -25,35 +25,75 @@ int sMaxTextureSize = 4096;
 LinuxTextBitmap* sKeptFirst = nullptr;
 std::mutex sKeptMutex;
 
-} // namespace
-
-// A Pango layout set up for a Cairo A8 surface. Measuring and rendering use
-// the same options, so the text fits the box it was measured for; the
-// bitmap keeps the layout it measured with until it renders, so that a text
-// is laid out once.
-class LinuxTextBitmap::Layout
+// The Pango context every layout of a thread shares (Pango's font maps are
+// per thread): set up once for Cairo A8 surfaces, with unhinted advances so
+// a line measures the same at every position. Freed when its thread ends.
+class ThreadContext
 {
 	public:
-		Layout(const std::string& text, const PangoFontDescription* font) :
-			fLayout(nullptr)
+		~ThreadContext()
 		{
-			// The layout's context takes the surface's options; it keeps no
-			// reference to the surface or the Cairo context.
+			if (fContext) { g_object_unref(fContext); }
+		}
+
+		PangoContext* Get()
+		{
+			if (!fContext) { fContext = Create(); }
+			return fContext;
+		}
+
+	private:
+		static PangoContext* Create()
+		{
+			// The context takes the surface's options; it keeps no reference
+			// to the surface or the Cairo context.
 			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-			cairo_t* context = cairo_create(surface);
-			fLayout = pango_cairo_create_layout(context);
-			cairo_destroy(context);
+			cairo_t* cairo = cairo_create(surface);
+			PangoContext* context = pango_cairo_create_context(cairo);
+			cairo_destroy(cairo);
 			cairo_surface_destroy(surface);
 
 			cairo_font_options_t* options = cairo_font_options_create();
 			cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-			// Unhinted advances: a line measures the same at every position.
 			cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-			pango_cairo_context_set_font_options(pango_layout_get_context(fLayout), options);
+			pango_cairo_context_set_font_options(context, options);
 			cairo_font_options_destroy(options);
-			pango_layout_context_changed(fLayout);
+			return context;
+		}
 
+	private:
+		PangoContext* fContext = nullptr;
+};
+
+thread_local ThreadContext tContext;
+
+} // namespace
+
+// A Pango layout on the thread's context. Measuring and rendering use the
+// same options, so the text fits the box it was measured for; the bitmap
+// keeps the layout it measured with until it renders, so that a text is
+// laid out once.
+class LinuxTextBitmap::Layout
+{
+	public:
+		Layout(const std::string& text, const PangoFontDescription* font) :
+			fLayout(pango_layout_new(tContext.Get()))
+		{
 			pango_layout_set_font_description(fLayout, font);
+			pango_layout_set_text(fLayout, text.c_str(), (int)text.size());
+		}
+
+		// Another text on the same layout, unwrapped and left-aligned as a
+		// new one; Pango keeps what it can of its earlier work.
+		void Reset(const std::string& text, const PangoFontDescription* font)
+		{
+			pango_layout_set_width(fLayout, -1);
+			pango_layout_set_alignment(fLayout, PANGO_ALIGN_LEFT);
+			const PangoFontDescription* current = pango_layout_get_font_description(fLayout);
+			if (!current || !pango_font_description_equal(current, font))
+			{
+				pango_layout_set_font_description(fLayout, font);
+			}
 			pango_layout_set_text(fLayout, text.c_str(), (int)text.size());
 		}
 
@@ -146,16 +186,23 @@ class LinuxTextBitmap::Layout
 namespace
 {
 
-// Pango takes only valid UTF-8.
-std::string
-ValidText(const char* text)
+// Pango takes only valid UTF-8: out gets text, mended where it is not.
+void
+AssignValidText(std::string& out, const char* text)
 {
-	if (!text) { return std::string(); }
-
+	if (!text)
+	{
+		out.clear();
+		return;
+	}
+	if (g_utf8_validate(text, -1, nullptr))
+	{
+		out.assign(text);
+		return;
+	}
 	gchar* valid = g_utf8_make_valid(text, -1);
-	std::string result(valid);
+	out.assign(valid);
 	g_free(valid);
-	return result;
 }
 
 // Pango keeps a paragraph's width in 32-bit units of 1/1024 pixel: past 2^21
@@ -172,20 +219,18 @@ MaxLaidOutCharacters(const PangoFontDescription* font)
 	return (size_t)((double)(INT_MAX / PANGO_SCALE) / (8.0 * size));
 }
 
-// The text cut after at most maxCharacters characters; ratio is how many
-// times longer the whole text is (1 when it fits).
-std::string
-BoundedText(std::string text, size_t maxCharacters, double& ratio)
+// Cuts the text after at most maxCharacters characters; the result is how
+// many times longer the whole text was (1 when it fits).
+double
+BoundText(std::string& text, size_t maxCharacters)
 {
-	ratio = 1.0;
-	if (text.size() <= maxCharacters) { return text; }
+	if (text.size() <= maxCharacters) { return 1.0; }
 	glong length = g_utf8_strlen(text.c_str(), (gssize)text.size());
-	if ((size_t)length <= maxCharacters) { return text; }
+	if ((size_t)length <= maxCharacters) { return 1.0; }
 
 	const char* end = g_utf8_offset_to_pointer(text.c_str(), (glong)maxCharacters);
-	ratio = (double)length / (double)maxCharacters;
 	text.resize((size_t)(end - text.c_str()));
-	return text;
+	return (double)length / (double)maxCharacters;
 }
 
 // The next multiple of 4 above the integer part, unless it is one already.
@@ -235,25 +280,56 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
 	fWidth(0),
 	fHeight(0),
-	fIsMultiline(width > 0),
+	fIsMultiline(false),
 	fAlignment(AlignmentForName(alignment)),
 	fBaselineOffset(0.0f),
 	fBits(nullptr),
+	fBitsCapacity(0),
+	fIsRendered(false),
+	fKeepsBuffers(false),
 	fKeptPrevious(nullptr),
 	fKeptNext(nullptr)
 {
-	double cutRatio = 1.0;
-	fText = BoundedText(ValidText(text), MaxLaidOutCharacters(fFont), cutRatio);
+	LayOut(text, width, height, maxTextureSize);
+}
+
+LinuxTextBitmap::~LinuxTextBitmap()
+{
+	DropLayout();
+	ReleaseBits();
+	pango_font_description_free(fFont);
+}
+
+void
+LinuxTextBitmap::SetText(
+	const char* text, const PangoFontDescription* font, int width, int height,
+	const char* alignment, int maxTextureSize)
+{
+	fKeepsBuffers = true;
+	if (font && !pango_font_description_equal(font, fFont))
+	{
+		pango_font_description_free(fFont);
+		fFont = pango_font_description_copy(font);
+	}
+	fAlignment = AlignmentForName(alignment);
+	LayOut(text, width, height, maxTextureSize);
+}
+
+void
+LinuxTextBitmap::LayOut(const char* text, int width, int height, int maxTextureSize)
+{
+	AssignValidText(fText, text);
+	double cutRatio = BoundText(fText, MaxLaidOutCharacters(fFont));
+	fIsMultiline = width > 0;
 	if (!fIsMultiline && fText.find('\n') != std::string::npos)
 	{
 		fIsMultiline = true;
 		height = 0;
 	}
+	fIsRendered = false;
 
 	// Lines break inside the given width, else only at the texture's limit.
-	Layout* kept = new Layout(fText, fFont);
-	KeepLayout(kept);
-	Layout& layout = *kept;
+	Layout& layout = LayoutForThisThread();
 	if (fIsMultiline)
 	{
 		layout.WrapInside(width > 0 ? width : maxTextureSize);
@@ -280,29 +356,55 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fBaselineOffset = (float)(fHeight * 0.5 - layout.GetBaseline());
 }
 
-LinuxTextBitmap::~LinuxTextBitmap()
+LinuxTextBitmap::Layout&
+LinuxTextBitmap::LayoutForThisThread()
 {
+	if (fLayout && fLayoutThread == std::this_thread::get_id())
+	{
+		fLayout->Reset(fText, fFont);
+		return *fLayout;
+	}
 	DropLayout();
-	FreeBits();
-	pango_font_description_free(fFont);
+	Layout* layout = new Layout(fText, fFont);
+	KeepLayout(layout);
+	return *layout;
 }
 
+// The buffer of a text that changes is kept for its next pixels.
 void*
 LinuxTextBitmap::GetBits(Kav_Allocator* context)
 {
-	if (fBits) { return fBits; }
+	if (fBits && fIsRendered) { return fBits; }
 
 	size_t size = (size_t)fWidth * fHeight;
-	fBits = (uint8_t*)calloc(size ? size : 1, 1);
+	if (fBits && size <= fBitsCapacity)
+	{
+		memset(fBits, 0, size);
+	}
+	else
+	{
+		ReleaseBits();
+		fBits = (uint8_t*)calloc(size ? size : 1, 1);
+		fBitsCapacity = fBits ? (size ? size : 1) : 0;
+	}
 	if (fBits && size) { Render(fBits); }
+	fIsRendered = fBits != nullptr;
 	return fBits;
 }
 
 void
 LinuxTextBitmap::FreeBits()
 {
+	if (!fKeepsBuffers) { ReleaseBits(); }
+}
+
+void
+LinuxTextBitmap::ReleaseBits()
+{
 	free(fBits);
 	fBits = nullptr;
+	fBitsCapacity = 0;
+	fIsRendered = false;
 }
 
 void
@@ -359,7 +461,7 @@ LinuxTextBitmap::Render(uint8_t* bits)
 		layout->SetAlignment(fAlignment);
 	}
 	layout->Draw(bits, fWidth, fHeight);
-	if (!fresh) { DropLayout(); }
+	if (!fresh && !fKeepsBuffers) { DropLayout(); }
 }
 
 } // namespace Kav
