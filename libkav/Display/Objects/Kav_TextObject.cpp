@@ -196,17 +196,24 @@ TextObject::EnsureBitmap()
 	}
 }
 
-// The last bitmap stays the fill until the new one replaces it, so a frame
-// never shows the text missing.
+// The last bitmap stays the mask until the new one replaces it, so a frame
+// never shows the text missing. The bounds may change with the text, so the
+// ancestors' bounds and the stage learn of it now; geometry and mask matrix
+// change at the rebuild, and only when the size does.
 void
 TextObject::DropBitmap()
 {
 	fHasBitmap = false;
 	fBitmapFailed = false;
+	Invalidate(kStageBoundsFlag);
+}
+
+void
+TextObject::DropScaledFont()
+{
 	delete fScaledFont;
 	fScaledFont = nullptr;
-	Invalidate(kGeometryFlag | kMaskUniformFlag | kStageBoundsFlag);
-	GetPath().SetPathFlags(ClosedPath::kFillVertices | ClosedPath::kStrokeVertices);
+	DropBitmap();
 }
 
 void
@@ -223,7 +230,7 @@ TextObject::UpdateScaledFont()
 	{
 		if (fScaledFont)
 		{
-			DropBitmap();
+			DropScaledFont();
 		}
 		return;
 	}
@@ -235,7 +242,7 @@ TextObject::UpdateScaledFont()
 			return;
 		}
 	}
-	DropBitmap();
+	DropScaledFont();
 	fScaledFont = fFont->Clone(fDisplay.GetAllocator());
 	if (fScaledFont)
 	{
@@ -284,6 +291,12 @@ TextObject::RebuildBitmap()
 		bw *= sx;
 		bh *= sy;
 	}
+	float oldWidth = -1.0f;
+	float oldHeight = -1.0f;
+	if (fTextMask)
+	{
+		fTextMask->GetContentSize(oldWidth, oldHeight);
+	}
 	if (paint == kept)
 	{
 		fTextMask->SetContentSize(bw, bh);
@@ -295,8 +308,13 @@ TextObject::RebuildBitmap()
 		fTextMask = new BitmapMask(paint, bw, bh);
 	}
 	fHasBitmap = true;
-	fIsMaskMatrixDirty = true;
-	SetSelfBounds(bw, bh);
+	// A text of the same size keeps its rect and mask matrix: only the mask's
+	// pixels changed.
+	if (bw != oldWidth || bh != oldHeight)
+	{
+		fIsMaskMatrixDirty = true;
+		SetSelfBounds(bw, bh);
+	}
 }
 
 } // namespace Kav
