@@ -1,27 +1,36 @@
 #!/bin/sh
-# The engine against LÖVE 11.4 in a window: the sprite scene (bench/images
-# beside bench/peer/love/sprites) and the tween scene (bench/transitions,
-# tweens mode, beside bench/peer/love/transitions), 480x320 under Xvfb, both
+# The engine against LÖVE 11.4 in a window, 480x320 under one Xvfb, both
 # unpaced (orvane --window --unpaced; LÖVE with vsync off and a love.run
-# without its 1 ms sleep), each N on both sides in turn, best of BENCH_RUNS.
+# without its 1 ms sleep), the two sides alternating run by run:
+#   sprites      bench/images beside bench/peer/love/sprites (N images)
+#   transitions  bench/transitions, tweens mode, beside
+#                bench/peer/love/transitions (N tweens)
+#   texts        bench/texts beside bench/peer/love/texts: 1,000 texts
+#                changed every frame (LÖVE Text objects set anew)
+#   emitters     bench/emitters beside bench/peer/love/emitters: 20
+#                emitters of 500 particles (LÖVE particle systems)
 # Installs love and xvfb with apt-get when missing and builds a Release tree.
 #
 #   bench/peer/run.sh [N...]          (default N = 1000 5000 20000)
 #
-# Prints per scene and N: ms/frame of each side and the ratio engine / LÖVE,
-# the main thread's CPU ms/frame of each side and its ratio (both read
-# /proc/thread-self/stat in their frame loop; the drawing threads of the
-# software GL are not in it), and the 1-minute load average after the row.
+# Prints per scene and N: ms/frame of each side, best and median of
+# BENCH_RUNS runs, the ratio of the bests (engine / LÖVE), the main thread's
+# CPU ms/frame of the best runs (both read /proc/thread-self/stat in their
+# frame loop; the engine's replay thread and the drawing threads of the
+# software GL are not in it) and the 1-minute load average before and after
+# the row.
 #
 # Environment: BENCH_BUILD (default build-bench-rel), BENCH_RUNS (runs per
-# side, default 3: the best wall time of each side counts, since other
-# processes only ever slow a run), BENCH_FRAMES (default 200, 10 of them
-# warm-up).
+# side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up; the
+# emitter scenes warm up for 1.5 s first), BENCH_SCENES (default
+# "sprites transitions texts emitters"; texts and emitters run once, at
+# their own counts).
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench-rel}
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
+scenes=${BENCH_SCENES:-sprites transitions texts emitters}
 frames=${BENCH_FRAMES:-200}
 
 if ! command -v love >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
@@ -73,12 +82,30 @@ run_love_transitions() {
 	[ -n "$(printf '%s\n' "$out" | field)" ] && echo "$(printf '%s\n' "$out" | field) $(printf '%s\n' "$out" | move)"
 }
 
+run_orvane_texts() { orvane "$root/bench/texts" | field | sed 's/$/ -/'; }
+run_love_texts() { love2d "$root/bench/peer/love/texts" | field | sed 's/$/ -/'; }
+# Measured frames end the emitter scenes themselves, after their warm-up.
+run_orvane_emitters() {
+	timeout 600 "$build/orvane" --window --unpaced --frames 100000 --size 480x320 "$root/bench/emitters" 2>&1 | field | sed 's/$/ -/'
+}
+run_love_emitters() { love2d "$root/bench/peer/love/emitters" | field | sed 's/$/ -/'; }
+
 [ $# -gt 0 ] || set -- 1000 5000 20000
 
-printf '%-11s %-6s %10s %10s %7s   %9s %9s %7s   %s\n' scene N orvane-ms love-ms ratio \
-	orv-cpu love-cpu ratio 'load (moving ms: orvane / love)'
-for scene in sprites transitions; do
-	for n in "$@"; do
+# Lines "ms cpu move" on standard input -> "best-ms median-ms cpu-of-best move-of-best".
+summary() {
+	sort -n | awk '{ ms[NR] = $1; cpu[NR] = $2; mv[NR] = $3 }
+		END { if (NR == 0) exit 1; m = (NR % 2) ? ms[(NR + 1) / 2] : (ms[NR / 2] + ms[NR / 2 + 1]) / 2;
+			print ms[1], m, cpu[1], mv[1] }'
+}
+
+printf '%-11s %-6s %17s %17s %7s   %8s %8s   %s\n' scene N 'orvane best/med' 'love best/med' ratio \
+	orv-cpu love-cpu 'load before, after (moving ms: orvane / love)'
+for scene in $scenes; do
+	counts="$*"
+	case $scene in texts | emitters) counts=- ;; esac
+	for n in $counts; do
+		before=$(cut -d ' ' -f 1 /proc/loadavg)
 		ours=""
 		theirs=""
 		i=0
@@ -89,13 +116,14 @@ for scene in sprites transitions; do
 "
 			i=$((i + 1))
 		done
-		o=$(printf '%s' "$ours" | grep . | sort -n | head -n 1 || true)
-		t=$(printf '%s' "$theirs" | grep . | sort -n | head -n 1 || true)
+		o=$(printf '%s' "$ours" | grep . | summary || true)
+		t=$(printf '%s' "$theirs" | grep . | summary || true)
 		if [ -z "$o" ] || [ -z "$t" ]; then
 			echo "$scene N=$n: a run printed no frame time" >&2
 			exit 1
 		fi
-		load=$(cut -d ' ' -f 1 /proc/loadavg)
-		echo "$scene $n $o $t $load" | awk '{ printf "%-11s %-6s %10.3f %10.3f %7.3f   %9.3f %9.3f %7s   %s", $1, $2, $3, $6, $3 / $6, $4, $7, ($7 > 0 ? sprintf("%.3f", $4 / $7) : "-"), $9; if ($5 != "-") printf " (%s / %s)", $5, $8; printf "\n" }'
+		after=$(cut -d ' ' -f 1 /proc/loadavg)
+		[ "$n" = - ] && n=$(case $scene in texts) echo 1000 ;; *) echo 10000 ;; esac)
+		echo "$scene $n $o $t $before $after" | awk '{ printf "%-11s %-6s %8.3f %8.3f %8.3f %8.3f %7.3f   %8.3f %8.3f   %s, %s", $1, $2, $3, $4, $7, $8, $3 / $7, $5, $9, $11, $12; if ($6 != "-") printf " (%s / %s)", $6, $10; printf "\n" }'
 	done
 done
