@@ -84,13 +84,13 @@ class LinuxTextBitmap::Layout
 		}
 
 		// Another text on the same layout, unwrapped and left-aligned as a
-		// new one; Pango keeps what it can of its earlier work.
+		// new one (font null: the font stays); Pango keeps what it can of
+		// its earlier work.
 		void Reset(const std::string& text, const PangoFontDescription* font)
 		{
 			pango_layout_set_width(fLayout, -1);
 			pango_layout_set_alignment(fLayout, PANGO_ALIGN_LEFT);
-			const PangoFontDescription* current = pango_layout_get_font_description(fLayout);
-			if (!current || !pango_font_description_equal(current, font))
+			if (font)
 			{
 				pango_layout_set_font_description(fLayout, font);
 			}
@@ -287,6 +287,7 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fBitsCapacity(0),
 	fIsRendered(false),
 	fKeepsBuffers(false),
+	fIsLayoutFontStale(false),
 	fKeptPrevious(nullptr),
 	fKeptNext(nullptr)
 {
@@ -310,6 +311,7 @@ LinuxTextBitmap::SetText(
 	{
 		pango_font_description_free(fFont);
 		fFont = pango_font_description_copy(font);
+		fIsLayoutFontStale = true;
 	}
 	fAlignment = AlignmentForName(alignment);
 	LayOut(text, width, height, maxTextureSize);
@@ -361,9 +363,11 @@ LinuxTextBitmap::LayoutForThisThread()
 {
 	if (fLayout && fLayoutThread == std::this_thread::get_id())
 	{
-		fLayout->Reset(fText, fFont);
+		fLayout->Reset(fText, fIsLayoutFontStale ? fFont : nullptr);
+		fIsLayoutFontStale = false;
 		return *fLayout;
 	}
+	fIsLayoutFontStale = false;
 	DropLayout();
 	Layout* layout = new Layout(fText, fFont);
 	KeepLayout(layout);

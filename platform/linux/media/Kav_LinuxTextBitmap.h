@@ -91,6 +91,8 @@ class LinuxTextBitmap : public PlatformBitmap
 		bool fIsRendered;
 		// Set by SetText: layout and pixel buffer outlive each render.
 		bool fKeepsBuffers;
+		// fFont changed since the kept layout took it.
+		bool fIsLayoutFontStale;
 		// The layout last measured with, kept for the next render.
 		std::unique_ptr<Layout> fLayout;
 		std::thread::id fLayoutThread;
