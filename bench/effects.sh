@@ -2,19 +2,25 @@
 # The effects benchmark: bench/images drawn through effects in each case
 # (ORVANE_BENCH_CASE, see bench/images/effects.lua) against the same number
 # of images without effects, 200 frames of 480x320 headless each. The blur
-# case is also set against bench/reference drawing the same two-pass blur
-# the raw way (orvane-bench-reference --blur). Builds a Release tree first
-# when needed.
+# case is also set against two raw programs (bench/reference): one doing its
+# steady work, the two passes once and the kept result composited every
+# frame (orvane-bench-reference --blur-once), as the engine keeps its passes
+# while nothing they read changes; and one blurring every frame
+# (--blur), which compares the engine's kept passes with work it no longer
+# does. Builds a Release tree first when needed.
 #
 #   bench/effects.sh [CASE...]      (default: single graph effects blur multiply graphlive)
 #
-# Environment as bench/run.sh: BENCH_BUILD, BENCH_RUNS (best of, default 3),
+# Prints ms/frame best and median of BENCH_RUNS runs of each side (the sides
+# alternate run by run), the ratio of the bests, and the load average.
+#
+# Environment as bench/run.sh: BENCH_BUILD, BENCH_RUNS (default 5),
 # BENCH_FRAMES (default 200).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench-rel}
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 frames=${BENCH_FRAMES:-200}
 size=480x320
 
@@ -28,30 +34,27 @@ fi
 
 [ $# -gt 0 ] || set -- single graph effects blur multiply graphlive
 
-# "... ms/frame=X cpu-ms/frame=Y" -> "X Y"; the best run by wall time.
-field() { sed -n 's/.* ms\/frame=\([0-9.]*\) cpu-ms\/frame=\([0-9.-]*\).*/\1 \2/p'; }
-# measure CASE N (CASE "plain": no effects): the best "ms cpu-ms" of the runs.
-measure() {
-	out=""
-	i=0
-	while [ $i -lt "$runs" ]; do
-		out="$out$(ORVANE_BENCH_CASE=$1 ORVANE_BENCH_N=$2 "$build/orvane" --frames "$frames" --size $size "$root/bench/images" | field)
-"
-		i=$((i + 1))
-	done
-	printf '%s' "$out" | sort -n | head -n 1
+# "... ms/frame=X cpu-ms/frame=Y" -> "X"
+field() { sed -n 's/.* ms\/frame=\([0-9.]*\) cpu-ms\/frame=.*/\1/p'; }
+engine() { ORVANE_BENCH_CASE=$1 ORVANE_BENCH_N=$2 "$build/orvane" --frames "$frames" --size $size "$root/bench/images" | field; }
+reference() { "$build/orvane-bench-reference" "$2" "$frames" "$1" | field; }
+# Times on standard input -> "best median".
+summary() {
+	sort -n | awk '{ t[NR] = $1 } END { if (NR == 0) exit 1; print t[1], (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
-
-# The raw reference's best "ms cpu-ms" for the blur of N images.
-measure_reference() {
-	out=""
+# compare "A-COMMAND" "B-COMMAND": both in turn, runs times; "bestA medA bestB medB".
+compare() {
+	a=""
+	b=""
 	i=0
 	while [ $i -lt "$runs" ]; do
-		out="$out$("$build/orvane-bench-reference" "$1" "$frames" --blur | field)
+		a="$a$($1)
+"
+		b="$b$($2)
 "
 		i=$((i + 1))
 	done
-	printf '%s' "$out" | sort -n | head -n 1
+	ra=$(printf '%s' "$a" | grep . | summary) && rb=$(printf '%s' "$b" | grep . | summary) && echo "$ra $rb"
 }
 
 # Images per case, for its plain yardstick.
@@ -64,26 +67,17 @@ count() {
 	esac
 }
 
-printf '%-10s %6s %12s %12s %8s\n' case N ms/frame plain-ms ratio
+printf '%-22s %6s %17s %17s %8s\n' case N 'best/median ms' 'against best/med' ratio
+row() { echo "$1 $2 $3" | awk '{ printf "%-22s %6d %8.3f %8.3f %8.3f %8.3f %8.3f\n", $1, $2, $3, $4, $5, $6, $3 / $5 }'; }
 for c in "$@"; do
 	n=$(count "$c")
-	e=$(measure "$c" "$n")
-	p=$(measure plain "$n")
-	if [ -z "$e" ] || [ -z "$p" ]; then
-		echo "case $c printed no frame time" >&2
-		exit 1
-	fi
-	echo "$c $n $e $p" | awk '{ printf "%-10s %6d %12.3f %12.3f %8.3f\n", $1, $2, $3, $5, $3 / $5 }'
+	r=$(compare "engine $c $n" "engine plain $n") || { echo "case $c printed no frame time" >&2; exit 1; }
+	row "$c/plain" "$n" "$r"
 	if [ "$c" = blur ]; then
-		blur=$e
+		r=$(compare "engine blur $n" "reference --blur-once $n") || { echo "the blur reference printed no frame time" >&2; exit 1; }
+		row "blur/raw-kept-passes" "$n" "$r"
+		r=$(compare "engine blur $n" "reference --blur $n") || { echo "the blur reference printed no frame time" >&2; exit 1; }
+		row "blur/raw-every-frame" "$n" "$r"
 	fi
 done
-if [ -n "${blur:-}" ]; then
-	r=$(measure_reference "$(count blur)")
-	if [ -z "$r" ]; then
-		echo "the blur reference printed no frame time" >&2
-		exit 1
-	fi
-	echo "$blur $r" | awk '{ printf "blur against the raw reference: %.3f / %.3f ms/frame = %.3f\n", $1, $3, $1 / $3 }'
-fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -13,6 +13,7 @@ namespace Kav
 {
 
 struct BlendMode;
+class CPUResource;
 class FrameBufferObject;
 class Texture;
 class Uniform;
@@ -86,6 +87,11 @@ class CommandBuffer
 		// replay itself only draws: called in the renderer's Swap, on the
 		// thread that made the context current for it.
 		virtual void PrepareForExecute() {}
+		// Takes a GPU resource's update from the renderer's Swap, to be done
+		// at the start of Execute, on the thread that replays, with what it
+		// needs copied now; false when this backend does not take it, and
+		// Swap updates the resource at once.
+		virtual bool DeferUpdate(CPUResource* /*resource*/) { return false; }
 
 		virtual void InitializeFBO() = 0;
 		virtual void InitializeCachedParams() = 0;

@@ -726,7 +726,8 @@ Renderer::Swap()
 	for (int i = 0; i < fUpdateQueue.Length(); i++)
 	{
 		CPUResource* resource = fUpdateQueue[i];
-		if (GPUResource* gpuResource = resource->GetGPUResource())
+		GPUResource* gpuResource = resource->GetGPUResource();
+		if (gpuResource && !fBackCommandBuffer->DeferUpdate(resource))
 		{
 			gpuResource->Update(resource);
 		}

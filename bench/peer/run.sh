@@ -7,6 +7,10 @@
 #                200 groups nested 10 deep, turning and scaling; no N)
 #   transitions  bench/transitions (tweens mode) beside
 #                bench/peer/love/transitions, for each N
+#   texts        bench/texts beside bench/peer/love/texts: 1,000 texts
+#                changed every frame (LÖVE Text objects set anew; no N)
+#   emitters     bench/emitters beside bench/peer/love/emitters: 20
+#                emitters of 500 particles (LÖVE particle systems; no N)
 # Installs love and xvfb with apt-get when missing and builds a Release tree.
 #
 #   bench/peer/run.sh [N...]          (default N = 1000 5000 20000)
@@ -22,15 +26,16 @@
 # the growth per sprite between the smallest and the largest N.
 #
 # Environment: BENCH_BUILD (default build-bench-rel), BENCH_RUNS (runs per
-# side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up),
-# BENCH_SCENES (default "sprites nested transitions").
+# side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up; the
+# emitter scenes warm up for 1.5 s first and end themselves), BENCH_SCENES
+# (default "sprites nested transitions texts emitters").
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench-rel}
 runs=${BENCH_RUNS:-5}
 frames=${BENCH_FRAMES:-200}
-scenes=${BENCH_SCENES:-sprites nested transitions}
+scenes=${BENCH_SCENES:-sprites nested transitions texts emitters}
 
 if ! command -v love >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
 	export DEBIAN_FRONTEND=noninteractive
@@ -68,10 +73,14 @@ fields() {
 }
 
 # The frames a run presented must be the frames it ran (the engine's
-# --frames N presents N; LÖVE presents once per update, also N).
+# --frames N presents N; LÖVE presents once per update, also N). A scene
+# that ends itself after its warm-up (the emitters) presents at least its
+# measured frames.
 checkswaps() {
 	swaps=$(sed -n 's/^swaps=\([0-9]*\)$/\1/p' "$1" | tail -n 1)
-	if [ -z "$swaps" ] || [ "$swaps" -lt "$frames" ] || [ "$swaps" -gt $((frames + 2)) ]; then
+	most=$((frames + 2))
+	[ "$3" = ends-itself ] && most=$((swaps + 0))
+	if [ -z "$swaps" ] || [ "$swaps" -lt "$frames" ] || [ "$swaps" -gt "$most" ]; then
 		echo "$2: ${swaps:-no} presents for $frames frames" >&2
 		cat "$1" >&2
 		exit 1
@@ -93,6 +102,14 @@ run_orvane_transitions() {
 	sed -i "s/^\(bench transitions .*ms\/frame=[0-9.]* .*\)$/\1 cpu-ms\/frame=$cpu/" "$work/out"
 }
 run_love_transitions() { BENCH_N=$1 BENCH_MODE=tweens love2d "$root/bench/peer/love/transitions"; }
+run_orvane_texts() { orvane "$root/bench/texts"; }
+run_love_texts() { love2d "$root/bench/peer/love/texts"; }
+# The measured frames end the emitter scenes, after their warm-up.
+run_orvane_emitters() {
+	LD_PRELOAD=$swapcount timeout 600 "$build/orvane" --window --unpaced --frames 100000 --size 480x320 \
+		"$root/bench/emitters" >"$work/out" 2>&1 || true
+}
+run_love_emitters() { love2d "$root/bench/peer/love/emitters"; }
 
 # Column $2 of the lines in file $1: "best median".
 summary() { cut -d ' ' -f "$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%s %s", v[1], v[int((NR + 1) / 2)] }'; }
@@ -108,7 +125,9 @@ printf '%-11s %-6s %17s %17s %11s   %15s %15s %11s\n' '' '' 'best median' 'best 
 memory=""
 for scene in $scenes; do
 	counts=$*
-	[ "$scene" = nested ] && counts=-
+	case $scene in nested | texts | emitters) counts=- ;; esac
+	ends=""
+	[ "$scene" = emitters ] && ends=ends-itself
 	for n in $counts; do
 		: >"$work/ours"
 		: >"$work/theirs"
@@ -116,10 +135,10 @@ for scene in $scenes; do
 		i=0
 		while [ $i -lt "$runs" ]; do
 			run_orvane_$scene "$n"
-			checkswaps "$work/out" "orvane $scene $n"
+			checkswaps "$work/out" "orvane $scene $n" $ends
 			fields "$work/out" >>"$work/ours" || { echo "orvane $scene $n: no frame time" >&2; cat "$work/out" >&2; exit 1; }
 			run_love_$scene "$n"
-			checkswaps "$work/out" "love $scene $n"
+			checkswaps "$work/out" "love $scene $n" $ends
 			fields "$work/out" >>"$work/theirs" || { echo "love $scene $n: no frame time" >&2; cat "$work/out" >&2; exit 1; }
 			i=$((i + 1))
 		done

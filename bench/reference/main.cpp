@@ -3,7 +3,7 @@
 // bouncing inside 480x320, same seed, same motion) in one draw call a frame,
 // the vertex buffer rebuilt on the CPU and uploaded every frame.
 //
-//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L] [--blur]
+//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L] [--blur] [--blur-once]
 //
 // N defaults to ORVANE_BENCH_N, else 5000; FRAMES to 200. Each frame ends as
 // the engine's headless surface does: submitted (glFlush), then the previous
@@ -24,6 +24,9 @@
 // atlas (one draw), the vertical pass from it into a second atlas (one
 // draw), then the balls composited onto the screen from that (one draw),
 // with filter.blurGaussian's defaults (2 samples each side, sigma 128).
+// --blur-once does the two passes in the first frame only and afterwards
+// composites the kept result: the steady work of the engine's blur case,
+// whose effects keep their passes while nothing they read changes.
 // Frame time is wall time between the starts of frame 11 and of the last;
 // the main thread's CPU time over the same frames is printed beside it.
 
@@ -590,17 +593,21 @@ DrawPass(const Blur& blur, const Target& target, const std::vector<Vertex>& quad
 	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)quads.size());
 }
 
-// Both passes into the atlases, then the balls from the second onto the
-// screen (the vertices hold each ball's quad sampling its tile).
+// Both passes into the atlases (unless the last ones are kept), then the
+// balls from the second onto the screen (the vertices hold each ball's quad
+// sampling its tile).
 void
-DrawBlurFrame(const Blur& blur, GLuint ball, std::vector<Vertex>& screen)
+DrawBlurFrame(const Blur& blur, GLuint ball, std::vector<Vertex>& screen, bool passes)
 {
-	glDisable(GL_BLEND);
-	glUseProgram(blur.pass);
-	glBindTexture(GL_TEXTURE_2D, ball);
-	DrawPass(blur, blur.across, blur.first, 1.0f / kSize, 0.0f);
-	glBindTexture(GL_TEXTURE_2D, blur.across.texture);
-	DrawPass(blur, blur.down, blur.second, 0.0f, 1.0f / blur.across.height);
+	if (passes)
+	{
+		glDisable(GL_BLEND);
+		glUseProgram(blur.pass);
+		glBindTexture(GL_TEXTURE_2D, ball);
+		DrawPass(blur, blur.across, blur.first, 1.0f / kSize, 0.0f);
+		glBindTexture(GL_TEXTURE_2D, blur.across.texture);
+		DrawPass(blur, blur.down, blur.second, 0.0f, 1.0f / blur.across.height);
+	}
 
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	glViewport(0, 0, kWidth, kHeight);
@@ -693,6 +700,7 @@ main(int argc, char** argv)
 {
 	bool finish = false;
 	bool blurred = false;
+	bool blurOnce = false;
 	Layout layout = kReference;
 	const char* ppm = nullptr;
 	std::vector<const char*> numbers;
@@ -702,6 +710,7 @@ main(int argc, char** argv)
 		else if (strcmp(argv[i], "--ppm") == 0 && i + 1 < argc) { ppm = argv[++i]; }
 		else if (strcmp(argv[i], "--layout") == 0 && i + 1 < argc) { layout = ParseLayout(argv[++i]); }
 		else if (strcmp(argv[i], "--blur") == 0) { blurred = true; }
+		else if (strcmp(argv[i], "--blur-once") == 0) { blurred = blurOnce = true; }
 		else { numbers.push_back(argv[i]); }
 	}
 	int n = ParseCount(numbers.size() > 0 ? numbers[0] : getenv("ORVANE_BENCH_N"), 5000);
@@ -778,7 +787,7 @@ main(int argc, char** argv)
 		}
 		if (blurred)
 		{
-			DrawBlurFrame(blur, ballTexture, vertices);
+			DrawBlurFrame(blur, ballTexture, vertices, !blurOnce || frame == 1);
 		}
 		else if (layout == kReference)
 		{
@@ -810,6 +819,8 @@ main(int argc, char** argv)
 	int measured = frames - kWarmup - 1;
 	double ms = std::chrono::duration<double, std::milli>(last - start).count() / measured;
 	printf("bench reference%s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f\n",
-		blurred ? "+blur" : "", n, kWidth, kHeight, measured, ms, (lastCPU - startCPU) / measured);
+		blurOnce ? "+blur-once" : blurred ? "+blur"
+										  : "",
+		n, kWidth, kHeight, measured, ms, (lastCPU - startCPU) / measured);
 	return 0;
 }

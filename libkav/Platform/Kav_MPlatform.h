@@ -123,6 +123,15 @@ class MPlatform
 		virtual PlatformBitmap* CreateTextBitmap(
 			const char* text, const PlatformFont* font, int width, int height,
 			const char* alignment, float& baselineOffset) const = 0;
+		// Lays another text out in a bitmap that CreateTextBitmap made, with
+		// the same arguments, so that a changing text keeps its bitmap; false
+		// (bitmap unchanged) where the platform cannot, and a new one is made.
+		virtual bool UpdateTextBitmap(
+			PlatformBitmap& /*bitmap*/, const char* /*text*/, const PlatformFont* /*font*/, int /*width*/,
+			int /*height*/, const char* /*alignment*/, float& /*baselineOffset*/) const
+		{
+			return false;
+		}
 		virtual bool SaveImageToPhotoLibrary(const char* path) const = 0;
 		// PNG when the path ends in ".png", else JPEG with quality 0 to 1.
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const = 0;

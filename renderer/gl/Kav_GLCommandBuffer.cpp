@@ -341,6 +341,50 @@ GLCommandBuffer::PrepareForExecute()
 	fUnbuiltPrograms.clear();
 }
 
+// The texture's GL object was made in an earlier Swap or in this one, and
+// stays until a later Swap: the replay finds it alive.
+bool
+GLCommandBuffer::DeferUpdate(CPUResource* resource)
+{
+	if (resource->GetType() != CPUResource::kTexture)
+	{
+		return false;
+	}
+	Texture* texture = static_cast<Texture*>(resource);
+	GLTexture* target = static_cast<GLTexture*>(resource->GetGPUResource());
+	if (const unsigned char* data = texture->GetData())
+	{
+		GLTexture::Upload upload = target->PrepareUpload(*texture);
+		size_t size = GLTexture::UploadSize(upload);
+		size_t start = fUploads.size();
+		fUploads.resize(start + sizeof(target) + sizeof(upload) + size);
+		unsigned char* out = fUploads.data() + start;
+		memcpy(out, &target, sizeof(target));
+		memcpy(out + sizeof(target), &upload, sizeof(upload));
+		memcpy(out + sizeof(target) + sizeof(upload), data, size);
+	}
+	texture->ReleaseData();
+	return true;
+}
+
+void
+GLCommandBuffer::ExecuteUploads()
+{
+	const unsigned char* in = fUploads.data();
+	const unsigned char* end = in + fUploads.size();
+	while (in < end)
+	{
+		GLTexture* target;
+		GLTexture::Upload upload;
+		memcpy(&target, in, sizeof(target));
+		memcpy(&upload, in + sizeof(target), sizeof(upload));
+		in += sizeof(target) + sizeof(upload);
+		target->DoUpload(upload, in);
+		in += GLTexture::UploadSize(upload);
+	}
+	fUploads.clear();
+}
+
 void
 GLCommandBuffer::InitializeFBO()
 {
@@ -480,6 +524,7 @@ GLCommandBuffer::ReadUniformValue(Opcode typed, int location)
 float
 GLCommandBuffer::Execute(bool measureGPU)
 {
+	ExecuteUploads();
 	BeginRead();
 	fReplayedProgram = NULL;
 	fReplayedGeometry = NULL;

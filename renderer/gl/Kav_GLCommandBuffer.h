@@ -89,6 +89,8 @@ class GLCommandBuffer : public CommandBuffer
 		virtual int GetCachedParam(QueryableParams param);
 		virtual float Execute(bool measureGPU);
 		virtual void PrepareForExecute();
+		// Texture pixels: copied now, uploaded first in Execute.
+		virtual bool DeferUpdate(CPUResource* resource);
 		virtual void InitializeFBO();
 		virtual void InitializeCachedParams();
 		virtual void CacheQueryParam(QueryableParams param);
@@ -118,6 +120,7 @@ class GLCommandBuffer : public CommandBuffer
 		void ExecuteBlend(uint32_t opcode);
 		void ExecuteRegion(uint32_t opcode);
 		void ExecuteDraw(uint32_t opcode);
+		void ExecuteUploads();
 		void ChooseColorScaleForm(uint32_t first, uint32_t count);
 		void LeaveColorScaleOne();
 
@@ -137,6 +140,9 @@ class GLCommandBuffer : public CommandBuffer
 		int32_t fCachedParams[kNumQueryableParams];
 		// Program versions bound while recording that had not been built yet.
 		std::vector<std::pair<GPUResource*, uint32_t>> fUnbuiltPrograms;
+		// Texture uploads for the start of the next Execute, each a record
+		// of its texture, its upload and its pixels; the capacity is kept.
+		std::vector<unsigned char> fUploads;
 };
 
 } // namespace Kav

@@ -23,13 +23,28 @@ GLWrapFor(Texture::_Wrap wrap)
 	}
 }
 
-// GL accepts 1, 2, 4 and 8; anything else keeps its default of 4.
-void
-SetUnpackAlignment(const Texture& texture)
+// GL accepts 1, 2, 4 and 8; anything else counts as its default of 4.
+int32_t
+UnpackAlignment(const Texture& texture)
 {
 	uint32_t alignment = texture.GetByteAlignment();
 	bool valid = alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8;
-	glPixelStorei(GL_UNPACK_ALIGNMENT, valid ? GLint(alignment) : 4);
+	return valid ? int32_t(alignment) : 4;
+}
+
+uint32_t
+BytesPerPixel(unsigned int format)
+{
+	switch (format)
+	{
+		case GL_LUMINANCE:
+		case GL_ALPHA:
+			return 1;
+		case GL_RGB:
+			return 3;
+		default:
+			return 4;
+	}
 }
 
 } // namespace
@@ -63,8 +78,50 @@ GLTexture::Specify(const Texture& texture)
 	fFormat = GLFormatFor(texture.GetFormat());
 	fWidth = texture.GetWidth();
 	fHeight = texture.GetHeight();
-	SetUnpackAlignment(texture);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(texture));
 	glTexImage2D(GL_TEXTURE_2D, 0, fFormat, fWidth, fHeight, 0, fFormat, GL_UNSIGNED_BYTE, texture.GetData());
+}
+
+GLTexture::Upload
+GLTexture::PrepareUpload(const Texture& texture)
+{
+	Upload upload;
+	upload.fFormat = GLFormatFor(texture.GetFormat());
+	upload.fWidth = texture.GetWidth();
+	upload.fHeight = texture.GetHeight();
+	upload.fAlignment = UnpackAlignment(texture);
+	upload.fIsSameShape = upload.fFormat == fFormat && upload.fWidth == fWidth && upload.fHeight == fHeight;
+	fFormat = upload.fFormat;
+	fWidth = upload.fWidth;
+	fHeight = upload.fHeight;
+	return upload;
+}
+
+// Every row but the last is padded to the alignment.
+size_t
+GLTexture::UploadSize(const Upload& upload)
+{
+	if (upload.fWidth == 0 || upload.fHeight == 0)
+	{
+		return 0;
+	}
+	size_t row = size_t(upload.fWidth) * BytesPerPixel(upload.fFormat);
+	size_t alignment = size_t(upload.fAlignment);
+	size_t paddedRow = (row + alignment - 1) / alignment * alignment;
+	return paddedRow * (upload.fHeight - 1) + row;
+}
+
+void
+GLTexture::DoUpload(const Upload& upload, const void* pixels) const
+{
+	glBindTexture(GL_TEXTURE_2D, GetName());
+	glPixelStorei(GL_UNPACK_ALIGNMENT, upload.fAlignment);
+	if (upload.fIsSameShape)
+	{
+		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload.fWidth, upload.fHeight, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
+		return;
+	}
+	glTexImage2D(GL_TEXTURE_2D, 0, upload.fFormat, upload.fWidth, upload.fHeight, 0, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
 }
 
 void
@@ -91,21 +148,9 @@ void
 GLTexture::Update(CPUResource* resource)
 {
 	Texture* texture = static_cast<Texture*>(resource);
-	const unsigned char* data = texture->GetData();
-	if (data)
+	if (const unsigned char* data = texture->GetData())
 	{
-		glBindTexture(GL_TEXTURE_2D, GetName());
-		unsigned int format = GLFormatFor(texture->GetFormat());
-		bool sameShape = format == fFormat && texture->GetWidth() == fWidth && texture->GetHeight() == fHeight;
-		if (sameShape)
-		{
-			SetUnpackAlignment(*texture);
-			glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, fWidth, fHeight, fFormat, GL_UNSIGNED_BYTE, data);
-		}
-		else
-		{
-			Specify(*texture);
-		}
+		DoUpload(PrepareUpload(*texture), data);
 	}
 	texture->ReleaseData();
 }

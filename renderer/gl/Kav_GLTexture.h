@@ -3,6 +3,7 @@
 
 #include "Kav_GPUResource.h"
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace Kav
@@ -27,6 +28,23 @@ class GLTexture : public GPUResource
 	public:
 		// The GL pixel format a texture format is uploaded with.
 		static unsigned int GLFormatFor(int format);
+
+		// An upload of new pixels, decided where Update is called and done
+		// by Upload, maybe later and on another thread: the same shape
+		// replaces the pixels, another one specifies the texture anew.
+		struct Upload
+		{
+				unsigned int fFormat;
+				uint32_t fWidth;
+				uint32_t fHeight;
+				int32_t fAlignment;
+				bool fIsSameShape;
+		};
+		// Takes the texture's shape as the texture's from now on.
+		Upload PrepareUpload(const Texture& texture);
+		// The bytes GL reads for the upload's pixels.
+		static size_t UploadSize(const Upload& upload);
+		void DoUpload(const Upload& upload, const void* pixels) const;
 
 	private:
 		void Specify(const Texture& texture);

@@ -196,17 +196,24 @@ TextObject::EnsureBitmap()
 	}
 }
 
-// The last bitmap stays the fill until the new one replaces it, so a frame
-// never shows the text missing.
+// The last bitmap stays the mask until the new one replaces it, so a frame
+// never shows the text missing. The bounds may change with the text, so the
+// ancestors' bounds and the stage learn of it now; geometry and mask matrix
+// change at the rebuild, and only when the size does.
 void
 TextObject::DropBitmap()
 {
 	fHasBitmap = false;
 	fBitmapFailed = false;
+	Invalidate(kStageBoundsFlag);
+}
+
+void
+TextObject::DropScaledFont()
+{
 	delete fScaledFont;
 	fScaledFont = nullptr;
-	Invalidate(kGeometryFlag | kMaskUniformFlag | kStageBoundsFlag);
-	GetPath().SetPathFlags(ClosedPath::kFillVertices | ClosedPath::kStrokeVertices);
+	DropBitmap();
 }
 
 void
@@ -223,7 +230,7 @@ TextObject::UpdateScaledFont()
 	{
 		if (fScaledFont)
 		{
-			DropBitmap();
+			DropScaledFont();
 		}
 		return;
 	}
@@ -235,7 +242,7 @@ TextObject::UpdateScaledFont()
 			return;
 		}
 	}
-	DropBitmap();
+	DropScaledFont();
 	fScaledFont = fFont->Clone(fDisplay.GetAllocator());
 	if (fScaledFont)
 	{
@@ -266,7 +273,10 @@ TextObject::RebuildBitmap()
 	}
 	const char* text = fText.empty() ? " " : fText.c_str();
 	float baselineOffset = 0.0f;
-	BitmapPaint* paint = BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
+	BitmapPaint* kept = fTextMask ? fTextMask->GetPaint() : nullptr;
+	BitmapPaint* paint = kept && kept->UpdateTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset)
+		? kept
+		: BitmapPaint::NewTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset);
 	if (!paint)
 	{
 		fBitmapFailed = true;
@@ -281,12 +291,30 @@ TextObject::RebuildBitmap()
 		bw *= sx;
 		bh *= sy;
 	}
-	// The old bitmap's texture waits in the release queue for frames in flight.
-	delete fTextMask;
-	fTextMask = new BitmapMask(paint, bw, bh);
+	float oldWidth = -1.0f;
+	float oldHeight = -1.0f;
+	if (fTextMask)
+	{
+		fTextMask->GetContentSize(oldWidth, oldHeight);
+	}
+	if (paint == kept)
+	{
+		fTextMask->SetContentSize(bw, bh);
+	}
+	else
+	{
+		// The old bitmap's texture waits in the release queue for frames in flight.
+		delete fTextMask;
+		fTextMask = new BitmapMask(paint, bw, bh);
+	}
 	fHasBitmap = true;
-	fIsMaskMatrixDirty = true;
-	SetSelfBounds(bw, bh);
+	// A text of the same size keeps its rect and mask matrix: only the mask's
+	// pixels changed.
+	if (bw != oldWidth || bh != oldHeight)
+	{
+		fIsMaskMatrixDirty = true;
+		SetSelfBounds(bw, bh);
+	}
 }
 
 } // namespace Kav

@@ -63,6 +63,7 @@ class TextObject : public RectObject
 	private:
 		float StandardSize() const;
 		void DropBitmap();
+		void DropScaledFont();
 		void UpdateScaledFont();
 		void RebuildBitmap();
 		void UpdateMaskMatrix();

@@ -124,4 +124,19 @@ BitmapPaint::SetTransformProperty(int kind, float value)
 	Invalidate(kTextureTransformFlag);
 }
 
+bool
+BitmapPaint::UpdateTextBitmap(
+	Display& display, const char* text, const PlatformFont& font,
+	float width, float height, const char* alignment, float& baselineOffset)
+{
+	const SharedPtr<TextureResource>& resource = GetTextureResource();
+	if (resource.IsNull() || !display.GetTextureFactory().UpdateTextBitmap(*resource, text, font, (int)width, (int)height, alignment, baselineOffset))
+	{
+		return false;
+	}
+	fWidth = TextureWidth(resource);
+	fHeight = TextureHeight(resource);
+	return true;
+}
+
 } // namespace Kav

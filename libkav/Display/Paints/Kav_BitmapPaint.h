@@ -34,6 +34,13 @@ class BitmapPaint : public Paint
 			Display& display, const char* text, const PlatformFont& font,
 			float width, float height, const char* alignment, float& baselineOffset);
 
+		// Lays another text out in the text bitmap of a paint NewTextBitmap
+		// made, keeping its texture; the paint takes the new size. False
+		// (nothing changed) when the platform cannot: make a new paint.
+		bool UpdateTextBitmap(
+			Display& display, const char* text, const PlatformFont& font,
+			float width, float height, const char* alignment, float& baselineOffset);
+
 	public:
 		// White, over the texture, identity texture transform.
 		explicit BitmapPaint(const SharedPtr<TextureResource>& texture);

@@ -401,6 +401,32 @@ TextureFactory::CreateTextBitmap(
 	return FindOrCreateFromBitmap(bitmap, false);
 }
 
+// A new size counts anew in the texture memory, when the old one counted.
+bool
+TextureFactory::UpdateTextBitmap(
+	TextureResource& resource, const char* text, const PlatformFont& font, int width, int height,
+	const char* alignment, float& baselineOffset)
+{
+	PlatformBitmap* bitmap = resource.GetBitmap();
+	Texture* texture = resource.GetTexture();
+	if (!fDisplay || !bitmap || !texture)
+	{
+		return false;
+	}
+	if (!fDisplay->GetOwner().GetPlatform().UpdateTextBitmap(
+			*bitmap, text, &font, width, height, alignment, baselineOffset))
+	{
+		return false;
+	}
+	if (resource.GetCountedBytes() > 0 && resource.GetCountedBytes() != texture->GetSizeInBytes())
+	{
+		SubtractMemory(resource);
+		AddMemory(resource);
+	}
+	texture->Invalidate();
+	return true;
+}
+
 // ----------------------------------------------------------------------------
 
 void

@@ -106,6 +106,12 @@ class TextureFactory
 		SharedPtr<TextureResource> CreateTextBitmap(
 			const char* text, const PlatformFont& font, int width, int height,
 			const char* alignment, float& baselineOffset);
+		// Lays another text out in the bitmap of a resource CreateTextBitmap
+		// made; its texture uploads the new pixels at the next frame. False
+		// (nothing changed) when the platform cannot.
+		bool UpdateTextBitmap(
+			TextureResource& resource, const char* text, const PlatformFont& font, int width, int height,
+			const char* alignment, float& baselineOffset);
 		// The live canvas cached under the name (its size unchanged), else a
 		// new canvas cached and named so; empty without a display.
 		SharedPtr<TextureResource> CreateCanvas(

@@ -339,19 +339,41 @@ LinuxPlatform::CreateTextBitmap(
 	const char* text, const PlatformFont* font, int width, int height,
 	const char* alignment, float& baselineOffset) const
 {
-	// A font made elsewhere has no Pango face: the system face at its size.
-	const LinuxFont* linuxFont = dynamic_cast<const LinuxFont*>(font);
 	std::unique_ptr<LinuxFont> systemFont;
-	if (!linuxFont)
-	{
-		systemFont.reset(LinuxFont::NewSystemFont(LinuxFont::kSystemFont, font ? font->Size() : GetStandardFontSize()));
-		linuxFont = systemFont.get();
-	}
-
+	const LinuxFont& linuxFont = TextFont(font, systemFont);
 	LinuxTextBitmap* bitmap = new LinuxTextBitmap(
-		text, linuxFont->GetDescription(), width, height, alignment, LinuxTextBitmap::GetMaxTextureSize());
+		text, linuxFont.GetDescription(), width, height, alignment, LinuxTextBitmap::GetMaxTextureSize());
 	baselineOffset = bitmap->GetBaselineOffset();
 	return bitmap;
+}
+
+bool
+LinuxPlatform::UpdateTextBitmap(
+	PlatformBitmap& bitmap, const char* text, const PlatformFont* font, int width, int height,
+	const char* alignment, float& baselineOffset) const
+{
+	LinuxTextBitmap* textBitmap = dynamic_cast<LinuxTextBitmap*>(&bitmap);
+	if (!textBitmap)
+	{
+		return false;
+	}
+	std::unique_ptr<LinuxFont> systemFont;
+	const LinuxFont& linuxFont = TextFont(font, systemFont);
+	textBitmap->SetText(text, linuxFont.GetDescription(), width, height, alignment, LinuxTextBitmap::GetMaxTextureSize());
+	baselineOffset = textBitmap->GetBaselineOffset();
+	return true;
+}
+
+// A font made elsewhere has no Pango face.
+const LinuxFont&
+LinuxPlatform::TextFont(const PlatformFont* font, std::unique_ptr<LinuxFont>& holder) const
+{
+	if (const LinuxFont* linuxFont = dynamic_cast<const LinuxFont*>(font))
+	{
+		return *linuxFont;
+	}
+	holder.reset(LinuxFont::NewSystemFont(LinuxFont::kSystemFont, font ? font->Size() : GetStandardFontSize()));
+	return *holder;
 }
 
 // The photo library of a desktop game is the Pictures folder of its sandbox.

@@ -21,6 +21,7 @@ namespace Kav
 {
 
 class LinuxBrowserCore;
+class LinuxFont;
 class MBrowserCore;
 class LinuxHttpSession;
 class LinuxPreferences;
@@ -84,6 +85,9 @@ class LinuxPlatform : public MPlatform
 		virtual PlatformBitmap* CreateBitmap(const char* path, bool isMask) const override;
 		virtual PlatformBitmap* CreateTextBitmap(
 			const char* text, const PlatformFont* font, int width, int height,
+			const char* alignment, float& baselineOffset) const override;
+		virtual bool UpdateTextBitmap(
+			PlatformBitmap& bitmap, const char* text, const PlatformFont* font, int width, int height,
 			const char* alignment, float& baselineOffset) const override;
 		virtual bool SaveImageToPhotoLibrary(const char* path) const override;
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const override;
@@ -264,6 +268,9 @@ class LinuxPlatform : public MPlatform
 		LinuxPreferences& GetPreferenceStore() const;
 		// The next free picture name of the Pictures folder, or empty.
 		std::string NewPicturePath() const;
+		// The font a text renders with: font itself, or for a font made
+		// elsewhere the system face at its size, kept in holder.
+		const LinuxFont& TextFont(const PlatformFont* font, std::unique_ptr<LinuxFont>& holder) const;
 
 	private:
 		Settings fSettings;

@@ -31,16 +31,23 @@ std::mutex sKeptMutex;
 namespace
 {
 
-// Pango takes only valid UTF-8.
-std::string
-ValidText(const char* text)
+// Pango takes only valid UTF-8: out gets text, mended where it is not.
+void
+AssignValidText(std::string& out, const char* text)
 {
-	if (!text) { return std::string(); }
-
+	if (!text)
+	{
+		out.clear();
+		return;
+	}
+	if (g_utf8_validate(text, -1, nullptr))
+	{
+		out.assign(text);
+		return;
+	}
 	gchar* valid = g_utf8_make_valid(text, -1);
-	std::string result(valid);
+	out.assign(valid);
 	g_free(valid);
-	return result;
 }
 
 // Pango keeps a paragraph's width in 32-bit units of 1/1024 pixel: past 2^21
@@ -57,20 +64,18 @@ MaxLaidOutCharacters(const PangoFontDescription* font)
 	return (size_t)((double)(INT_MAX / PANGO_SCALE) / (8.0 * size));
 }
 
-// The text cut after at most maxCharacters characters; ratio is how many
-// times longer the whole text is (1 when it fits).
-std::string
-BoundedText(std::string text, size_t maxCharacters, double& ratio)
+// Cuts the text after at most maxCharacters characters; the result is how
+// many times longer the whole text was (1 when it fits).
+double
+BoundText(std::string& text, size_t maxCharacters)
 {
-	ratio = 1.0;
-	if (text.size() <= maxCharacters) { return text; }
+	if (text.size() <= maxCharacters) { return 1.0; }
 	glong length = g_utf8_strlen(text.c_str(), (gssize)text.size());
-	if ((size_t)length <= maxCharacters) { return text; }
+	if ((size_t)length <= maxCharacters) { return 1.0; }
 
 	const char* end = g_utf8_offset_to_pointer(text.c_str(), (glong)maxCharacters);
-	ratio = (double)length / (double)maxCharacters;
 	text.resize((size_t)(end - text.c_str()));
-	return text;
+	return (double)length / (double)maxCharacters;
 }
 
 // The next multiple of 4 above the integer part, unless it is one already.
@@ -112,25 +117,58 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
 	fWidth(0),
 	fHeight(0),
-	fIsMultiline(width > 0),
+	fIsMultiline(false),
 	fAlignment(LinuxTextLayout::AlignmentForName(alignment)),
 	fBaselineOffset(0.0f),
 	fBits(nullptr),
+	fBitsCapacity(0),
+	fIsRendered(false),
+	fKeepsBuffers(false),
+	fIsLayoutFontStale(false),
 	fKeptPrevious(nullptr),
 	fKeptNext(nullptr)
 {
-	double cutRatio = 1.0;
-	fText = BoundedText(ValidText(text), MaxLaidOutCharacters(fFont), cutRatio);
+	LayOut(text, width, height, maxTextureSize);
+}
+
+LinuxTextBitmap::~LinuxTextBitmap()
+{
+	DropLayout();
+	ReleaseBits();
+	pango_font_description_free(fFont);
+}
+
+void
+LinuxTextBitmap::SetText(
+	const char* text, const PangoFontDescription* font, int width, int height,
+	const char* alignment, int maxTextureSize)
+{
+	fKeepsBuffers = true;
+	if (font && !pango_font_description_equal(font, fFont))
+	{
+		pango_font_description_free(fFont);
+		fFont = pango_font_description_copy(font);
+		fIsLayoutFontStale = true;
+	}
+	fAlignment = LinuxTextLayout::AlignmentForName(alignment);
+	LayOut(text, width, height, maxTextureSize);
+}
+
+void
+LinuxTextBitmap::LayOut(const char* text, int width, int height, int maxTextureSize)
+{
+	AssignValidText(fText, text);
+	double cutRatio = BoundText(fText, MaxLaidOutCharacters(fFont));
+	fIsMultiline = width > 0;
 	if (!fIsMultiline && fText.find('\n') != std::string::npos)
 	{
 		fIsMultiline = true;
 		height = 0;
 	}
+	fIsRendered = false;
 
 	// Lines break inside the given width, else only at the texture's limit.
-	LinuxTextLayout* kept = new LinuxTextLayout(fText, fFont);
-	KeepLayout(kept);
-	LinuxTextLayout& layout = *kept;
+	LinuxTextLayout& layout = LayoutForThisThread();
 	if (fIsMultiline)
 	{
 		layout.WrapInside(width > 0 ? width : maxTextureSize);
@@ -157,29 +195,57 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fBaselineOffset = (float)(fHeight * 0.5 - layout.GetBaseline());
 }
 
-LinuxTextBitmap::~LinuxTextBitmap()
+LinuxTextLayout&
+LinuxTextBitmap::LayoutForThisThread()
 {
+	if (fLayout && fLayoutThread == std::this_thread::get_id())
+	{
+		fLayout->Reset(fText, fIsLayoutFontStale ? fFont : nullptr);
+		fIsLayoutFontStale = false;
+		return *fLayout;
+	}
+	fIsLayoutFontStale = false;
 	DropLayout();
-	FreeBits();
-	pango_font_description_free(fFont);
+	LinuxTextLayout* layout = new LinuxTextLayout(fText, fFont);
+	KeepLayout(layout);
+	return *layout;
 }
 
+// The buffer of a text that changes is kept for its next pixels.
 void*
 LinuxTextBitmap::GetBits(Kav_Allocator* context)
 {
-	if (fBits) { return fBits; }
+	if (fBits && fIsRendered) { return fBits; }
 
 	size_t size = (size_t)fWidth * fHeight;
-	fBits = (uint8_t*)calloc(size ? size : 1, 1);
+	if (fBits && size <= fBitsCapacity)
+	{
+		memset(fBits, 0, size);
+	}
+	else
+	{
+		ReleaseBits();
+		fBits = (uint8_t*)calloc(size ? size : 1, 1);
+		fBitsCapacity = fBits ? (size ? size : 1) : 0;
+	}
 	if (fBits && size) { Render(fBits); }
+	fIsRendered = fBits != nullptr;
 	return fBits;
 }
 
 void
 LinuxTextBitmap::FreeBits()
 {
+	if (!fKeepsBuffers) { ReleaseBits(); }
+}
+
+void
+LinuxTextBitmap::ReleaseBits()
+{
 	free(fBits);
 	fBits = nullptr;
+	fBitsCapacity = 0;
+	fIsRendered = false;
 }
 
 void
@@ -236,7 +302,7 @@ LinuxTextBitmap::Render(uint8_t* bits)
 		layout->SetAlignment(fAlignment);
 	}
 	layout->Draw(bits, fWidth, fHeight);
-	if (!fresh) { DropLayout(); }
+	if (!fresh && !fKeepsBuffers) { DropLayout(); }
 }
 
 } // namespace Kav

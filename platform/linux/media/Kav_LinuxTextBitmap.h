@@ -11,9 +11,11 @@
 namespace Kav
 {
 
-// Text rendered by Pango into an 8-bit coverage mask. The size is settled at
-// construction; the pixels are rendered when the renderer asks for them and
-// may be freed right after the upload.
+// Text rendered by Pango into an 8-bit coverage mask. The size is settled
+// when the text is laid out; the pixels are rendered when the renderer asks
+// for them and may be freed right after the upload. A bitmap given another
+// text (SetText) keeps its layout and pixel buffer from then on, so a text
+// that changes every frame reuses them instead of making new ones.
 class LinuxTextBitmap : public PlatformBitmap
 {
 	public:
@@ -22,8 +24,8 @@ class LinuxTextBitmap : public PlatformBitmap
 		static void SetMaxTextureSize(int size);
 		static int GetMaxTextureSize();
 
-		// Frees the layouts kept for bitmaps not rendered yet (they render
-		// with fresh ones): the font caches can then be emptied at exit.
+		// Frees the layouts kept for bitmaps (they render with fresh ones):
+		// the font caches can then be emptied at exit.
 		static void ReleaseKeptLayouts();
 
 	public:
@@ -34,6 +36,12 @@ class LinuxTextBitmap : public PlatformBitmap
 			const char* text, const PangoFontDescription* font, int width, int height,
 			const char* alignment, int maxTextureSize);
 		virtual ~LinuxTextBitmap();
+
+		// Lays another text out in this bitmap, with the constructor's
+		// arguments: size, baseline and pixels follow the new text.
+		void SetText(
+			const char* text, const PangoFontDescription* font, int width, int height,
+			const char* alignment, int maxTextureSize);
 
 	public:
 		virtual void* GetBits(Kav_Allocator* context) override;
@@ -47,9 +55,13 @@ class LinuxTextBitmap : public PlatformBitmap
 		float GetBaselineOffset() const { return fBaselineOffset; }
 
 	private:
+		void LayOut(const char* text, int width, int height, int maxTextureSize);
+		// The kept layout when it belongs to this thread, else a new kept one.
+		LinuxTextLayout& LayoutForThisThread();
 		void KeepLayout(LinuxTextLayout* layout);
 		void DropLayout();
 		void Render(uint8_t* bits);
+		void ReleaseBits();
 
 	private:
 		std::string fText;
@@ -60,7 +72,14 @@ class LinuxTextBitmap : public PlatformBitmap
 		LinuxTextLayout::Alignment fAlignment;
 		float fBaselineOffset;
 		uint8_t* fBits;
-		// The layout measured at construction, kept for the first render.
+		size_t fBitsCapacity;
+		// fBits holds the current text's pixels.
+		bool fIsRendered;
+		// Set by SetText: layout and pixel buffer outlive each render.
+		bool fKeepsBuffers;
+		// fFont changed since the kept layout took it.
+		bool fIsLayoutFontStale;
+		// The layout last measured with, kept for the next render.
 		std::unique_ptr<LinuxTextLayout> fLayout;
 		std::thread::id fLayoutThread;
 		// The bitmaps keeping a layout, linked for ReleaseKeptLayouts.

@@ -31,6 +31,48 @@ ToPixels(int units)
 	return (double)units / PANGO_SCALE;
 }
 
+// The Pango context every layout of a thread shares (Pango's font maps are
+// per thread): set up once for Cairo A8 surfaces, with unhinted advances so
+// a line measures the same at every position. Freed when its thread ends.
+class ThreadContext
+{
+	public:
+		~ThreadContext()
+		{
+			if (fContext) { g_object_unref(fContext); }
+		}
+
+		PangoContext* Get()
+		{
+			if (!fContext) { fContext = Create(); }
+			return fContext;
+		}
+
+	private:
+		static PangoContext* Create()
+		{
+			// The context takes the surface's options; it keeps no reference
+			// to the surface or the Cairo context.
+			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+			cairo_t* cairo = cairo_create(surface);
+			PangoContext* context = pango_cairo_create_context(cairo);
+			cairo_destroy(cairo);
+			cairo_surface_destroy(surface);
+
+			cairo_font_options_t* options = cairo_font_options_create();
+			cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+			cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+			pango_cairo_context_set_font_options(context, options);
+			cairo_font_options_destroy(options);
+			return context;
+		}
+
+	private:
+		PangoContext* fContext = nullptr;
+};
+
+thread_local ThreadContext tContext;
+
 } // namespace
 
 LinuxTextLayout::Alignment
@@ -42,25 +84,18 @@ LinuxTextLayout::AlignmentForName(const char* name)
 }
 
 LinuxTextLayout::LinuxTextLayout(const std::string& text, const PangoFontDescription* font) :
-	fLayout(nullptr)
+	fLayout(pango_layout_new(tContext.Get()))
 {
-	// The layout's context takes the surface's options; it keeps no
-	// reference to the surface or the Cairo context.
-	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-	cairo_t* context = cairo_create(surface);
-	fLayout = pango_cairo_create_layout(context);
-	cairo_destroy(context);
-	cairo_surface_destroy(surface);
-
-	cairo_font_options_t* options = cairo_font_options_create();
-	cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-	// Unhinted advances: a line measures the same at every position.
-	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-	pango_cairo_context_set_font_options(pango_layout_get_context(fLayout), options);
-	cairo_font_options_destroy(options);
-	pango_layout_context_changed(fLayout);
-
 	pango_layout_set_font_description(fLayout, font);
+	pango_layout_set_text(fLayout, text.c_str(), (int)text.size());
+}
+
+void
+LinuxTextLayout::Reset(const std::string& text, const PangoFontDescription* font)
+{
+	pango_layout_set_width(fLayout, -1);
+	pango_layout_set_alignment(fLayout, PANGO_ALIGN_LEFT);
+	if (font) { pango_layout_set_font_description(fLayout, font); }
 	pango_layout_set_text(fLayout, text.c_str(), (int)text.size());
 }
 

@@ -18,7 +18,7 @@ namespace Kav
 // all use it, so the caret stands where the glyphs are drawn. Positions are
 // pixels from the top left of the text's box, offsets are bytes into the
 // text. Pango's font maps are per thread: a layout is used on the thread
-// that made it.
+// that made it, and the layouts of a thread share one Pango context.
 class LinuxTextLayout
 {
 	public:
@@ -47,6 +47,11 @@ class LinuxTextLayout
 		LinuxTextLayout& operator=(const LinuxTextLayout&) = delete;
 
 	public:
+		// Another text on the same layout, unwrapped and left-aligned as a
+		// new one (font null: the font stays); Pango keeps what it can of
+		// its earlier work.
+		void Reset(const std::string& text, const PangoFontDescription* font);
+
 		// Lines break inside a width above 0 (at words, else anywhere); 0 or
 		// less keeps one line per paragraph. Pango lays the text out again
 		// only when the width or the alignment changes.

@@ -235,4 +235,50 @@ TEST_F(TextTest, KeptAndFreshLayoutsGiveTheSameBytes)
 	}
 }
 
+// A bitmap given another text (a text object's string changing) keeps its
+// buffers: each text must still give the size, baseline and bytes of a new
+// bitmap, whatever the one before it left in the buffer or the layout.
+TEST_F(TextTest, AnotherTextInTheSameBitmapIsANewBitmapsTwin)
+{
+	struct Case
+	{
+			const char* text;
+			int width, height;
+			const char* alignment;
+			float size;
+	};
+	const Case cases[] = {
+		{ "12", 0, 0, nullptr, 18.0f },
+		{ "12345678", 0, 0, nullptr, 18.0f },
+		{ "1", 0, 0, nullptr, 18.0f },
+		{ "one\ntwo three", 0, 0, "right", 18.0f },
+		{ kSentence, 101, 0, "center", 18.0f },
+		{ "Wide", 0, 0, nullptr, 30.0f },
+		{ kSentence, 77, 30, "left", 18.0f },
+		{ "12", 0, 0, nullptr, 18.0f },
+	};
+	auto bytes = [](Kav::PlatformBitmap& bitmap)
+	{
+		const uint8_t* bits = static_cast<const uint8_t*>(bitmap.GetBits(nullptr));
+		std::vector<uint8_t> copy(bits, bits + (size_t)bitmap.Width() * bitmap.Height());
+		bitmap.FreeBits();
+		return copy;
+	};
+	auto first = SystemFont(cases[0].size);
+	auto changing = Render(cases[0].text, first.get());
+	for (const Case& c : cases)
+	{
+		auto font = SystemFont(c.size);
+		float offset = 0.0f;
+		ASSERT_TRUE(fPlatform->UpdateTextBitmap(*changing, c.text, font.get(), c.width, c.height, c.alignment, offset));
+		float freshOffset = 0.0f;
+		auto fresh = Render(c.text, font.get(), c.width, c.height, c.alignment, &freshOffset);
+		EXPECT_EQ(fresh->Width(), changing->Width()) << c.text;
+		EXPECT_EQ(fresh->Height(), changing->Height()) << c.text;
+		EXPECT_EQ(freshOffset, offset) << c.text;
+		EXPECT_EQ(bytes(*fresh), bytes(*changing)) << c.text;
+		EXPECT_EQ(bytes(*fresh), bytes(*changing)) << c.text << " again from the kept pixels";
+	}
+}
+
 } // namespace

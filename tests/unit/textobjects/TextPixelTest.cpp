@@ -1,6 +1,7 @@
 #include "ScreenshotSupport.h"
 
 #include <stdio.h>
+#include <string.h>
 
 // Text drawn through the real host: orvane runs a game headless, the game
 // prints its text's content bounds, and the screenshot's pixels are read back.
@@ -118,4 +119,65 @@ TEST_F(TextPixelTest, ContentScalingRendersAtScreenSize)
 	}
 	EXPECT_GT(bright, 20);
 	EXPECT_EQ(0, litOutside);
+}
+
+// A text whose string changes keeps its bitmap and texture: longer, shorter,
+// multiline, wrapped, aligned, resized and empty texts, each changed over
+// three frames and back, must draw what texts made with their last strings
+// draw, to the byte.
+TEST_F(TextPixelTest, ChangedTextsDrawAsNewOnes)
+{
+	const char* const kTexts =
+		"display.setDefault('background', 0, 0, 0)\n"
+		"local steps = {\n"
+		"	{ { '12' }, { '12345678' }, { '1' }, { '12' } },\n"
+		"	{ { 'a\\nb' }, { 'single' }, { 'a\\nb' } },\n"
+		"	{ { 'many words that wrap', 80 }, { 'x', 80 }, { 'many words that wrap', 80 } },\n"
+		"	{ { 'ab', 100, 'center' }, { 'abcdef', 100, 'center' }, { 'ab', 100, 'center' } },\n"
+		"	{ { 'Size', 0, 'left', 12 }, { 'Sized', 0, 'left', 24 }, { 'Size', 0, 'left', 12 } },\n"
+		"	{ { '' }, { 'W' }, { '' }, { 'Wm' } },\n"
+		"}\n"
+		"local texts = {}\n"
+		"local function make(i, s)\n"
+		"	local t = display.newText{ text = s[1], x = 10, y = 10 + 70 * (i - 1), width = s[2] or 0,\n"
+		"		align = s[3], fontSize = s[4] or 16 }\n"
+		"	t.anchorX, t.anchorY = 0, 0\n"
+		"	return t\n"
+		"end\n"
+		"for i, s in ipairs(steps) do\n"
+		"	texts[i] = make(i, %s)\n"
+		"end\n"
+		"local frame = 0\n"
+		"Runtime:addEventListener('enterFrame', function()\n"
+		"	frame = frame + 1\n"
+		"	if %s then return end\n"
+		"	for i, s in ipairs(steps) do\n"
+		"		local step = s[frame] or s[#s]\n"
+		"		texts[i].text, texts[i].size = step[1], step[4] or 16\n"
+		"	end\n"
+		"end)\n";
+	char changed[4096];
+	snprintf(changed, sizeof(changed), kTexts, "s[1]", "false");
+	char direct[4096];
+	snprintf(direct, sizeof(direct), kTexts, "s[#s]", "true");
+
+	Write("main.lua", changed);
+	Screenshot changedShot;
+	ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", changedShot, 6));
+	Write("main.lua", direct);
+	Screenshot directShot;
+	ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", directShot, 6));
+
+	int lit = 0;
+	int differing = 0;
+	for (int y = 0; y < directShot.fHeight; ++y)
+	{
+		for (int x = 0; x < directShot.fWidth; ++x)
+		{
+			lit += directShot.Data(x, y)[0] > 128;
+			differing += memcmp(directShot.Data(x, y), changedShot.Data(x, y), 4) != 0;
+		}
+	}
+	EXPECT_GT(lit, 200);
+	EXPECT_EQ(0, differing);
 }
