@@ -1,5 +1,6 @@
 #include "Kav_PlatformData.h"
 
+#include "Kav_Lua.h"
 #include "lua.h"
 #include "lauxlib.h"
 
@@ -14,10 +15,8 @@ const char kMetatableName[] = "PlatformData";
 int
 Finalize(lua_State* L)
 {
-	PlatformData** holder = (PlatformData**)luaL_checkudata(L, 1, kMetatableName);
 	// Lua owns the blob outright: its count is not consulted.
-	delete *holder;
-	*holder = NULL;
+	delete static_cast<PlatformData*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
 	return 0;
 }
 
