@@ -1,6 +1,5 @@
 #include "Kav_PlatformData.h"
 
-#include "Kav_Lua.h"
 #include "lua.h"
 #include "lauxlib.h"
 
@@ -15,8 +14,10 @@ const char kMetatableName[] = "PlatformData";
 int
 Finalize(lua_State* L)
 {
+	PlatformData** holder = (PlatformData**)luaL_checkudata(L, 1, kMetatableName);
 	// Lua owns the blob outright: its count is not consulted.
-	delete static_cast<PlatformData*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
+	delete *holder;
+	*holder = NULL;
 	return 0;
 }
 
