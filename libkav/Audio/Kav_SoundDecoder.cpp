@@ -1,6 +1,7 @@
 #include "Kav_SoundDecoder.h"
 
 #include "Kav_File.h"
+#include "Kav_PathKind.h"
 
 #include <sndfile.h>
 #include <string.h>
@@ -75,7 +76,7 @@ SoundDecoder::Open(const char* path)
 	{
 		return nullptr;
 	}
-	FILE* file = Kav_fopen(path, "rb");
+	FILE* file = PathKind::IsRegularFile(path) ? Kav_fopen(path, "rb") : nullptr;
 	if (!file)
 	{
 		return nullptr;
