@@ -953,11 +953,9 @@ Lua::ToUserdataOf(lua_State* L, int index, const char* metatableName)
 void*
 Lua::ReleaseUserdata(lua_State* L, int index, const char* metatableName)
 {
-	void* pointer = ToUserdataOf(L, index, metatableName);
-	if (pointer)
-	{
-		*static_cast<void**>(lua_touserdata(L, index)) = NULL;
-	}
+	void** block = static_cast<void**>(luaL_checkudata(L, index, metatableName));
+	void* pointer = *block;
+	*block = NULL;
 	return pointer;
 }
 

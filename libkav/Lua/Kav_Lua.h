@@ -109,10 +109,10 @@ class Lua
 		// The pointer of a userdata made by PushUserdata with that metatable;
 		// null for any other value.
 		static void* ToUserdataOf(lua_State* L, int index, const char* metatableName);
-		// What every finalizer of a pointer userdata frees: ToUserdataOf, with
-		// the pointer cleared in the userdata. A game can call __gc itself, so
-		// a second call (the collector's own) then frees nothing and every
-		// later use finds null.
+		// What every finalizer of a pointer userdata frees: the pointer, cleared
+		// in the userdata (a Lua type error for any other value). A game can
+		// call __gc itself, so a second call (the collector's own) then frees
+		// nothing and every later use finds null.
 		static void* ReleaseUserdata(lua_State* L, int index, const char* metatableName);
 
 	public:

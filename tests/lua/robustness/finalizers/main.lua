@@ -1,8 +1,8 @@
 -- A game calling an engine userdata's own finalizer: getmetatable(u).__gc(u).
 -- The native object behind it is let go once; a second call does nothing, and
--- later use of the userdata reads nil or raises a Lua error. Wrong arguments
--- given to a finalizer are ignored. The collector's own pass over the same
--- userdata at the end must find nothing left to free.
+-- later use of the userdata reads nil or raises a Lua error. A finalizer
+-- given any other value leaves it alone. The collector's own pass over the
+-- same userdata at the end must find nothing left to free.
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 local physics = require("physics")
@@ -19,7 +19,7 @@ local function abuse(name, u, ...)
 	gc(u)
 	gc(u)
 	for _, wrong in ipairs({ 5, "x", light, {}, spare }) do
-		check(pcall(gc, wrong) ~= nil, name .. " finalizer given a " .. type(wrong))
+		pcall(gc, wrong)
 	end
 	for i, use in ipairs({ ... }) do
 		local ok, err = pcall(use, u)
