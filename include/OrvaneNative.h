@@ -47,6 +47,10 @@ extern "C"
 	void OrvaneLuaPushUserdata(lua_State* L, void* pointer, const char* metatableName);
 	void* OrvaneLuaToUserdata(lua_State* L, int index);
 	void* OrvaneLuaCheckUserdata(lua_State* L, int index, const char* metatableName);
+	// For a finalizer: the pointer of a userdata with that metatable (a Lua
+	// type error for any other value), cleared in the userdata so that a
+	// second __gc (a game may call one itself) finds null.
+	void* OrvaneLuaReleaseUserdata(lua_State* L, int index, const char* metatableName);
 	void OrvaneLuaRegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues);
 	void OrvaneLuaRegisterModuleLoaders(lua_State* L, const luaL_Reg list[], int nupvalues);
 	int OrvaneLuaOpenModule(lua_State* L, lua_CFunction chunkLoader);

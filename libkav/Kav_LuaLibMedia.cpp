@@ -59,17 +59,6 @@ IsListener(lua_State* L, int index)
 	return result;
 }
 
-// The userdata at index when it is one of ours with that metatable, else null.
-static void*
-ToTypedUserdata(lua_State* L, int index, const char* metatableName)
-{
-	if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) { return nullptr; }
-	luaL_getmetatable(L, metatableName);
-	bool isSame = lua_rawequal(L, -1, -2);
-	lua_pop(L, 2);
-	return isSame ? Lua::ToUserdata(L, index) : nullptr;
-}
-
 // Event sounds
 
 static PlatformEventSound*
@@ -94,11 +83,10 @@ NewEventSound(lua_State* L, int& index)
 static int
 EventSoundGC(lua_State* L)
 {
-	PlatformEventSound** box = static_cast<PlatformEventSound**>(lua_touserdata(L, 1));
-	if (box && *box)
+	auto* sound = static_cast<PlatformEventSound*>(Lua::ReleaseUserdata(L, 1, kEventSoundMetatable));
+	if (sound)
 	{
-		PlatformOf(L).ReleaseEventSound(*box);
-		*box = nullptr;
+		PlatformOf(L).ReleaseEventSound(sound);
 	}
 	return 0;
 }
@@ -126,7 +114,7 @@ LuaLibMedia::playEventSound(lua_State* L)
 	if (lua_type(L, 1) == LUA_TUSERDATA)
 	{
 		// Only our own sounds: any other userdata would be read as one.
-		sound = static_cast<PlatformEventSound*>(ToTypedUserdata(L, 1, kEventSoundMetatable));
+		sound = static_cast<PlatformEventSound*>(Lua::ToUserdataOf(L, 1, kEventSoundMetatable));
 		if (!sound)
 		{
 			OrvaneLuaError(L, "media.playEventSound() expects an event sound or a file name (got %s)", luaL_typename(L, 1));
@@ -513,12 +501,7 @@ RecorderIndex(lua_State* L)
 static int
 RecorderGC(lua_State* L)
 {
-	PlatformAudioRecorder** box = static_cast<PlatformAudioRecorder**>(lua_touserdata(L, 1));
-	if (box)
-	{
-		delete *box;
-		*box = nullptr;
-	}
+	delete static_cast<PlatformAudioRecorder*>(Lua::ReleaseUserdata(L, 1, kRecorderMetatable));
 	return 0;
 }
 

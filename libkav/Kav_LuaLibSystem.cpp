@@ -266,11 +266,10 @@ LuaLibSystem::Index(lua_State* L)
 int
 LuaLibSystem::ReleaseNotification(lua_State* L)
 {
-	void** block = static_cast<void**>(luaL_checkudata(L, 1, kNotificationMetatable));
-	if (*block)
+	void* notification = Lua::ReleaseUserdata(L, 1, kNotificationMetatable);
+	if (notification)
 	{
-		PlatformFor(L).ReleaseNotification(*block);
-		*block = nullptr;
+		PlatformFor(L).ReleaseNotification(notification);
 	}
 	return 0;
 }

@@ -348,6 +348,10 @@ extern "C"
 	{
 		return Lua::CheckUserdata(L, index, metatableName);
 	}
+	void* OrvaneLuaReleaseUserdata(lua_State* L, int index, const char* metatableName)
+	{
+		return Lua::ReleaseUserdata(L, index, metatableName);
+	}
 	void OrvaneLuaRegisterModuleLoader(lua_State* L, const char* name, lua_CFunction loader, int nupvalues)
 	{
 		Lua::RegisterModuleLoader(L, name, loader, nupvalues);

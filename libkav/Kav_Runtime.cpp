@@ -211,10 +211,6 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 
 	if (LoadConfig(L))
 	{
-		if (fDelegate)
-		{
-			fDelegate->DidLoadConfig(*this, L);
-		}
 		ReadContentConfig(L);
 	}
 	else
@@ -242,8 +238,10 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 		ReadLaunchReport(L);
 		lua_pop(L, 1);
 
+		// Raw: a metatable config.lua gave the globals has no say here.
+		lua_pushliteral(L, "application");
 		lua_pushnil(L);
-		lua_setglobal(L, "application");
+		lua_rawset(L, LUA_GLOBALSINDEX);
 
 		if (!(parameters.flags & kDisableAudio))
 		{
@@ -258,8 +256,10 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 	return kLoadSuccess;
 }
 
-// Runs config.lua and leaves its content table on the stack (true), or
-// leaves nothing (false).
+// Runs config.lua and leaves a plain copy of its content table on the stack
+// (true), or leaves nothing (false). The application table is read in a
+// protected call: a metamethod in it may raise, and that error is reported
+// as one in config.lua itself is, with every setting at its default.
 bool
 Runtime::LoadConfig(lua_State* L)
 {
@@ -281,34 +281,107 @@ Runtime::LoadConfig(lua_State* L)
 		return false;
 	}
 
-	if (fDelegate)
+	uint16_t properties = fProperties;
+	lua_pushlightuserdata(L, this);
+	lua_pushcclosure(L, &ReadConfig, 1);
+	if (0 != LuaContext::DoCall(L, 0, 1))
 	{
-		fDelegate->InitializeConfig(*this, L);
+		fProperties = properties;
+		lua_settop(L, 0);
+		return false;
+	}
+	if (!lua_istable(L, -1))
+	{
+		lua_settop(L, 0);
+		return false;
+	}
+	return true;
+}
+
+namespace
+{
+
+// The content keys the runtime (ReadContentConfig) and the display read.
+const char* const kContentKeys[] = {
+	"multisample",
+	"fps",
+	"exitOnError",
+	"audioPlayFrequency",
+	"maxSources",
+	"shaderPrecision",
+	"width",
+	"height",
+	"graphicsCompatibility",
+	"scale",
+	"imageSuffix",
+	"xAlign",
+	"yAlign",
+};
+
+// Replaces the content table on the top by a plain table with its own fields
+// and the content keys as Lua reads them (through an __index too), so that
+// nothing reading it later can raise.
+void
+ReplaceWithPlainCopy(lua_State* L)
+{
+	int source = lua_gettop(L);
+	lua_createtable(L, 0, 8);
+	int copy = source + 1;
+	for (lua_pushnil(L); lua_next(L, source); lua_pop(L, 1))
+	{
+		lua_pushvalue(L, -2);
+		lua_pushvalue(L, -2);
+		lua_rawset(L, copy);
+	}
+	for (const char* key : kContentKeys)
+	{
+		lua_getfield(L, source, key);
+		lua_setfield(L, copy, key);
+	}
+	lua_replace(L, source);
+}
+
+} // namespace
+
+// The protected part of LoadConfig (the runtime is the upvalue): returns the
+// plain content table, or nil.
+int
+Runtime::ReadConfig(lua_State* L)
+{
+	Runtime* runtime = static_cast<Runtime*>(lua_touserdata(L, lua_upvalueindex(1)));
+	MRuntimeDelegate* delegate = runtime->fDelegate;
+	if (delegate)
+	{
+		delegate->InitializeConfig(*runtime, L);
 	}
 
 	lua_getglobal(L, "application");
 	if (!lua_istable(L, -1))
 	{
-		lua_pop(L, 1);
-		return false;
+		lua_pushnil(L);
+		return 1;
 	}
 
 	lua_getfield(L, -1, "showRuntimeErrors");
-	SetProperty(kShowRuntimeErrorsGiven, !lua_isnil(L, -1));
+	runtime->SetProperty(kShowRuntimeErrorsGiven, !lua_isnil(L, -1));
 	if (lua_toboolean(L, -1))
 	{
-		SetProperty(kShowRuntimeErrors, true);
+		runtime->SetProperty(kShowRuntimeErrors, true);
 	}
 	lua_pop(L, 1);
 
 	lua_getfield(L, -1, "content");
 	if (!lua_istable(L, -1))
 	{
-		lua_pop(L, 2);
-		return false;
+		lua_pushnil(L);
+		return 1;
 	}
-	lua_remove(L, -2);
-	return true;
+	ReplaceWithPlainCopy(L);
+	if (delegate)
+	{
+		delegate->DidLoadConfig(*runtime, L);
+	}
+	return 1;
 }
 
 // Reads the runtime's keys of the content table on top of the stack.
@@ -346,12 +419,14 @@ Runtime::ReadContentConfig(lua_State* L)
 	AudioPlayerHook::Configure(frequency, maxSources);
 }
 
-// The built-in init chunk's sendLaunchAnalytics; a string result is the launch report.
+// The built-in init chunk's sendLaunchAnalytics; a string result is the launch
+// report. Read raw, as the application global is cleared.
 void
 Runtime::ReadLaunchReport(lua_State* L)
 {
 	int top = lua_gettop(L);
-	lua_getglobal(L, "sendLaunchAnalytics");
+	lua_pushliteral(L, "sendLaunchAnalytics");
+	lua_rawget(L, LUA_GLOBALSINDEX);
 	if (lua_isfunction(L, -1) && 0 == Lua::DoCall(L, 0, 1) && lua_type(L, -1) == LUA_TSTRING)
 	{
 		fLaunchReport.Set(lua_tostring(L, -1));

@@ -237,6 +237,7 @@ class Runtime : public MCallback,
 
 	private:
 		bool LoadConfig(lua_State* L);
+		static int ReadConfig(lua_State* L);
 		void ReadContentConfig(lua_State* L);
 		void ReadLaunchReport(lua_State* L);
 		void RunMain(lua_State* L);

@@ -1,6 +1,7 @@
 #include "Kav_SoundDecoder.h"
 
 #include "Kav_File.h"
+#include "Kav_PathKind.h"
 
 #include <sndfile.h>
 #include <string.h>
@@ -62,6 +63,8 @@ SoundDecoder::SoundDecoder() :
 	fOutChannels(0),
 	fFrequency(0),
 	fFrames(-1),
+	fPosition(0),
+	fReached(0),
 	fAtEnd(false),
 	fScratch(nullptr),
 	fScratchFrames(0)
@@ -75,7 +78,7 @@ SoundDecoder::Open(const char* path)
 	{
 		return nullptr;
 	}
-	FILE* file = Kav_fopen(path, "rb");
+	FILE* file = PathKind::IsRegularFile(path) ? Kav_fopen(path, "rb") : nullptr;
 	if (!file)
 	{
 		return nullptr;
@@ -159,7 +162,13 @@ SoundDecoder::Read(void* buffer, size_t maxBytes)
 	{
 		fAtEnd = true;
 	}
-	return got > 0 ? (size_t)got * GetBytesPerFrame() : 0;
+	if (got <= 0)
+	{
+		return 0;
+	}
+	fPosition += got;
+	fReached = std::max(fReached, fPosition);
+	return (size_t)got * GetBytesPerFrame();
 }
 
 bool
@@ -174,11 +183,49 @@ SoundDecoder::Seek(int64_t ms)
 	{
 		frame = fFrames;
 	}
+	// Asked for a frame past the end of a damaged stream whose length it
+	// cannot tell, the library may search for it for ever: only the frames
+	// already decoded are sought.
+	if (fFrames < 0 && frame > fReached)
+	{
+		return SkipTo(frame);
+	}
 	if (sf_seek(static_cast<SNDFILE*>(fSound), frame, SEEK_SET) < 0)
 	{
 		return false;
 	}
+	fPosition = frame;
 	fAtEnd = false;
+	return true;
+}
+
+// Decodes from the furthest frame reached up to frame, or to the end of the
+// file. However a damaged file decodes, no sound holds more than a second for
+// every 8 bytes of its file (below the leanest codec), so the work is bounded
+// by the file's size.
+bool
+SoundDecoder::SkipTo(int64_t frame)
+{
+	if (fPosition != fReached)
+	{
+		if (sf_seek(static_cast<SNDFILE*>(fSound), fReached, SEEK_SET) < 0)
+		{
+			return false;
+		}
+		fPosition = fReached;
+	}
+	fAtEnd = false;
+	double most = (double)fReached + (double)FileLength(fFile) / 8 * fFrequency;
+	frame = (int64_t)std::min((double)frame, most);
+	short buffer[4096];
+	while (fPosition < frame && !fAtEnd)
+	{
+		size_t bytes = (size_t)std::min<int64_t>(frame - fPosition, sizeof(buffer) / GetBytesPerFrame()) * GetBytesPerFrame();
+		if (Read(buffer, bytes) == 0)
+		{
+			break;
+		}
+	}
 	return true;
 }
 

@@ -35,13 +35,16 @@ class SoundDecoder
 		// returns the bytes written, 0 at the end of the file or on error.
 		size_t Read(void* buffer, size_t maxBytes);
 		// Moves to a position in milliseconds (clamped to the file); false
-		// when the file cannot seek.
+		// when the file cannot seek. In a file that cannot tell its length a
+		// position past the furthest one decoded is reached by decoding up to
+		// it (or to the end).
 		bool Seek(int64_t ms);
 		bool Rewind() { return Seek(0); }
 		bool IsAtEnd() const { return fAtEnd; }
 
 	private:
 		SoundDecoder();
+		bool SkipTo(int64_t frame);
 
 	private:
 		FILE* fFile;
@@ -50,6 +53,9 @@ class SoundDecoder
 		int fOutChannels;
 		int fFrequency;
 		int64_t fFrames;
+		// The frame the next read decodes, and the furthest one decoded.
+		int64_t fPosition;
+		int64_t fReached;
 		bool fAtEnd;
 		// Whole frames of the file when it has more channels than we keep.
 		short* fScratch;

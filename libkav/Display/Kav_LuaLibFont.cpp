@@ -27,9 +27,7 @@ ToFontBox(lua_State* L, int index)
 static int
 FontGC(lua_State* L)
 {
-	PlatformFont** box = ToFontBox(L, 1);
-	delete *box;
-	*box = nullptr;
+	delete static_cast<PlatformFont*>(Lua::ReleaseUserdata(L, 1, kFontMetatable));
 	return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "Kav_LuaProxy.h"
 
 #include "Kav_DisplayObject.h"
+#include "Kav_Lua.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_MLuaProxyOwner.h"
 
@@ -214,17 +215,21 @@ LuaProxy::Invalidate(lua_State* L)
 	}
 }
 
+// A game that calls __gc itself on a live object's _proxy cuts the table off
+// the object, as if the object had been finalized: the table turns plain and
+// the object stays, without a Lua side until one is made for it again.
 int
 LuaProxy::Finalize(lua_State* L)
 {
-	LuaProxy* proxy = ToProxyUserdata(L, 1);
+	LuaProxy* proxy = static_cast<LuaProxy*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
 	if (!proxy)
 	{
 		return 0;
 	}
-	if (proxy->fOwner)
+	proxy->Invalidate(L);
+	if (proxy->fTableRef != kNoRef)
 	{
-		proxy->fOwner->DetachProxy();
+		proxy->ReleaseTableRef(L);
 	}
 	delete proxy;
 	return 0;

@@ -1,5 +1,6 @@
 #include "Kav_LuaProxyConstant.h"
 
+#include "Kav_Lua.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_MLuaProxyOwner.h"
@@ -73,13 +74,13 @@ LuaProxyConstant::Index(lua_State* L)
 	}
 	const char* key = lua_tostring(L, 2);
 	LuaProxyConstant* constant = GetConstant(L, 1);
-	return constant->fDelegate.ValueForKey(L, sPlaceholder, key, false);
+	return constant ? constant->fDelegate.ValueForKey(L, sPlaceholder, key, false) : 0;
 }
 
 int
 LuaProxyConstant::Finalize(lua_State* L)
 {
-	delete GetConstant(L, 1);
+	delete static_cast<LuaProxyConstant*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
 	return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Kav_ArchiveReader.h"
 #include "Kav_ArchiveWriter.h"
 #include "Kav_File.h"
+#include "Kav_PathKind.h"
 #include "Kav_String.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ class Mapping
 			fLength(0),
 			fOpened(false)
 		{
-			int fd = Kav_OpenFileDescriptor(path, O_RDONLY);
+			int fd = PathKind::IsRegularFile(path) ? Kav_OpenFileDescriptor(path, O_RDONLY) : Kav_InvalidFileDescriptor();
 			if (Kav_InvalidFileDescriptor() == fd)
 			{
 				if (report) { fprintf(stderr, "kob: cannot open archive '%s'\n", path); }

@@ -1,5 +1,6 @@
 #include "Kav_FilePath.h"
 
+#include "Kav_Lua.h"
 #include "lauxlib.h"
 #include "lua.h"
 
@@ -48,9 +49,7 @@ FilePath::ToFilePath(lua_State* L, int index)
 int
 FilePath::Finalizer(lua_State* L)
 {
-	FilePath** slot = static_cast<FilePath**>(luaL_checkudata(L, 1, kMetatableName));
-	delete *slot;
-	*slot = NULL;
+	delete static_cast<FilePath*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
 	return 0;
 }
 

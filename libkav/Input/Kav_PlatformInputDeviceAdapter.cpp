@@ -1,5 +1,7 @@
 #include "Kav_PlatformInputDevice.h"
 
+#include "Kav_Lua.h"
+
 #include "lua.h"
 #include "lauxlib.h"
 
@@ -165,10 +167,11 @@ PlatformInputDevice::NewIndex(lua_State* L)
 int
 PlatformInputDevice::Finalize(lua_State* L)
 {
-	PlatformInputDevice* device = *UserdataAt(L, 1);
+	auto* device = static_cast<PlatformInputDevice*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
 	if (device && device->fLuaState == L)
 	{
-		// The registry entry goes with the state; nothing is left to release.
+		// Also when a game calls __gc itself: the next push makes a new userdata.
+		luaL_unref(L, LUA_REGISTRYINDEX, device->fLuaRef);
 		device->fLuaRef = kNoRef;
 		device->fLuaState = nullptr;
 	}

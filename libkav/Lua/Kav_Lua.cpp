@@ -937,6 +937,28 @@ Lua::CheckUserdata(lua_State* L, int index, const char* metatableName)
 	return block ? *block : NULL;
 }
 
+void*
+Lua::ToUserdataOf(lua_State* L, int index, const char* metatableName)
+{
+	if (!lua_getmetatable(L, index))
+	{
+		return NULL;
+	}
+	luaL_getmetatable(L, metatableName);
+	bool isSame = lua_rawequal(L, -1, -2);
+	lua_pop(L, 2);
+	return isSame ? ToUserdata(L, index) : NULL;
+}
+
+void*
+Lua::ReleaseUserdata(lua_State* L, int index, const char* metatableName)
+{
+	void** block = static_cast<void**>(luaL_checkudata(L, index, metatableName));
+	void* pointer = *block;
+	*block = NULL;
+	return pointer;
+}
+
 // ----------------------------------------------------------------------------
 
 void

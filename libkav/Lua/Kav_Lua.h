@@ -106,6 +106,14 @@ class Lua
 		static void PushUserdata(lua_State* L, void* pointer, const char* metatableName);
 		static void* ToUserdata(lua_State* L, int index);
 		static void* CheckUserdata(lua_State* L, int index, const char* metatableName);
+		// The pointer of a userdata made by PushUserdata with that metatable;
+		// null for any other value.
+		static void* ToUserdataOf(lua_State* L, int index, const char* metatableName);
+		// What every finalizer of a pointer userdata frees: the pointer, cleared
+		// in the userdata (a Lua type error for any other value). A game can
+		// call __gc itself, so a second call (the collector's own) then frees
+		// nothing and every later use finds null.
+		static void* ReleaseUserdata(lua_State* L, int index, const char* metatableName);
 
 	public:
 		// Deep copy of the source table at sourceIndex onto the destination.

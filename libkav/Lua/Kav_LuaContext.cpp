@@ -6,6 +6,7 @@
 #include "Kav_LuaChunkLoaders.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
+#include "Kav_PathKind.h"
 #include "Kav_String.h"
 
 #include "lualib.h"
@@ -446,7 +447,7 @@ LuaContext::HandleErrorAndExit(lua_State* L)
 bool
 LuaContext::IsCompiledLuaFile(const char* path)
 {
-	FILE* file = path ? fopen(path, "rb") : NULL;
+	FILE* file = PathKind::IsRegularFile(path) ? fopen(path, "rb") : NULL;
 	if (!file)
 	{
 		return false;

@@ -38,14 +38,7 @@ LuaUserdataProxy::ToProxy(lua_State* L, int index)
 LuaUserdataProxy*
 LuaUserdataProxy::CheckProxy(lua_State* L, int index)
 {
-	if (!lua_getmetatable(L, index))
-	{
-		return NULL;
-	}
-	luaL_getmetatable(L, kProxyMetatableName);
-	bool isProxy = lua_rawequal(L, -1, -2);
-	lua_pop(L, 2);
-	return isProxy ? ToProxy(L, index) : NULL;
+	return static_cast<LuaUserdataProxy*>(Lua::ToUserdataOf(L, index, kProxyMetatableName));
 }
 
 void
@@ -190,7 +183,7 @@ LuaUserdataProxy::NewIndex(lua_State* L)
 int
 LuaUserdataProxy::Finalize(lua_State* L)
 {
-	LuaUserdataProxy* proxy = static_cast<LuaUserdataProxy*>(Lua::CheckUserdata(L, 1, kProxyMetatableName));
+	LuaUserdataProxy* proxy = static_cast<LuaUserdataProxy*>(Lua::ReleaseUserdata(L, 1, kProxyMetatableName));
 	if (!proxy)
 	{
 		return 0;

@@ -1,6 +1,7 @@
 #include "Kav_LuaValueBridge.h"
 
 #include "Kav_LuaDirectory.h"
+#include "Kav_PathKind.h"
 
 #include "lua.h"
 
@@ -32,6 +33,7 @@ BridgeValue* ToValueAtDepth(lua_State* L, int index, int depth);
 BridgeValue*
 ReadFile(const std::string& path)
 {
+	if (!PathKind::IsRegularFile(path.c_str())) { return nullptr; }
 	std::ifstream file(path.c_str(), std::ios::binary);
 	if (!file) { return nullptr; }
 	BridgeValue* value = new BridgeValue(BridgeValue::kData);

@@ -102,7 +102,7 @@ ContactNewIndex(lua_State* L)
 int
 ContactGC(lua_State* L)
 {
-	delete ToWrapper(L);
+	delete static_cast<LuaUserdataWrapper*>(Lua::ReleaseUserdata(L, 1, LuaLibPhysicsContact::kMetatable));
 	return 0;
 }
 
@@ -124,26 +124,33 @@ LuaLibPhysicsContact::Initialize(lua_State* L)
 
 LuaLibPhysicsContact::Loan::Loan(b2Contact* contact) :
 	fContact(contact),
-	fWrapper(nullptr),
 	fL(nullptr),
 	fRef(LUA_NOREF)
 {
 }
 
+// The wrapper is read back from the userdata: a game that called its __gc
+// has freed it already.
 LuaLibPhysicsContact::Loan::~Loan()
 {
-	if (!fWrapper)
+	if (fRef == LUA_NOREF)
 	{
 		return;
 	}
-	fWrapper->SetObject(nullptr);
+	lua_rawgeti(fL, LUA_REGISTRYINDEX, fRef);
+	auto* wrapper = static_cast<LuaUserdataWrapper*>(Lua::ToUserdataOf(fL, -1, kMetatable));
+	if (wrapper)
+	{
+		wrapper->SetObject(nullptr);
+	}
+	lua_pop(fL, 1);
 	luaL_unref(fL, LUA_REGISTRYINDEX, fRef);
 }
 
 void
 LuaLibPhysicsContact::Loan::PushValue(lua_State* L) const
 {
-	if (!fWrapper)
+	if (fRef == LUA_NOREF)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
 		if (!context)
@@ -153,15 +160,17 @@ LuaLibPhysicsContact::Loan::PushValue(lua_State* L) const
 		}
 		// The registry holds the userdata for the whole dispatch: the weak
 		// table alone would let Lua collect it between two offers.
-		fWrapper = new LuaUserdataWrapper(context->GetHandle(), fContact, kMetatable);
+		auto* wrapper = new LuaUserdataWrapper(context->GetHandle(), fContact, kMetatable);
+		if (!wrapper->Push())
+		{
+			delete wrapper;
+			lua_pushnil(L);
+			return;
+		}
 		fL = context->L();
-		fWrapper->Push();
 		fRef = luaL_ref(fL, LUA_REGISTRYINDEX);
 	}
-	if (!fWrapper->Push())
-	{
-		lua_pushnil(L);
-	}
+	lua_rawgeti(L, LUA_REGISTRYINDEX, fRef);
 }
 
 } // namespace Kav

@@ -9,8 +9,6 @@ struct lua_State;
 namespace Kav
 {
 
-class LuaUserdataWrapper;
-
 // The "physics.contact" userdata that collision events carry: Lua reads and
 // sets a contact's state through it while the event is dispatched.
 class LuaLibPhysicsContact
@@ -37,7 +35,6 @@ class LuaLibPhysicsContact
 
 			private:
 				b2Contact* fContact;
-				mutable LuaUserdataWrapper* fWrapper;
 				mutable lua_State* fL;
 				mutable int fRef;
 		};

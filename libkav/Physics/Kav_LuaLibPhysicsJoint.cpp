@@ -643,7 +643,7 @@ JointNewIndex(lua_State* L)
 int
 JointGC(lua_State* L)
 {
-	auto* wrapper = static_cast<LuaUserdataWrapper*>(Lua::CheckUserdata(L, 1, LuaLibPhysics::kJointMetatable));
+	auto* wrapper = static_cast<LuaUserdataWrapper*>(Lua::ReleaseUserdata(L, 1, LuaLibPhysics::kJointMetatable));
 	if (!wrapper)
 	{
 		return 0;

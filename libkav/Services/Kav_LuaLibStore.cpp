@@ -255,9 +255,7 @@ LuaLibStore::TransactionIndex(lua_State* L)
 int
 LuaLibStore::TransactionFinalize(lua_State* L)
 {
-	void** block = static_cast<void**>(luaL_checkudata(L, 1, StoreTransactionEvent::kTransactionMetatable));
-	delete static_cast<MEventTransaction*>(*block);
-	*block = nullptr;
+	delete static_cast<MEventTransaction*>(Lua::ReleaseUserdata(L, 1, StoreTransactionEvent::kTransactionMetatable));
 	return 0;
 }
 

@@ -181,7 +181,7 @@ LuaLibrary::InitializeMetatable(lua_State* L)
 int
 LuaLibrary::Finalizer(lua_State* L)
 {
-	delete static_cast<LuaLibrary*>(OrvaneLuaToUserdata(L, 1));
+	delete static_cast<LuaLibrary*>(OrvaneLuaReleaseUserdata(L, 1, kMetatableName));
 	return 0;
 }
 

@@ -19,9 +19,13 @@ string(REPLACE "%SCENE%" "${SCENE}" args "${args}")
 string(REPLACE "%BUILD%" "${BUILD}" args "${args}")
 read_scene_file(forbid "" forbid)
 separate_arguments(args UNIX_COMMAND "${args}")
+# A scene whose game folder its fixture makes (files a source tree cannot
+# hold) names that folder in an optional file `folder`.
+read_scene_file(folder "${SCENE}" game)
+string(REPLACE "%BUILD%" "${BUILD}" game "${game}")
 
 execute_process(
-  COMMAND ${ORVANE} --frames ${frames} ${args} ${SCENE}
+  COMMAND ${ORVANE} --frames ${frames} ${args} ${game}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)

@@ -5,6 +5,7 @@
 #include "Kav_Log.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_MVideoSource.h"
+#include "Kav_PathKind.h"
 #include "Kav_RectObject.h"
 #include "Kav_Scene.h"
 #include "Kav_ServiceEvent.h"
@@ -262,7 +263,7 @@ PlatformVideoObject::Load(const char* path, bool isRemote)
 	fDidEnd = false;
 	fIsReadyPending = false;
 	fIsFailurePending = false;
-	bool isOpen = path && *path && fSource->Open(path, isRemote);
+	bool isOpen = path && *path && (isRemote || PathKind::IsRegularFile(path)) && fSource->Open(path, isRemote);
 	fSource->SetMuted(fIsMuted);
 	if (isOpen) { fIsReadyPending = true; }
 	else { fIsFailurePending = true; }

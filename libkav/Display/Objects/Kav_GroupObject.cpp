@@ -14,7 +14,8 @@ namespace Kav
 GroupObject::GroupObject(Kav_Allocator* allocator, StageObject* stage) :
 	DisplayObject(),
 	fStage(stage),
-	fChildren(allocator)
+	fChildren(allocator),
+	fOffscreenOwner(nullptr)
 {
 	SetName("GroupObject");
 }
@@ -198,15 +199,20 @@ GroupObject::DidRemove()
 
 // ----------------------------------------------------------------------------
 
+// A snapshot inserted into its own group would close a cycle too: the walk
+// goes on from an offscreen root to the object that draws it.
 bool
 GroupObject::IsSelfOrAncestor(const DisplayObject& object) const
 {
-	for (const DisplayObject* group = this; group; group = group->GetParent())
+	const DisplayObject* current = this;
+	while (current)
 	{
-		if (group == &object)
+		if (current == &object)
 		{
 			return true;
 		}
+		const GroupObject* group = current->AsGroupObject();
+		current = group && group->IsOffscreenRoot() ? group->fOffscreenOwner : current->GetParent();
 	}
 	return false;
 }

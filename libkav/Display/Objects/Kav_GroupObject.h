@@ -65,8 +65,12 @@ class GroupObject : public DisplayObject
 		StageObject* GetOwnStage() const { return fStage; }
 		void SetOwnStage(StageObject* stage) { fStage = stage; }
 
-		// True when object is this group or one of its ancestors.
+		// True when object is this group or one of its ancestors; above an
+		// offscreen root comes the object that draws it.
 		bool IsSelfOrAncestor(const DisplayObject& object) const;
+		// The object that draws this offscreen root (a snapshot); null for
+		// others.
+		void SetOffscreenOwner(const DisplayObject* owner) { fOffscreenOwner = owner; }
 
 		// Finalizes, then deletes every child, last to first. Each child leaves
 		// the array before its finalize listeners run.
@@ -84,6 +88,7 @@ class GroupObject : public DisplayObject
 	private:
 		StageObject* fStage;
 		PtrArray<DisplayObject> fChildren;
+		const DisplayObject* fOffscreenOwner;
 };
 
 } // namespace Kav

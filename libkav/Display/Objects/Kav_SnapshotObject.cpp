@@ -22,18 +22,19 @@ namespace Kav
 {
 
 static GroupObject*
-NewOffscreenGroup(Kav_Allocator* allocator, Display& display)
+NewOffscreenGroup(Kav_Allocator* allocator, Display& display, const DisplayObject& owner)
 {
 	GroupObject* group = new GroupObject(allocator, display.GetOffscreenStage());
 	group->SetProperty(DisplayObject::kIsOffscreenRoot, true);
+	group->SetOffscreenOwner(&owner);
 	return group;
 }
 
 SnapshotObject::SnapshotObject(Kav_Allocator* allocator, Display& display, float width, float height) :
 	RectObject(RectPath::NewRect(allocator, width, height)),
 	fDisplay(display),
-	fGroup(NewOffscreenGroup(allocator, display)),
-	fCanvas(NewOffscreenGroup(allocator, display)),
+	fGroup(NewOffscreenGroup(allocator, display, *this)),
+	fCanvas(NewOffscreenGroup(allocator, display, *this)),
 	fFrameBuffer(nullptr),
 	fClearColor(0),
 	fOrphanage(display.GetOrphanage()),

@@ -51,7 +51,7 @@ static const int kMaxNodeDepth = 64;
 static int
 DeletePrototype(lua_State* L)
 {
-	delete static_cast<Shader*>(Lua::ToUserdata(L, 1));
+	delete static_cast<Shader*>(Lua::ReleaseUserdata(L, 1, kPrototypeMetatable));
 	return 0;
 }
 

@@ -51,7 +51,8 @@ class ImageSheet
 		static void InitializeMetatable(lua_State* L);
 		// Pushes a userdata that holds one more reference to the sheet.
 		static void PushUserdata(lua_State* L, const Ref& sheet);
-		// The sheet of an "ImageSheet" argument; a Lua type error otherwise.
+		// The sheet of an "ImageSheet" argument; a Lua error otherwise, and for
+		// a sheet whose userdata a game finalized itself.
 		static const Ref& CheckUserdata(lua_State* L, int index);
 		// Reads the frame table on the top of the stack into record; fields whose
 		// table is missing keep their values. The stack is left as found.

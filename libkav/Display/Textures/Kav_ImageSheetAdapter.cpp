@@ -18,9 +18,7 @@ namespace Kav
 static int
 Finalize(lua_State* L)
 {
-	ImageSheet::Ref** slot = static_cast<ImageSheet::Ref**>(luaL_checkudata(L, 1, ImageSheet::kMetatableName));
-	delete *slot;
-	*slot = nullptr;
+	delete static_cast<ImageSheet::Ref*>(Lua::ReleaseUserdata(L, 1, ImageSheet::kMetatableName));
 	return 0;
 }
 
@@ -39,9 +37,12 @@ ImageSheet::PushUserdata(lua_State* L, const Ref& sheet)
 const ImageSheet::Ref&
 ImageSheet::CheckUserdata(lua_State* L, int index)
 {
-	static const Ref kNone;
 	const Ref* ref = static_cast<const Ref*>(Lua::CheckUserdata(L, index, kMetatableName));
-	return ref ? *ref : kNone;
+	if (!ref)
+	{
+		luaL_error(L, "the image sheet was finalized (its __gc was called)");
+	}
+	return *ref;
 }
 
 // ----------------------------------------------------------------------------

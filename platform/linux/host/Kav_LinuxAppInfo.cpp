@@ -1,5 +1,7 @@
 #include "Kav_LinuxAppInfo.h"
 
+#include "Kav_PathKind.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -319,9 +321,13 @@ LinuxAppInfo::ReadText(const char* path, std::string& text, std::string& error)
 bool
 LinuxAppInfo::Load(const char* path, std::string& error)
 {
-	FILE* file = fopen(path, "rb");
-	if (!file) { return true; }
-	fclose(file);
+	PathKind::Kind kind = PathKind::Of(path);
+	if (kind == PathKind::kNone) { return true; }
+	if (kind != PathKind::kRegular)
+	{
+		error = "not a regular file";
+		return false;
+	}
 
 	std::string text;
 	return ReadText(path, text, error) && Parse(text, error);

@@ -16,6 +16,7 @@
 #include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
 #include "Kav_MouseEvent.h"
+#include "Kav_PathKind.h"
 #include "Kav_TouchEvent.h"
 #include "Kav_Runtime.h"
 #include "Kav_SDLWindow.h"
@@ -83,13 +84,6 @@ RemoveTemporarySandbox()
 	sTemporarySandbox.clear();
 }
 
-bool
-IsRegularFile(const std::string& path)
-{
-	struct stat info;
-	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::string
 AbsolutePath(const std::string& path)
 {
@@ -128,18 +122,23 @@ LinuxHost::LocateGame(const std::string& game, GameLocation& location, std::stri
 	location.useLuaFiles = false;
 	if (!S_ISDIR(info.st_mode))
 	{
+		if (!S_ISREG(info.st_mode))
+		{
+			error = "cannot load '" + game + "': not a regular file or folder";
+			return false;
+		}
 		location.resourceDirectory = ParentDirectory(path);
 		location.archivePath = path;
 		return true;
 	}
 
 	location.resourceDirectory = path;
-	if (IsRegularFile(path + "/main.lua"))
+	if (PathKind::IsRegularFile((path + "/main.lua").c_str()))
 	{
 		location.useLuaFiles = true;
 		return true;
 	}
-	if (IsRegularFile(path + "/" + kArchiveName)) { return true; }
+	if (PathKind::IsRegularFile((path + "/" + kArchiveName).c_str())) { return true; }
 
 	error = "cannot load '" + game + "': the folder has neither main.lua nor " + kArchiveName;
 	return false;

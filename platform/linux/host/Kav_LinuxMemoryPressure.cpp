@@ -4,11 +4,11 @@
 #include "Kav_LinuxRuntimeDelegate.h"
 
 #include "Kav_Event.h"
+#include "Kav_PathKind.h"
 #include "Kav_Runtime.h"
 
 #include <malloc.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -31,13 +31,6 @@ ReadFile(const std::string& path, std::string& text)
 	content << in.rdbuf();
 	text = content.str();
 	return true;
-}
-
-bool
-IsReadable(const std::string& path)
-{
-	struct stat info;
-	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool
@@ -67,7 +60,7 @@ AddWithAncestors(const std::string& root, std::string path, const char* fileName
 	for (;;)
 	{
 		std::string file = root + path + "/" + fileName;
-		if (IsReadable(file)) { files.push_back(file); }
+		if (PathKind::IsRegularFile(file.c_str())) { files.push_back(file); }
 		size_t slash = path.rfind('/');
 		if (slash == std::string::npos) { return; }
 		path.resize(slash);

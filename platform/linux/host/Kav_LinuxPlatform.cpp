@@ -34,6 +34,7 @@
 #include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenSurface.h"
+#include "Kav_PathKind.h"
 #include "Kav_PlatformMapViewObject.h"
 #include "Kav_PlatformVideoObject.h"
 #include "Kav_PlatformWebViewObject.h"
@@ -81,11 +82,20 @@ PathExists(const std::string& path)
 	return stat(path.c_str(), &info) == 0;
 }
 
+// What a name found in a directory may stand for: a regular file or a
+// directory (games list their folders), never a FIFO, a device or a socket,
+// which a loader would block on.
+bool
+IsFileOrDirectory(const std::string& path)
+{
+	PathKind::Kind kind = PathKind::Of(path.c_str());
+	return kind == PathKind::kRegular || kind == PathKind::kDirectory;
+}
+
 bool
 IsDirectoryPath(const std::string& path)
 {
-	struct stat info;
-	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+	return PathKind::Of(path.c_str()) == PathKind::kDirectory;
 }
 
 // Makes the directory (and its parents) when missing; false when it cannot
@@ -925,7 +935,7 @@ LinuxPlatform::PathForFile(const char* filename, int baseDir, unsigned int flags
 	// lookup replaced it.
 	std::string path;
 	bool found = ResolvePath(filename, baseDir, path);
-	if (found && (flags & kTestFileExists)) { found = PathExists(path); }
+	if (found && (flags & kTestFileExists)) { found = IsFileOrDirectory(path); }
 	result.Set(found ? path.c_str() : nullptr);
 }
 
@@ -994,7 +1004,7 @@ LinuxPlatform::ResolveResourcePath(const char* filename, std::string& path) cons
 	};
 	for (const std::string& candidate : candidates)
 	{
-		if (PathExists(candidate))
+		if (IsFileOrDirectory(candidate))
 		{
 			path = candidate;
 			return true;

@@ -4,6 +4,7 @@
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
 #include "Kav_LuaLibDisplay.h"
+#include "Kav_PathKind.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_RectObject.h"
 #include "Kav_StageObject.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <math.h>
-#include <sys/stat.h>
 
 namespace Kav
 {
@@ -26,8 +26,7 @@ const uint32_t kOpaqueBlack = 0xff000000;
 LinuxSplashScreen*
 LinuxSplashScreen::Show(Display& display, const std::string& path)
 {
-	struct stat info;
-	if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) { return nullptr; }
+	if (!PathKind::IsRegularFile(path.c_str())) { return nullptr; }
 	BitmapPaint* paint = BitmapPaint::NewBitmap(display, path.c_str(),
 		TextureFactory::kLiteralPath, TextureFactory::kFullResolutionFlag);
 	const PlatformBitmap* bitmap = paint ? paint->GetBitmap() : nullptr;

@@ -4,6 +4,7 @@
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxPNGDecoder.h"
 #include "Kav_Log.h"
+#include "Kav_PathKind.h"
 #include "Kav_String.h"
 
 #include <algorithm>
@@ -311,7 +312,7 @@ LinuxFileBitmap::ReadHeader()
 	bool isRead = false;
 
 	unsigned char signature[8] = { 0 };
-	FILE* file = fopen(fPath.c_str(), "rb");
+	FILE* file = PathKind::IsRegularFile(fPath.c_str()) ? fopen(fPath.c_str(), "rb") : nullptr;
 	if (!file)
 	{
 		snprintf(message, sizeof(message), "%s", strerror(errno));

@@ -2,6 +2,7 @@
 #include "Kav_LinuxTextBitmap.h"
 
 #include "Kav_Log.h"
+#include "Kav_PathKind.h"
 #include "Kav_String.h"
 
 #include <fontconfig/fontconfig.h>
@@ -177,13 +178,6 @@ FindFace(const char* name)
 	return face;
 }
 
-bool
-IsRegularFile(const std::string& path)
-{
-	struct stat info;
-	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The name of the first face in a font file; empty when it holds none.
 std::string
 ScanFaceName(const std::string& path)
@@ -301,7 +295,7 @@ NewFontFromResources(const char* name, const char* directory, float size)
 	for (const char* suffix : kFontFileSuffixes)
 	{
 		std::string candidate = base + suffix;
-		if (!IsRegularFile(candidate)) { continue; }
+		if (!PathKind::IsRegularFile(candidate.c_str())) { continue; }
 
 		std::string faceName = ScanFaceName(candidate);
 		if (faceName.empty()) { continue; }

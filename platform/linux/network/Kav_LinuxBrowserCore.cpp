@@ -2,6 +2,7 @@
 
 #include "Kav_BrowserUrl.h"
 #include "Kav_LinuxHttpSession.h"
+#include "Kav_PathKind.h"
 #include "Kav_ServiceEvent.h"
 
 #include <ctype.h>
@@ -262,7 +263,7 @@ LinuxBrowserCore::Start()
 		{
 			path.resize(query);
 		}
-		FILE* file = fopen(path.c_str(), "rb");
+		FILE* file = PathKind::IsRegularFile(path.c_str()) ? fopen(path.c_str(), "rb") : nullptr;
 		if (!file)
 		{
 			Fail("The requested file was not found.", kFileNotFoundCode);

@@ -1,6 +1,7 @@
 #include "Kav_LinuxHttpTransfer.h"
 
 #include "Kav_LinuxHttpSession.h"
+#include "Kav_PathKind.h"
 
 #include <curl/curl.h>
 
@@ -73,7 +74,7 @@ FILE*
 OpenBodyFile(const std::string& path, int64_t& size)
 {
 	size = 0;
-	FILE* file = fopen(path.c_str(), "rb");
+	FILE* file = PathKind::IsRegularFile(path.c_str()) ? fopen(path.c_str(), "rb") : nullptr;
 	struct stat info;
 	if (file && fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
 	{

@@ -99,7 +99,7 @@ NetworkLibrary::Open(lua_State* L)
 int
 NetworkLibrary::Finalizer(lua_State* L)
 {
-	delete static_cast<NetworkLibrary*>(OrvaneLuaToUserdata(L, 1));
+	delete static_cast<NetworkLibrary*>(OrvaneLuaReleaseUserdata(L, 1, kName));
 	return 0;
 }
 

@@ -52,10 +52,15 @@ RequestCanceller::Equal(lua_State* L)
 	return 1;
 }
 
+// Resets rather than destroys: a game may call __gc itself, and the
+// collector's own call then finds an empty pointer (which owns nothing).
 int
 RequestCanceller::Collect(lua_State* L)
 {
-	static_cast<CancellerPtr*>(lua_touserdata(L, 1))->~CancellerPtr();
+	if (checkWithLuaState(L, 1))
+	{
+		static_cast<CancellerPtr*>(lua_touserdata(L, 1))->reset();
+	}
 	return 0;
 }
 

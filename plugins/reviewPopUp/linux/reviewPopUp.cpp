@@ -50,7 +50,7 @@ reviewPopUp::Open(lua_State* L)
 int
 reviewPopUp::Finalizer(lua_State* L)
 {
-	ListenerHolder* holder = static_cast<ListenerHolder*>(OrvaneLuaToUserdata(L, 1));
+	ListenerHolder* holder = static_cast<ListenerHolder*>(OrvaneLuaReleaseUserdata(L, 1, kMetatableName));
 	if (holder && holder->listener) { OrvaneLuaDeleteRef(L, holder->listener); }
 	delete holder;
 	return 0;

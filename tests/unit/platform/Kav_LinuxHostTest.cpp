@@ -343,6 +343,14 @@ TEST(LinuxHostLocate, GameForms)
 	EXPECT_EQ(root, location.resourceDirectory);
 
 	EXPECT_FALSE(LinuxHost::LocateGame(root, location, error));
+
+	// A FIFO is no game: opening one to read would wait for a writer.
+	Kav_MakeDirectory((root + "/piped").c_str());
+	ASSERT_EQ(0, mkfifo((root + "/piped/main.lua").c_str(), 0600));
+	ASSERT_EQ(0, mkfifo((root + "/piped/resource.orvane-archive").c_str(), 0600));
+	EXPECT_FALSE(LinuxHost::LocateGame(root + "/piped", location, error));
+	EXPECT_FALSE(LinuxHost::LocateGame(root + "/piped/resource.orvane-archive", location, error));
+	EXPECT_NE(std::string::npos, error.find("not a regular file")) << error;
 	Kav_DeleteDirectory(root.c_str());
 }
 

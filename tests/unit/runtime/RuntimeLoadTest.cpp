@@ -34,6 +34,11 @@ TEST_F(RuntimeLoadTest, FrameRateIsSixtyOnlyWhenTheConfigSaysSixty)
 		{ "application = { fps = 60 }", 30 },
 		{ "error('broken config')", 30 },
 		{ nullptr, 30 },
+		// A metatable's __index answers as a field would; one that raises is
+		// a config error like any other.
+		{ "application = { content = setmetatable({}, { __index = { fps = 60 } }) }", 60 },
+		{ "application = { content = setmetatable({ fps = 60 }, { __index = function() error('no') end }) }", 30 },
+		{ "application = setmetatable({}, { __index = function() error('no') end })", 30 },
 	};
 
 	for (const Case& c : cases)
@@ -72,6 +77,12 @@ TEST_F(RuntimeLoadTest, ErrorSettingsComeFromApplicationAndContent)
 			0, Runtime::kShowRuntimeErrorsGiven | Runtime::kShowRuntimeErrors },
 		{ "application = { content = { exitOnError = true } }", Runtime::kExitOnError, 0 },
 		{ "application = { exitOnError = true, content = { } }", 0, Runtime::kExitOnError },
+		// A raising metamethod leaves every setting at its default, also those
+		// read before it raised.
+		{ "application = setmetatable({ showRuntimeErrors = true }, { __index = function() error('no') end })",
+			0, Runtime::kShowRuntimeErrorsGiven | Runtime::kShowRuntimeErrors },
+		{ "application = { content = setmetatable({ exitOnError = true }, { __index = function() error('no') end }) }",
+			0, Runtime::kExitOnError },
 	};
 
 	for (const Case& c : cases)
