@@ -36,22 +36,43 @@ IsWantedByEnvironment()
 	return !(setting && 0 == strcmp(setting, "0"));
 }
 
+// Exit handlers run in the reverse order of their registration, and the
+// driver's compiler registers some of its own (its static objects) the first
+// time it compiles, on the replay thread, after StopAllAtExit: exit() (os.exit
+// among others) tore them down under a frame being compiled, which then
+// corrupted the heap or never ended. exit() first destroys the exiting
+// thread's thread-local objects, before any exit handler or static object:
+// this one, made on the thread that starts the replays (the game's), stops
+// them there.
+struct StopsAtThreadExit
+{
+		~StopsAtThreadExit() { ReplayThread::StopAll(std::this_thread::get_id()); }
+};
+
 } // namespace
 
-// Handlers run in the reverse order of their registration, so this one,
-// registered after the driver was loaded, runs before the driver's own.
 void
-ReplayThread::StopAllAtExit()
+ReplayThread::StopAll(std::thread::id starter)
 {
 	std::set<ReplayThread*> threads;
 	{
 		std::lock_guard<std::mutex> lock(RegistryMutex());
-		threads.swap(Registry());
+		for (ReplayThread* thread : Registry())
+		{
+			if (starter == std::thread::id() || thread->fStarter == starter) { threads.insert(thread); }
+		}
 	}
 	for (ReplayThread* thread : threads)
 	{
 		thread->Stop();
 	}
+}
+
+// For an exit() on another thread than the game's.
+void
+ReplayThread::StopAllAtExit()
+{
+	StopAll(std::thread::id());
 }
 
 ReplayThread::ReplayThread(const Replay& replay) :
@@ -74,7 +95,9 @@ ReplayThread::Start(Renderer& renderer)
 	std::lock_guard<std::mutex> lock(fMutex);
 	if (!fThread.joinable())
 	{
+		static thread_local StopsAtThreadExit sStopsAtThreadExit;
 		fStopping = false;
+		fStarter = std::this_thread::get_id();
 		fThread = std::thread(&ReplayThread::Run, this);
 		static bool sRegistered = false;
 		std::lock_guard<std::mutex> registryLock(RegistryMutex());
