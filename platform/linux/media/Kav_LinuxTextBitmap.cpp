@@ -1,5 +1,6 @@
 #include "Kav_LinuxTextBitmap.h"
 
+#include "Kav_LinuxFontMaps.h"
 #include "Kav_Log.h"
 #include "Kav_String.h"
 
@@ -41,7 +42,10 @@ class LinuxTextBitmap::Layout
 			// reference to the surface or the Cairo context.
 			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
 			cairo_t* context = cairo_create(surface);
-			fLayout = pango_cairo_create_layout(context);
+			PangoContext* pangoContext = pango_font_map_create_context(LinuxFontMaps::ForThisThread());
+			pango_cairo_update_context(context, pangoContext);
+			fLayout = pango_layout_new(pangoContext);
+			g_object_unref(pangoContext);
 			cairo_destroy(context);
 			cairo_surface_destroy(surface);
 
