@@ -1,5 +1,7 @@
 #include "Kav_ReplayThread.h"
 
+#include "Kav_ThreadEndHooks.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -36,31 +38,20 @@ IsWantedByEnvironment()
 	return !(setting && 0 == strcmp(setting, "0"));
 }
 
-// Exit handlers run in the reverse order of their registration, and the
-// driver's compiler registers some of its own (its static objects) the first
-// time it compiles, on the replay thread, after StopAllAtExit: exit() (os.exit
-// among others) tore them down under a frame being compiled, which then
-// corrupted the heap or never ended. exit() first destroys the exiting
-// thread's thread-local objects, before any exit handler or static object:
-// this one, made on the thread that starts the replays (the game's), stops
-// them there.
-struct StopsAtThreadExit
-{
-		~StopsAtThreadExit() { ReplayThread::StopAll(std::this_thread::get_id()); }
-};
-
 } // namespace
 
+// For an exit() on another thread than the game's. Exit handlers run in the
+// reverse order of their registration, and the driver's compiler registers
+// some of its own the first time it compiles, on the replay thread, after this
+// one: the game's thread stops its replays when it ends (StopAtThreadEnd),
+// before any of them.
 void
-ReplayThread::StopAll(std::thread::id starter)
+ReplayThread::StopAllAtExit()
 {
 	std::set<ReplayThread*> threads;
 	{
 		std::lock_guard<std::mutex> lock(RegistryMutex());
-		for (ReplayThread* thread : Registry())
-		{
-			if (starter == std::thread::id() || thread->fStarter == starter) { threads.insert(thread); }
-		}
+		threads.swap(Registry());
 	}
 	for (ReplayThread* thread : threads)
 	{
@@ -68,11 +59,13 @@ ReplayThread::StopAll(std::thread::id starter)
 	}
 }
 
-// For an exit() on another thread than the game's.
+// Before exit() (os.exit in a frame) goes on to tear the compiler's static
+// objects down: under a frame being compiled, that corrupts the heap or the
+// frame never ends.
 void
-ReplayThread::StopAllAtExit()
+ReplayThread::StopAtThreadEnd(void* thread)
 {
-	StopAll(std::thread::id());
+	static_cast<ReplayThread*>(thread)->Stop();
 }
 
 ReplayThread::ReplayThread(const Replay& replay) :
@@ -95,10 +88,9 @@ ReplayThread::Start(Renderer& renderer)
 	std::lock_guard<std::mutex> lock(fMutex);
 	if (!fThread.joinable())
 	{
-		static thread_local StopsAtThreadExit sStopsAtThreadExit;
 		fStopping = false;
-		fStarter = std::this_thread::get_id();
 		fThread = std::thread(&ReplayThread::Run, this);
+		ThreadEndHooks::Add(&ReplayThread::StopAtThreadEnd, this);
 		static bool sRegistered = false;
 		std::lock_guard<std::mutex> registryLock(RegistryMutex());
 		if (!sRegistered)
@@ -147,6 +139,7 @@ ReplayThread::Wait()
 void
 ReplayThread::Stop()
 {
+	ThreadEndHooks::Remove(&ReplayThread::StopAtThreadEnd, this);
 	{
 		std::lock_guard<std::mutex> lock(RegistryMutex());
 		Registry().erase(this);

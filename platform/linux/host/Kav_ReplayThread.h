@@ -15,9 +15,9 @@ class Renderer;
 // while the game's thread goes on with the next one. The software driver
 // transforms and sets up every triangle on the thread that draws, and the
 // game need not wait for that. The thread starts with the first frame handed
-// over, and stops when the thread that handed it over ends, exit() included,
-// before any exit handler runs. Turned off with ORVANE_RENDER_THREAD=0 in the
-// environment.
+// over, and stops when the thread that handed it over ends, exit() on it
+// included, before any exit handler runs (ThreadEndHooks). Turned off with
+// ORVANE_RENDER_THREAD=0 in the environment.
 class ReplayThread
 {
 	public:
@@ -40,20 +40,16 @@ class ReplayThread
 		// Returns once no frame is being replayed.
 		void Wait();
 		void Stop();
-		// Stops the threads started by the thread starter (every thread for a
-		// default id), each after the frame it replays.
-		static void StopAll(std::thread::id starter);
 
 	private:
 		static void StopAllAtExit();
+		static void StopAtThreadEnd(void* thread);
 		void Run();
 
 	private:
 		Replay fReplay;
 		bool fIsEnabled;
 		std::thread fThread;
-		// The thread that started fThread: exiting, it stops it.
-		std::thread::id fStarter;
 		std::mutex fMutex;
 		std::condition_variable fChanged;
 		// The renderer whose frame the thread replays; null when it is idle.
