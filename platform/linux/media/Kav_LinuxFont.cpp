@@ -7,7 +7,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <dirent.h>
 #include <stdio.h>
@@ -222,13 +221,8 @@ RegisterFontFile(const std::string& path, const char* requestedName)
 		return;
 	}
 	RegisteredFiles().insert(path);
-
-	// Pango keeps its own view of the installed faces until told.
-	PangoFontMap* map = LinuxFontMaps::ForThisThread();
-	if (PANGO_IS_FC_FONT_MAP(map))
-	{
-		pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
-	}
+	// Pango's maps keep their own view of the installed faces until told.
+	LinuxFontMaps::FontFilesAdded();
 }
 
 bool&

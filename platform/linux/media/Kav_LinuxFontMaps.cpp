@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -29,21 +30,45 @@ GetLiveMaps()
 	return *sMaps;
 }
 
-GQuark
-CountedQuark()
+// How many times font files were added; a map knows of those up to its own.
+std::atomic<int> sFontFilesAdded(0);
+
+struct MapState
 {
-	static const GQuark sQuark = g_quark_from_static_string("orvane-counted-font-map");
+		int fontFilesAdded;
+};
+
+GQuark
+StateQuark()
+{
+	static const GQuark sQuark = g_quark_from_static_string("orvane-font-map-state");
 	return sQuark;
 }
 
 // GObject drops a map's data after the map's own teardown: its fonts are gone.
 void
-OnFinalized(gpointer)
+OnFinalized(gpointer state)
 {
+	delete static_cast<MapState*>(state);
 	LiveMaps& maps = GetLiveMaps();
 	std::lock_guard<std::mutex> lock(maps.mutex);
 	maps.count--;
 	maps.finalized.notify_all();
+}
+
+void
+Count(PangoFontMap* map)
+{
+	{
+		LiveMaps& maps = GetLiveMaps();
+		std::lock_guard<std::mutex> lock(maps.mutex);
+		maps.count++;
+	}
+	// A new map reads the faces when it first needs them, added files too.
+	g_object_set_qdata_full(G_OBJECT(map), StateQuark(), new MapState{ sFontFilesAdded.load() }, OnFinalized);
+	// Pango does not wait for its set-up thread when a map goes, only when
+	// one first needs the faces.
+	if (PANGO_IS_FC_FONT_MAP(map)) { pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map)); }
 }
 
 } // namespace
@@ -52,18 +77,25 @@ PangoFontMap*
 LinuxFontMaps::ForThisThread()
 {
 	PangoFontMap* map = pango_cairo_font_map_get_default();
-	if (g_object_get_qdata(G_OBJECT(map), CountedQuark())) { return map; }
-
+	MapState* state = static_cast<MapState*>(g_object_get_qdata(G_OBJECT(map), StateQuark()));
+	if (!state)
 	{
-		LiveMaps& maps = GetLiveMaps();
-		std::lock_guard<std::mutex> lock(maps.mutex);
-		maps.count++;
+		Count(map);
+		return map;
 	}
-	g_object_set_qdata_full(G_OBJECT(map), CountedQuark(), map, OnFinalized);
-	// Pango does not wait for its set-up thread when a map goes, only when
-	// one first needs the faces.
-	if (PANGO_IS_FC_FONT_MAP(map)) { pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map)); }
+	int added = sFontFilesAdded.load();
+	if (state->fontFilesAdded != added && PANGO_IS_FC_FONT_MAP(map))
+	{
+		pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+	}
+	state->fontFilesAdded = added;
 	return map;
+}
+
+void
+LinuxFontMaps::FontFilesAdded()
+{
+	sFontFilesAdded++;
 }
 
 bool

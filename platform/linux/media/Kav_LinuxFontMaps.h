@@ -15,13 +15,20 @@ namespace Kav
 // none is left. Pango's matching and sorting threads hold a reference to the
 // map they work for until their very last step, also before they first run,
 // so a map that is gone has no such thread working for it any more.
+//
+// A map keeps the faces it first saw, and may only be touched on its own
+// thread: font files added later reach each map the next time its thread
+// asks for it.
 class LinuxFontMaps
 {
 	public:
-		// The calling thread's map, counted from its first use. Fontconfig's
-		// set-up, which the first map starts on a thread of Pango's, is over
-		// when it returns.
+		// The calling thread's map, counted from its first use and told of the
+		// font files added since it last asked. Fontconfig's set-up, which the
+		// first map starts on a thread of Pango's, is over when it returns.
 		static PangoFontMap* ForThisThread();
+
+		// After a font file was added to fontconfig's faces, on any thread.
+		static void FontFilesAdded();
 
 		// Lets the calling thread's map go and waits at most timeout until
 		// every counted map is finalized; false when some map is still in use.
