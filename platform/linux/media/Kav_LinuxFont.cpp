@@ -272,8 +272,8 @@ WaitForFontThreads()
 // Cairo's and fontconfig's caches are emptied only once every font map is
 // gone: a map holds the fonts, font sets and fontconfig patterns it matched,
 // and a matching or sorting thread still to run (not named yet, so unseen by
-// WaitForFontThreads) holds its map. Emptied under them, Cairo aborted on the
-// fonts still alive and FcFini freed what the sort then read. A map that is
+// WaitForFontThreads) holds its map. Emptied under them, Cairo aborts on the
+// fonts still alive and FcFini frees what the sort then reads. A map that is
 // not let go in time keeps the caches as they are.
 void
 ReleaseFontCaches()
@@ -282,7 +282,8 @@ ReleaseFontCaches()
 	// Layouts hold fonts of the caches.
 	LinuxTextBitmap::ReleaseKeptLayouts();
 	bool isReleased = !AreFontCachesShared() && LinuxFontMaps::ReleaseAll(kMostWait);
-	// With every map gone, each thread left has named itself.
+	// Pango's threads still ending: with every map gone, each has named
+	// itself, so none is missed.
 	WaitForFontThreads();
 	if (!isReleased) { return; }
 	cairo_debug_reset_static_data();
