@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -14,7 +15,8 @@ namespace
 // they work for from the moment they are asked for, before they first run,
 // until their last step; on a busy machine one may not have run at all when
 // the game ends. This plays such a thread: it lets the map go only after the
-// exit has let go of its own reference.
+// exit has let go of its own reference, and stays (blocked) until the
+// process ends: the leak checker must not meet a thread that is ending.
 void
 HoldLikeALateMatchingThread(PangoFontMap* map)
 {
@@ -22,12 +24,13 @@ HoldLikeALateMatchingThread(PangoFontMap* map)
 	std::thread([map]
 		{
 			while (g_atomic_int_get(&G_OBJECT(map)->ref_count) > 1) { std::this_thread::yield(); }
-			g_object_unref(map); })
+			g_object_unref(map);
+			for (;;) { pause(); } })
 		.detach();
 }
 
-// Emptying Cairo's and fontconfig's caches at exit under a live map aborted
-// in Cairo ("live_entries == 0"), or freed what the thread then read.
+// Emptying Cairo's and fontconfig's caches at exit under a live map aborts in
+// Cairo ("live_entries == 0"), or frees what the thread then reads.
 TEST_F(TextTest, ExitEmptiesTheFontCachesOnlyOnceEveryFontMapIsGone)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
