@@ -2,6 +2,7 @@
 
 #include "Kav_MixerData.h"
 #include "Kav_SoundDecoder.h"
+#include "Kav_ThreadEndHooks.h"
 
 #include <limits.h>
 #include <pthread.h>
@@ -169,12 +170,20 @@ Mixer::Init(int frequency, int channels, std::unique_ptr<MMixerOutput> output)
 		fStopThread = false;
 		fThread = std::thread(&Mixer::RunThread, this);
 	}
+	ThreadEndHooks::Add(&Mixer::QuitAtThreadEnd, this);
 	return true;
+}
+
+void
+Mixer::QuitAtThreadEnd(void* mixer)
+{
+	static_cast<Mixer*>(mixer)->Quit();
 }
 
 void
 Mixer::Quit()
 {
+	ThreadEndHooks::Remove(&Mixer::QuitAtThreadEnd, this);
 	if (fThread.joinable())
 	{
 		{

@@ -61,7 +61,10 @@ class MixerData;
 // lock (refills streams, applies fades and expiry, reports finished plays).
 // With a loopback output there is no thread: Render() advances time by the
 // samples it renders and updates every 10 ms of them, so a run is exactly
-// reproducible.
+// reproducible. The thread that started the mixer quits it when it ends,
+// exit() on it included (os.exit), before any exit handler runs: the sound
+// library's own teardown at exit must not run under the open device and the
+// update thread.
 class Mixer
 {
 	public:
@@ -211,6 +214,7 @@ class Mixer
 	private:
 		struct Channel;
 
+		static void QuitAtThreadEnd(void* mixer);
 		int64_t Now() const;
 		void RunThread();
 		void WatchDevice(int64_t now);

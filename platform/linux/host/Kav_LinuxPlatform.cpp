@@ -16,6 +16,7 @@
 #include "Kav_LinuxComposerURL.h"
 #include "Kav_LinuxFileBitmap.h"
 #include "Kav_LinuxFont.h"
+#include "Kav_LinuxFontMaps.h"
 #include "Kav_LinuxMapLocationSource.h"
 #include "Kav_LinuxMapViewTouchTaker.h"
 #include "Kav_BrowserWebPopup.h"
@@ -830,7 +831,7 @@ LinuxPlatform::GetFontMetrics(const PlatformFont& font) const
 		linuxFont = systemFont.get();
 	}
 
-	PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+	PangoContext* context = pango_font_map_create_context(LinuxFontMaps::ForThisThread());
 	cairo_font_options_t* options = cairo_font_options_create();
 	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
 	pango_cairo_context_set_font_options(context, options);

@@ -1,5 +1,7 @@
 #include "Kav_ReplayThread.h"
 
+#include "Kav_ThreadEndHooks.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -38,8 +40,11 @@ IsWantedByEnvironment()
 
 } // namespace
 
-// Handlers run in the reverse order of their registration, so this one,
-// registered after the driver was loaded, runs before the driver's own.
+// For an exit() on another thread than the game's. Exit handlers run in the
+// reverse order of their registration, and the driver's compiler registers
+// some of its own the first time it compiles, on the replay thread, after this
+// one: the game's thread stops its replays when it ends (StopAtThreadEnd),
+// before any of them.
 void
 ReplayThread::StopAllAtExit()
 {
@@ -52,6 +57,15 @@ ReplayThread::StopAllAtExit()
 	{
 		thread->Stop();
 	}
+}
+
+// Before exit() (os.exit in a frame) goes on to tear the compiler's static
+// objects down: under a frame being compiled, that corrupts the heap or the
+// frame never ends.
+void
+ReplayThread::StopAtThreadEnd(void* thread)
+{
+	static_cast<ReplayThread*>(thread)->Stop();
 }
 
 ReplayThread::ReplayThread(const Replay& replay) :
@@ -76,6 +90,7 @@ ReplayThread::Start(Renderer& renderer)
 	{
 		fStopping = false;
 		fThread = std::thread(&ReplayThread::Run, this);
+		ThreadEndHooks::Add(&ReplayThread::StopAtThreadEnd, this);
 		static bool sRegistered = false;
 		std::lock_guard<std::mutex> registryLock(RegistryMutex());
 		if (!sRegistered)
@@ -124,6 +139,7 @@ ReplayThread::Wait()
 void
 ReplayThread::Stop()
 {
+	ThreadEndHooks::Remove(&ReplayThread::StopAtThreadEnd, this);
 	{
 		std::lock_guard<std::mutex> lock(RegistryMutex());
 		Registry().erase(this);

@@ -15,7 +15,9 @@ class Renderer;
 // while the game's thread goes on with the next one. The software driver
 // transforms and sets up every triangle on the thread that draws, and the
 // game need not wait for that. The thread starts with the first frame handed
-// over. Turned off with ORVANE_RENDER_THREAD=0 in the environment.
+// over, and stops when the thread that handed it over ends, exit() on it
+// included, before any exit handler runs (ThreadEndHooks). Turned off with
+// ORVANE_RENDER_THREAD=0 in the environment.
 class ReplayThread
 {
 	public:
@@ -41,6 +43,7 @@ class ReplayThread
 
 	private:
 		static void StopAllAtExit();
+		static void StopAtThreadEnd(void* thread);
 		void Run();
 
 	private:

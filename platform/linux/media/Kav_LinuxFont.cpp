@@ -1,4 +1,5 @@
 #include "Kav_LinuxFont.h"
+#include "Kav_LinuxFontMaps.h"
 #include "Kav_LinuxTextBitmap.h"
 
 #include "Kav_Log.h"
@@ -7,7 +8,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <dirent.h>
 #include <stdio.h>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -214,13 +215,8 @@ RegisterFontFile(const std::string& path, const char* requestedName)
 		return;
 	}
 	RegisteredFiles().insert(path);
-
-	// Pango keeps its own view of the installed faces until told.
-	PangoFontMap* map = pango_cairo_font_map_get_default();
-	if (PANGO_IS_FC_FONT_MAP(map))
-	{
-		pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
-	}
+	// Pango's maps keep their own view of the installed faces until told.
+	LinuxFontMaps::FontFilesAdded();
 }
 
 bool&
@@ -231,7 +227,8 @@ AreFontCachesShared()
 }
 
 // Whether a thread Pango started (to load fontconfig, or to match and sort the
-// faces of a font set) is still alive; GLib names them "[pango] ...".
+// faces of a font set) is still alive; GLib names them "[pango] ...", but only
+// once they first run.
 bool
 HasFontThreads()
 {
@@ -254,10 +251,10 @@ HasFontThreads()
 }
 
 // Pango's matching and sorting threads are detached: a sort can outlive the
-// layout that asked for it and still be running, or ending, at exit. It would
-// then read fontconfig's state while FcFini frees it, and the leak checker,
-// which stops every thread to scan its stack, can crash on a thread that is
-// unmapping its stack. They end on their own within moments: wait for them.
+// layout that asked for it and still be running, or ending, at exit, and the
+// leak checker, which stops every thread to scan its stack, can crash on a
+// thread that is unmapping its stack. They end on their own within moments:
+// wait for them.
 void
 WaitForFontThreads()
 {
@@ -266,16 +263,23 @@ WaitForFontThreads()
 	for (int i = 0; i < kMostWaits && HasFontThreads(); i++) { usleep(kWait); }
 }
 
+// Cairo's and fontconfig's caches are emptied only once every font map is
+// gone: a map holds the fonts, font sets and fontconfig patterns it matched,
+// and a matching or sorting thread still to run (not named yet, so unseen by
+// WaitForFontThreads) holds its map. Emptied under them, Cairo aborts on the
+// fonts still alive and FcFini frees what the sort then reads. A map that is
+// not let go in time keeps the caches as they are.
 void
 ReleaseFontCaches()
 {
-	WaitForFontThreads();
+	const std::chrono::milliseconds kMostWait(5000);
 	// Layouts hold fonts of the caches.
 	LinuxTextBitmap::ReleaseKeptLayouts();
-	if (AreFontCachesShared()) { return; }
-	// The default map holds the fonts, font sets and fontconfig patterns it
-	// matched; without it Cairo's and fontconfig's caches can be emptied.
-	pango_cairo_font_map_set_default(nullptr);
+	bool isReleased = !AreFontCachesShared() && LinuxFontMaps::ReleaseAll(kMostWait);
+	// Pango's threads still ending: with every map gone, each has named
+	// itself, so none is missed.
+	WaitForFontThreads();
+	if (!isReleased) { return; }
 	cairo_debug_reset_static_data();
 	FcFini();
 }

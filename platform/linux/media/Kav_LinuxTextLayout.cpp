@@ -1,5 +1,6 @@
 #include "Kav_LinuxTextLayout.h"
 
+#include "Kav_LinuxFontMaps.h"
 #include "Kav_String.h"
 
 #include <pango/pangocairo.h>
@@ -42,20 +43,24 @@ class ThreadContext
 			if (fContext) { g_object_unref(fContext); }
 		}
 
+		// The thread's font map also learns here of font files added since
+		// it last asked.
 		PangoContext* Get()
 		{
-			if (!fContext) { fContext = Create(); }
+			PangoFontMap* map = LinuxFontMaps::ForThisThread();
+			if (!fContext) { fContext = Create(map); }
 			return fContext;
 		}
 
 	private:
-		static PangoContext* Create()
+		static PangoContext* Create(PangoFontMap* map)
 		{
 			// The context takes the surface's options; it keeps no reference
 			// to the surface or the Cairo context.
 			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
 			cairo_t* cairo = cairo_create(surface);
-			PangoContext* context = pango_cairo_create_context(cairo);
+			PangoContext* context = pango_font_map_create_context(map);
+			pango_cairo_update_context(cairo, context);
 			cairo_destroy(cairo);
 			cairo_surface_destroy(surface);
 
@@ -93,6 +98,8 @@ LinuxTextLayout::LinuxTextLayout(const std::string& text, const PangoFontDescrip
 void
 LinuxTextLayout::Reset(const std::string& text, const PangoFontDescription* font)
 {
+	// A new font may be a file added since the layout was made.
+	LinuxFontMaps::ForThisThread();
 	pango_layout_set_width(fLayout, -1);
 	pango_layout_set_alignment(fLayout, PANGO_ALIGN_LEFT);
 	if (font) { pango_layout_set_font_description(fLayout, font); }

@@ -8,7 +8,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -16,10 +19,11 @@ namespace
 
 const char kSourceFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-// Writes a copy of an installed font whose names say "OrvTst" in place of
-// "DejaVu", so it is a face the system does not have.
+// Writes a copy of an installed font whose names say name (six letters,
+// "OrvTst" unless given) in place of "DejaVu", so it is a face the system
+// does not have.
 bool
-WriteRenamedFont(const std::string& path)
+WriteRenamedFont(const std::string& path, const std::string& name = "OrvTst")
 {
 	FILE* in = fopen(kSourceFont, "rb");
 	if (!in) { return false; }
@@ -30,7 +34,9 @@ WriteRenamedFont(const std::string& path)
 
 	// The name table holds both byte and UTF-16BE strings.
 	const std::string from[] = { "DejaVu", std::string("\0D\0e\0j\0a\0V\0u", 12) };
-	const std::string to[] = { "OrvTst", std::string("\0O\0r\0v\0T\0s\0t", 12) };
+	std::string wide;
+	for (char c : name) { wide += std::string(1, '\0') + c; }
+	const std::string to[] = { name, wide };
 	for (int k = 0; k < 2; k++)
 	{
 		for (size_t i = 0; i + from[k].size() <= bytes.size(); i++)
@@ -164,6 +170,54 @@ TEST_F(FontTest, FontFileInTheGameFolderIsFoundByItsName)
 	EXPECT_STREQ("OrvTstSansMono", again->Name());
 	EXPECT_EQ(12.0f, again->Size());
 	EXPECT_EQ("", log);
+}
+
+// The replay thread lays text out with a font map of its own, made when it
+// drew its first text. A game's font file first used after that is drawn in
+// its own face there too, as on the game's thread, not in the face that
+// stood in for it.
+TEST_F(FontTest, FontFileAddedLaterIsDrawnInItsFaceOnAThreadThatDrewBefore)
+{
+	auto system = SystemFont(20.0f);
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool hasDrawn = false;
+	Kav::PlatformBitmap* late = nullptr;
+	Ink there;
+	std::thread replay([&]
+		{
+			Render("iiiiiiiiii", system.get())->GetBits(nullptr);
+			std::unique_lock<std::mutex> lock(mutex);
+			hasDrawn = true;
+			changed.notify_all();
+			changed.wait(lock, [&]
+				{ return late != nullptr; });
+			there = Ink::Of(*late); });
+	{
+		std::unique_lock<std::mutex> lock(mutex);
+		changed.wait(lock, [&]
+			{ return hasDrawn; });
+	}
+
+	// A face of its own: an earlier test's stays registered.
+	ASSERT_TRUE(WriteRenamedFont(fGame + "/Late.otf", "OrvLte"));
+	std::string log;
+	auto font = CreateFont("Late", 20.0f, log);
+	EXPECT_STREQ("OrvLteSansMono", font->Name());
+	auto mono = Render("iiiiiiiiii", font.get());
+	auto monoThere = Render("iiiiiiiiii", font.get());
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		late = monoThere.get();
+		changed.notify_all();
+	}
+	replay.join();
+
+	Ink here = Ink::Of(*mono);
+	EXPECT_GT(here.count, 0);
+	EXPECT_EQ(here.left, there.left);
+	EXPECT_EQ(here.right, there.right);
+	EXPECT_EQ(here.count, there.count);
 }
 
 TEST_F(FontTest, SystemFontNamesFormASequence)
