@@ -1016,7 +1016,7 @@ Runtime::PushResourceTable() const
 	return L;
 }
 
-PlatformOpenALPlayer*
+MixerPlayer*
 Runtime::GetAudioPlayer() const
 {
 	return fAudioHook ? fAudioHook->GetPlayer() : nullptr;

@@ -31,7 +31,7 @@ class MEvent;
 class MFrameHook;
 class MPlatform;
 class MRuntimeDelegate;
-class PlatformOpenALPlayer;
+class MixerPlayer;
 class PlatformTimer;
 class Renderer;
 class Scheduler;
@@ -223,7 +223,7 @@ class Runtime : public MCallback,
 		Archive* GetArchive() const { return fArchive; }
 		PlatformTimer* GetTimer() const { return fTimer; }
 		// Null when the application was loaded without audio.
-		PlatformOpenALPlayer* GetAudioPlayer() const;
+		MixerPlayer* GetAudioPlayer() const;
 		virtual int GetFPS() const final { return fFPS; }
 		// The frame interval BeginRunLoop gives the timer: 33 or 16 ms.
 		uint32_t GetFrameInterval() const { return 1000 / fFPS; }

@@ -4,6 +4,7 @@
 #include "Kav_Allocator.h"
 #include "Kav_Array.h"
 #include "Kav_Geometry.h"
+#include "Kav_MRenderHook.h"
 #include "Kav_RenderData.h"
 
 #include <stdint.h>
@@ -25,7 +26,7 @@ class Uniform;
 // recorded, copies ordinary geometry into pooled batches (consecutive strips
 // with equal state join into one draw), keeps the mask nesting that selects
 // each draw's program version, and queues all GPU-object work for Swap.
-class Renderer
+class Renderer : public MRenderHook
 {
 	public:
 		struct Statistics
@@ -74,7 +75,7 @@ class Renderer
 		// rewrite it right after.
 		void Insert(const RenderData* data);
 		void Swap();
-		void Render();
+		virtual void Render() override;
 
 		// What drawing into another target changes: the frame buffer, the
 		// view and the viewport, saved to be put back after.

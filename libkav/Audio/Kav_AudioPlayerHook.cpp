@@ -1,6 +1,6 @@
 #include "Kav_AudioPlayerHook.h"
 
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 
 namespace Kav
 {
@@ -8,12 +8,12 @@ namespace Kav
 void
 AudioPlayerHook::Configure(int frequency, int maxSources)
 {
-	PlatformOpenALPlayer::SetFrequency(frequency);
-	PlatformOpenALPlayer::SetMaxSources(maxSources);
+	MixerPlayer::SetFrequency(frequency);
+	MixerPlayer::SetMaxSources(maxSources);
 }
 
 AudioPlayerHook::AudioPlayerHook() :
-	fPlayer(PlatformOpenALPlayer::RetainInstance())
+	fPlayer(MixerPlayer::RetainInstance())
 {
 }
 
@@ -66,7 +66,7 @@ AudioPlayerHook::Release()
 	{
 		return;
 	}
-	PlatformOpenALPlayer::ReleaseInstance();
+	MixerPlayer::ReleaseInstance();
 	fPlayer = nullptr;
 }
 

@@ -6,7 +6,7 @@
 namespace Kav
 {
 
-class PlatformOpenALPlayer;
+class MixerPlayer;
 
 // A runtime's use of the shared audio player: holds it while the runtime
 // lives, hands finished plays to the scheduler at the start of every frame,
@@ -25,7 +25,7 @@ class AudioPlayerHook : public MFrameHook
 		AudioPlayerHook(const AudioPlayerHook&) = delete;
 		AudioPlayerHook& operator=(const AudioPlayerHook&) = delete;
 
-		PlatformOpenALPlayer* GetPlayer() const { return fPlayer; }
+		MixerPlayer* GetPlayer() const { return fPlayer; }
 
 	public:
 		virtual void WillRunFrame() override;
@@ -37,7 +37,7 @@ class AudioPlayerHook : public MFrameHook
 		void Release();
 
 	private:
-		PlatformOpenALPlayer* fPlayer;
+		MixerPlayer* fPlayer;
 };
 
 } // namespace Kav

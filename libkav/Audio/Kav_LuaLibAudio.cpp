@@ -4,11 +4,11 @@
 #include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
-#include "Kav_LuaLibAL.h"
 #include "Kav_LuaDirectory.h"
+#include "Kav_MMixerBackend.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformAudioSessionManager.h"
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 #include "Kav_String.h"
 
 #include "lua.h"
@@ -24,10 +24,10 @@ namespace Kav
 namespace
 {
 
-PlatformOpenALPlayer*
+MixerPlayer*
 Player()
 {
-	return PlatformOpenALPlayer::SharedInstance();
+	return MixerPlayer::SharedInstance();
 }
 
 int
@@ -40,7 +40,7 @@ PushCount(lua_State* L, int count)
 // The player channel of a channel-options table: channel - 1, or the channel of
 // source; -1 (all, or any free one) when neither is given.
 int
-ReadChannelOptions(lua_State* L, int index, PlatformOpenALPlayer& player)
+ReadChannelOptions(lua_State* L, int index, MixerPlayer& player)
 {
 	int channel = -1;
 	lua_getfield(L, index, "channel");
@@ -69,7 +69,7 @@ ReadInt(lua_State* L, int index, const char* field, int fallback)
 
 // A channel argument that is options, a Lua channel, or nothing (all).
 int
-ReadChannelArgument(lua_State* L, int index, PlatformOpenALPlayer& player)
+ReadChannelArgument(lua_State* L, int index, MixerPlayer& player)
 {
 	if (lua_istable(L, index))
 	{
@@ -81,7 +81,7 @@ ReadChannelArgument(lua_State* L, int index, PlatformOpenALPlayer& player)
 // The sound of a handle that names a loaded sound; raises the handle error
 // otherwise, without touching the memory the handle points to.
 MixerData*
-CheckHandle(lua_State* L, int index, PlatformOpenALPlayer& player, const char* name)
+CheckHandle(lua_State* L, int index, MixerPlayer& player, const char* name)
 {
 	void* handle = lua_touserdata(L, index);
 	MixerData* sound = static_cast<MixerData*>(handle);
@@ -142,7 +142,7 @@ enum
 // The channel to stop, or kStopNothing (warned: answer 0) or kStopRefused
 // (error logged: answer nothing).
 int
-ReadStopChannel(lua_State* L, int index, PlatformOpenALPlayer& player, const StopMessages& messages)
+ReadStopChannel(lua_State* L, int index, MixerPlayer& player, const StopMessages& messages)
 {
 	switch (lua_type(L, index))
 	{
@@ -180,9 +180,9 @@ PushStopResult(lua_State* L, int channel)
 // setVolume and its min and max forms: a channel only with exactly two
 // arguments, the second a table.
 int
-SetChannelVolume(lua_State* L, bool (PlatformOpenALPlayer::*set)(int, float), bool master)
+SetChannelVolume(lua_State* L, bool (MixerPlayer::*set)(int, float), bool master)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	float volume = (float)luaL_checknumber(L, 1);
 	bool forChannel = 2 == lua_gettop(L) && lua_istable(L, 2);
@@ -200,9 +200,9 @@ SetChannelVolume(lua_State* L, bool (PlatformOpenALPlayer::*set)(int, float), bo
 }
 
 int
-GetChannelVolume(lua_State* L, float (PlatformOpenALPlayer::*get)(int), bool master)
+GetChannelVolume(lua_State* L, float (MixerPlayer::*get)(int), bool master)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	bool forChannel = 1 == lua_gettop(L) && lua_istable(L, 1);
 	float volume = 0.0f;
@@ -220,9 +220,9 @@ GetChannelVolume(lua_State* L, float (PlatformOpenALPlayer::*get)(int), bool mas
 
 // isChannelActive and the like: false for channel 0 or less and for failures.
 int
-IsChannel(lua_State* L, int (PlatformOpenALPlayer::*query)(int))
+IsChannel(lua_State* L, int (MixerPlayer::*query)(int))
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int channel = Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1));
 	lua_pushboolean(L, channel > 0 && (player->*query)(channel - 1) > 0);
@@ -230,9 +230,9 @@ IsChannel(lua_State* L, int (PlatformOpenALPlayer::*query)(int))
 }
 
 int
-IsSource(lua_State* L, int (PlatformOpenALPlayer::*query)(unsigned))
+IsSource(lua_State* L, int (MixerPlayer::*query)(unsigned))
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	lua_Integer source = luaL_checkinteger(L, 1);
 	lua_pushboolean(L, source > 0 && source <= 0xffffffffll && (player->*query)((unsigned)source) > 0);
@@ -240,9 +240,9 @@ IsSource(lua_State* L, int (PlatformOpenALPlayer::*query)(unsigned))
 }
 
 int
-Count(lua_State* L, int (PlatformOpenALPlayer::*count)())
+Count(lua_State* L, int (MixerPlayer::*count)())
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	return PushCount(L, (player->*count)());
 }
@@ -255,7 +255,7 @@ Count(lua_State* L, int (PlatformOpenALPlayer::*count)())
 int
 LuaLibAudio::loadSound(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player || !IsFileName(L, 1)) { return 0; }
 
 	String path(LuaContext::GetAllocator(L));
@@ -275,7 +275,7 @@ LuaLibAudio::loadSound(lua_State* L)
 int
 LuaLibAudio::loadStream(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player || !IsFileName(L, 1)) { return 0; }
 
 	String path(LuaContext::GetAllocator(L));
@@ -305,7 +305,7 @@ LuaLibAudio::loadStream(lua_State* L)
 int
 LuaLibAudio::dispose(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player || LUA_TLIGHTUSERDATA != lua_type(L, 1)) { return 0; }
 	player->Dispose(CheckHandle(L, 1, *player, "audio.dispose"));
 	return 0;
@@ -314,7 +314,7 @@ LuaLibAudio::dispose(lua_State* L)
 int
 LuaLibAudio::getDuration(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	if (1 != lua_gettop(L))
 	{
@@ -332,7 +332,7 @@ LuaLibAudio::getDuration(lua_State* L)
 int
 LuaLibAudio::play(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 
 	MixerData* sound = nullptr;
@@ -378,7 +378,7 @@ LuaLibAudio::play(lua_State* L)
 int
 LuaLibAudio::pause(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	return PushCount(L, player->PauseChannel(ReadChannelArgument(L, 1, *player)));
 }
@@ -386,7 +386,7 @@ LuaLibAudio::pause(lua_State* L)
 int
 LuaLibAudio::resume(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	return PushCount(L, player->ResumeChannel(ReadChannelArgument(L, 1, *player)));
 }
@@ -394,7 +394,7 @@ LuaLibAudio::resume(lua_State* L)
 int
 LuaLibAudio::stop(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int channel = 0 == lua_gettop(L) ? -1 : ReadStopChannel(L, 1, *player, kStop);
 	if (kStopNothing == channel || kStopRefused == channel)
@@ -407,7 +407,7 @@ LuaLibAudio::stop(lua_State* L)
 int
 LuaLibAudio::stopWithDelay(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int ms = Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1));
 	int channel = 2 == lua_gettop(L) ? ReadStopChannel(L, 2, *player, kStopWithDelay) : -1;
@@ -421,7 +421,7 @@ LuaLibAudio::stopWithDelay(lua_State* L)
 int
 LuaLibAudio::fadeOut(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int channel = -1;
 	int time = 1000;
@@ -436,7 +436,7 @@ LuaLibAudio::fadeOut(lua_State* L)
 int
 LuaLibAudio::fade(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int channel = -1;
 	int time = 1000;
@@ -455,7 +455,7 @@ LuaLibAudio::fade(lua_State* L)
 int
 LuaLibAudio::seek(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int count = lua_gettop(L);
 	if (0 == count)
@@ -497,7 +497,7 @@ LuaLibAudio::seek(lua_State* L)
 int
 LuaLibAudio::rewind(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int count = lua_gettop(L);
 	int channel = -1;
@@ -543,32 +543,32 @@ LuaLibAudio::rewind(lua_State* L)
 int
 LuaLibAudio::setVolume(lua_State* L)
 {
-	return SetChannelVolume(L, &PlatformOpenALPlayer::SetVolumeChannel, true);
+	return SetChannelVolume(L, &MixerPlayer::SetVolumeChannel, true);
 }
 int
 LuaLibAudio::getVolume(lua_State* L)
 {
-	return GetChannelVolume(L, &PlatformOpenALPlayer::GetVolumeChannel, true);
+	return GetChannelVolume(L, &MixerPlayer::GetVolumeChannel, true);
 }
 int
 LuaLibAudio::setMaxVolume(lua_State* L)
 {
-	return SetChannelVolume(L, &PlatformOpenALPlayer::SetMaxVolumeChannel, false);
+	return SetChannelVolume(L, &MixerPlayer::SetMaxVolumeChannel, false);
 }
 int
 LuaLibAudio::getMaxVolume(lua_State* L)
 {
-	return GetChannelVolume(L, &PlatformOpenALPlayer::GetMaxVolumeChannel, false);
+	return GetChannelVolume(L, &MixerPlayer::GetMaxVolumeChannel, false);
 }
 int
 LuaLibAudio::setMinVolume(lua_State* L)
 {
-	return SetChannelVolume(L, &PlatformOpenALPlayer::SetMinVolumeChannel, false);
+	return SetChannelVolume(L, &MixerPlayer::SetMinVolumeChannel, false);
 }
 int
 LuaLibAudio::getMinVolume(lua_State* L)
 {
-	return GetChannelVolume(L, &PlatformOpenALPlayer::GetMinVolumeChannel, false);
+	return GetChannelVolume(L, &MixerPlayer::GetMinVolumeChannel, false);
 }
 
 // ----------------------------------------------------------------------------
@@ -577,7 +577,7 @@ LuaLibAudio::getMinVolume(lua_State* L)
 int
 LuaLibAudio::reserveChannels(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player)
 	{
 		OrvaneLuaWarning(L, "audio.reserveChannels() called with no valid audio player");
@@ -590,7 +590,7 @@ LuaLibAudio::reserveChannels(lua_State* L)
 int
 LuaLibAudio::findFreeChannel(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int start = lua_isnoneornil(L, 1) ? -1 : Lua::ToClampedInt((lua_Number)luaL_checkinteger(L, 1) - 1);
 	int channel = player->FindFreeChannel(start);
@@ -602,7 +602,7 @@ LuaLibAudio::findFreeChannel(lua_State* L)
 int
 LuaLibAudio::getSourceFromChannel(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	int channel = lua_isnoneornil(L, 1) ? -1 : Lua::ToClampedInt(lua_tonumber(L, 1) - 1);
 	lua_pushinteger(L, player->GetSourceFromChannel(channel));
@@ -612,7 +612,7 @@ LuaLibAudio::getSourceFromChannel(lua_State* L)
 int
 LuaLibAudio::getChannelFromSource(lua_State* L)
 {
-	PlatformOpenALPlayer* player = Player();
+	MixerPlayer* player = Player();
 	if (!player) { return 0; }
 	lua_Number source = lua_isnoneornil(L, 1) ? 0 : lua_tonumber(L, 1);
 	int channel = source > 0 && source <= 4294967295.0 ? player->GetChannelFromSource((unsigned)source) : -1;
@@ -623,63 +623,63 @@ LuaLibAudio::getChannelFromSource(lua_State* L)
 int
 LuaLibAudio::isChannelActive(lua_State* L)
 {
-	return IsChannel(L, &PlatformOpenALPlayer::IsActiveChannel);
+	return IsChannel(L, &MixerPlayer::IsActiveChannel);
 }
 int
 LuaLibAudio::isChannelPlaying(lua_State* L)
 {
-	return IsChannel(L, &PlatformOpenALPlayer::IsPlayingChannel);
+	return IsChannel(L, &MixerPlayer::IsPlayingChannel);
 }
 int
 LuaLibAudio::isChannelPaused(lua_State* L)
 {
-	return IsChannel(L, &PlatformOpenALPlayer::IsPausedChannel);
+	return IsChannel(L, &MixerPlayer::IsPausedChannel);
 }
 int
 LuaLibAudio::isSourceActive(lua_State* L)
 {
-	return IsSource(L, &PlatformOpenALPlayer::IsActiveSource);
+	return IsSource(L, &MixerPlayer::IsActiveSource);
 }
 int
 LuaLibAudio::isSourcePlaying(lua_State* L)
 {
-	return IsSource(L, &PlatformOpenALPlayer::IsPlayingSource);
+	return IsSource(L, &MixerPlayer::IsPlayingSource);
 }
 int
 LuaLibAudio::isSourcePaused(lua_State* L)
 {
-	return IsSource(L, &PlatformOpenALPlayer::IsPausedSource);
+	return IsSource(L, &MixerPlayer::IsPausedSource);
 }
 
 int
 LuaLibAudio::countFreeChannels(lua_State* L)
 {
-	return Count(L, &PlatformOpenALPlayer::CountAllFreeChannels);
+	return Count(L, &MixerPlayer::CountAllFreeChannels);
 }
 int
 LuaLibAudio::countUnreservedFreeChannels(lua_State* L)
 {
-	return Count(L, &PlatformOpenALPlayer::CountUnreservedFreeChannels);
+	return Count(L, &MixerPlayer::CountUnreservedFreeChannels);
 }
 int
 LuaLibAudio::countUsedChannels(lua_State* L)
 {
-	return Count(L, &PlatformOpenALPlayer::CountAllUsedChannels);
+	return Count(L, &MixerPlayer::CountAllUsedChannels);
 }
 int
 LuaLibAudio::countUnreservedUsedChannels(lua_State* L)
 {
-	return Count(L, &PlatformOpenALPlayer::CountUnreservedUsedChannels);
+	return Count(L, &MixerPlayer::CountUnreservedUsedChannels);
 }
 int
 LuaLibAudio::countTotalChannels(lua_State* L)
 {
-	return Count(L, &PlatformOpenALPlayer::CountTotalChannels);
+	return Count(L, &MixerPlayer::CountTotalChannels);
 }
 int
 LuaLibAudio::countReservedChannels(lua_State* L)
 {
-	return Count(L, &PlatformOpenALPlayer::CountReservedChannels);
+	return Count(L, &MixerPlayer::CountReservedChannels);
 }
 
 // ----------------------------------------------------------------------------
@@ -750,20 +750,20 @@ LuaLibAudio::__index(lua_State* L)
 	static const struct
 	{
 			const char* name;
-			int (PlatformOpenALPlayer::*count)();
+			int (MixerPlayer::*count)();
 	} kProperties[] = {
-		{ "freeChannels", &PlatformOpenALPlayer::CountAllFreeChannels },
-		{ "unreservedFreeChannels", &PlatformOpenALPlayer::CountUnreservedFreeChannels },
-		{ "usedChannels", &PlatformOpenALPlayer::CountAllUsedChannels },
-		{ "unreservedUsedChannels", &PlatformOpenALPlayer::CountUnreservedUsedChannels },
-		{ "totalChannels", &PlatformOpenALPlayer::CountTotalChannels },
-		{ "reservedChannels", &PlatformOpenALPlayer::CountReservedChannels },
+		{ "freeChannels", &MixerPlayer::CountAllFreeChannels },
+		{ "unreservedFreeChannels", &MixerPlayer::CountUnreservedFreeChannels },
+		{ "usedChannels", &MixerPlayer::CountAllUsedChannels },
+		{ "unreservedUsedChannels", &MixerPlayer::CountUnreservedUsedChannels },
+		{ "totalChannels", &MixerPlayer::CountTotalChannels },
+		{ "reservedChannels", &MixerPlayer::CountReservedChannels },
 	};
 	for (const auto& property : kProperties)
 	{
 		if (key && 0 == strcmp(key, property.name))
 		{
-			PlatformOpenALPlayer* player = Player();
+			MixerPlayer* player = Player();
 			if (!player) { return 0; }
 			return PushCount(L, (player->*property.count)());
 		}
@@ -847,8 +847,12 @@ LuaLibAudio::Open(lua_State* L)
 	}
 	lua_pop(L, 1);
 
-	lua_pushstring(L, "al");
-	LuaLibAL::Open(L);
+	// The backend's own library, if it has one, comes with audio.
+	MMixerBackend* backend = MixerPlayer::GetBackend();
+	if (backend)
+	{
+		backend->OpenLibrary(L);
+	}
 	return 0;
 }
 

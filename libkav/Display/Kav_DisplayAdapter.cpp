@@ -9,7 +9,6 @@
 #include "Kav_PlatformSurface.h"
 #include "Kav_String.h"
 
-#include "Kav_GLDisplayViewport.h"
 #include "Kav_ProgramHeader.h"
 
 #include "lua.h"

@@ -1,7 +1,7 @@
 #include "Kav_Event.h"
 
 #include "Kav_DeviceOrientation.h"
-#include "Kav_EventFields.h"
+#include "Kav_LuaEventFields.h"
 #include "Kav_EventSources.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"

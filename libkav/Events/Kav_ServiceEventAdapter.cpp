@@ -1,6 +1,6 @@
 #include "Kav_ServiceEvent.h"
 
-#include "Kav_EventFields.h"
+#include "Kav_LuaEventFields.h"
 #include "Kav_EventSources.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"

@@ -1,6 +1,6 @@
 #include "Kav_HitEvent.h"
 
-#include "Kav_EventFields.h"
+#include "Kav_LuaEventFields.h"
 #include "Kav_LuaContext.h"
 #include "Kav_MEventSink.h"
 

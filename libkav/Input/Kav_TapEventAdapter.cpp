@@ -1,6 +1,6 @@
 #include "Kav_TapEvent.h"
 
-#include "Kav_EventFields.h"
+#include "Kav_LuaEventFields.h"
 
 namespace Kav
 {

@@ -1,6 +1,6 @@
 #include "Kav_CollisionEvent.h"
 
-#include "Kav_EventFields.h"
+#include "Kav_LuaEventFields.h"
 #include "Kav_EventSources.h"
 
 namespace Kav

@@ -1,7 +1,7 @@
 #include "Kav_PlatformSurface.h"
 
 #include "Kav_DeviceOrientation.h"
-#include "Kav_Renderer.h"
+#include "Kav_MRenderHook.h"
 
 namespace Kav
 {
@@ -11,9 +11,9 @@ PlatformSurface::~PlatformSurface()
 }
 
 void
-PlatformSurface::RenderFrame(Renderer& renderer)
+PlatformSurface::RenderFrame(MRenderHook& frame)
 {
-	renderer.Render();
+	frame.Render();
 	Flush();
 }
 

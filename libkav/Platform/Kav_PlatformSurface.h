@@ -4,7 +4,7 @@
 namespace Kav
 {
 
-class Renderer;
+class MRenderHook;
 
 // What the renderer draws into: the display and its viewport learn the
 // drawable's size from it, make it current and present it. Sizes are in
@@ -28,7 +28,7 @@ class PlatformSurface
 		// Replays the renderer's swapped frame and presents it. A surface may
 		// do this on a thread of its own while the caller goes on with the
 		// next frame; its SetCurrent then waits for the frame first.
-		virtual void RenderFrame(Renderer& renderer);
+		virtual void RenderFrame(MRenderHook& frame);
 
 		virtual int Width() const = 0;
 		virtual int Height() const = 0;

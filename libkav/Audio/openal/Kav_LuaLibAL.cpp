@@ -1,6 +1,6 @@
 #include "Kav_LuaLibAL.h"
 
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -82,7 +82,7 @@ KindOf(ALenum parameter)
 void
 StartMixer()
 {
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
+	MixerPlayer* player = MixerPlayer::SharedInstance();
 	if (player)
 	{
 		player->InitializeMixer();
@@ -388,7 +388,7 @@ const struct
 
 } // namespace
 
-int
+void
 LuaLibAL::Open(lua_State* L)
 {
 	static const luaL_Reg kFunctions[] = {
@@ -410,8 +410,7 @@ LuaLibAL::Open(lua_State* L)
 		{ nullptr, nullptr }
 	};
 
-	const char* name = lua_tostring(L, -1);
-	luaL_register(L, name ? name : "al", kFunctions);
+	luaL_register(L, "al", kFunctions);
 	for (const auto& constant : kConstants)
 	{
 		lua_pushinteger(L, constant.value);
@@ -419,8 +418,7 @@ LuaLibAL::Open(lua_State* L)
 	}
 	lua_pushstring(L, "1.1");
 	lua_setfield(L, -2, "_VERSION");
-	lua_pop(L, 2);
-	return 0;
+	lua_pop(L, 1);
 }
 
 } // namespace Kav

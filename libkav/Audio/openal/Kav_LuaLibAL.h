@@ -12,9 +12,8 @@ namespace Kav
 class LuaLibAL
 {
 	public:
-		// Registers the module named by the string on the top (the caller
-		// pushes "al"), which it pops.
-		static int Open(lua_State* L);
+		// Registers the global table "al"; the stack is left as it was.
+		static void Open(lua_State* L);
 
 	public:
 		static int Enable(lua_State* L);

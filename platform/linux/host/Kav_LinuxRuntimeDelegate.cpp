@@ -6,7 +6,7 @@
 #include "Kav_Runtime.h"
 #include "Kav_ThirdPartyLua.h"
 #include "Kav_LinuxPlatform.h"
-#include "LinuxLoader.h"
+#include "Kav_LuaPluginLoader.h"
 #include "OrvaneLuaLibrary.h"
 
 #include "lua.h"
@@ -63,7 +63,7 @@ LinuxRuntimeDelegate::DidInitLuaLibraries(const Runtime& sender)
 {
 	const LinuxPlatform* platform = dynamic_cast<const LinuxPlatform*>(&sender.GetPlatform());
 	std::string plugins = platform ? platform->GetPluginsDirectory() : std::string();
-	Orvane::LinuxLoader::Register(sender.GetL(), nullptr, plugins.c_str());
+	LuaPluginLoader::Register(sender.GetL(), nullptr, plugins.c_str());
 	RegisterPreloads(sender.GetL());
 	Orvane::LuaLibrary::InitializeMetatable(sender.GetL());
 }

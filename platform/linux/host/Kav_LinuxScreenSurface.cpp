@@ -2,7 +2,7 @@
 
 #include "Kav_DeviceOrientation.h"
 #include "Kav_LinuxPlatform.h"
-#include "Kav_Renderer.h"
+#include "Kav_MRenderHook.h"
 
 #include <GLES2/gl2.h>
 
@@ -15,7 +15,7 @@ LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform) :
 	PlatformSurface(),
 	fPlatform(platform),
 	fOrientation(platform.GetSettings().orientation),
-	fReplay([this](Renderer& renderer)
+	fReplay([this](MRenderHook& renderer)
 		{ Replay(renderer); })
 {
 }
@@ -53,7 +53,7 @@ LinuxScreenSurface::Flush()
 }
 
 void
-LinuxScreenSurface::RenderFrame(Renderer& renderer)
+LinuxScreenSurface::RenderFrame(MRenderHook& renderer)
 {
 	if (!fReplay.IsEnabled())
 	{
@@ -69,7 +69,7 @@ LinuxScreenSurface::RenderFrame(Renderer& renderer)
 }
 
 void
-LinuxScreenSurface::Replay(Renderer& renderer)
+LinuxScreenSurface::Replay(MRenderHook& renderer)
 {
 	MakeContextCurrent();
 	renderer.Render();

@@ -34,7 +34,7 @@ class LinuxScreenSurface : public PlatformSurface
 		virtual void Flush() override;
 		// The calling thread lets the context go and the replay thread
 		// replays and presents the frame, unless ORVANE_RENDER_THREAD=0.
-		virtual void RenderFrame(Renderer& renderer) override;
+		virtual void RenderFrame(MRenderHook& renderer) override;
 		virtual int GetOrientation() const override;
 		virtual int NativeWidth() const override;
 		virtual int NativeHeight() const override;
@@ -75,7 +75,7 @@ class LinuxScreenSurface : public PlatformSurface
 
 	private:
 		// On the replay thread.
-		void Replay(Renderer& renderer);
+		void Replay(MRenderHook& renderer);
 
 	private:
 		const LinuxPlatform& fPlatform;

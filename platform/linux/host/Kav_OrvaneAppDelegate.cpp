@@ -4,7 +4,7 @@
 #include "Kav_Log.h"
 #include "Kav_LuaContext.h"
 #include "Kav_Runtime.h"
-#include "LinuxLoader.h"
+#include "Kav_LuaPluginLoader.h"
 
 #include "lua.h"
 
@@ -128,7 +128,7 @@ OrvaneAppDelegate::FindCreator(const std::string& name, const std::string& plugi
 	if (creator) { return reinterpret_cast<OrvaneDelegateCreator>(creator); }
 
 	if (pluginsDirectory.empty()) { return nullptr; }
-	std::string path = pluginsDirectory + "/" + Orvane::LinuxLoader::FrameworkName(name.c_str());
+	std::string path = pluginsDirectory + "/" + LuaPluginLoader::FrameworkName(name.c_str());
 	struct stat info;
 	if (stat(path.c_str(), &info) != 0) { return nullptr; }
 	// The library stays open: its delegate lives until the app ends, and Lua

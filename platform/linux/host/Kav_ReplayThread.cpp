@@ -82,7 +82,7 @@ ReplayThread::~ReplayThread()
 }
 
 void
-ReplayThread::Start(Renderer& renderer)
+ReplayThread::Start(MRenderHook& renderer)
 {
 	Wait();
 	std::lock_guard<std::mutex> lock(fMutex);
@@ -108,7 +108,7 @@ ReplayThread::Run()
 {
 	for (;;)
 	{
-		Renderer* renderer = nullptr;
+		MRenderHook* renderer = nullptr;
 		{
 			std::unique_lock<std::mutex> lock(fMutex);
 			fChanged.wait(lock, [this]

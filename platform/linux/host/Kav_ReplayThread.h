@@ -9,7 +9,7 @@
 namespace Kav
 {
 
-class Renderer;
+class MRenderHook;
 
 // Replays a screen surface's frames on a thread of its own, one at a time,
 // while the game's thread goes on with the next one. The software driver
@@ -23,7 +23,7 @@ class ReplayThread
 	public:
 		// Run on the thread for each frame: the surface takes its context,
 		// replays and presents, and lets the context go again.
-		typedef std::function<void(Renderer& renderer)> Replay;
+		typedef std::function<void(MRenderHook& renderer)> Replay;
 
 		explicit ReplayThread(const Replay& replay);
 		// Stops the thread after the frame being replayed.
@@ -36,7 +36,7 @@ class ReplayThread
 		bool IsEnabled() const { return fIsEnabled; }
 		// Hands the renderer's swapped frame to the thread, after the one
 		// being replayed. The caller's thread must have let the context go.
-		void Start(Renderer& renderer);
+		void Start(MRenderHook& renderer);
 		// Returns once no frame is being replayed.
 		void Wait();
 		void Stop();
@@ -53,7 +53,7 @@ class ReplayThread
 		std::mutex fMutex;
 		std::condition_variable fChanged;
 		// The renderer whose frame the thread replays; null when it is idle.
-		Renderer* fReplaying;
+		MRenderHook* fReplaying;
 		bool fStopping;
 };
 

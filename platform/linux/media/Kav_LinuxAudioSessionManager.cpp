@@ -1,13 +1,22 @@
 #include "Kav_LinuxAudioSessionManager.h"
 
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
+#include "Kav_OpenALMixerBackend.h"
 
 namespace Kav
 {
 
+namespace
+{
+
+OpenALMixerBackend sOpenAL;
+
+} // namespace
+
 LinuxAudioSessionManager::LinuxAudioSessionManager(bool isWindowed)
 {
-	PlatformOpenALPlayer::SetOutput(isWindowed ? Mixer::kDeviceOutput : Mixer::kLoopbackOutput);
+	MixerPlayer::SetBackend(&sOpenAL);
+	MixerPlayer::SetOutput(isWindowed ? Mixer::kDeviceOutput : Mixer::kLoopbackOutput);
 	PlatformAudioSessionManager::SetSharedInstance(this);
 }
 
@@ -17,7 +26,8 @@ LinuxAudioSessionManager::~LinuxAudioSessionManager()
 	{
 		PlatformAudioSessionManager::SetSharedInstance(nullptr);
 	}
-	PlatformOpenALPlayer::SetOutput(Mixer::kDeviceOutput);
+	MixerPlayer::SetOutput(Mixer::kDeviceOutput);
+	MixerPlayer::SetBackend(nullptr);
 }
 
 } // namespace Kav

@@ -8,10 +8,10 @@ namespace Kav
 
 // Linux has no audio session: the base answers hold (always active, nothing
 // in the background, properties read as 0 or false, writes ignored). What
-// the platform does decide is where the mixer's sound goes: a window plays on
-// the default device; headless runs render a loopback output in step with the
-// runtime's clock, silent and reproducible. Registered as the engine's
-// session while it lives.
+// the platform does decide is where the mixer's sound goes: through OpenAL, a
+// window on the default device; headless runs render a loopback output in
+// step with the runtime's clock, silent and reproducible. Registered as the
+// engine's session while it lives.
 class LinuxAudioSessionManager : public PlatformAudioSessionManager
 {
 	public:

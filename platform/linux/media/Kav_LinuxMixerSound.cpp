@@ -1,6 +1,6 @@
 #include "Kav_LinuxMixerSound.h"
 
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 
 namespace Kav
 {
@@ -18,7 +18,7 @@ enum
 Mixer*
 SharedMixer()
 {
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
+	MixerPlayer* player = MixerPlayer::SharedInstance();
 	if (!player || !player->InitializeMixer()) { return nullptr; }
 	return &player->GetMixer();
 }
@@ -48,7 +48,7 @@ LinuxMixerSound::Load(const char* path, bool predecoded)
 	Unload();
 	Mixer* mixer = SharedMixer();
 	if (!mixer || !path) { return false; }
-	fData = mixer->LoadSample(path, PlatformOpenALPlayer::kSoundBufferSize, predecoded,
+	fData = mixer->LoadSample(path, MixerPlayer::kSoundBufferSize, predecoded,
 		kStreamBuffers, kStartupBuffers, kBuffersPerUpdate);
 	if (!fData) { return false; }
 	mixer->AddPlaybackFinishedObserver(OnMixerFinished, this);
@@ -61,7 +61,7 @@ void
 LinuxMixerSound::Unload()
 {
 	if (!fIsObserving) { return; }
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
+	MixerPlayer* player = MixerPlayer::SharedInstance();
 	if (player)
 	{
 		Mixer& mixer = player->GetMixer();

@@ -1,6 +1,6 @@
 #include "Kav_LinuxVideoDecoder.h"
 
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 
 extern "C"
 {
@@ -52,14 +52,14 @@ SteadyNs()
 bool
 HasSoundOutput()
 {
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
+	MixerPlayer* player = MixerPlayer::SharedInstance();
 	return player && player->InitializeMixer();
 }
 
 int
 SoundGeneration()
 {
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::SharedInstance();
+	MixerPlayer* player = MixerPlayer::SharedInstance();
 	return player ? player->GetMixer().GetOutputGeneration() : 0;
 }
 

@@ -1,6 +1,6 @@
 #include "Kav_LinuxLocalNotificationEvent.h"
 
-#include "Kav_EventFields.h"
+#include "Kav_LuaEventFields.h"
 
 #include "lauxlib.h"
 #include "lua.h"

@@ -1,8 +1,9 @@
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 
 #include "AudioFixture.h"
 #include "Kav_AudioCompletionListener.h"
 #include "Kav_File.h"
+#include "Kav_OpenALMixerBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,13 @@
 
 using Kav::Mixer;
 using Kav::MixerData;
-using Kav::PlatformOpenALPlayer;
+using Kav::MixerPlayer;
 
 namespace
 {
+
+// The output the host's platform plays through.
+Kav::OpenALMixerBackend sOpenAL;
 
 class PlayerTest : public testing::Test
 {
@@ -25,16 +29,18 @@ class PlayerTest : public testing::Test
 			char name[] = "/tmp/orvane-player-XXXXXX";
 			ASSERT_NE(nullptr, Kav_MakeTempDirectory(name));
 			fDir = name;
-			PlatformOpenALPlayer::SetOutput(Mixer::kLoopbackOutput);
-			fPlayer = PlatformOpenALPlayer::RetainInstance();
+			MixerPlayer::SetBackend(&sOpenAL);
+			MixerPlayer::SetOutput(Mixer::kLoopbackOutput);
+			fPlayer = MixerPlayer::RetainInstance();
 			ASSERT_TRUE(fPlayer->InitializeMixer());
 		}
 
 		void TearDown() override
 		{
-			PlatformOpenALPlayer::ReleaseInstance();
-			EXPECT_EQ(nullptr, PlatformOpenALPlayer::SharedInstance());
-			PlatformOpenALPlayer::SetOutput(Mixer::kDeviceOutput);
+			MixerPlayer::ReleaseInstance();
+			EXPECT_EQ(nullptr, MixerPlayer::SharedInstance());
+			MixerPlayer::SetOutput(Mixer::kDeviceOutput);
+			MixerPlayer::SetBackend(nullptr);
 			Kav_DeleteDirectory(fDir.c_str());
 		}
 
@@ -45,7 +51,7 @@ class PlayerTest : public testing::Test
 			return path;
 		}
 
-		PlatformOpenALPlayer* fPlayer = nullptr;
+		MixerPlayer* fPlayer = nullptr;
 		std::string fDir;
 };
 
@@ -123,9 +129,9 @@ TEST_F(PlayerTest, SuspendTwiceResumeOnceResumesWhatPlayedBefore)
 // double delete (run under the sanitizers).
 TEST_F(PlayerTest, PlaysFinishOnTheMixerThreadWhileTheMainThreadPlays)
 {
-	PlatformOpenALPlayer::ReleaseInstance();
-	PlatformOpenALPlayer::SetOutput(Mixer::kSilentOutput);
-	fPlayer = PlatformOpenALPlayer::RetainInstance();
+	MixerPlayer::ReleaseInstance();
+	MixerPlayer::SetOutput(Mixer::kSilentOutput);
+	fPlayer = MixerPlayer::RetainInstance();
 	ASSERT_TRUE(fPlayer->InitializeMixer());
 	ASSERT_EQ(Mixer::kSilentOutput, fPlayer->GetMixer().GetOutput());
 
@@ -153,29 +159,31 @@ TEST_F(PlayerTest, PlaysFinishOnTheMixerThreadWhileTheMainThreadPlays)
 
 TEST(PlayerLifeTest, TheConfiguredFrequencyIsTheMixingFrequency)
 {
-	PlatformOpenALPlayer::SetOutput(Mixer::kLoopbackOutput);
-	PlatformOpenALPlayer::SetFrequency(22050);
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::RetainInstance();
+	MixerPlayer::SetBackend(&sOpenAL);
+	MixerPlayer::SetOutput(Mixer::kLoopbackOutput);
+	MixerPlayer::SetFrequency(22050);
+	MixerPlayer* player = MixerPlayer::RetainInstance();
 	ASSERT_TRUE(player->InitializeMixer());
 	EXPECT_EQ(22050, player->GetMixer().GetFrequency());
-	PlatformOpenALPlayer::ReleaseInstance();
-	PlatformOpenALPlayer::SetFrequency(0);
-	PlatformOpenALPlayer::SetOutput(Mixer::kDeviceOutput);
+	MixerPlayer::ReleaseInstance();
+	MixerPlayer::SetFrequency(0);
+	MixerPlayer::SetOutput(Mixer::kDeviceOutput);
+	MixerPlayer::SetBackend(nullptr);
 }
 
 TEST(PlayerLifeTest, TheLastReleaseDeletesThePlayer)
 {
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::RetainInstance();
-	EXPECT_EQ(player, PlatformOpenALPlayer::RetainInstance());
-	PlatformOpenALPlayer::ReleaseInstance();
-	EXPECT_EQ(player, PlatformOpenALPlayer::SharedInstance());
+	MixerPlayer* player = MixerPlayer::RetainInstance();
+	EXPECT_EQ(player, MixerPlayer::RetainInstance());
+	MixerPlayer::ReleaseInstance();
+	EXPECT_EQ(player, MixerPlayer::SharedInstance());
 	// Never started: no interruption, and suspending opens no device.
 	EXPECT_FALSE(player->IsInInterruption());
 	player->Suspend();
 	EXPECT_FALSE(player->IsInitialized());
-	PlatformOpenALPlayer::ReleaseInstance();
-	EXPECT_EQ(nullptr, PlatformOpenALPlayer::SharedInstance());
-	PlatformOpenALPlayer::ReleaseInstance();
+	MixerPlayer::ReleaseInstance();
+	EXPECT_EQ(nullptr, MixerPlayer::SharedInstance());
+	MixerPlayer::ReleaseInstance();
 }
 
 } // namespace

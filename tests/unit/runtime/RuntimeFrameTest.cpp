@@ -1,7 +1,7 @@
 #include "RuntimeTestSupport.h"
 
 #include "Kav_LinuxTimer.h"
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 #include "Kav_Scheduler.h"
 #include "Kav_Task.h"
 
@@ -157,7 +157,7 @@ TEST_F(RuntimeFrameTest, SuspendBeforeTheRunLoopStaysQuietUntilResumed)
 TEST_F(RuntimeFrameTest, BackgroundAudioKeepsPlayingAndThePlatformAwake)
 {
 	StartRecording();
-	Kav::PlatformOpenALPlayer* player = fRuntime->GetAudioPlayer();
+	Kav::MixerPlayer* player = fRuntime->GetAudioPlayer();
 	ASSERT_NE(nullptr, player);
 
 	fRuntime->SetBackgroundActivity(Runtime::kBackgroundAudio, true);

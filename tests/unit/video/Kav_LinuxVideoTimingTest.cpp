@@ -1,6 +1,7 @@
 #include "Kav_LinuxVideoDecoder.h"
 #include "Kav_Mixer.h"
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
+#include "Kav_OpenALMixerBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 using Kav::LinuxVideoDecoder;
 using Kav::Mixer;
-using Kav::PlatformOpenALPlayer;
+using Kav::MixerPlayer;
 
 namespace
 {
@@ -72,8 +73,10 @@ PlayClip(Mixer& mixer, const std::string& path)
 TEST(LinuxVideoDecoder, PicturesFollowTheSoundOfATrackLateOrEarly)
 {
 	setenv("ALSOFT_DRIVERS", "null", 0);
-	PlatformOpenALPlayer::SetOutput(Mixer::kLoopbackOutput);
-	PlatformOpenALPlayer* player = PlatformOpenALPlayer::RetainInstance();
+	static Kav::OpenALMixerBackend sOpenAL;
+	MixerPlayer::SetBackend(&sOpenAL);
+	MixerPlayer::SetOutput(Mixer::kLoopbackOutput);
+	MixerPlayer* player = MixerPlayer::RetainInstance();
 	ASSERT_TRUE(player->InitializeMixer());
 	Mixer& mixer = player->GetMixer();
 	ASSERT_EQ(Mixer::kLoopbackOutput, mixer.GetOutput());
@@ -98,5 +101,5 @@ TEST(LinuxVideoDecoder, PicturesFollowTheSoundOfATrackLateOrEarly)
 		EXPECT_EQ(first.serials, second.serials) << c.clip;
 		EXPECT_EQ(first.blueAt, second.blueAt) << c.clip;
 	}
-	PlatformOpenALPlayer::ReleaseInstance();
+	MixerPlayer::ReleaseInstance();
 }

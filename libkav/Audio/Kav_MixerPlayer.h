@@ -1,5 +1,5 @@
-#ifndef Kav_PlatformOpenALPlayer_H
-#define Kav_PlatformOpenALPlayer_H
+#ifndef Kav_MixerPlayer_H
+#define Kav_MixerPlayer_H
 
 #include "Kav_Mixer.h"
 
@@ -16,6 +16,7 @@ namespace Kav
 {
 
 class AudioCompletionListener;
+class MMixerBackend;
 
 // The engine's one sound and music player over the Mixer: a process-wide
 // singleton whose life the runtimes control, a lazy start of the mixer on the
@@ -27,7 +28,7 @@ class AudioCompletionListener;
 // finished report only moves the channel's listener, under the player's own
 // lock, into a list that Pump() hands to the scheduler on the main thread.
 // That lock is never held while calling into the mixer.
-class PlatformOpenALPlayer
+class MixerPlayer
 {
 	public:
 		enum
@@ -37,21 +38,25 @@ class PlatformOpenALPlayer
 		};
 
 	public:
-		static PlatformOpenALPlayer* RetainInstance();
+		static MixerPlayer* RetainInstance();
 		static void ReleaseInstance();
-		static PlatformOpenALPlayer* SharedInstance();
+		static MixerPlayer* SharedInstance();
 
 		// Class-wide settings, used when the mixer starts: the frequency from
-		// config.lua (0 for the mixer's default) and the output the platform
-		// wants. A loopback output is rendered by Pump up to the engine's clock,
-		// so that audio time follows the runtime's time.
+		// config.lua (0 for the mixer's default), and the backend and the
+		// output the platform wants (without a backend the mixer plays
+		// through the null output). A loopback output is rendered by Pump up
+		// to the engine's clock, so that audio time follows the runtime's time.
 		static void SetFrequency(int hertz);
 		static int GetFrequency();
 		static void SetMaxSources(int count);
 		static void SetOutput(Mixer::Output output);
+		// The backend is the caller's and outlives its registration.
+		static void SetBackend(MMixerBackend* backend);
+		static MMixerBackend* GetBackend();
 
 	public:
-		virtual ~PlatformOpenALPlayer();
+		virtual ~MixerPlayer();
 
 		// Stops the channels whose listeners belong to the ending runtime's Lua
 		// state, without events, and drops their undelivered events.
@@ -121,10 +126,10 @@ class PlatformOpenALPlayer
 		virtual bool RequiresActiveSessionOnResume() const { return fRequireActiveSessionOnResume; }
 
 	private:
-		PlatformOpenALPlayer();
+		MixerPlayer();
 
-		PlatformOpenALPlayer(const PlatformOpenALPlayer&) = delete;
-		PlatformOpenALPlayer& operator=(const PlatformOpenALPlayer&) = delete;
+		MixerPlayer(const MixerPlayer&) = delete;
+		MixerPlayer& operator=(const MixerPlayer&) = delete;
 
 		static void OnFinished(int channel, unsigned source, MixerData* data, bool naturally, void* user);
 

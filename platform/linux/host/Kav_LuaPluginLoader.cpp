@@ -1,15 +1,15 @@
-#include "LinuxLoader.h"
+#include "Kav_LuaPluginLoader.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 
-namespace Orvane
+namespace Kav
 {
 
 namespace
 {
 
-const char kPluginsDirectoryKey[] = "Orvane.LinuxLoader.pluginsDirectory";
+const char kPluginsDirectoryKey[] = "Orvane.LuaPluginLoader.pluginsDirectory";
 
 std::string
 Underscored(const char* moduleName)
@@ -22,19 +22,19 @@ Underscored(const char* moduleName)
 } // namespace
 
 std::string
-LinuxLoader::EntryPointName(const char* moduleName)
+LuaPluginLoader::EntryPointName(const char* moduleName)
 {
 	return "luaopen_" + Underscored(moduleName);
 }
 
 std::string
-LinuxLoader::FrameworkName(const char* moduleName)
+LuaPluginLoader::FrameworkName(const char* moduleName)
 {
 	return "Orvane_" + Underscored(moduleName) + ".so";
 }
 
 void
-LinuxLoader::Register(lua_State* L, void* pluginContext, const char* pluginsDirectory)
+LuaPluginLoader::Register(lua_State* L, void* pluginContext, const char* pluginsDirectory)
 {
 	OrvaneLuaInitializeContext(L, pluginContext, nullptr);
 	lua_pushstring(L, pluginsDirectory ? pluginsDirectory : "");
@@ -44,7 +44,7 @@ LinuxLoader::Register(lua_State* L, void* pluginContext, const char* pluginsDire
 }
 
 int
-LinuxLoader::SymbolLoader(lua_State* L)
+LuaPluginLoader::SymbolLoader(lua_State* L)
 {
 	const char* moduleName = lua_tostring(L, 1);
 	std::string entryPoint = EntryPointName(moduleName);
@@ -59,7 +59,7 @@ LinuxLoader::SymbolLoader(lua_State* L)
 }
 
 int
-LinuxLoader::FrameworkSymbolLoader(lua_State* L)
+LuaPluginLoader::FrameworkSymbolLoader(lua_State* L)
 {
 	const char* moduleName = lua_tostring(L, 1);
 	std::string entryPoint = EntryPointName(moduleName);
@@ -96,4 +96,4 @@ LinuxLoader::FrameworkSymbolLoader(lua_State* L)
 	return 1;
 }
 
-} // namespace Orvane
+} // namespace Kav

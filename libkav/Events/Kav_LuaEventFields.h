@@ -1,5 +1,5 @@
-#ifndef Kav_EventFields_H
-#define Kav_EventFields_H
+#ifndef Kav_LuaEventFields_H
+#define Kav_LuaEventFields_H
 
 #include "lua.h"
 

@@ -1,8 +1,8 @@
-#include "Kav_PlatformOpenALPlayer.h"
+#include "Kav_MixerPlayer.h"
 
 #include "Kav_AudioCompletionListener.h"
-#include "Kav_OpenALDeviceOutput.h"
-#include "Kav_OpenALLoopbackOutput.h"
+#include "Kav_MMixerBackend.h"
+#include "Kav_NullMixerOutput.h"
 #include "Kav_ServiceEvent.h"
 #include "Kav_PlatformAudioSessionManager.h"
 #include "Kav_QuietSoundLibraries.h"
@@ -21,10 +21,11 @@ namespace Kav
 namespace
 {
 
-PlatformOpenALPlayer* sInstance = nullptr;
+MixerPlayer* sInstance = nullptr;
 int sRetainCount = 0;
 int sFrequency = 0;
 Mixer::Output sOutput = Mixer::kDeviceOutput;
+MMixerBackend* sBackend = nullptr;
 
 const int kStreamBufferSize = 8192;
 const int kStreamMaxQueueBuffers = 12;
@@ -45,19 +46,19 @@ typedef std::lock_guard<std::mutex> SlotGuard;
 // ----------------------------------------------------------------------------
 // Singleton
 
-PlatformOpenALPlayer*
-PlatformOpenALPlayer::RetainInstance()
+MixerPlayer*
+MixerPlayer::RetainInstance()
 {
 	if (!sInstance)
 	{
-		sInstance = new PlatformOpenALPlayer();
+		sInstance = new MixerPlayer();
 	}
 	++sRetainCount;
 	return sInstance;
 }
 
 void
-PlatformOpenALPlayer::ReleaseInstance()
+MixerPlayer::ReleaseInstance()
 {
 	if (!sInstance)
 	{
@@ -71,48 +72,61 @@ PlatformOpenALPlayer::ReleaseInstance()
 	}
 }
 
-PlatformOpenALPlayer*
-PlatformOpenALPlayer::SharedInstance()
+MixerPlayer*
+MixerPlayer::SharedInstance()
 {
 	return sInstance;
 }
 
 void
-PlatformOpenALPlayer::SetFrequency(int hertz)
+MixerPlayer::SetFrequency(int hertz)
 {
 	sFrequency = hertz > 0 ? hertz : 0;
 }
 
 int
-PlatformOpenALPlayer::GetFrequency()
+MixerPlayer::GetFrequency()
 {
 	return sFrequency;
 }
 
 // Sources are not limited on this platform.
 void
-PlatformOpenALPlayer::SetMaxSources(int count)
+MixerPlayer::SetMaxSources(int count)
 {
 }
 
 void
-PlatformOpenALPlayer::SetOutput(Mixer::Output output)
+MixerPlayer::SetOutput(Mixer::Output output)
 {
 	sOutput = output;
 }
 
-// The player plays through OpenAL: the kind the platform set picks which.
+void
+MixerPlayer::SetBackend(MMixerBackend* backend)
+{
+	sBackend = backend;
+}
+
+MMixerBackend*
+MixerPlayer::GetBackend()
+{
+	return sBackend;
+}
+
+// The platform's backend makes the output of the kind the platform set;
+// without a backend nothing is heard.
 static std::unique_ptr<MMixerOutput>
 NewMixerOutput(Mixer::Output kind)
 {
-	if (Mixer::kDeviceOutput == kind)
+	if (sBackend)
 	{
-		return std::unique_ptr<MMixerOutput>(new OpenALDeviceOutput());
+		return sBackend->NewOutput(kind);
 	}
-	return std::unique_ptr<MMixerOutput>(new OpenALLoopbackOutput(Mixer::kSilentOutput == kind));
+	return std::unique_ptr<MMixerOutput>(new NullMixerOutput());
 }
 
-PlatformOpenALPlayer::PlatformOpenALPlayer() :
+MixerPlayer::MixerPlayer() :
 	fInitialized(false),
 	fSuspended(false),
 	fSoundsByPath(nullptr),
@@ -126,7 +140,7 @@ PlatformOpenALPlayer::PlatformOpenALPlayer() :
 	memset(fSavedPlayingStates, 0, sizeof(fSavedPlayingStates));
 }
 
-PlatformOpenALPlayer::~PlatformOpenALPlayer()
+MixerPlayer::~MixerPlayer()
 {
 	if (!fInitialized)
 	{
@@ -153,7 +167,7 @@ PlatformOpenALPlayer::~PlatformOpenALPlayer()
 }
 
 bool
-PlatformOpenALPlayer::InitializeMixer()
+MixerPlayer::InitializeMixer()
 {
 	if (fInitialized)
 	{
@@ -181,7 +195,7 @@ PlatformOpenALPlayer::InitializeMixer()
 		sDidReportSilence = true;
 	}
 	fInitialized = true;
-	fMixer.SetPlaybackFinishedCallback(&PlatformOpenALPlayer::OnFinished, this);
+	fMixer.SetPlaybackFinishedCallback(&MixerPlayer::OnFinished, this);
 	memset(fListeners, 0, sizeof(fListeners));
 	memset(fSavedPlayingStates, 0, sizeof(fSavedPlayingStates));
 	fSoundsByPath = Kav_TableMapNew();
@@ -193,7 +207,7 @@ PlatformOpenALPlayer::InitializeMixer()
 }
 
 void
-PlatformOpenALPlayer::RuntimeWillTerminate(lua_State* L)
+MixerPlayer::RuntimeWillTerminate(lua_State* L)
 {
 	if (!fInitialized || !L)
 	{
@@ -241,14 +255,14 @@ PlatformOpenALPlayer::RuntimeWillTerminate(lua_State* L)
 // Finished plays
 
 void
-PlatformOpenALPlayer::OnFinished(int channel, unsigned source, MixerData* data, bool naturally, void* user)
+MixerPlayer::OnFinished(int channel, unsigned source, MixerData* data, bool naturally, void* user)
 {
-	static_cast<PlatformOpenALPlayer*>(user)->NotifyPlaybackFinished(channel, source, data, naturally);
+	static_cast<MixerPlayer*>(user)->NotifyPlaybackFinished(channel, source, data, naturally);
 }
 
 // Runs on the mixer's thread or inside a mixer call: only moves the listener.
 void
-PlatformOpenALPlayer::NotifyPlaybackFinished(int channel, unsigned source, MixerData* sound, bool finishedNaturally)
+MixerPlayer::NotifyPlaybackFinished(int channel, unsigned source, MixerData* sound, bool finishedNaturally)
 {
 	if (channel < 0 || channel >= kNumChannels)
 	{
@@ -264,7 +278,7 @@ PlatformOpenALPlayer::NotifyPlaybackFinished(int channel, unsigned source, Mixer
 }
 
 void
-PlatformOpenALPlayer::Pump()
+MixerPlayer::Pump()
 {
 	if (!fInitialized)
 	{
@@ -275,7 +289,7 @@ PlatformOpenALPlayer::Pump()
 }
 
 void
-PlatformOpenALPlayer::RenderToClock()
+MixerPlayer::RenderToClock()
 {
 	if (Mixer::kLoopbackOutput != fMixer.GetOutput())
 	{
@@ -295,7 +309,7 @@ PlatformOpenALPlayer::RenderToClock()
 }
 
 void
-PlatformOpenALPlayer::DeliverFinished()
+MixerPlayer::DeliverFinished()
 {
 	std::vector<Finished> finished;
 	{
@@ -316,7 +330,7 @@ PlatformOpenALPlayer::DeliverFinished()
 }
 
 AudioCompletionListener*
-PlatformOpenALPlayer::TakeListener(int channel)
+MixerPlayer::TakeListener(int channel)
 {
 	if (channel < 0 || channel >= kNumChannels)
 	{
@@ -330,7 +344,7 @@ PlatformOpenALPlayer::TakeListener(int channel)
 
 // Files the listener of a play that the mixer answered with used; returns used.
 int
-PlatformOpenALPlayer::FileListener(int channel, AudioCompletionListener* listener, int used)
+MixerPlayer::FileListener(int channel, AudioCompletionListener* listener, int used)
 {
 	AudioCompletionListener* previous = nullptr;
 	if (used >= 0 && used < kNumChannels)
@@ -346,13 +360,13 @@ PlatformOpenALPlayer::FileListener(int channel, AudioCompletionListener* listene
 }
 
 int
-PlatformOpenALPlayer::PlayChannelTimed(int channel, MixerData* sound, int loops, int ticks, AudioCompletionListener* listener)
+MixerPlayer::PlayChannelTimed(int channel, MixerData* sound, int loops, int ticks, AudioCompletionListener* listener)
 {
 	return FadeInChannelTimed(channel, sound, loops, 0, ticks, listener);
 }
 
 int
-PlatformOpenALPlayer::FadeInChannelTimed(int channel, MixerData* sound, int loops, int fadeTicks, int expireTicks, AudioCompletionListener* listener)
+MixerPlayer::FadeInChannelTimed(int channel, MixerData* sound, int loops, int fadeTicks, int expireTicks, AudioCompletionListener* listener)
 {
 	if (!InitializeMixer())
 	{
@@ -379,7 +393,7 @@ PlatformOpenALPlayer::FadeInChannelTimed(int channel, MixerData* sound, int loop
 // Sounds
 
 void
-PlatformOpenALPlayer::RecordSound(const char* path, MixerData* sound)
+MixerPlayer::RecordSound(const char* path, MixerData* sound)
 {
 	if (!Kav_TableMapExistsPointerKey(fPathsBySound, sound))
 	{
@@ -392,7 +406,7 @@ PlatformOpenALPlayer::RecordSound(const char* path, MixerData* sound)
 }
 
 MixerData*
-PlatformOpenALPlayer::LoadSound(const char* path)
+MixerPlayer::LoadSound(const char* path)
 {
 	if (!InitializeMixer() || !path)
 	{
@@ -412,7 +426,7 @@ PlatformOpenALPlayer::LoadSound(const char* path)
 }
 
 MixerData*
-PlatformOpenALPlayer::LoadStream(const char* path, int bufferSize, int maxQueueBuffers, int startupBuffers, int buffersQueuedPerUpdate)
+MixerPlayer::LoadStream(const char* path, int bufferSize, int maxQueueBuffers, int startupBuffers, int buffersQueuedPerUpdate)
 {
 	if (!InitializeMixer() || !path)
 	{
@@ -439,7 +453,7 @@ PlatformOpenALPlayer::LoadStream(const char* path, int bufferSize, int maxQueueB
 }
 
 void
-PlatformOpenALPlayer::Dispose(MixerData* sound)
+MixerPlayer::Dispose(MixerData* sound)
 {
 	// A freed sound is not looked at: its memory is gone.
 	if (!IsLiveSound(sound) || !InitializeMixer())
@@ -469,7 +483,7 @@ PlatformOpenALPlayer::Dispose(MixerData* sound)
 }
 
 bool
-PlatformOpenALPlayer::IsLiveSound(const MixerData* sound) const
+MixerPlayer::IsLiveSound(const MixerData* sound) const
 {
 	return sound && fLiveSounds.count(sound) > 0;
 }
@@ -478,7 +492,7 @@ PlatformOpenALPlayer::IsLiveSound(const MixerData* sound) const
 // Forwarded calls
 
 #define KAV_PLAYER_FORWARD(Result, Name, Params, Call) \
-	Result PlatformOpenALPlayer::Name Params \
+	Result MixerPlayer::Name Params \
 	{ \
 		InitializeMixer(); \
 		return fMixer.Call; \
@@ -519,28 +533,28 @@ KAV_PLAYER_FORWARD(float, GetMinVolumeChannel, (int channel), GetMinVolumeChanne
 #undef KAV_PLAYER_FORWARD
 
 unsigned
-PlatformOpenALPlayer::GetSourceFromChannel(int channel)
+MixerPlayer::GetSourceFromChannel(int channel)
 {
 	InitializeMixer();
 	return channel < 0 ? 0 : fMixer.GetSource(channel);
 }
 
 int
-PlatformOpenALPlayer::GetChannelFromSource(unsigned source)
+MixerPlayer::GetChannelFromSource(unsigned source)
 {
 	InitializeMixer();
 	return 0 == source ? -1 : fMixer.GetChannel(source);
 }
 
 bool
-PlatformOpenALPlayer::SetMasterVolume(float volume)
+MixerPlayer::SetMasterVolume(float volume)
 {
 	InitializeMixer();
 	return fMixer.SetMasterVolume(0.0f == volume ? kSilentMasterVolume : volume);
 }
 
 float
-PlatformOpenALPlayer::GetMasterVolume()
+MixerPlayer::GetMasterVolume()
 {
 	InitializeMixer();
 	float volume = fMixer.GetMasterVolume();
@@ -551,14 +565,14 @@ PlatformOpenALPlayer::GetMasterVolume()
 // Suspension and interruptions
 
 void
-PlatformOpenALPlayer::Suspend()
+MixerPlayer::Suspend()
 {
 	BeginInterruption();
 	fSuspended = true;
 }
 
 void
-PlatformOpenALPlayer::Resume()
+MixerPlayer::Resume()
 {
 	if (!fSuspended)
 	{
@@ -569,13 +583,13 @@ PlatformOpenALPlayer::Resume()
 }
 
 bool
-PlatformOpenALPlayer::IsInInterruption() const
+MixerPlayer::IsInInterruption() const
 {
 	return fInitialized && fMixer.IsInInterruption();
 }
 
 void
-PlatformOpenALPlayer::BeginInterruption()
+MixerPlayer::BeginInterruption()
 {
 	if (!fInitialized || fMixer.IsInInterruption())
 	{
@@ -595,7 +609,7 @@ PlatformOpenALPlayer::BeginInterruption()
 }
 
 void
-PlatformOpenALPlayer::EndInterruption()
+MixerPlayer::EndInterruption()
 {
 	if (!fInitialized)
 	{

@@ -1,11 +1,11 @@
-#ifndef Orvane_LinuxLoader_H
-#define Orvane_LinuxLoader_H
+#ifndef Kav_LuaPluginLoader_H
+#define Kav_LuaPluginLoader_H
 
 #include "OrvaneNative.h"
 
 #include <string>
 
-namespace Orvane
+namespace Kav
 {
 
 // Lets require find native plugins by their entry point "luaopen_<name>"
@@ -13,7 +13,7 @@ namespace Orvane
 // the shared library "Orvane_<name>.so" of the game's plugins folder. Neither
 // searcher raises a Lua error; each adds its line to require's not-found
 // message.
-class LinuxLoader
+class LuaPluginLoader
 {
 	public:
 		// Keeps the plugin context and the plugins folder in the Lua state and
@@ -28,6 +28,6 @@ class LinuxLoader
 		static std::string FrameworkName(const char* moduleName);
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif
