@@ -36,7 +36,7 @@ void
 ExitWhileAFrameIsReplayed()
 {
 	gRenderer = new Kav::GLRenderer(nullptr);
-	gReplay = new Kav::ReplayThread([](Kav::Renderer&)
+	gReplay = new Kav::ReplayThread([](Kav::MRenderHook&)
 		{
 			gIsReplaying = true;
 			std::this_thread::sleep_for(std::chrono::milliseconds(300));
