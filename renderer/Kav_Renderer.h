@@ -193,7 +193,6 @@ class Renderer : public MRenderHook
 		CommandBuffer* fBackCommandBuffer;
 
 	private:
-		Kav_Allocator* fAllocator;
 		MCPUResourceObserver* fCPUResourceObserver;
 		Array<CPUResource*> fCreateQueue;
 		Array<CPUResource*> fUpdateQueue;

@@ -17,7 +17,7 @@ class GLTestContext
 {
 	public:
 		GLTestContext(int width, int height) :
-			fDisplay(EGL_NO_DISPLAY), fSurface(EGL_NO_SURFACE), fContext(EGL_NO_CONTEXT), fWidth(width), fHeight(height)
+			fDisplay(EGL_NO_DISPLAY), fSurface(EGL_NO_SURFACE), fContext(EGL_NO_CONTEXT)
 		{
 			PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
 				(PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
@@ -85,8 +85,6 @@ class GLTestContext
 		EGLDisplay fDisplay;
 		EGLSurface fSurface;
 		EGLContext fContext;
-		int fWidth;
-		int fHeight;
 };
 
 #endif

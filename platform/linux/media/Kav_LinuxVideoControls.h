@@ -22,7 +22,7 @@ class TextObject;
 // frame they follow the video: the button shows play while it stands paused,
 // pause while it plays. The group is the overlay's from construction to
 // destruction, unless Abandon was called because the display went first.
-class LinuxVideoControls : public MFrameParticipant
+class LinuxVideoControls final : public MFrameParticipant
 {
 	public:
 		enum Action

@@ -37,7 +37,8 @@ TEST(SharedPtr, StrongAndWeakCounts)
 
 	SharedPtr<Counted> alias(second);
 	second = alias;
-	second = second;
+	SharedPtr<Counted>& self = second;
+	second = self;
 	EXPECT_EQ(2, record->GetStrongCount());
 
 	WeakPtr<Counted> weak(second);
@@ -72,7 +73,8 @@ TEST(CountedPtr, LastHolderDeletes)
 		CountedPtr<Counted> b(a);
 		CountedPtr<Counted> c;
 		c = b;
-		c = c;
+		CountedPtr<Counted>& self = c;
+		c = self;
 		EXPECT_EQ(3, a.GetReferenceCount());
 		b.Release();
 		EXPECT_TRUE(b.IsNull());

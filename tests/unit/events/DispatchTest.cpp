@@ -93,7 +93,7 @@ class TestObject : public Kav::MEventObject
 {
 	public:
 		TestObject(lua_State* L, const char* name, bool answer) :
-			fL(L), fName(name), fAnswer(answer)
+			fName(name), fAnswer(answer)
 		{
 			lua_newtable(L);
 			lua_pushstring(L, name);
@@ -113,7 +113,6 @@ class TestObject : public Kav::MEventObject
 		}
 
 	private:
-		lua_State* fL;
 		const char* fName;
 		bool fAnswer;
 };
