@@ -62,6 +62,8 @@ class LuaLibrary
 		static LuaLibrary* GetLibrary(lua_State* L);
 		// The body of a plugin's entry point.
 		int OpenWrapper(lua_State* L);
+		// Made by OpenWrapper in each state that opens a library; calling it
+		// again changes nothing.
 		static void InitializeMetatable(lua_State* L);
 		static int Finalizer(lua_State* L);
 

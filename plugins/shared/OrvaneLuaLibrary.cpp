@@ -158,7 +158,9 @@ LuaLibrary::OpenWrapper(lua_State* L)
 
 	int result = Open(L);
 	// The Lua state owns the object from here: the registry keeps it, under
-	// its name; an unnamed library is kept by an anonymous reference.
+	// its name; an unnamed library is kept by an anonymous reference. The
+	// finalizer's metatable is made by the first library opened in a state.
+	InitializeMetatable(L);
 	OrvaneLuaPushUserdata(L, this, kMetatableName);
 	const char* name = GetName();
 	if (name)

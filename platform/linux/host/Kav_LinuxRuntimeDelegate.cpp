@@ -7,7 +7,6 @@
 #include "Kav_ThirdPartyLua.h"
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LuaPluginLoader.h"
-#include "OrvaneLuaLibrary.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -65,7 +64,6 @@ LinuxRuntimeDelegate::DidInitLuaLibraries(const Runtime& sender)
 	std::string plugins = platform ? platform->GetPluginsDirectory() : std::string();
 	LuaPluginLoader::Register(sender.GetL(), nullptr, plugins.c_str());
 	RegisterPreloads(sender.GetL());
-	Orvane::LuaLibrary::InitializeMetatable(sender.GetL());
 }
 
 void
