@@ -10,7 +10,6 @@
 #include "Kav_String.h"
 
 #include "lualib.h"
-#include "OrvaneNative.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -356,7 +355,7 @@ LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 	lua_remove(L, -2);
 	const char* traceback = TracebackBody(lua_tostring(L, -1), message);
 
-	OrvaneLog("ERROR: %s\n%s%s\n", errorName, message, traceback);
+	Kav_Log("ERROR: %s\n%s%s\n", errorName, message, traceback);
 
 	// Without a runtime nobody listens for unhandledError or shows alerts.
 	LuaStateRecord* record = GetRecord(L);
@@ -366,7 +365,7 @@ LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 	}
 	if (record->fIsHandlingError)
 	{
-		OrvaneLog("ERROR: Preventing recursive custom error handler call! Errors in error handle will not be handled by itself.\n\n");
+		Kav_Log("ERROR: Preventing recursive custom error handler call! Errors in error handle will not be handled by itself.\n\n");
 		return 1;
 	}
 

@@ -1,9 +1,9 @@
 #include "Kav_LuaUserdataProxy.h"
 
 #include "Kav_Lua.h"
+#include "Kav_LuaPropertyJSON.h"
 #include "Kav_MLuaUserdataAdapter.h"
 #include "Kav_StringHash.h"
-#include "OrvaneNative.h"
 
 #include <string.h>
 
@@ -128,7 +128,7 @@ LuaUserdataProxy::PushProperties(lua_State* L) const
 			continue;
 		}
 		buffer[0] = '\0';
-		OrvaneLuaPropertyToJSON(L, -1, key, buffer, sizeof(buffer), 0);
+		LuaPropertyJSON::Append(L, -1, key, buffer, sizeof(buffer), 0);
 		lua_settop(L, top);
 		if (!listing.empty() && buffer[0])
 		{
