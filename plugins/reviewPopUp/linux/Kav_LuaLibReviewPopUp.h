@@ -1,15 +1,15 @@
-#ifndef Orvane_reviewPopUp_H
-#define Orvane_reviewPopUp_H
+#ifndef Kav_LuaLibReviewPopUp_H
+#define Kav_LuaLibReviewPopUp_H
 
 #include "OrvaneNative.h"
 
-namespace Orvane
+namespace Kav
 {
 
-class reviewPopUp
+class LuaLibReviewPopUp
 {
 	public:
-		reviewPopUp();
+		LuaLibReviewPopUp();
 
 	public:
 		// Keeps the context the first time only.
@@ -18,14 +18,14 @@ class reviewPopUp
 		static int Finalizer(lua_State* L);
 
 	public:
-		static int init(lua_State* L);
-		static int show(lua_State* L);
+		static int Init(lua_State* L);
+		static int Show(lua_State* L);
 
 	private:
 		void* fContext;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 extern "C" int luaopen_plugin_reviewPopUp(lua_State* L);
 

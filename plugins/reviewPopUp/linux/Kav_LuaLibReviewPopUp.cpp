@@ -1,11 +1,11 @@
 // plugin.reviewPopUp: init tells its listener the pop-up is ready; show asks
 // the system for its rating prompt, which Linux does not have, so it does
 // nothing.
-#include "reviewPopUp.h"
+#include "Kav_LuaLibReviewPopUp.h"
 
 #include <new>
 
-namespace Orvane
+namespace Kav
 {
 
 namespace
@@ -20,13 +20,13 @@ struct ListenerHolder
 
 } // namespace
 
-reviewPopUp::reviewPopUp() :
+LuaLibReviewPopUp::LuaLibReviewPopUp() :
 	fContext(nullptr)
 {
 }
 
 bool
-reviewPopUp::Initialize(void* context)
+LuaLibReviewPopUp::Initialize(void* context)
 {
 	if (fContext) { return false; }
 	fContext = context;
@@ -34,12 +34,12 @@ reviewPopUp::Initialize(void* context)
 }
 
 int
-reviewPopUp::Open(lua_State* L)
+LuaLibReviewPopUp::Open(lua_State* L)
 {
 	OrvaneLuaInitializeGCMetatable(L, kMetatableName, &Finalizer);
 	static const luaL_Reg kFunctions[] = {
-		{ "init", &init },
-		{ "show", &show },
+		{ "init", &Init },
+		{ "show", &Show },
 		{ nullptr, nullptr }
 	};
 	OrvaneLuaPushUserdata(L, new ListenerHolder(), kMetatableName);
@@ -48,7 +48,7 @@ reviewPopUp::Open(lua_State* L)
 }
 
 int
-reviewPopUp::Finalizer(lua_State* L)
+LuaLibReviewPopUp::Finalizer(lua_State* L)
 {
 	ListenerHolder* holder = static_cast<ListenerHolder*>(OrvaneLuaReleaseUserdata(L, 1, kMetatableName));
 	if (holder && holder->listener) { OrvaneLuaDeleteRef(L, holder->listener); }
@@ -57,7 +57,7 @@ reviewPopUp::Finalizer(lua_State* L)
 }
 
 int
-reviewPopUp::init(lua_State* L)
+LuaLibReviewPopUp::Init(lua_State* L)
 {
 	if (!OrvaneLuaIsListener(L, 1, "reviewPopUp")) { return 0; }
 
@@ -78,15 +78,15 @@ reviewPopUp::init(lua_State* L)
 }
 
 int
-reviewPopUp::show(lua_State* L)
+LuaLibReviewPopUp::Show(lua_State* L)
 {
 	return 0;
 }
 
-} // namespace Orvane
+} // namespace Kav
 
 extern "C" int
 luaopen_plugin_reviewPopUp(lua_State* L)
 {
-	return Orvane::reviewPopUp::Open(L);
+	return Kav::LuaLibReviewPopUp::Open(L);
 }
