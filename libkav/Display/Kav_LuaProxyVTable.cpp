@@ -1,3 +1,13 @@
+// The proxy tables keep no state of an object: each is one const instance
+// (Instance()) shared by every object of its kind, and what a key reads or
+// writes lives in the object asked about. All a table keeps between calls is
+// the hash of its keys, made on its first lookup and kept for the process.
+// The tables run only on the thread that runs Lua. A getter pushes exactly
+// the count it returns (0: not the table's key, nothing pushed) and a setter
+// answers whether it took the key, so the proxy falls back to its own table
+// otherwise; a "_properties" listing leaves one string where the base's
+// listing was.
+
 #include "Kav_LuaProxyVTable.h"
 
 #include "Kav_Lua.h"
