@@ -184,11 +184,22 @@ int
 Runtime::LoadApplication(const LoadParameters& parameters)
 {
 	// Without a Lua state (reported at construction) nothing can be loaded.
-	if (!fLuaContext)
+	if (!fLuaContext || !PrepareLuaState())
 	{
 		return kLoadNoArchive;
 	}
+	lua_State* L = GetL();
+	PushContentTable(L, parameters);
+	StartApplication(L, parameters);
+	SetProperty(kIsLaunched, true);
+	return kLoadSuccess;
+}
 
+// Initializes the Lua state and, unless the game runs from Lua files, puts
+// the resource archive's loader in place; false when there is no archive.
+bool
+Runtime::PrepareLuaState()
+{
 	String archivePath(fAllocator);
 	fPlatform->PathForFile(kArchiveName, MPlatform::SystemResourceDirectory, MPlatform::kDefaultPathFlags, archivePath);
 
@@ -197,18 +208,24 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 	{
 		fLuaContext->DisableParser();
 	}
-
-	lua_State* L = GetL();
-	if (!IsProperty(kUseLuaFiles))
+	if (IsProperty(kUseLuaFiles))
 	{
-		if (archivePath.IsEmpty())
-		{
-			return kLoadNoArchive;
-		}
-		fArchive = new Archive(fAllocator, archivePath.GetString());
-		Lua::InsertPackageLoader(L, &Archive::LuaLoader, 1, fArchive);
+		return true;
 	}
+	if (archivePath.IsEmpty())
+	{
+		return false;
+	}
+	fArchive = new Archive(fAllocator, archivePath.GetString());
+	Lua::InsertPackageLoader(GetL(), &Archive::LuaLoader, 1, fArchive);
+	return true;
+}
 
+// Leaves the content table on the stack: config.lua's, or an empty one,
+// with the size the host asked for.
+void
+Runtime::PushContentTable(lua_State* L, const LoadParameters& parameters)
+{
 	if (LoadConfig(L))
 	{
 		ReadContentConfig(L);
@@ -225,35 +242,36 @@ Runtime::LoadApplication(const LoadParameters& parameters)
 		lua_pushinteger(L, parameters.height);
 		lua_setfield(L, -2, "height");
 	}
+}
 
+// Sets the display up from the content table on the stack, which it pops,
+// adds the audio hook and schedules main.lua.
+void
+Runtime::StartApplication(lua_State* L, const LoadParameters& parameters)
+{
+	LuaCallGuard guard(*this);
+
+	fDisplay->Initialize(L, lua_gettop(L), parameters.orientation);
+	if (fDelegate)
 	{
-		LuaCallGuard guard(*this);
-
-		fDisplay->Initialize(L, lua_gettop(L), parameters.orientation);
-		if (fDelegate)
-		{
-			fDelegate->DidInitDisplay(*this, L);
-		}
-
-		ReadLaunchReport(L);
-		lua_pop(L, 1);
-
-		// Raw: a metatable config.lua gave the globals has no say here.
-		lua_pushliteral(L, "application");
-		lua_pushnil(L);
-		lua_rawset(L, LUA_GLOBALSINDEX);
-
-		if (!(parameters.flags & kDisableAudio))
-		{
-			fAudioHook = new AudioPlayerHook();
-			AddFrameHook(fAudioHook);
-		}
-
-		fScheduler->Append(new LoadMainTask(*this));
+		fDelegate->DidInitDisplay(*this, L);
 	}
 
-	SetProperty(kIsLaunched, true);
-	return kLoadSuccess;
+	ReadLaunchReport(L);
+	lua_pop(L, 1);
+
+	// Raw: a metatable config.lua gave the globals has no say here.
+	lua_pushliteral(L, "application");
+	lua_pushnil(L);
+	lua_rawset(L, LUA_GLOBALSINDEX);
+
+	if (!(parameters.flags & kDisableAudio))
+	{
+		fAudioHook = new AudioPlayerHook();
+		AddFrameHook(fAudioHook);
+	}
+
+	fScheduler->Append(new LoadMainTask(*this));
 }
 
 // Runs config.lua and leaves a plain copy of its content table on the stack

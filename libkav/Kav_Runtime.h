@@ -236,6 +236,9 @@ class Runtime : public MCallback,
 		bool IsHandlingError() const;
 
 	private:
+		bool PrepareLuaState();
+		void PushContentTable(lua_State* L, const LoadParameters& parameters);
+		void StartApplication(lua_State* L, const LoadParameters& parameters);
 		bool LoadConfig(lua_State* L);
 		static int ReadConfig(lua_State* L);
 		void ReadContentConfig(lua_State* L);

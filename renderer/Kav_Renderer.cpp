@@ -1,3 +1,15 @@
+// The renderer keeps two command buffers. The game's thread records a frame
+// into the back one (BeginFrame, Insert, the state setters, EndFrame) while
+// the front one holds the last swapped frame, which Render() replays, on the
+// surface's replay thread or on the game's. Between records fPrevious, the
+// mask counts and the clip rectangles say what state the back buffer is left
+// in, so Insert records only what differs; the open batch (fCurrentGeometry
+// and the vertex counts) becomes a draw when a change or EndFrame flushes it.
+// Swap() runs on the game's thread with the context current there and no
+// replay running: it does the queued GPU-object work (create, update,
+// destroy), then exchanges the buffers and the geometry pool's sets, so a
+// replay reads only what no recording writes.
+
 #include "Kav_Renderer.h"
 
 #include "Kav_CPUResource.h"

@@ -1,3 +1,15 @@
+// The mixer keeps one Channel per source of its output (fChannels, fixed from
+// Init to Quit), every loaded MixerData (fData: the only data pointers it
+// ever follows), the output and the clocks Now() reads. fLock guards all of
+// it: every public call holds it throughout, as do the update thread and
+// Render() while they update; only fStopThread lives under fWakeLock.
+// Between calls a channel is free (no data, nothing queued, its gain at its
+// volume) or plays or pauses data that is in fData, a stream on that channel
+// alone; startedAt and plays say where its play is, so that a move to another
+// output can start it again. A channel becomes free only through Finish(), so
+// every play that ends has its finished callbacks once. While no output is
+// open the sources are 0 and only the clocks go on.
+
 #include "Kav_Mixer.h"
 
 #include "Kav_MixerData.h"
@@ -303,6 +315,28 @@ Mixer::MoveOutput(bool toDevice)
 	int64_t now = Now();
 	// A lost device's context still answers for its objects' settings.
 	std::vector<float> listener = fOutput->SaveListener();
+	std::vector<std::vector<float>> settings = ReleaseOutputObjects();
+	if (!ReopenOutput(toDevice, now))
+	{
+		// Nothing at all to play on: the channels keep their clocks until a
+		// device opens.
+		return false;
+	}
+
+	std::vector<unsigned> sources(fChannels.size());
+	fOutput->GenSources((int)sources.size(), sources.data());
+	fOutput->RestoreListener(listener);
+	std::vector<MixerData*> lost = RemakeAllData();
+	RestoreSources(sources, settings);
+	RestartChannels(lost);
+	return true;
+}
+
+// Deletes every source and buffer and closes the output; returns each
+// channel's source settings.
+std::vector<std::vector<float>>
+Mixer::ReleaseOutputObjects()
+{
 	std::vector<std::vector<float>> settings;
 	for (Channel& channel : fChannels)
 	{
@@ -317,7 +351,14 @@ Mixer::MoveOutput(bool toDevice)
 		if (!data->fBuffers.empty()) { fOutput->DeleteBuffers((int)data->fBuffers.size(), data->fBuffers.data()); }
 	}
 	fOutput->Close();
+	return settings;
+}
 
+// Opens the output again and starts its clock at now; false when nothing
+// opened.
+bool
+Mixer::ReopenOutput(bool toDevice, int64_t now)
+{
 	fIsOutputOpen = fOutput->Open(fFrequency, toDevice);
 	fKind = fIsOutputOpen ? fOutput->GetKind() : kSilentOutput;
 	if (fIsOutputOpen) { fFrequency = fOutput->GetFrequency(); }
@@ -326,21 +367,24 @@ Mixer::MoveOutput(bool toDevice)
 	fRenderedFrames = 0;
 	fIsWaitingForDevice = kDeviceOutput != fKind;
 	++fOutputGeneration;
-	if (!fIsOutputOpen)
-	{
-		// Nothing at all to play on: the channels keep their clocks until a
-		// device opens.
-		return false;
-	}
+	return fIsOutputOpen;
+}
 
-	std::vector<unsigned> sources(fChannels.size());
-	fOutput->GenSources((int)sources.size(), sources.data());
-	fOutput->RestoreListener(listener);
+// The data that could not be made again.
+std::vector<MixerData*>
+Mixer::RemakeAllData()
+{
 	std::vector<MixerData*> lost;
 	for (MixerData* data : fData)
 	{
 		if (!RemakeData(*data)) { lost.push_back(data); }
 	}
+	return lost;
+}
+
+void
+Mixer::RestoreSources(const std::vector<unsigned>& sources, const std::vector<std::vector<float>>& settings)
+{
 	for (size_t i = 0; i < fChannels.size(); ++i)
 	{
 		Channel& channel = fChannels[i];
@@ -350,6 +394,15 @@ Mixer::MoveOutput(bool toDevice)
 		fOutput->SetSourceValue(channel.source, MMixerOutput::kMaxGain, channel.maxGain);
 		ApplyGain(channel);
 	}
+}
+
+// Plays that ended on the lost device before the update saw it end as they
+// would have; a sound that could not be made again (its file went) ends as
+// halted. The callbacks come last, once every channel is sound, and a play a
+// callback started is left alone.
+void
+Mixer::RestartChannels(const std::vector<MixerData*>& lost)
+{
 	struct Ending
 	{
 			int index;
@@ -365,16 +418,11 @@ Mixer::MoveOutput(bool toDevice)
 		bool isLost = std::find(lost.begin(), lost.end(), channel.data) != lost.end();
 		if (isLost || !RestartChannel(channel)) { endings.push_back({ (int)i, channel.data, channel.startedAt, !isLost }); }
 	}
-	// Plays that ended on the lost device before the update saw it end as
-	// they would have; a sound that could not be made again (its file went)
-	// ends as halted. The callbacks come last, once every channel is sound,
-	// and a play a callback started is left alone.
 	for (const Ending& ending : endings)
 	{
 		const Channel& channel = fChannels[ending.index];
 		if (channel.data == ending.data && channel.startedAt == ending.startedAt) { Finish(ending.index, ending.naturally); }
 	}
-	return true;
 }
 
 bool
@@ -1442,59 +1490,93 @@ void
 Mixer::UpdateChannel(int index)
 {
 	Channel& channel = fChannels[index];
-	MixerData& data = *channel.data;
 	int64_t now = Now();
-
-	if (channel.fading)
+	if (!StepFade(index, now))
 	{
-		float t = channel.fadeLength > 0 ? (float)(now - channel.fadeStart) / channel.fadeLength : 1.0f;
-		t = std::min(std::max(t, 0.0f), 1.0f);
-		channel.gain = channel.fadeFrom + (channel.fadeTo - channel.fadeFrom) * t;
-		ApplyGain(channel);
-		if (t >= 1.0f)
-		{
-			channel.fading = false;
-			if (channel.haltAfterFade)
-			{
-				Finish(index, false);
-				return;
-			}
-		}
+		return;
 	}
 	if (channel.expireAt >= 0 && now >= channel.expireAt)
 	{
 		Finish(index, false);
 		return;
 	}
-
 	// The state first: a source that stopped has played all it had queued.
 	if (MMixerOutput::kStopped == fOutput->GetSourceState(channel.source))
 	{
-		// A device lost since this update began stops every source: not an end.
-		if (kDeviceOutput == fKind && !fOutput->IsConnected())
-		{
-			return;
-		}
-		// The end, or a stream that ran dry before its refill.
-		bool more = data.fPredecoded ? channel.loops > 0 : !channel.streamEnded;
-		if (!more)
-		{
-			Finish(index, true);
-			return;
-		}
-		Unqueue(channel);
-		if (data.fPredecoded)
-		{
-			QueueCopies(channel, std::min(channel.loops, CopiesFor(data)));
-		}
-		else
-		{
-			FillStream(channel, data.fStartupBuffers);
-		}
-		fOutput->PlaySource(channel.source);
+		RestartStoppedSource(index);
 		return;
 	}
+	RecycleProcessedBuffers(channel);
+	if (!channel.data->fPredecoded)
+	{
+		FillStream(channel, channel.data->fBuffersPerUpdate);
+	}
+}
 
+// Moves a fading channel's gain to where the fade stands at now; false when
+// the fade-out ended the play.
+bool
+Mixer::StepFade(int index, int64_t now)
+{
+	Channel& channel = fChannels[index];
+	if (!channel.fading)
+	{
+		return true;
+	}
+	float t = channel.fadeLength > 0 ? (float)(now - channel.fadeStart) / channel.fadeLength : 1.0f;
+	t = std::min(std::max(t, 0.0f), 1.0f);
+	channel.gain = channel.fadeFrom + (channel.fadeTo - channel.fadeFrom) * t;
+	ApplyGain(channel);
+	if (t < 1.0f)
+	{
+		return true;
+	}
+	channel.fading = false;
+	if (!channel.haltAfterFade)
+	{
+		return true;
+	}
+	Finish(index, false);
+	return false;
+}
+
+// A stopped source: the end of the play, or a stream that ran dry before its
+// refill, which goes on.
+void
+Mixer::RestartStoppedSource(int index)
+{
+	Channel& channel = fChannels[index];
+	MixerData& data = *channel.data;
+	// A device lost since this update began stops every source: not an end.
+	if (kDeviceOutput == fKind && !fOutput->IsConnected())
+	{
+		return;
+	}
+	bool more = data.fPredecoded ? channel.loops > 0 : !channel.streamEnded;
+	if (!more)
+	{
+		Finish(index, true);
+		return;
+	}
+	Unqueue(channel);
+	if (data.fPredecoded)
+	{
+		QueueCopies(channel, std::min(channel.loops, CopiesFor(data)));
+	}
+	else
+	{
+		FillStream(channel, data.fStartupBuffers);
+	}
+	fOutput->PlaySource(channel.source);
+}
+
+// Takes the buffers the source has played off its queue: a predecoded play
+// queues another copy for each while loops are left, a stream gets them back
+// to fill.
+void
+Mixer::RecycleProcessedBuffers(Channel& channel)
+{
+	MixerData& data = *channel.data;
 	int processed = fOutput->GetProcessedBuffers(channel.source);
 	for (int i = 0; i < processed; ++i)
 	{
@@ -1511,10 +1593,6 @@ Mixer::UpdateChannel(int index)
 		{
 			data.fFreeBuffers.push_back(buffer);
 		}
-	}
-	if (!data.fPredecoded)
-	{
-		FillStream(channel, data.fBuffersPerUpdate);
 	}
 }
 

@@ -219,12 +219,20 @@ class Mixer
 		void RunThread();
 		void WatchDevice(int64_t now);
 		bool MoveOutput(bool toDevice);
+		std::vector<std::vector<float>> ReleaseOutputObjects();
+		bool ReopenOutput(bool toDevice, int64_t now);
+		std::vector<MixerData*> RemakeAllData();
 		bool RemakeData(MixerData& data);
+		void RestoreSources(const std::vector<unsigned>& sources, const std::vector<std::vector<float>>& settings);
+		void RestartChannels(const std::vector<MixerData*>& lost);
 		bool RestartChannel(Channel& channel);
 		int64_t PlayedMS(const Channel& channel) const;
 		void RenderSilently();
 		void Update();
 		void UpdateChannel(int index);
+		bool StepFade(int index, int64_t now);
+		void RestartStoppedSource(int index);
+		void RecycleProcessedBuffers(Channel& channel);
 
 		bool IsValidChannel(int channel) const;
 		bool IsLoaded(const MixerData* data) const;

@@ -194,50 +194,61 @@ PlatformMapViewObject::UpdateLook()
 	fIsLookDirty = false;
 	fGround->SetSelfBounds(2.0f * fHalfWidth, 2.0f * fHalfHeight);
 	fGround->SetFillColor(kGroundColors[fMapType]);
+	UpdateGrid();
+	UpdateMarkers();
+}
 
+// Meridians, then parallels, over the spans shown.
+void
+PlatformMapViewObject::UpdateGrid()
+{
 	fNumLines = 0;
-	double west = fLongitude - 0.5 * fLongitudeSpan;
-	double east = fLongitude + 0.5 * fLongitudeSpan;
-	double south = fLatitude - 0.5 * fLatitudeSpan;
-	double north = fLatitude + 0.5 * fLatitudeSpan;
-	const struct
-	{
-			double from, to, step;
-			bool isMeridian;
-	} kDirections[] = {
-		{ west, east, GridStep(fLongitudeSpan, kMaxGridLines), true },
-		{ south, north, GridStep(fLatitudeSpan, kMaxGridLines), false },
-	};
-	for (const auto& direction : kDirections)
-	{
-		if (!(direction.step > 0.0))
-		{
-			continue;
-		}
-		double first = ceil(direction.from / direction.step);
-		double last = floor(direction.to / direction.step);
-		for (double k = first; k <= last && k - first < kMaxGridLines; k += 1.0)
-		{
-			double value = k * direction.step;
-			float x = 0.0f;
-			float y = 0.0f;
-			CoordinateToPoint(direction.isMeridian ? fLatitude : value, direction.isMeridian ? value : fLongitude, x, y);
-			RectObject& line = LineAt(fNumLines++);
-			if (direction.isMeridian)
-			{
-				line.SetSelfBounds(kGridLineWidth, 2.0f * fHalfHeight);
-				line.MoveTo(x, 0.0f);
-			}
-			else
-			{
-				line.SetSelfBounds(2.0f * fHalfWidth, kGridLineWidth);
-				line.MoveTo(0.0f, y);
-			}
-			line.SetFillColor(kLineColors[fMapType]);
-		}
-	}
+	AddGridLines(fLongitude - 0.5 * fLongitudeSpan, fLongitude + 0.5 * fLongitudeSpan, GridStep(fLongitudeSpan, kMaxGridLines), true);
+	AddGridLines(fLatitude - 0.5 * fLatitudeSpan, fLatitude + 0.5 * fLatitudeSpan, GridStep(fLatitudeSpan, kMaxGridLines), false);
+}
 
-	// Markers whose coordinate lies outside the map are not drawn.
+// A line at each multiple of step from from to to, kMaxGridLines at most.
+void
+PlatformMapViewObject::AddGridLines(double from, double to, double step, bool isMeridian)
+{
+	if (!(step > 0.0))
+	{
+		return;
+	}
+	double first = ceil(from / step);
+	double last = floor(to / step);
+	for (double k = first; k <= last && k - first < kMaxGridLines; k += 1.0)
+	{
+		AddGridLine(k * step, isMeridian);
+	}
+}
+
+// The meridian of that longitude or the parallel of that latitude.
+void
+PlatformMapViewObject::AddGridLine(double value, bool isMeridian)
+{
+	float x = 0.0f;
+	float y = 0.0f;
+	CoordinateToPoint(isMeridian ? fLatitude : value, isMeridian ? value : fLongitude, x, y);
+	RectObject& line = LineAt(fNumLines++);
+	if (isMeridian)
+	{
+		line.SetSelfBounds(kGridLineWidth, 2.0f * fHalfHeight);
+		line.MoveTo(x, 0.0f);
+	}
+	else
+	{
+		line.SetSelfBounds(2.0f * fHalfWidth, kGridLineWidth);
+		line.MoveTo(0.0f, y);
+	}
+	line.SetFillColor(kLineColors[fMapType]);
+}
+
+// The user's dot, the markers and the selected marker's callout, in drawing
+// order. Markers whose coordinate lies outside the map are not drawn.
+void
+PlatformMapViewObject::UpdateMarkers()
+{
 	fNumPins = 0;
 	fMarkerParts.clear();
 	UpdateUserDot();
@@ -251,21 +262,7 @@ PlatformMapViewObject::UpdateLook()
 		{
 			continue;
 		}
-		float top = y - kPinRadius;
-		if (RectObject* image = entry.second.image.get())
-		{
-			Rect bounds;
-			image->GetSelfBounds(bounds);
-			image->MoveTo(x, y - 0.5f * bounds.Height());
-			fMarkerParts.push_back(image);
-			top = y - bounds.Height();
-		}
-		else
-		{
-			ShapeObject& pin = PinAt(fNumPins++);
-			pin.MoveTo(x, y);
-			fMarkerParts.push_back(&pin);
-		}
+		float top = PlaceMarker(entry.second, x, y);
 		// A callout needs a title, as on a device.
 		if (entry.first == fSelectedMarker && !entry.second.title.empty())
 		{
@@ -274,12 +271,38 @@ PlatformMapViewObject::UpdateLook()
 	}
 	if (fIsCalloutShown)
 	{
-		fMarkerParts.push_back(fCallout.get());
-		fMarkerParts.push_back(fCalloutTitle.get());
-		if (fCalloutSubtitle->GetText()[0])
-		{
-			fMarkerParts.push_back(fCalloutSubtitle.get());
-		}
+		AddCalloutParts();
+	}
+}
+
+// The marker's image, or a pin, standing on the point; returns the top of
+// what stands there.
+float
+PlatformMapViewObject::PlaceMarker(const Marker& marker, float x, float y)
+{
+	RectObject* image = marker.image.get();
+	if (!image)
+	{
+		ShapeObject& pin = PinAt(fNumPins++);
+		pin.MoveTo(x, y);
+		fMarkerParts.push_back(&pin);
+		return y - kPinRadius;
+	}
+	Rect bounds;
+	image->GetSelfBounds(bounds);
+	image->MoveTo(x, y - 0.5f * bounds.Height());
+	fMarkerParts.push_back(image);
+	return y - bounds.Height();
+}
+
+void
+PlatformMapViewObject::AddCalloutParts()
+{
+	fMarkerParts.push_back(fCallout.get());
+	fMarkerParts.push_back(fCalloutTitle.get());
+	if (fCalloutSubtitle->GetText()[0])
+	{
+		fMarkerParts.push_back(fCalloutSubtitle.get());
 	}
 }
 

@@ -202,6 +202,12 @@ class PlatformMapViewObject : public PlatformDisplayObject, public MFramePartici
 		// The drawn ground, grid and pins follow the map's state.
 		void MarkLookDirty();
 		void UpdateLook();
+		void UpdateGrid();
+		void AddGridLines(double from, double to, double step, bool isMeridian);
+		void AddGridLine(double value, bool isMeridian);
+		void UpdateMarkers();
+		float PlaceMarker(const Marker& marker, float x, float y);
+		void AddCalloutParts();
 		RectObject& LineAt(size_t index);
 		ShapeObject& PinAt(size_t index);
 		std::shared_ptr<RectObject> NewMarkerImage(lua_State* L, const char* name, int directory) const;

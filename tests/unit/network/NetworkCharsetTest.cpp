@@ -1,9 +1,9 @@
-#include "NetworkCharset.h"
-#include "NetworkRequestParameters.h"
+#include "Kav_NetworkCharset.h"
+#include "Kav_NetworkRequestParameters.h"
 
 #include <gtest/gtest.h>
 
-using Orvane::NetworkCharset;
+using Kav::NetworkCharset;
 
 TEST(NetworkCharset, ContentTypeParts)
 {
@@ -34,20 +34,20 @@ TEST(NetworkCharset, TextualTypes)
 	};
 	for (const auto& c : kCases)
 	{
-		EXPECT_EQ(c.isText, NetworkCharset::isContentTypeText(c.type)) << c.type;
+		EXPECT_EQ(c.isText, NetworkCharset::IsTextType(c.type)) << c.type;
 	}
-	EXPECT_TRUE(NetworkCharset::isContentTypeHTML("application/xhtml+xml"));
-	EXPECT_FALSE(NetworkCharset::isContentTypeHTML("text/xml"));
+	EXPECT_TRUE(NetworkCharset::IsHTMLType("application/xhtml+xml"));
+	EXPECT_FALSE(NetworkCharset::IsHTMLType("text/xml"));
 }
 
 TEST(NetworkCharset, DeclaredCharsets)
 {
-	EXPECT_EQ("ISO-8859-1", NetworkCharset::getEncodingFromContent("text/xml", "<?xml version='1.0' encoding='ISO-8859-1'?><a/>"));
-	EXPECT_EQ("windows-1252", NetworkCharset::getEncodingFromContent("text/html", "<html><META charset=\"windows-1252\"></html>"));
-	EXPECT_EQ("koi8-r", NetworkCharset::getEncodingFromContent("text/html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"));
+	EXPECT_EQ("ISO-8859-1", NetworkCharset::DeclaredCharset("text/xml", "<?xml version='1.0' encoding='ISO-8859-1'?><a/>"));
+	EXPECT_EQ("windows-1252", NetworkCharset::DeclaredCharset("text/html", "<html><META charset=\"windows-1252\"></html>"));
+	EXPECT_EQ("koi8-r", NetworkCharset::DeclaredCharset("text/html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"));
 	// Only XML and HTML declare their charset inside.
-	EXPECT_EQ("", NetworkCharset::getEncodingFromContent("text/plain", "<?xml encoding='ISO-8859-1'?>"));
-	EXPECT_EQ("", NetworkCharset::getEncodingFromContent("text/html", "<p>charset=utf-8</p>"));
+	EXPECT_EQ("", NetworkCharset::DeclaredCharset("text/plain", "<?xml encoding='ISO-8859-1'?>"));
+	EXPECT_EQ("", NetworkCharset::DeclaredCharset("text/html", "<p>charset=utf-8</p>"));
 }
 
 TEST(NetworkCharset, Conversion)
@@ -65,11 +65,11 @@ TEST(NetworkCharset, Conversion)
 
 TEST(NetworkRequestParameters, ProgressDirections)
 {
-	using P = Orvane::NetworkRequestParameters;
-	EXPECT_EQ(P::kUpload, P::progressDirectionFromString("UpLoad"));
-	EXPECT_EQ(P::kDownload, P::progressDirectionFromString("download"));
-	EXPECT_EQ(P::kNone, P::progressDirectionFromString("none"));
-	EXPECT_EQ(P::kUnknown, P::progressDirectionFromString("sideways"));
-	EXPECT_STREQ("Upload", P::stringWithProgressDirection(P::kUpload));
-	EXPECT_STREQ("UNKNOWN", P::stringWithProgressDirection(P::kUnknown));
+	using P = Kav::NetworkRequestParameters;
+	EXPECT_EQ(P::kUpload, P::ParseProgressDirection("UpLoad"));
+	EXPECT_EQ(P::kDownload, P::ParseProgressDirection("download"));
+	EXPECT_EQ(P::kNone, P::ParseProgressDirection("none"));
+	EXPECT_EQ(P::kUnknown, P::ParseProgressDirection("sideways"));
+	EXPECT_STREQ("Upload", P::ProgressDirectionName(P::kUpload));
+	EXPECT_STREQ("UNKNOWN", P::ProgressDirectionName(P::kUnknown));
 }

@@ -1,7 +1,7 @@
-#ifndef Orvane_NetworkRequestState_H
-#define Orvane_NetworkRequestState_H
+#ifndef Kav_NetworkRequestState_H
+#define Kav_NetworkRequestState_H
 
-#include "NetworkRequestParameters.h"
+#include "Kav_NetworkRequestParameters.h"
 
 #include <map>
 #include <memory>
@@ -10,25 +10,25 @@
 #include <utility>
 #include <vector>
 
-namespace Orvane
+namespace Kav
 {
 
-class RequestCanceller;
+class NetworkRequestCanceller;
 
 // What a networkRequest event reports.
 class NetworkRequestState
 {
 	public:
-		NetworkRequestState(const std::string& url, bool isDebug, const std::shared_ptr<RequestCanceller>& canceller);
+		NetworkRequestState(const std::string& url, bool isDebug, const std::shared_ptr<NetworkRequestCanceller>& canceller);
 
 	public:
 		// Fills the event table on the top of the stack.
-		void pushToLuaState(lua_State* L) const;
-		void setDebugValue(const char* key, const std::string& value);
+		void Push(lua_State* L) const;
+		void SetDebugValue(const char* key, const std::string& value);
 		bool IsCancelled() const;
 
 		void SetTextResponse(std::string text, bool isBinary);
-		void SetFileResponse(const FileLocation& file);
+		void SetFileResponse(const NetworkFileLocation& file);
 		void SetError(const std::string& description);
 
 	public:
@@ -48,14 +48,14 @@ class NetworkRequestState
 			kFileResponse
 		} fResponseKind;
 		std::string fResponse;
-		FileLocation fResponseFile;
-		std::shared_ptr<RequestCanceller> fRequestCanceller;
+		NetworkFileLocation fResponseFile;
+		std::shared_ptr<NetworkRequestCanceller> fRequestCanceller;
 		int64_t fBytesTransferred;
 		int64_t fBytesEstimated;
 		bool fHasDebugValues;
 		std::map<std::string, std::string> fDebugValues;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

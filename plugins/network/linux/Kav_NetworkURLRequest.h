@@ -1,11 +1,11 @@
-#ifndef Orvane_NetworkURLRequest_H
-#define Orvane_NetworkURLRequest_H
+#ifndef Kav_NetworkURLRequest_H
+#define Kav_NetworkURLRequest_H
 
 #include "Kav_LinuxHttpTransfer.h"
 
 #include <string>
 
-namespace Orvane
+namespace Kav
 {
 
 class NetworkRequestParameters;
@@ -18,10 +18,10 @@ class NetworkURLRequest
 
 	public:
 		// False with the reason when a text body's charset is unknown.
-		static bool initWithNetworkRequestParameters(const NetworkRequestParameters& parameters,
-			Kav::HttpRequestOptions& request, int64_t& bodySize, std::string& error);
+		static bool Build(const NetworkRequestParameters& parameters,
+			HttpRequestOptions& request, int64_t& bodySize, std::string& error);
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

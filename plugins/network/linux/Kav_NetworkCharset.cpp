@@ -1,4 +1,4 @@
-#include "NetworkCharset.h"
+#include "Kav_NetworkCharset.h"
 
 #include <ctype.h>
 #include <errno.h>
@@ -7,7 +7,7 @@
 
 #include <regex>
 
-namespace Orvane
+namespace Kav
 {
 
 namespace
@@ -86,7 +86,7 @@ NetworkCharset::CharsetParameter(const char* contentType)
 }
 
 bool
-NetworkCharset::isContentTypeXML(const std::string& mimeType)
+NetworkCharset::IsXMLType(const std::string& mimeType)
 {
 	return HasPrefix(mimeType, "text/xml") || HasPrefix(mimeType, "application/xml")
 		|| HasPrefix(mimeType, "application/xhtml")
@@ -94,13 +94,13 @@ NetworkCharset::isContentTypeXML(const std::string& mimeType)
 }
 
 bool
-NetworkCharset::isContentTypeHTML(const std::string& mimeType)
+NetworkCharset::IsHTMLType(const std::string& mimeType)
 {
 	return HasPrefix(mimeType, "text/html") || HasPrefix(mimeType, "application/xhtml");
 }
 
 bool
-NetworkCharset::isContentTypeText(const std::string& mimeType)
+NetworkCharset::IsTextType(const std::string& mimeType)
 {
 	static const char* const kPrefixes[] = {
 		"text/",
@@ -110,7 +110,7 @@ NetworkCharset::isContentTypeText(const std::string& mimeType)
 		"application/ecmascript",
 		"application/x-www-form-urlencoded",
 	};
-	if (isContentTypeXML(mimeType) || isContentTypeHTML(mimeType)) { return true; }
+	if (IsXMLType(mimeType) || IsHTMLType(mimeType)) { return true; }
 	for (const char* prefix : kPrefixes)
 	{
 		if (HasPrefix(mimeType, prefix)) { return true; }
@@ -119,14 +119,14 @@ NetworkCharset::isContentTypeText(const std::string& mimeType)
 }
 
 std::string
-NetworkCharset::getEncodingFromContent(const std::string& mimeType, const std::string& text)
+NetworkCharset::DeclaredCharset(const std::string& mimeType, const std::string& text)
 {
-	if (isContentTypeXML(mimeType))
+	if (IsXMLType(mimeType))
 	{
 		std::string charset = FirstGroup(text, "<\\?xml\\b[^>]*\\bencoding=['\"]([a-zA-Z0-9_\\-]+)['\"][^>]*?>");
 		if (!charset.empty()) { return charset; }
 	}
-	if (isContentTypeHTML(mimeType))
+	if (IsHTMLType(mimeType))
 	{
 		std::string charset = FirstGroup(text, "<meta\\b[^>]*\\bcharset=['\"]([a-zA-Z0-9_\\-]+)['\"][^>]*>");
 		if (!charset.empty()) { return charset; }
@@ -186,4 +186,4 @@ NetworkCharset::Convert(const std::string& from, const std::string& to, const st
 	return isOk;
 }
 
-} // namespace Orvane
+} // namespace Kav

@@ -1,11 +1,11 @@
-#include "NetworkConnection.h"
+#include "Kav_NetworkConnection.h"
 
-#include "ConnectionManager.h"
-#include "LuaCallback.h"
-#include "NetworkCharset.h"
-#include "NetworkLog.h"
-#include "NetworkURLRequest.h"
-#include "RequestCanceller.h"
+#include "Kav_NetworkConnectionManager.h"
+#include "Kav_LuaNetworkRequestListener.h"
+#include "Kav_NetworkCharset.h"
+#include "Kav_NetworkLog.h"
+#include "Kav_NetworkURLRequest.h"
+#include "Kav_NetworkRequestCanceller.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-namespace Orvane
+namespace Kav
 {
 
 namespace
@@ -49,10 +49,10 @@ FolderOf(const std::string& path)
 
 } // namespace
 
-NetworkConnection::NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, ConnectionManager& manager) :
+NetworkConnection::NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, NetworkConnectionManager& manager) :
 	fRequestParameters(std::move(parameters)),
 	fConnectionManager(manager),
-	fCanceller(std::make_shared<RequestCanceller>(this)),
+	fCanceller(std::make_shared<NetworkRequestCanceller>(this)),
 	fNetworkRequestState(fRequestParameters->fRequestURL, fRequestParameters->fIsDebug, fCanceller),
 	fTempFile(nullptr),
 	fTempFileSize(0),
@@ -67,21 +67,21 @@ NetworkConnection::~NetworkConnection()
 }
 
 std::string
-NetworkConnection::pathForTemporaryFileWithPrefix(const char* prefix, const std::string& folder)
+NetworkConnection::TemporaryPath(const char* prefix, const std::string& folder)
 {
 	return folder + "/" + prefix + "-" + NewUUIDString();
 }
 
 bool
-NetworkConnection::start(std::string& error)
+NetworkConnection::Start(std::string& error)
 {
-	Kav::HttpRequestOptions request;
+	HttpRequestOptions request;
 	int64_t bodySize = 0;
-	if (!NetworkURLRequest::initWithNetworkRequestParameters(*fRequestParameters, request, bodySize, error)) { return false; }
+	if (!NetworkURLRequest::Build(*fRequestParameters, request, bodySize, error)) { return false; }
 
-	fTransfer.reset(new Kav::LinuxHttpTransfer(fConnectionManager.GetSession(), *this));
+	fTransfer.reset(new LinuxHttpTransfer(fConnectionManager.GetSession(), *this));
 	if (!fTransfer->Start(request, error)) { return false; }
-	fConnectionManager.onStartConnection(this);
+	fConnectionManager.AddConnection(this);
 
 	if (fRequestParameters->fProgressDirection == NetworkRequestParameters::kUpload)
 	{
@@ -95,27 +95,27 @@ void
 NetworkConnection::Notify(const char* phase)
 {
 	fNetworkRequestState.fPhase = phase;
-	LuaCallback* callback = fRequestParameters ? fRequestParameters->fLuaCallback : nullptr;
-	if (callback) { callback->callWithNetworkRequestState(fNetworkRequestState); }
+	LuaNetworkRequestListener* callback = fRequestParameters ? fRequestParameters->fListener : nullptr;
+	if (callback) { callback->Notify(fNetworkRequestState); }
 }
 
 void
-NetworkConnection::invalidate()
+NetworkConnection::Invalidate()
 {
-	LuaCallback* callback = fRequestParameters ? fRequestParameters->fLuaCallback : nullptr;
-	if (callback) { callback->invalidate(); }
+	LuaNetworkRequestListener* callback = fRequestParameters ? fRequestParameters->fListener : nullptr;
+	if (callback) { callback->Invalidate(); }
 }
 
 void
-NetworkConnection::cancel()
+NetworkConnection::Cancel()
 {
 	if (fIsEnded) { return; }
 	if (fTransfer) { fTransfer->Cancel(); }
-	end();
+	End();
 }
 
 void
-NetworkConnection::end()
+NetworkConnection::End()
 {
 	if (fIsEnded) { return; }
 	fIsEnded = true;
@@ -123,7 +123,7 @@ NetworkConnection::end()
 	if (fTransfer) { fTransfer->Cancel(); }
 	DiscardTemporaryFile();
 	fData.clear();
-	fConnectionManager.onEndConnection(this);
+	fConnectionManager.RemoveConnection(this);
 }
 
 void
@@ -143,7 +143,7 @@ NetworkConnection::DiscardTemporaryFile()
 }
 
 void
-NetworkConnection::DidReceiveResponse(Kav::LinuxHttpTransfer& transfer)
+NetworkConnection::DidReceiveResponse(LinuxHttpTransfer& transfer)
 {
 	NetworkRequestState& state = fNetworkRequestState;
 	state.fHasResponseHeaders = true;
@@ -170,7 +170,7 @@ NetworkConnection::WriteToTemporaryFile(const char* bytes, size_t length, std::s
 {
 	if (!fTempFile)
 	{
-		fTempFilePath = pathForTemporaryFileWithPrefix("download", FolderOf(fRequestParameters->fResponse.fFullPath));
+		fTempFilePath = TemporaryPath("download", FolderOf(fRequestParameters->fResponse.fFullPath));
 		int fd = open(fTempFilePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 		fTempFile = fd >= 0 ? fdopen(fd, "wb") : nullptr;
 		if (!fTempFile)
@@ -191,7 +191,7 @@ NetworkConnection::WriteToTemporaryFile(const char* bytes, size_t length, std::s
 }
 
 void
-NetworkConnection::DidReceiveData(Kav::LinuxHttpTransfer& transfer, const char* bytes, size_t length)
+NetworkConnection::DidReceiveData(LinuxHttpTransfer& transfer, const char* bytes, size_t length)
 {
 	bool toFile = fTempFile || (transfer.GetStatus() == 200 && fRequestParameters->fHasResponse);
 	int64_t size = 0;
@@ -218,7 +218,7 @@ NetworkConnection::DidReceiveData(Kav::LinuxHttpTransfer& transfer, const char* 
 }
 
 void
-NetworkConnection::DidSendBodyData(Kav::LinuxHttpTransfer& transfer, int64_t sent, int64_t expected)
+NetworkConnection::DidSendBodyData(LinuxHttpTransfer& transfer, int64_t sent, int64_t expected)
 {
 	if (fRequestParameters->fProgressDirection != NetworkRequestParameters::kUpload) { return; }
 	fNetworkRequestState.fBytesTransferred = sent;
@@ -235,12 +235,12 @@ NetworkConnection::DecideText()
 	std::string source = "protocol";
 	if (charset.empty())
 	{
-		if (!NetworkCharset::isContentTypeText(mimeType))
+		if (!NetworkCharset::IsTextType(mimeType))
 		{
 			state.SetTextResponse(std::move(fData), true);
 			return;
 		}
-		charset = NetworkCharset::getEncodingFromContent(mimeType, fData.substr(0, kCharsetSniffLength));
+		charset = NetworkCharset::DeclaredCharset(mimeType, fData.substr(0, kCharsetSniffLength));
 		source = "content";
 		if (charset.empty())
 		{
@@ -248,8 +248,8 @@ NetworkConnection::DecideText()
 			source = "implicit";
 		}
 	}
-	state.setDebugValue("charset", charset);
-	state.setDebugValue("charsetSource", source);
+	state.SetDebugValue("charset", charset);
+	state.SetDebugValue("charsetSource", source);
 	if (!NetworkCharset::IsKnown(charset)) { charset = "UTF-8"; }
 
 	std::string text;
@@ -264,14 +264,14 @@ NetworkConnection::DecideText()
 }
 
 void
-NetworkConnection::DidFinish(Kav::LinuxHttpTransfer& transfer)
+NetworkConnection::DidFinish(LinuxHttpTransfer& transfer)
 {
 	NetworkRequestState& state = fNetworkRequestState;
 	state.fStatus = transfer.GetStatus();
 	if (fTempFile)
 	{
 		// The target is replaced in one step, only by a complete body.
-		const FileLocation& target = fRequestParameters->fResponse;
+		const NetworkFileLocation& target = fRequestParameters->fResponse;
 		bool isClosed = fclose(fTempFile) == 0;
 		fTempFile = nullptr;
 		if (!isClosed || rename(fTempFilePath.c_str(), target.fFullPath.c_str()) != 0)
@@ -287,7 +287,7 @@ NetworkConnection::DidFinish(Kav::LinuxHttpTransfer& transfer)
 		DecideText();
 	}
 	Notify("ended");
-	end();
+	End();
 }
 
 void
@@ -297,22 +297,19 @@ NetworkConnection::EndWithError(const std::string& description)
 	DiscardTemporaryFile();
 	fNetworkRequestState.SetError(description);
 	Notify("ended");
-	end();
+	End();
 }
 
 void
-NetworkConnection::DidFail(Kav::LinuxHttpTransfer& transfer, int code, const char* description)
+NetworkConnection::DidFail(LinuxHttpTransfer& transfer, int code, const char* description)
 {
 	DiscardTemporaryFile();
-	if (reportErrors())
-	{
-		error("network request failed: %s [%d: %s]", fRequestParameters->fRequestURL.c_str(), code, description);
-	}
+	NetworkLog::Error("network request failed: %s [%d: %s]", fRequestParameters->fRequestURL.c_str(), code, description);
 	NetworkRequestState& state = fNetworkRequestState;
 	state.SetError(description);
 	state.fStatus = -1;
 	Notify("ended");
-	end();
+	End();
 }
 
-} // namespace Orvane
+} // namespace Kav

@@ -1,9 +1,9 @@
-#ifndef Orvane_NetworkCharset_H
-#define Orvane_NetworkCharset_H
+#ifndef Kav_NetworkCharset_H
+#define Kav_NetworkCharset_H
 
 #include <string>
 
-namespace Orvane
+namespace Kav
 {
 
 // MIME types, charsets and text conversion of the network library.
@@ -16,12 +16,12 @@ class NetworkCharset
 		// "" when there is none.
 		static std::string CharsetParameter(const char* contentType);
 
-		static bool isContentTypeXML(const std::string& mimeType);
-		static bool isContentTypeHTML(const std::string& mimeType);
-		static bool isContentTypeText(const std::string& mimeType);
+		static bool IsXMLType(const std::string& mimeType);
+		static bool IsHTMLType(const std::string& mimeType);
+		static bool IsTextType(const std::string& mimeType);
 		// The charset a text declares for itself (XML declaration, HTML meta
 		// tags), "" when none.
-		static std::string getEncodingFromContent(const std::string& mimeType, const std::string& text);
+		static std::string DeclaredCharset(const std::string& mimeType, const std::string& text);
 
 		static bool IsKnown(const std::string& charset);
 		// False when the input is not valid in the source charset or cannot
@@ -29,6 +29,6 @@ class NetworkCharset
 		static bool Convert(const std::string& from, const std::string& to, const std::string& input, std::string& output);
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

@@ -1,37 +1,37 @@
-#ifndef Orvane_LuaCallback_H
-#define Orvane_LuaCallback_H
+#ifndef Kav_LuaNetworkRequestListener_H
+#define Kav_LuaNetworkRequestListener_H
 
 #include "OrvaneNative.h"
 
 #include <stdint.h>
 #include <string>
 
-namespace Orvane
+namespace Kav
 {
 
 class NetworkRequestState;
 
 // A request's listener. A phase repeated within the interval is not sent, so
 // "began" and "ended" always arrive and "progress" at most once a second.
-class LuaCallback
+class LuaNetworkRequestListener
 {
 	public:
 		static const uint64_t kMinNotificationIntervalMs = 1000;
 
 	public:
 		// Takes the reference.
-		LuaCallback(lua_State* L, OrvaneLuaRef reference);
-		~LuaCallback();
+		LuaNetworkRequestListener(lua_State* L, OrvaneLuaRef reference);
+		~LuaNetworkRequestListener();
 
-		LuaCallback(const LuaCallback&) = delete;
-		LuaCallback& operator=(const LuaCallback&) = delete;
+		LuaNetworkRequestListener(const LuaNetworkRequestListener&) = delete;
+		LuaNetworkRequestListener& operator=(const LuaNetworkRequestListener&) = delete;
 
 	public:
 		// True when the listener was called.
-		bool callWithNetworkRequestState(const NetworkRequestState& state);
+		bool Notify(const NetworkRequestState& state);
 		// The Lua state goes away: nothing more is sent. The listener's
 		// reference is released now, while the state still exists.
-		void invalidate();
+		void Invalidate();
 
 	private:
 		static int Dispatch(lua_State* L);
@@ -43,6 +43,6 @@ class LuaCallback
 		std::string fLastNotificationPhase;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

@@ -1,5 +1,7 @@
-#ifndef Orvane_NetworkRequestParameters_H
-#define Orvane_NetworkRequestParameters_H
+#ifndef Kav_NetworkRequestParameters_H
+#define Kav_NetworkRequestParameters_H
+
+#include "Kav_NetworkFileLocation.h"
 
 #include "OrvaneNative.h"
 
@@ -8,23 +10,10 @@
 #include <utility>
 #include <vector>
 
-namespace Orvane
+namespace Kav
 {
 
-class LuaCallback;
-
-// A file named by the game: where a download goes, or what an upload sends.
-struct FileLocation
-{
-		FileLocation() :
-			fIsResourceFile(false), fBaseDirectory(nullptr) {}
-
-		bool fIsResourceFile;
-		std::string fFilename;
-		// The directory constant as the game gave it.
-		void* fBaseDirectory;
-		std::string fFullPath;
-};
+class LuaNetworkRequestListener;
 
 // The arguments of request_native (url, [method], [listener], [params]),
 // checked one by one: every problem is logged, and any makes them invalid.
@@ -57,12 +46,11 @@ class NetworkRequestParameters
 		NetworkRequestParameters& operator=(const NetworkRequestParameters&) = delete;
 
 	public:
-		// Reads the Lua arguments from index 1; the result is IsValid().
-		bool initWithLuaState(lua_State* L);
-		bool IsValid() const { return fIsValid; }
+		// Reads the Lua arguments from index 1; false when they are invalid.
+		bool ReadArguments(lua_State* L);
 
-		static int progressDirectionFromString(const char* text);
-		static const char* stringWithProgressDirection(int direction);
+		static int ParseProgressDirection(const char* text);
+		static const char* ProgressDirectionName(int direction);
 
 	public:
 		bool fIsBodyTypeText;
@@ -74,15 +62,14 @@ class NetworkRequestParameters
 		std::string fRequestURL;
 		std::string fMethod;
 		std::vector<std::pair<std::string, std::string>> fRequestHeaders;
-		bool fHasHeaders;
 		BodyKind fBodyKind;
 		// A string body (text as UTF-8, or bytes), or the file of a file body.
 		std::string fRequestBody;
-		FileLocation fRequestBodyFile;
+		NetworkFileLocation fRequestBodyFile;
 		int64_t fRequestBodySize;
 		bool fHasResponse;
-		FileLocation fResponse;
-		LuaCallback* fLuaCallback;
+		NetworkFileLocation fResponse;
+		LuaNetworkRequestListener* fListener;
 
 	private:
 		void Fail(lua_State* L, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -93,9 +80,9 @@ class NetworkRequestParameters
 		void ReadResponse(lua_State* L, int index);
 		void ReadOptions(lua_State* L, int index);
 		// _network_pathForFile(filename, baseDirectory at index) into options.
-		static bool PathForFile(lua_State* L, int baseDirectoryIndex, FileLocation& options);
+		static bool PathForFile(lua_State* L, int baseDirectoryIndex, NetworkFileLocation& options);
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

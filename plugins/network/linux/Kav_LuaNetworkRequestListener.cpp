@@ -1,29 +1,29 @@
-#include "LuaCallback.h"
+#include "Kav_LuaNetworkRequestListener.h"
 
-#include "NetworkRequestState.h"
+#include "Kav_NetworkRequestState.h"
 
 #include "Kav_LuaContext.h"
 #include "Kav_MPlatform.h"
 #include "Kav_Runtime.h"
 #include "Kav_Time.h"
 
-namespace Orvane
+namespace Kav
 {
 
-LuaCallback::LuaCallback(lua_State* L, OrvaneLuaRef reference) :
+LuaNetworkRequestListener::LuaNetworkRequestListener(lua_State* L, OrvaneLuaRef reference) :
 	fLuaState(OrvaneLuaGetOrvaneThread(L) ? OrvaneLuaGetOrvaneThread(L) : L),
 	fLuaReference(reference),
 	fLastNotificationTime(0)
 {
 }
 
-LuaCallback::~LuaCallback()
+LuaNetworkRequestListener::~LuaNetworkRequestListener()
 {
 	if (fLuaState) { OrvaneLuaDeleteRef(fLuaState, fLuaReference); }
 }
 
 void
-LuaCallback::invalidate()
+LuaNetworkRequestListener::Invalidate()
 {
 	if (fLuaState) { OrvaneLuaDeleteRef(fLuaState, fLuaReference); }
 	fLuaState = nullptr;
@@ -35,25 +35,25 @@ namespace
 
 struct DispatchArguments
 {
-		const NetworkRequestState* state;
-		OrvaneLuaRef reference;
+		const NetworkRequestState* fState;
+		OrvaneLuaRef fReference;
 };
 
 } // namespace
 
 int
-LuaCallback::Dispatch(lua_State* L)
+LuaNetworkRequestListener::Dispatch(lua_State* L)
 {
 	const DispatchArguments* arguments = static_cast<const DispatchArguments*>(lua_touserdata(L, 1));
 	lua_settop(L, 0);
 	OrvaneLuaNewEvent(L, "networkRequest");
-	arguments->state->pushToLuaState(L);
-	OrvaneLuaDispatchEvent(L, arguments->reference, 0);
+	arguments->fState->Push(L);
+	OrvaneLuaDispatchEvent(L, arguments->fReference, 0);
 	return 0;
 }
 
 bool
-LuaCallback::callWithNetworkRequestState(const NetworkRequestState& state)
+LuaNetworkRequestListener::Notify(const NetworkRequestState& state)
 {
 	if (state.IsCancelled()) { return false; }
 
@@ -68,7 +68,7 @@ LuaCallback::callWithNetworkRequestState(const NetworkRequestState& state)
 
 	// Called from the run loop as well as from Lua: the listener runs
 	// protected, inside the runtime's bracket.
-	Kav::Runtime* runtime = Kav::LuaContext::GetRuntime(L);
+	Runtime* runtime = LuaContext::GetRuntime(L);
 	if (runtime) { runtime->GetPlatform().BeginRuntime(*runtime); }
 	int top = lua_gettop(L);
 	DispatchArguments arguments = { &state, fLuaReference };
@@ -80,4 +80,4 @@ LuaCallback::callWithNetworkRequestState(const NetworkRequestState& state)
 	return true;
 }
 
-} // namespace Orvane
+} // namespace Kav

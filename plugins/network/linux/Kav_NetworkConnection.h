@@ -1,9 +1,9 @@
-#ifndef Orvane_NetworkConnection_H
-#define Orvane_NetworkConnection_H
+#ifndef Kav_NetworkConnection_H
+#define Kav_NetworkConnection_H
 
 #include "Kav_LinuxHttpTransfer.h"
-#include "NetworkRequestParameters.h"
-#include "NetworkRequestState.h"
+#include "Kav_NetworkRequestParameters.h"
+#include "Kav_NetworkRequestState.h"
 
 #include <memory>
 #include <stdio.h>
@@ -11,24 +11,20 @@
 
 namespace Kav
 {
+
 class LinuxHttpSession;
-}
-
-namespace Orvane
-{
-
-class ConnectionManager;
-class RequestCanceller;
+class NetworkConnectionManager;
+class NetworkRequestCanceller;
 
 // One request of the network library, from start to its end (finished,
 // failed or cancelled), reporting its phases to the listener. A download
 // answered 200 streams into a temporary file beside its target, which
 // replaces the target only when the whole body arrived.
-class NetworkConnection : public Kav::MHttpTransferClient
+class NetworkConnection : public MHttpTransferClient
 {
 	public:
 		// Starts the request; the manager owns the connection.
-		NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, ConnectionManager& manager);
+		NetworkConnection(std::unique_ptr<NetworkRequestParameters> parameters, NetworkConnectionManager& manager);
 		virtual ~NetworkConnection();
 
 		NetworkConnection(const NetworkConnection&) = delete;
@@ -36,25 +32,24 @@ class NetworkConnection : public Kav::MHttpTransferClient
 
 	public:
 		// False with the reason when the request cannot be built.
-		bool start(std::string& error);
+		bool Start(std::string& error);
 		// No further event; nothing once ended.
-		void cancel();
+		void Cancel();
 		// The listener forgets its Lua state.
-		void invalidate();
+		void Invalidate();
 		bool IsEnded() const { return fIsEnded; }
-		const std::shared_ptr<RequestCanceller>& GetCanceller() const { return fCanceller; }
-		bool reportErrors() const { return true; }
+		const std::shared_ptr<NetworkRequestCanceller>& GetCanceller() const { return fCanceller; }
 
 	public:
-		virtual void DidReceiveResponse(Kav::LinuxHttpTransfer& transfer) override;
-		virtual void DidReceiveData(Kav::LinuxHttpTransfer& transfer, const char* bytes, size_t length) override;
-		virtual void DidSendBodyData(Kav::LinuxHttpTransfer& transfer, int64_t sent, int64_t expected) override;
-		virtual void DidFinish(Kav::LinuxHttpTransfer& transfer) override;
-		virtual void DidFail(Kav::LinuxHttpTransfer& transfer, int code, const char* description) override;
+		virtual void DidReceiveResponse(LinuxHttpTransfer& transfer) override;
+		virtual void DidReceiveData(LinuxHttpTransfer& transfer, const char* bytes, size_t length) override;
+		virtual void DidSendBodyData(LinuxHttpTransfer& transfer, int64_t sent, int64_t expected) override;
+		virtual void DidFinish(LinuxHttpTransfer& transfer) override;
+		virtual void DidFail(LinuxHttpTransfer& transfer, int code, const char* description) override;
 
 	public:
 		// "prefix-UUID" inside the folder.
-		static std::string pathForTemporaryFileWithPrefix(const char* prefix, const std::string& folder);
+		static std::string TemporaryPath(const char* prefix, const std::string& folder);
 
 	private:
 		void Notify(const char* phase);
@@ -63,14 +58,14 @@ class NetworkConnection : public Kav::MHttpTransferClient
 		void DecideText();
 		// Ends the request with isError and the description, keeping the status.
 		void EndWithError(const std::string& description);
-		void end();
+		void End();
 
 	private:
 		std::unique_ptr<NetworkRequestParameters> fRequestParameters;
-		ConnectionManager& fConnectionManager;
-		std::shared_ptr<RequestCanceller> fCanceller;
+		NetworkConnectionManager& fConnectionManager;
+		std::shared_ptr<NetworkRequestCanceller> fCanceller;
 		NetworkRequestState fNetworkRequestState;
-		std::unique_ptr<Kav::LinuxHttpTransfer> fTransfer;
+		std::unique_ptr<LinuxHttpTransfer> fTransfer;
 		std::string fTempFilePath;
 		FILE* fTempFile;
 		int64_t fTempFileSize;
@@ -78,6 +73,6 @@ class NetworkConnection : public Kav::MHttpTransferClient
 		bool fIsEnded;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

@@ -1,51 +1,51 @@
-#include "NetworkLibrary.h"
+#include "Kav_LuaLibNetwork.h"
 
 #include "Kav_LinuxReachability.h"
-#include "NetworkConnection.h"
-#include "NetworkLog.h"
-#include "NetworkRequestParameters.h"
-#include "NetworkStatusMonitor.h"
+#include "Kav_NetworkConnection.h"
+#include "Kav_NetworkLog.h"
+#include "Kav_NetworkRequestParameters.h"
+#include "Kav_LuaNetworkStatusMonitor.h"
 #include "OrvaneLuaLibrary.h"
-#include "RequestCanceller.h"
+#include "Kav_NetworkRequestCanceller.h"
 
 #include <string.h>
 
 #include <memory>
 
 
-namespace Orvane
+namespace Kav
 {
 
-const char NetworkLibrary::kName[] = "plugins/network/linux/NetworkLibrary";
+const char LuaLibNetwork::kName[] = "plugins/network/linux/Kav_LuaLibNetwork";
 
-NetworkLibrary::NetworkLibrary() :
+LuaLibNetwork::LuaLibNetwork() :
 	fSystemEventListener(LUA_NOREF),
 	fLuaState(nullptr)
 {
 }
 
-NetworkLibrary::~NetworkLibrary()
+LuaLibNetwork::~LuaLibNetwork()
 {
 	RemoveMonitors();
-	fConnectionManager.cancelAllConnections();
+	fConnectionManager.CancelAll();
 }
 
 void
-NetworkLibrary::RemoveMonitors()
+LuaLibNetwork::RemoveMonitors()
 {
-	std::map<std::string, NetworkStatusMonitor*> monitors;
+	std::map<std::string, LuaNetworkStatusMonitor*> monitors;
 	monitors.swap(fReachability);
 	for (auto& entry : monitors) { delete entry.second; }
 }
 
-NetworkLibrary*
-NetworkLibrary::ToLibrary(lua_State* L)
+LuaLibNetwork*
+LuaLibNetwork::ToLibrary(lua_State* L)
 {
-	return static_cast<NetworkLibrary*>(lua_touserdata(L, lua_upvalueindex(1)));
+	return static_cast<LuaLibNetwork*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
 
 int
-NetworkLibrary::Factory(lua_State* L)
+LuaLibNetwork::Factory(lua_State* L)
 {
 	if (OrvanePluginLuaLoad_network(L) != 0) { return lua_error(L); }
 	lua_call(L, 0, 1);
@@ -53,7 +53,7 @@ NetworkLibrary::Factory(lua_State* L)
 }
 
 int
-NetworkLibrary::ValueForKey(lua_State* L)
+LuaLibNetwork::ValueForKey(lua_State* L)
 {
 	const char* key = lua_tostring(L, 2);
 	if (key && strcmp(key, "canDetectNetworkStatusChanges") == 0)
@@ -65,12 +65,12 @@ NetworkLibrary::ValueForKey(lua_State* L)
 }
 
 int
-NetworkLibrary::Open(lua_State* L)
+LuaLibNetwork::Open(lua_State* L)
 {
 	OrvaneLuaInitializeGCMetatable(L, kName, &Finalizer);
-	RequestCanceller::registerClassWithLuaState(L);
+	NetworkRequestCanceller::Register(L);
 
-	NetworkLibrary* library = new NetworkLibrary();
+	LuaLibNetwork* library = new LuaLibNetwork();
 	library->fLuaState = OrvaneLuaGetOrvaneThread(L) ? OrvaneLuaGetOrvaneThread(L) : L;
 	library->AddSystemEventListener(L);
 
@@ -81,10 +81,10 @@ NetworkLibrary::Open(lua_State* L)
 
 	static const luaL_Reg kFunctions[] = {
 		{ "setStatusListener", &setStatusListener },
-		{ "request_native", &request },
+		{ "request_native", &request_native },
 		{ "cancel", &cancel },
 		{ "getConnectionStatus", &getConnectionStatus },
-		{ "_dispatchStatus", &dispatchStatus },
+		{ "_dispatchStatus", &_dispatchStatus },
 		{ nullptr, nullptr }
 	};
 	int result = OrvaneLibraryNewWithFactory(L, &Factory, kFunctions, library);
@@ -97,14 +97,14 @@ NetworkLibrary::Open(lua_State* L)
 }
 
 int
-NetworkLibrary::Finalizer(lua_State* L)
+LuaLibNetwork::Finalizer(lua_State* L)
 {
-	delete static_cast<NetworkLibrary*>(OrvaneLuaReleaseUserdata(L, 1, kName));
+	delete static_cast<LuaLibNetwork*>(OrvaneLuaReleaseUserdata(L, 1, kName));
 	return 0;
 }
 
 void
-NetworkLibrary::AddSystemEventListener(lua_State* L)
+LuaLibNetwork::AddSystemEventListener(lua_State* L)
 {
 	int top = lua_gettop(L);
 	OrvaneLuaPushRuntime(L);
@@ -126,7 +126,7 @@ NetworkLibrary::AddSystemEventListener(lua_State* L)
 }
 
 void
-NetworkLibrary::RemoveSystemEventListener(lua_State* L)
+LuaLibNetwork::RemoveSystemEventListener(lua_State* L)
 {
 	if (fSystemEventListener == LUA_NOREF) { return; }
 	int top = lua_gettop(L);
@@ -146,71 +146,71 @@ NetworkLibrary::RemoveSystemEventListener(lua_State* L)
 }
 
 int
-NetworkLibrary::ProcessSystemEvent(lua_State* L)
+LuaLibNetwork::ProcessSystemEvent(lua_State* L)
 {
-	NetworkLibrary* library = ToLibrary(L);
+	LuaLibNetwork* library = ToLibrary(L);
 	lua_getfield(L, 1, "type");
 	const char* type = lua_tostring(L, -1);
 	if (library && type && strcmp(type, "applicationExit") == 0)
 	{
 		library->RemoveSystemEventListener(L);
-		library->fConnectionManager.cancelAllConnections();
+		library->fConnectionManager.CancelAll();
 	}
 	return 0;
 }
 
 int
-NetworkLibrary::request(lua_State* L)
+LuaLibNetwork::request_native(lua_State* L)
 {
-	NetworkLibrary* library = ToLibrary(L);
+	LuaLibNetwork* library = ToLibrary(L);
 	std::unique_ptr<NetworkRequestParameters> parameters(new NetworkRequestParameters());
-	if (!library || !parameters->initWithLuaState(L)) { return 0; }
+	if (!library || !parameters->ReadArguments(L)) { return 0; }
 
 	NetworkConnection* connection = new NetworkConnection(std::move(parameters), library->fConnectionManager);
 	std::string error;
-	if (!connection->start(error))
+	if (!connection->Start(error))
 	{
 		delete connection;
 		lua_pushlstring(L, error.data(), error.size());
 		return lua_error(L);
 	}
-	RequestCanceller::pushToLuaState(L, connection->GetCanceller());
+	NetworkRequestCanceller::Push(L, connection->GetCanceller());
 	return 1;
 }
 
 int
-NetworkLibrary::cancel(lua_State* L)
+LuaLibNetwork::cancel(lua_State* L)
 {
-	std::shared_ptr<RequestCanceller> canceller = RequestCanceller::checkWithLuaState(L, 1);
+	std::shared_ptr<NetworkRequestCanceller> canceller = NetworkRequestCanceller::ToCanceller(L, 1);
 	if (!canceller)
 	{
-		paramValidationFailure(L, "network.cancel() expects a requestId returned from a call to network.request()");
+		NetworkLog::InvalidParameter(L, "network.cancel() expects a requestId returned from a call to network.request()");
 		return 0;
 	}
-	canceller->cancel();
+	canceller->Cancel();
 	lua_pushboolean(L, 1);
 	return 1;
 }
 
 int
-NetworkLibrary::getConnectionStatus(lua_State* L)
+LuaLibNetwork::getConnectionStatus(lua_State* L)
 {
-	uint32_t flags = Kav::LinuxReachability::InternetFlags();
+	uint32_t flags = LinuxReachability::InternetFlags();
 	lua_createtable(L, 0, 2);
-	lua_pushboolean(L, (flags & Kav::LinuxReachability::kReachable) != 0);
+	lua_pushboolean(L, (flags & LinuxReachability::kReachable) != 0);
 	lua_setfield(L, -2, "isConnected");
-	lua_pushboolean(L, (flags & Kav::LinuxReachability::kIsWWAN) != 0);
+	lua_pushboolean(L, (flags & LinuxReachability::kIsWWAN) != 0);
 	lua_setfield(L, -2, "isMobile");
 	return 1;
 }
 
 int
-NetworkLibrary::setStatusListener(lua_State* L)
+LuaLibNetwork::setStatusListener(lua_State* L)
 {
-	NetworkLibrary* library = ToLibrary(L);
+	LuaLibNetwork* library = ToLibrary(L);
 	if (lua_type(L, 1) != LUA_TSTRING)
 	{
-		paramValidationFailure(L, "First argument to network.setStatusListener() should be a host name string");
+		NetworkLog::InvalidParameter(L, "First argument to network.setStatusListener() should be a host name string");
 		return 0;
 	}
 	if (!library) { return 0; }
@@ -221,13 +221,13 @@ NetworkLibrary::setStatusListener(lua_State* L)
 	{
 		if (!OrvaneLuaIsListener(L, 2, "networkStatus"))
 		{
-			paramValidationFailure(L, "Second argument to network.setStatusListener(), if provided, must be a listener or nil");
+			NetworkLog::InvalidParameter(L, "Second argument to network.setStatusListener(), if provided, must be a listener or nil");
 			return 0;
 		}
-		NetworkStatusMonitor* monitor = found != library->fReachability.end() ? found->second : nullptr;
+		LuaNetworkStatusMonitor* monitor = found != library->fReachability.end() ? found->second : nullptr;
 		if (!monitor)
 		{
-			monitor = new NetworkStatusMonitor(L, host.c_str());
+			monitor = new LuaNetworkStatusMonitor(L, host.c_str());
 			library->fReachability[host] = monitor;
 		}
 		monitor->SetListener(L, OrvaneLuaNewRef(L, 2));
@@ -236,7 +236,7 @@ NetworkLibrary::setStatusListener(lua_State* L)
 
 	if (found != library->fReachability.end())
 	{
-		NetworkStatusMonitor* monitor = found->second;
+		LuaNetworkStatusMonitor* monitor = found->second;
 		library->fReachability.erase(found);
 		delete monitor;
 	}
@@ -244,9 +244,9 @@ NetworkLibrary::setStatusListener(lua_State* L)
 }
 
 int
-NetworkLibrary::dispatchStatus(lua_State* L)
+LuaLibNetwork::_dispatchStatus(lua_State* L)
 {
-	NetworkLibrary* library = ToLibrary(L);
+	LuaLibNetwork* library = ToLibrary(L);
 	const char* address = lua_tostring(L, 1);
 	if (!library || !address || !lua_istable(L, 2)) { return 0; }
 	auto found = library->fReachability.find(address);
@@ -256,10 +256,10 @@ NetworkLibrary::dispatchStatus(lua_State* L)
 	return 0;
 }
 
-} // namespace Orvane
+} // namespace Kav
 
 extern "C" int
 luaopen_network(lua_State* L)
 {
-	return Orvane::NetworkLibrary::Open(L);
+	return Kav::LuaLibNetwork::Open(L);
 }

@@ -1,5 +1,5 @@
-#ifndef Orvane_NetworkStatusMonitor_H
-#define Orvane_NetworkStatusMonitor_H
+#ifndef Kav_LuaNetworkStatusMonitor_H
+#define Kav_LuaNetworkStatusMonitor_H
 
 #include "Kav_LinuxReachability.h"
 
@@ -7,19 +7,19 @@
 
 #include <string>
 
-namespace Orvane
+namespace Kav
 {
 
 // The monitor of one host of network.setStatusListener: it sends its
 // listener a networkStatus event whenever the platform's monitor reports.
-class NetworkStatusMonitor : public Kav::MReachabilityObserver
+class LuaNetworkStatusMonitor : public MReachabilityObserver
 {
 	public:
-		NetworkStatusMonitor(lua_State* L, const char* address);
-		virtual ~NetworkStatusMonitor();
+		LuaNetworkStatusMonitor(lua_State* L, const char* address);
+		virtual ~LuaNetworkStatusMonitor();
 
-		NetworkStatusMonitor(const NetworkStatusMonitor&) = delete;
-		NetworkStatusMonitor& operator=(const NetworkStatusMonitor&) = delete;
+		LuaNetworkStatusMonitor(const LuaNetworkStatusMonitor&) = delete;
+		LuaNetworkStatusMonitor& operator=(const LuaNetworkStatusMonitor&) = delete;
 
 	public:
 		// Takes the reference; null detaches the listener.
@@ -29,10 +29,9 @@ class NetworkStatusMonitor : public Kav::MReachabilityObserver
 		void DispatchEvent(lua_State* L) const;
 		// Fills the event table on the top of the stack.
 		void PushStatus(lua_State* L) const;
-		const Kav::LinuxReachability& GetReachability() const { return fReachability; }
 
 	public:
-		virtual void ReachabilityDidChange(const Kav::LinuxReachability& reachability) override;
+		virtual void ReachabilityDidChange(const LinuxReachability& reachability) override;
 
 	private:
 		static int Dispatch(lua_State* L);
@@ -40,9 +39,9 @@ class NetworkStatusMonitor : public Kav::MReachabilityObserver
 	private:
 		lua_State* fLuaState;
 		OrvaneLuaRef fListener;
-		Kav::LinuxReachability fReachability;
+		LinuxReachability fReachability;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

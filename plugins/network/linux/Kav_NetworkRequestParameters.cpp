@@ -1,8 +1,8 @@
-#include "NetworkRequestParameters.h"
+#include "Kav_NetworkRequestParameters.h"
 
-#include "LuaCallback.h"
-#include "NetworkCharset.h"
-#include "NetworkLog.h"
+#include "Kav_LuaNetworkRequestListener.h"
+#include "Kav_NetworkCharset.h"
+#include "Kav_NetworkLog.h"
 
 #include "Kav_FileName.h"
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Orvane
+namespace Kav
 {
 
 namespace
@@ -86,21 +86,20 @@ NetworkRequestParameters::NetworkRequestParameters() :
 	fProgressDirection(kNone),
 	fTimeout(0),
 	fMethod("GET"),
-	fHasHeaders(false),
 	fBodyKind(kNoBody),
 	fRequestBodySize(0),
 	fHasResponse(false),
-	fLuaCallback(nullptr)
+	fListener(nullptr)
 {
 }
 
 NetworkRequestParameters::~NetworkRequestParameters()
 {
-	delete fLuaCallback;
+	delete fListener;
 }
 
 int
-NetworkRequestParameters::progressDirectionFromString(const char* text)
+NetworkRequestParameters::ParseProgressDirection(const char* text)
 {
 	if (!text) { return kUnknown; }
 	if (strcasecmp(text, "upload") == 0) { return kUpload; }
@@ -110,7 +109,7 @@ NetworkRequestParameters::progressDirectionFromString(const char* text)
 }
 
 const char*
-NetworkRequestParameters::stringWithProgressDirection(int direction)
+NetworkRequestParameters::ProgressDirectionName(int direction)
 {
 	switch (direction)
 	{
@@ -129,12 +128,12 @@ NetworkRequestParameters::Fail(lua_State* L, const char* format, ...)
 	va_start(arguments, format);
 	vsnprintf(message, sizeof(message), format, arguments);
 	va_end(arguments);
-	paramValidationFailure(L, "%s", message);
+	NetworkLog::InvalidParameter(L, "%s", message);
 	fIsValid = false;
 }
 
 bool
-NetworkRequestParameters::initWithLuaState(lua_State* L)
+NetworkRequestParameters::ReadArguments(lua_State* L)
 {
 	if (lua_type(L, 1) != LUA_TSTRING)
 	{
@@ -166,7 +165,7 @@ NetworkRequestParameters::initWithLuaState(lua_State* L)
 	int paramsIndex = listenerIndex;
 	if (OrvaneLuaIsListener(L, listenerIndex, kNetworkRequestEvent))
 	{
-		fLuaCallback = new LuaCallback(L, OrvaneLuaNewRef(L, listenerIndex));
+		fListener = new LuaNetworkRequestListener(L, OrvaneLuaNewRef(L, listenerIndex));
 		paramsIndex = listenerIndex + 1;
 	}
 	else if (lua_isnil(L, listenerIndex) && !lua_isnone(L, listenerIndex + 1))
@@ -253,7 +252,6 @@ NetworkRequestParameters::ReadHeaders(lua_State* L, int index)
 		return;
 	}
 
-	fHasHeaders = true;
 	lua_pushnil(L);
 	while (lua_next(L, index))
 	{
@@ -308,7 +306,7 @@ NetworkRequestParameters::ReadBodyType(lua_State* L, int index)
 }
 
 bool
-NetworkRequestParameters::PathForFile(lua_State* L, int baseDirectoryIndex, FileLocation& options)
+NetworkRequestParameters::PathForFile(lua_State* L, int baseDirectoryIndex, NetworkFileLocation& options)
 {
 	int top = lua_gettop(L);
 	lua_getglobal(L, "_network_pathForFile");
@@ -350,10 +348,10 @@ NetworkRequestParameters::ReadBody(lua_State* L, int index, bool& hasContentType
 				lua_pop(L, 1);
 				return true;
 			}
-			FileLocation& options = fRequestBodyFile;
+			NetworkFileLocation& options = fRequestBodyFile;
 			options.fFilename = lua_tostring(L, -1);
 			lua_pop(L, 1);
-			if (Kav::FileName::LeavesBase(options.fFilename.c_str()))
+			if (FileName::LeavesBase(options.fFilename.c_str()))
 			{
 				Fail(L, "body 'filename' value leads out of its base directory: %s", options.fFilename.c_str());
 				return true;
@@ -412,7 +410,7 @@ NetworkRequestParameters::ReadProgress(lua_State* L, int index)
 		return;
 	}
 	const char* progress = lua_tostring(L, index);
-	fProgressDirection = progressDirectionFromString(progress);
+	fProgressDirection = ParseProgressDirection(progress);
 	if (fProgressDirection == kUnknown)
 	{
 		Fail(L, "'progress' value of params table was invalid, if provided, must be either \"upload\" or \"download\", but was: \"%s\"", progress);
@@ -437,7 +435,7 @@ NetworkRequestParameters::ReadResponse(lua_State* L, int index)
 	}
 	fResponse.fFilename = lua_tostring(L, -1);
 	lua_pop(L, 1);
-	if (Kav::FileName::LeavesBase(fResponse.fFilename.c_str()))
+	if (FileName::LeavesBase(fResponse.fFilename.c_str()))
 	{
 		Fail(L, "response 'filename' value leads out of its base directory: %s", fResponse.fFilename.c_str());
 		return;
@@ -465,4 +463,4 @@ NetworkRequestParameters::ReadResponse(lua_State* L, int index)
 	fHasResponse = true;
 }
 
-} // namespace Orvane
+} // namespace Kav

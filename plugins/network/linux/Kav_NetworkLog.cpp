@@ -1,12 +1,12 @@
-#include "NetworkLog.h"
+#include "Kav_NetworkLog.h"
 
 #include <stdio.h>
 
-namespace Orvane
+namespace Kav
 {
 
 void
-paramValidationFailure(lua_State* L, const char* format, ...)
+NetworkLog::InvalidParameter(lua_State* L, const char* format, ...)
 {
 	char message[1024];
 	va_list arguments;
@@ -25,7 +25,7 @@ paramValidationFailure(lua_State* L, const char* format, ...)
 }
 
 void
-error(const char* format, ...)
+NetworkLog::Error(const char* format, ...)
 {
 	char message[1024];
 	va_list arguments;
@@ -35,4 +35,4 @@ error(const char* format, ...)
 	OrvaneLog("ERROR: network: %s", message);
 }
 
-} // namespace Orvane
+} // namespace Kav

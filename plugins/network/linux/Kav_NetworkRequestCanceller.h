@@ -1,35 +1,35 @@
-#ifndef Orvane_RequestCanceller_H
-#define Orvane_RequestCanceller_H
+#ifndef Kav_NetworkRequestCanceller_H
+#define Kav_NetworkRequestCanceller_H
 
 #include "OrvaneNative.h"
 
 #include <memory>
 
-namespace Orvane
+namespace Kav
 {
 
 class NetworkConnection;
 
 // The request id Lua holds: every userdata of one request shares this
 // object, which outlives the connection.
-class RequestCanceller
+class NetworkRequestCanceller
 {
 	public:
 		static const char kMetatableName[];
 
 	public:
-		explicit RequestCanceller(NetworkConnection* connection) :
+		explicit NetworkRequestCanceller(NetworkConnection* connection) :
 			fConnection(connection), fIsCancelled(false) {}
 
 	public:
-		static void registerClassWithLuaState(lua_State* L);
+		static void Register(lua_State* L);
 		// The canceller of the request id at index, else null.
-		static std::shared_ptr<RequestCanceller> checkWithLuaState(lua_State* L, int index);
-		static void pushToLuaState(lua_State* L, const std::shared_ptr<RequestCanceller>& canceller);
+		static std::shared_ptr<NetworkRequestCanceller> ToCanceller(lua_State* L, int index);
+		static void Push(lua_State* L, const std::shared_ptr<NetworkRequestCanceller>& canceller);
 
 	public:
 		// Cancels the connection once.
-		void cancel();
+		void Cancel();
 		bool IsCancelled() const { return fIsCancelled; }
 		// The connection ended.
 		void ClearConnection() { fConnection = nullptr; }
@@ -43,6 +43,6 @@ class RequestCanceller
 		bool fIsCancelled;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 #endif

@@ -1,16 +1,16 @@
-#include "NetworkURLRequest.h"
+#include "Kav_NetworkURLRequest.h"
 
-#include "NetworkCharset.h"
-#include "NetworkRequestParameters.h"
+#include "Kav_NetworkCharset.h"
+#include "Kav_NetworkRequestParameters.h"
 
 #include <strings.h>
 
-namespace Orvane
+namespace Kav
 {
 
 bool
-NetworkURLRequest::initWithNetworkRequestParameters(const NetworkRequestParameters& parameters,
-	Kav::HttpRequestOptions& request, int64_t& bodySize, std::string& error)
+NetworkURLRequest::Build(const NetworkRequestParameters& parameters,
+	HttpRequestOptions& request, int64_t& bodySize, std::string& error)
 {
 	request.url = parameters.fRequestURL;
 	request.method = parameters.fMethod;
@@ -70,4 +70,4 @@ NetworkURLRequest::initWithNetworkRequestParameters(const NetworkRequestParamete
 	return true;
 }
 
-} // namespace Orvane
+} // namespace Kav

@@ -1,18 +1,18 @@
-#include "RequestCanceller.h"
+#include "Kav_NetworkRequestCanceller.h"
 
-#include "NetworkConnection.h"
+#include "Kav_NetworkConnection.h"
 
 #include <new>
 
-namespace Orvane
+namespace Kav
 {
 
-typedef std::shared_ptr<RequestCanceller> CancellerPtr;
+typedef std::shared_ptr<NetworkRequestCanceller> CancellerPtr;
 
-const char RequestCanceller::kMetatableName[] = "luaL_RequestCanceller";
+const char NetworkRequestCanceller::kMetatableName[] = "luaL_RequestCanceller";
 
 void
-RequestCanceller::registerClassWithLuaState(lua_State* L)
+NetworkRequestCanceller::Register(lua_State* L)
 {
 	luaL_newmetatable(L, kMetatableName);
 	lua_pushcfunction(L, &Equal);
@@ -25,7 +25,7 @@ RequestCanceller::registerClassWithLuaState(lua_State* L)
 }
 
 CancellerPtr
-RequestCanceller::checkWithLuaState(lua_State* L, int index)
+NetworkRequestCanceller::ToCanceller(lua_State* L, int index)
 {
 	if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) { return nullptr; }
 	luaL_getmetatable(L, kMetatableName);
@@ -35,7 +35,7 @@ RequestCanceller::checkWithLuaState(lua_State* L, int index)
 }
 
 void
-RequestCanceller::pushToLuaState(lua_State* L, const CancellerPtr& canceller)
+NetworkRequestCanceller::Push(lua_State* L, const CancellerPtr& canceller)
 {
 	void* memory = lua_newuserdata(L, sizeof(CancellerPtr));
 	new (memory) CancellerPtr(canceller);
@@ -44,10 +44,10 @@ RequestCanceller::pushToLuaState(lua_State* L, const CancellerPtr& canceller)
 }
 
 int
-RequestCanceller::Equal(lua_State* L)
+NetworkRequestCanceller::Equal(lua_State* L)
 {
-	CancellerPtr a = checkWithLuaState(L, 1);
-	CancellerPtr b = checkWithLuaState(L, 2);
+	CancellerPtr a = ToCanceller(L, 1);
+	CancellerPtr b = ToCanceller(L, 2);
 	lua_pushboolean(L, a && a == b);
 	return 1;
 }
@@ -55,9 +55,9 @@ RequestCanceller::Equal(lua_State* L)
 // Resets rather than destroys: a game may call __gc itself, and the
 // collector's own call then finds an empty pointer (which owns nothing).
 int
-RequestCanceller::Collect(lua_State* L)
+NetworkRequestCanceller::Collect(lua_State* L)
 {
-	if (checkWithLuaState(L, 1))
+	if (ToCanceller(L, 1))
 	{
 		static_cast<CancellerPtr*>(lua_touserdata(L, 1))->reset();
 	}
@@ -65,11 +65,11 @@ RequestCanceller::Collect(lua_State* L)
 }
 
 void
-RequestCanceller::cancel()
+NetworkRequestCanceller::Cancel()
 {
 	if (!fConnection || fIsCancelled) { return; }
 	fIsCancelled = true;
-	fConnection->cancel();
+	fConnection->Cancel();
 }
 
-} // namespace Orvane
+} // namespace Kav

@@ -1,11 +1,11 @@
-#include "NetworkRequestState.h"
+#include "Kav_NetworkRequestState.h"
 
-#include "RequestCanceller.h"
+#include "Kav_NetworkRequestCanceller.h"
 
-namespace Orvane
+namespace Kav
 {
 
-NetworkRequestState::NetworkRequestState(const std::string& url, bool isDebug, const std::shared_ptr<RequestCanceller>& canceller) :
+NetworkRequestState::NetworkRequestState(const std::string& url, bool isDebug, const std::shared_ptr<NetworkRequestCanceller>& canceller) :
 	fIsError(false),
 	fName("networkRequest"),
 	fPhase("began"),
@@ -29,7 +29,7 @@ NetworkRequestState::IsCancelled() const
 }
 
 void
-NetworkRequestState::setDebugValue(const char* key, const std::string& value)
+NetworkRequestState::SetDebugValue(const char* key, const std::string& value)
 {
 	if (fHasDebugValues) { fDebugValues[key] = value; }
 }
@@ -43,7 +43,7 @@ NetworkRequestState::SetTextResponse(std::string text, bool isBinary)
 }
 
 void
-NetworkRequestState::SetFileResponse(const FileLocation& file)
+NetworkRequestState::SetFileResponse(const NetworkFileLocation& file)
 {
 	fResponseKind = kFileResponse;
 	fResponseFile = file;
@@ -55,11 +55,11 @@ NetworkRequestState::SetError(const std::string& description)
 {
 	fIsError = true;
 	SetTextResponse(description, false);
-	setDebugValue("errorMessage", description);
+	SetDebugValue("errorMessage", description);
 }
 
 void
-NetworkRequestState::pushToLuaState(lua_State* L) const
+NetworkRequestState::Push(lua_State* L) const
 {
 	int event = lua_gettop(L);
 	lua_pushboolean(L, fIsError);
@@ -107,7 +107,7 @@ NetworkRequestState::pushToLuaState(lua_State* L) const
 	lua_setfield(L, event, "url");
 	if (fRequestCanceller)
 	{
-		RequestCanceller::pushToLuaState(L, fRequestCanceller);
+		NetworkRequestCanceller::Push(L, fRequestCanceller);
 		lua_setfield(L, event, "requestId");
 	}
 	lua_pushnumber(L, (lua_Number)fBytesTransferred);
@@ -127,4 +127,4 @@ NetworkRequestState::pushToLuaState(lua_State* L) const
 	}
 }
 
-} // namespace Orvane
+} // namespace Kav

@@ -1,22 +1,22 @@
-#ifndef Orvane_NetworkLibrary_H
-#define Orvane_NetworkLibrary_H
+#ifndef Kav_LuaLibNetwork_H
+#define Kav_LuaLibNetwork_H
 
-#include "ConnectionManager.h"
+#include "Kav_NetworkConnectionManager.h"
 
 #include "OrvaneNative.h"
 
 #include <map>
 #include <string>
 
-namespace Orvane
+namespace Kav
 {
 
-class NetworkStatusMonitor;
+class LuaNetworkStatusMonitor;
 
 // The native half of the network library, one per Lua state: requests and
 // their connections, cancellation, the connection status and the status
 // monitors of setStatusListener.
-class NetworkLibrary
+class LuaLibNetwork
 {
 	public:
 		static const char kName[];
@@ -26,21 +26,21 @@ class NetworkLibrary
 		static int Open(lua_State* L);
 
 	public:
-		static int request(lua_State* L);
+		static int request_native(lua_State* L);
 		static int cancel(lua_State* L);
 		static int getConnectionStatus(lua_State* L);
 		static int setStatusListener(lua_State* L);
 		// (address, event): the engine's networkStatus events for a host.
-		static int dispatchStatus(lua_State* L);
+		static int _dispatchStatus(lua_State* L);
 
 	private:
-		NetworkLibrary();
-		~NetworkLibrary();
+		LuaLibNetwork();
+		~LuaLibNetwork();
 
 		static int Finalizer(lua_State* L);
 		static int Factory(lua_State* L);
 		static int ValueForKey(lua_State* L);
-		static NetworkLibrary* ToLibrary(lua_State* L);
+		static LuaLibNetwork* ToLibrary(lua_State* L);
 		static int ProcessSystemEvent(lua_State* L);
 
 		void AddSystemEventListener(lua_State* L);
@@ -51,11 +51,11 @@ class NetworkLibrary
 		// The registry reference of the system listener, LUA_NOREF when none.
 		int fSystemEventListener;
 		lua_State* fLuaState;
-		std::map<std::string, NetworkStatusMonitor*> fReachability;
-		ConnectionManager fConnectionManager;
+		std::map<std::string, LuaNetworkStatusMonitor*> fReachability;
+		NetworkConnectionManager fConnectionManager;
 };
 
-} // namespace Orvane
+} // namespace Kav
 
 extern "C" int luaopen_network(lua_State* L);
 
