@@ -102,6 +102,8 @@ Renderer::Renderer(Kav_Allocator* allocator) :
 	fWireframeEnabled(false),
 	fStatisticsEnabled(false),
 	fStatistics(),
+	fRenderTimeCPU(0.0f),
+	fRenderTimeGPU(0.0f),
 	fStartTime(0),
 	fViewportX(0), fViewportY(0), fViewportWidth(0), fViewportHeight(0),
 	fScissorX(0), fScissorY(0), fScissorWidth(0), fScissorHeight(0),
@@ -762,8 +764,17 @@ void
 Renderer::Render()
 {
 	uint64_t start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
-	fStatistics.fRenderTimeGPU = fFrontCommandBuffer->Execute(fStatisticsEnabled);
-	fStatistics.fRenderTimeCPU = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
+	fRenderTimeGPU = fFrontCommandBuffer->Execute(fStatisticsEnabled);
+	fRenderTimeCPU = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
+}
+
+Renderer::Statistics
+Renderer::GetFrameStatistics() const
+{
+	Statistics statistics = fStatistics;
+	statistics.fRenderTimeCPU = fRenderTimeCPU;
+	statistics.fRenderTimeGPU = fRenderTimeGPU;
+	return statistics;
 }
 
 void

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 namespace Kav
 {
 
@@ -131,7 +133,8 @@ class Renderer : public MRenderHook
 		void SetWireframeEnabled(bool enabled) { fWireframeEnabled = enabled; }
 		bool GetStatisticsEnabled() const { return fStatisticsEnabled; }
 		void SetStatisticsEnabled(bool enabled) { fStatisticsEnabled = enabled; }
-		const Statistics& GetFrameStatistics() const { return fStatistics; }
+		// The frame being prepared, with the times of the last Render.
+		Statistics GetFrameStatistics() const;
 		unsigned int GetMaximumRenderDataCount() const { return fMaximumRenderDataCount; }
 		void SetMaximumRenderDataCount(unsigned int count) { fMaximumRenderDataCount = count; }
 		float GetContentScaleX() const { return fContentScaleX; }
@@ -213,7 +216,11 @@ class Renderer : public MRenderHook
 
 		bool fWireframeEnabled;
 		bool fStatisticsEnabled;
+		// Written by the game thread between BeginFrame and Swap.
 		Statistics fStatistics;
+		// Written by Render on the thread that draws, read on the game thread.
+		std::atomic<float> fRenderTimeCPU;
+		std::atomic<float> fRenderTimeGPU;
 		uint64_t fStartTime;
 
 		float fViewMatrix[16];
