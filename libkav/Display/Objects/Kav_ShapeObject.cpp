@@ -30,7 +30,7 @@ IsOfType(const Paint* paint, Paint::Type type)
 ShapeObject::ShapeObject(ShapePath* path) :
 	DisplayObject(),
 	fFillData(),
-	fStrokeData(),
+	fStrokeData(nullptr),
 	fPath(path),
 	fFillShader(nullptr),
 	fStrokeShader(nullptr),
@@ -43,6 +43,17 @@ ShapeObject::ShapeObject(ShapePath* path) :
 ShapeObject::~ShapeObject()
 {
 	delete fPath;
+	delete fStrokeData;
+}
+
+RenderData*
+ShapeObject::StrokeData()
+{
+	if (!fStrokeData && fPath->GetStroke())
+	{
+		fStrokeData = new RenderData();
+	}
+	return fStrokeData;
 }
 
 // A new matrix rewrites positions; the outlines stay.
@@ -69,7 +80,7 @@ ShapeObject::Prepare(const Display& display)
 	// Graph effects put their offscreen textures in place of the paint's
 	// texture: a paint update asks the effect again.
 	bool shaderDirty = IsDirty(kProgramFlag) || IsDirty(kPaintFlag);
-	fPath->SetStrokeData(&fStrokeData);
+	fPath->SetStrokeData(StrokeData());
 	if (IsDirty(kPaintFlag))
 	{
 		fPath->UpdatePaints(fFillData);
@@ -103,10 +114,10 @@ ShapeObject::Prepare(const Display& display)
 			fFillShader->Prepare(fFillData, width, height, mode);
 		}
 		Paint* stroke = fPath->GetStroke();
-		fStrokeShader = stroke ? stroke->GetShader(*factory) : nullptr;
+		fStrokeShader = stroke && fStrokeData ? stroke->GetShader(*factory) : nullptr;
 		if (fStrokeShader)
 		{
-			fStrokeShader->Prepare(fStrokeData, width, height, mode);
+			fStrokeShader->Prepare(*fStrokeData, width, height, mode);
 		}
 		SetValid(kProgramFlag);
 	}
@@ -126,7 +137,7 @@ ShapeObject::Draw(Renderer& renderer) const
 	}
 	if (fStrokeShader && fPath->IsStrokeVisible())
 	{
-		fStrokeShader->Draw(renderer, fStrokeData);
+		fStrokeShader->Draw(renderer, *fStrokeData);
 	}
 }
 
@@ -171,7 +182,7 @@ ShapeObject::HitTest(float x, float y)
 		return true;
 	}
 	return fPath->GetStroke() && (fPath->IsStrokeVisible() || isHitTestable)
-		&& fStrokeData.fGeometry && fStrokeData.fGeometry->HitTest(x, y);
+		&& fStrokeData && fStrokeData->fGeometry && fStrokeData->fGeometry->HitTest(x, y);
 }
 
 const LuaProxyVTable&
@@ -252,7 +263,10 @@ ShapeObject::SetStroke(Paint* paint)
 {
 	DisplayObject::Invalidate(FlagsForPaintChange(fPath->GetStroke(), paint));
 	fPath->SetStroke(paint);
-	fStrokeData.ClearPaint();
+	if (fStrokeData)
+	{
+		fStrokeData->ClearPaint();
+	}
 }
 
 Paint*

@@ -67,10 +67,14 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 
 	private:
 		uint16_t FlagsForPaintChange(const Paint* oldPaint, const Paint* newPaint) const;
+		// The stroke's record, made when the path first has a stroke; null before.
+		RenderData* StrokeData();
 
 	private:
 		RenderData fFillData;
-		RenderData fStrokeData;
+		// Most shapes (every image) never have a stroke: its record is made
+		// on first need, so they do not carry it.
+		RenderData* fStrokeData;
 		ShapePath* fPath;
 		Shader* fFillShader;
 		Shader* fStrokeShader;

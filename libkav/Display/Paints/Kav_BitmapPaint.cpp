@@ -79,11 +79,23 @@ BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture) :
 
 BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height) :
 	Paint(texture),
-	fTransform(),
+	fTransform(nullptr),
 	fWidth(width),
 	fHeight(height)
 {
 	SetType(kBitmap);
+}
+
+BitmapPaint::~BitmapPaint()
+{
+	delete fTransform;
+}
+
+const Transform&
+BitmapPaint::TextureTransform() const
+{
+	static const Transform kIdentity;
+	return fTransform ? *fTransform : kIdentity;
 }
 
 Paint*
@@ -106,7 +118,7 @@ BitmapPaint::GetTextureTransform(Transform& transform) const
 	};
 	for (int kind : kProperties)
 	{
-		transform.SetProperty(kind, fTransform.GetProperty(kind));
+		transform.SetProperty(kind, TextureTransform().GetProperty(kind));
 	}
 }
 
@@ -120,7 +132,11 @@ BitmapPaint::GetBitmap() const
 void
 BitmapPaint::SetTransformProperty(int kind, float value)
 {
-	fTransform.SetProperty(kind, value);
+	if (!fTransform)
+	{
+		fTransform = new Transform();
+	}
+	fTransform->SetProperty(kind, value);
 	Invalidate(kTextureTransformFlag);
 }
 

@@ -47,6 +47,7 @@ class BitmapPaint : public Paint
 		// width and height are the source's size in pixels where it differs
 		// from the texture's (image sheets).
 		BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height);
+		virtual ~BitmapPaint();
 
 	public:
 		virtual Paint* AsPaint(Type type) override;
@@ -62,11 +63,16 @@ class BitmapPaint : public Paint
 
 		// Texture transform properties (Transform::Property); every change
 		// rebuilds the object's texture coordinates.
-		float GetTransformProperty(int kind) const { return fTransform.GetProperty(kind); }
+		float GetTransformProperty(int kind) const { return TextureTransform().GetProperty(kind); }
 		void SetTransformProperty(int kind, float value);
 
 	private:
-		Transform fTransform;
+		const Transform& TextureTransform() const;
+
+	private:
+		// Made when a script first moves the texture: most paints (every
+		// image's) keep the identity and do not carry it. Null is the identity.
+		Transform* fTransform;
 		uint32_t fWidth;
 		uint32_t fHeight;
 };

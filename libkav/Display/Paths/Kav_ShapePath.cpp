@@ -68,9 +68,9 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	ClosedPath(),
 	fFillGeometry(nullptr),
 	fStrokeGeometry(nullptr),
-	fFillIndices(allocator),
+	fStrokeCache(nullptr),
+	fFillIndices(nullptr),
 	fFillCache(allocator),
-	fStrokeCache(allocator),
 	fTesselator(tesselator),
 	fGeometryWriter(nullptr),
 	fAdapter(AdapterForTesselator(*tesselator)),
@@ -104,6 +104,8 @@ ShapePath::~ShapePath()
 		delete fFillGeometry;
 		delete fStrokeGeometry;
 	}
+	delete fStrokeCache;
+	delete fFillIndices;
 	delete fTesselator;
 }
 
@@ -150,8 +152,12 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	}
 	if (IsPathFlag(kFillIndexGeneration))
 	{
-		fFillIndices.Empty();
-		fTesselator->GenerateFillIndices(fFillIndices);
+		if (!fFillIndices)
+		{
+			fFillIndices = new Array<uint16_t>(fFillGeometry->GetAllocator());
+		}
+		fFillIndices->Empty();
+		fTesselator->GenerateFillIndices(*fFillIndices);
 		ClearPathFlags(kFillIndexGeneration | kFillIndices);
 		SetPathFlags(kFillIndices);
 	}
@@ -165,7 +171,7 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	uint32_t writeFlags = (IsPathFlag(kFillPositions) ? kWritePositions : 0)
 		| (IsPathFlag(kFillTexCoords) ? kWriteTexCoords : 0)
 		| (IsPathFlag(kFillIndices) ? kWriteIndices : 0);
-	WriteGeometry(*fFillGeometry, fFillCache, contentMatrix, writeFlags, &fFillIndices);
+	WriteGeometry(*fFillGeometry, fFillCache, contentMatrix, writeFlags, fFillIndices);
 	fillData.fGeometry = fFillGeometry;
 	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
 }
@@ -181,10 +187,12 @@ ShapePath::UpdateStroke(const Matrix& contentMatrix)
 	bool isTextured = stroke->AsPaint(Paint::kBitmap) != nullptr;
 	fTesselator->SetInnerWidth(GetInnerStrokeWidth());
 	fTesselator->SetOuterWidth(GetOuterStrokeWidth());
+	Geometry& geometry = StrokeGeometry();
+	VertexCache& cache = *fStrokeCache;
 	if (IsPathFlag(kStrokeVertices))
 	{
-		fStrokeCache.fVertices.Empty();
-		fTesselator->GenerateStroke(fStrokeCache.fVertices);
+		cache.fVertices.Empty();
+		fTesselator->GenerateStroke(cache.fVertices);
 		ClearPathFlags(kStrokeVertices);
 		SetPathFlags(kStrokePositions | (isTextured ? kStrokeTexCoordGeneration : 0));
 		GetObserver()->Invalidate(DisplayObject::kColorFlag);
@@ -192,19 +200,19 @@ ShapePath::UpdateStroke(const Matrix& contentMatrix)
 	if (isTextured && (IsPathFlag(kStrokeTexCoordGeneration) || stroke->IsDirty(Paint::kTextureTransformFlag)))
 	{
 		stroke->SetValid(Paint::kTextureTransformFlag);
-		fStrokeCache.fTexCoords.Empty();
-		fTesselator->GenerateStrokeTexture(fStrokeCache.fTexCoords, fStrokeCache.fVertices.Length());
+		cache.fTexCoords.Empty();
+		fTesselator->GenerateStrokeTexture(cache.fTexCoords, cache.fVertices.Length());
 		ClearPathFlags(kStrokeTexCoordGeneration);
 		SetPathFlags(kStrokeTexCoords);
 	}
 
 	uint32_t writeFlags = (IsPathFlag(kStrokePositions) ? kWritePositions : 0)
 		| (IsPathFlag(kStrokeTexCoords) ? kWriteTexCoords : 0);
-	WriteGeometry(StrokeGeometry(), fStrokeCache, contentMatrix, writeFlags, nullptr);
+	WriteGeometry(geometry, cache, contentMatrix, writeFlags, nullptr);
 	RenderData* strokeData = GetStrokeData();
 	if (strokeData)
 	{
-		strokeData->fGeometry = fStrokeGeometry;
+		strokeData->fGeometry = &geometry;
 	}
 	ClearPathFlags(kStrokePositions | kStrokeTexCoords);
 }
@@ -338,7 +346,7 @@ bool
 ShapePath::SetStrokeVertexColor(int index, uint32_t color)
 {
 	Geometry& geometry = StrokeGeometry();
-	geometry.AttachPerVertexColors(&fStrokeCache.fColors, (unsigned int)GetStrokeVertexCount());
+	geometry.AttachPerVertexColors(&fStrokeCache->fColors, (unsigned int)GetStrokeVertexCount());
 	return index >= 0 && geometry.SetVertexColor((unsigned int)index, color);
 }
 
@@ -347,8 +355,9 @@ ShapePath::StrokeGeometry()
 {
 	if (!fStrokeGeometry)
 	{
-		fStrokeGeometry = new Geometry(fFillGeometry->GetAllocator(), Geometry::kTriangleStrip,
-			fTesselator->GetStrokeVertexCount(), 0, false);
+		Kav_Allocator* allocator = fFillGeometry->GetAllocator();
+		fStrokeGeometry = new Geometry(allocator, Geometry::kTriangleStrip, fTesselator->GetStrokeVertexCount(), 0, false);
+		fStrokeCache = new VertexCache(allocator);
 	}
 	return *fStrokeGeometry;
 }

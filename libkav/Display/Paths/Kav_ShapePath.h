@@ -91,17 +91,18 @@ class ShapePath : public ClosedPath
 		void UpdateFillTexture(Array<Vertex2>& out, Paint& paint, bool force);
 		void WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix,
 			uint32_t writeFlags, const Array<uint16_t>* indices);
-		// Made when a stroke or its vertex colours first need it: most shapes
-		// (every image) never have a stroke.
+		// Made with the stroke's cache when a stroke or its vertex colours
+		// first need it: most shapes (every image) never have a stroke.
 		Geometry& StrokeGeometry();
 
 	private:
 		Geometry* fFillGeometry;
-		// Null until StrokeGeometry makes it.
+		// Both null until StrokeGeometry makes them.
 		Geometry* fStrokeGeometry;
-		Array<uint16_t> fFillIndices;
+		VertexCache* fStrokeCache;
+		// Only indexed meshes have indices: null until they are first made.
+		Array<uint16_t>* fFillIndices;
 		VertexCache fFillCache;
-		VertexCache fStrokeCache;
 		TesselatorShape* fTesselator;
 		MGeometryWriter* fGeometryWriter;
 		const MLuaUserdataAdapter* fAdapter;

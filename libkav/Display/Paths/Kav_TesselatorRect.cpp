@@ -13,16 +13,14 @@ TesselatorRect::TesselatorRect(float width, float height) :
 	TesselatorShape(),
 	fHalfWidth(width * 0.5f),
 	fHalfHeight(height * 0.5f),
+	fDistortion(nullptr),
 	fOffsetMask(0)
 {
-	for (int i = 0; i < 4; i++)
-	{
-		fTextureQ[i] = 1.0f;
-	}
-	for (int i = 0; i < kNumOffsets; i++)
-	{
-		fOffsets[i] = 0.0f;
-	}
+}
+
+TesselatorRect::~TesselatorRect()
+{
+	delete fDistortion;
 }
 
 Vertex2
@@ -31,17 +29,26 @@ TesselatorRect::GetCorner(int corner) const
 	float hw = fHalfWidth, hh = fHalfHeight;
 	const Vertex2 base[4] = { { -hw, -hh }, { -hw, hh }, { hw, hh }, { hw, -hh } };
 	int i = corner - 1;
-	return Vertex2{ base[i].x + fOffsets[2 * i], base[i].y + fOffsets[2 * i + 1] };
+	if (!fDistortion)
+	{
+		return base[i];
+	}
+	return Vertex2{ base[i].x + fDistortion->fOffsets[2 * i], base[i].y + fDistortion->fOffsets[2 * i + 1] };
 }
 
 void
 TesselatorRect::SetOffset(int index, float value)
 {
-	if (index < 0 || index >= kNumOffsets)
+	// A zero offset on an undistorted rectangle changes nothing.
+	if (index < 0 || index >= kNumOffsets || (!fDistortion && value == 0.0f))
 	{
 		return;
 	}
-	fOffsets[index] = value;
+	if (!fDistortion)
+	{
+		fDistortion = new Distortion{ { 1.0f, 1.0f, 1.0f, 1.0f }, {} };
+	}
+	fDistortion->fOffsets[index] = value;
 	uint8_t bit = static_cast<uint8_t>(1u << index);
 	if (IsZero(value))
 	{
@@ -56,18 +63,30 @@ TesselatorRect::SetOffset(int index, float value)
 float
 TesselatorRect::GetOffset(int index) const
 {
-	return (index >= 0 && index < kNumOffsets) ? fOffsets[index] : 0.0f;
+	return (fDistortion && index >= 0 && index < kNumOffsets) ? fDistortion->fOffsets[index] : 0.0f;
 }
 
 float
 TesselatorRect::GetTextureQ(int vertexIndex) const
 {
-	return (vertexIndex >= 0 && vertexIndex < 4) ? fTextureQ[vertexIndex] : 1.0f;
+	return (fDistortion && vertexIndex >= 0 && vertexIndex < 4) ? fDistortion->fTextureQ[vertexIndex] : 1.0f;
+}
+
+// A fresh outline holds exactly its four corners: the first growth of an
+// array would make room for eight, and every image keeps two such arrays.
+static void
+ReserveQuad(TesselatorShape::VertexArray& out)
+{
+	if (out.Length() == 0 && out.Capacity() < 4)
+	{
+		out.Preallocate(4);
+	}
 }
 
 void
 TesselatorRect::GenerateFill(VertexArray& out)
 {
+	ReserveQuad(out);
 	out.Append(GetCorner(1));
 	out.Append(GetCorner(2));
 	out.Append(GetCorner(4));
@@ -77,6 +96,7 @@ TesselatorRect::GenerateFill(VertexArray& out)
 void
 TesselatorRect::GenerateFillTexture(VertexArray& out, const Transform& textureTransform)
 {
+	ReserveQuad(out);
 	int start = out.Length();
 	out.Append(Vertex2{ 0.0f, 0.0f });
 	out.Append(Vertex2{ 0.0f, 1.0f });
@@ -119,9 +139,10 @@ TesselatorRect::ComputeTextureQ()
 	Vertex2 r = { p3.x - p1.x, p3.y - p1.y };
 	Vertex2 s = { p4.x - p2.x, p4.y - p2.y };
 	float denominator = r.x * s.y - r.y * s.x;
+	float* q = fDistortion->fTextureQ;
 	for (int i = 0; i < 4; i++)
 	{
-		fTextureQ[i] = 1.0f;
+		q[i] = 1.0f;
 	}
 	// Parallel diagonals or a corner on the crossing: no perspective to
 	// recover, so the quad keeps an affine mapping.
@@ -137,10 +158,10 @@ TesselatorRect::ComputeTextureQ()
 	{
 		return;
 	}
-	fTextureQ[0] = d1 / d3 + 1.0f;
-	fTextureQ[1] = d2 / d4 + 1.0f;
-	fTextureQ[2] = d4 / d2 + 1.0f;
-	fTextureQ[3] = d3 / d1 + 1.0f;
+	q[0] = d1 / d3 + 1.0f;
+	q[1] = d2 / d4 + 1.0f;
+	q[2] = d4 / d2 + 1.0f;
+	q[3] = d3 / d1 + 1.0f;
 }
 
 int

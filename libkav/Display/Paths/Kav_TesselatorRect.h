@@ -21,6 +21,9 @@ class TesselatorRect : public TesselatorShape
 
 	public:
 		TesselatorRect(float width, float height);
+		virtual ~TesselatorRect();
+		TesselatorRect(const TesselatorRect&) = delete;
+		TesselatorRect& operator=(const TesselatorRect&) = delete;
 
 	public:
 		virtual void GenerateFill(VertexArray& out);
@@ -55,6 +58,13 @@ class TesselatorRect : public TesselatorShape
 		float GetTextureQ(int vertexIndex) const;
 
 	private:
+		// The moved corners and their projective factors.
+		struct Distortion
+		{
+				float fTextureQ[4];
+				float fOffsets[kNumOffsets];
+		};
+
 		// Corner 1 to 4 with its offsets.
 		Vertex2 GetCorner(int corner) const;
 		void ComputeTextureQ();
@@ -62,8 +72,9 @@ class TesselatorRect : public TesselatorShape
 	private:
 		float fHalfWidth;
 		float fHalfHeight;
-		float fTextureQ[4];
-		float fOffsets[kNumOffsets];
+		// Made when an offset is first set: most rectangles (every image)
+		// are never distorted. Null reads as no offsets and factors of 1.
+		Distortion* fDistortion;
 		uint8_t fOffsetMask;
 };
 
