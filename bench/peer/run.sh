@@ -79,7 +79,7 @@ fields() {
 checkswaps() {
 	swaps=$(sed -n 's/^swaps=\([0-9]*\)$/\1/p' "$1" | tail -n 1)
 	most=$((frames + 2))
-	[ "$3" = ends-itself ] && most=$((swaps + 0))
+	[ "${3:-}" = ends-itself ] && most=$((swaps + 0))
 	if [ -z "$swaps" ] || [ "$swaps" -lt "$frames" ] || [ "$swaps" -gt "$most" ]; then
 		echo "$2: ${swaps:-no} presents for $frames frames" >&2
 		cat "$1" >&2
