@@ -2,13 +2,16 @@
 
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MFrameParticipant.h"
+#include "Kav_MPlatform.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_MDisplayDelegate.h"
 #include "Kav_OffscreenPassBatch.h"
 #include "Kav_OffscreenTargetPool.h"
 #include "Kav_ShaderFactory.h"
 #include "Kav_StageObject.h"
+#include "Kav_TextLayoutQueue.h"
 #include "Kav_TextureFactory.h"
 
 #include "Kav_CPUResource.h"
@@ -127,6 +130,8 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 			((background >> 16) & 0xff) / 255.0f,
 			((background >> 24) & 0xff) / 255.0f);
 
+		// The changed texts are laid out together, then drawn as laid out.
+		fDisplay.GetTextLayoutQueue().LayOut(fDisplay.GetOwner().GetPlatform());
 		DrawStage(renderer, *fCurrentStage, true);
 		DrawStage(renderer, *fOverlay, false);
 
