@@ -111,6 +111,9 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 		{
 			fDisplay.GetShaderFactory()->GetTargetPool().BeginFrame();
 		}
+		// The changed texts are laid out together, then drawn as laid out, in
+		// canvases too.
+		fDisplay.GetTextLayoutQueue().LayOut(fDisplay.GetOwner().GetPlatform());
 		// Uploads and canvas renders come before the stages that show them.
 		TextureFactory& textures = fDisplay.GetTextureFactory();
 		textures.Preload(renderer);
@@ -130,8 +133,6 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 			((background >> 16) & 0xff) / 255.0f,
 			((background >> 24) & 0xff) / 255.0f);
 
-		// The changed texts are laid out together, then drawn as laid out.
-		fDisplay.GetTextLayoutQueue().LayOut(fDisplay.GetOwner().GetPlatform());
 		DrawStage(renderer, *fCurrentStage, true);
 		DrawStage(renderer, *fOverlay, false);
 

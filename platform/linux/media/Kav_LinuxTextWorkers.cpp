@@ -5,6 +5,7 @@
 #include "Kav_ThreadEndHooks.h"
 
 #include <memory>
+#include <system_error>
 
 namespace Kav
 {
@@ -66,8 +67,15 @@ LinuxTextWorkers::Start()
 {
 	if (!fThreads.empty()) { return; }
 	fStopping = false;
-	for (size_t i = ThreadCount(); i > 0; i--) { fThreads.emplace_back(&LinuxTextWorkers::Run, this); }
-	ThreadEndHooks::Add(&LinuxTextWorkers::StopAtThreadEnd, this);
+	// Without threads the texts are laid out as the drawing reaches them.
+	try
+	{
+		for (size_t i = ThreadCount(); i > 0; i--) { fThreads.emplace_back(&LinuxTextWorkers::Run, this); }
+	}
+	catch (const std::system_error&)
+	{
+	}
+	if (!fThreads.empty()) { ThreadEndHooks::Add(&LinuxTextWorkers::StopAtThreadEnd, this); }
 }
 
 void
