@@ -19,7 +19,8 @@ class Uniform;
 // renders the glyphs' coverage into a one-byte bitmap that masks the rect, so
 // fills, colours and effects work as for any rect. Changes only drop the
 // bitmap; it is rendered again once, at the next transform update or bounds
-// query.
+// query, and the next frame first lays out the changed texts together
+// (TextLayoutQueue), which that update then takes.
 class TextObject : public RectObject
 {
 	public:
