@@ -17,6 +17,7 @@
 #include "Kav_SpritePlayer.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
+#include "Kav_TextLayoutQueue.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
 #include "Kav_Time.h"
@@ -45,6 +46,7 @@ Display::Display(MDisplayOwner& owner) :
 	fShaderFactory(nullptr),
 	fSpritePlayer(new SpritePlayer(owner.GetAllocator())),
 	fTextureFactory(nullptr),
+	fTextLayouts(new TextLayoutQueue()),
 	fScene(nullptr),
 	fViewport(owner.GetPlatform().CreateDisplayViewport(owner.GetAllocator())),
 	fSurface(owner.GetPlatform().CreateScreenSurface()),
@@ -76,6 +78,7 @@ Display::~Display()
 		fShaderFactory->SetScene(nullptr);
 	}
 	delete fScene;
+	delete fTextLayouts;
 	delete fTextureFactory;
 	delete fSpritePlayer;
 	delete fShaderFactory;

@@ -26,6 +26,7 @@ class ShaderFactory;
 class SpritePlayer;
 class StageObject;
 class String;
+class TextLayoutQueue;
 class TextureFactory;
 
 // The display manager of a runtime: owns the renderer, the shader and texture
@@ -154,6 +155,7 @@ class Display
 		DisplayDefaults& GetDefaults() const { return *fDefaults; }
 		Scene& GetScene() const { return *fScene; }
 		TextureFactory& GetTextureFactory() const { return *fTextureFactory; }
+		TextLayoutQueue& GetTextLayoutQueue() const { return *fTextLayouts; }
 		SpritePlayer& GetSpritePlayer() const { return *fSpritePlayer; }
 		// Null until Initialize, and without a screen surface.
 		Renderer* GetRenderer() const { return fRenderer; }
@@ -201,6 +203,8 @@ class Display
 		ShaderFactory* fShaderFactory;
 		SpritePlayer* fSpritePlayer;
 		TextureFactory* fTextureFactory;
+		// Outlives the scene: its texts leave the queue as they go.
+		TextLayoutQueue* fTextLayouts;
 		Scene* fScene;
 		DisplayViewport* fViewport;
 		PlatformSurface* fSurface;

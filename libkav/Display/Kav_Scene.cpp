@@ -2,13 +2,16 @@
 
 #include "Kav_Display.h"
 #include "Kav_DisplayDefaults.h"
+#include "Kav_MDisplayOwner.h"
 #include "Kav_MFrameParticipant.h"
+#include "Kav_MPlatform.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_MDisplayDelegate.h"
 #include "Kav_OffscreenPassBatch.h"
 #include "Kav_OffscreenTargetPool.h"
 #include "Kav_ShaderFactory.h"
 #include "Kav_StageObject.h"
+#include "Kav_TextLayoutQueue.h"
 #include "Kav_TextureFactory.h"
 
 #include "Kav_CPUResource.h"
@@ -108,6 +111,9 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 		{
 			fDisplay.GetShaderFactory()->GetTargetPool().BeginFrame();
 		}
+		// The changed texts are laid out together, then drawn as laid out, in
+		// canvases too.
+		fDisplay.GetTextLayoutQueue().LayOut(fDisplay.GetOwner().GetPlatform());
 		// Uploads and canvas renders come before the stages that show them.
 		TextureFactory& textures = fDisplay.GetTextureFactory();
 		textures.Preload(renderer);

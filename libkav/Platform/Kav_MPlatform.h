@@ -132,6 +132,19 @@ class MPlatform
 		{
 			return false;
 		}
+		// UpdateTextBitmap's arguments for one bitmap.
+		struct TextBitmapUpdate
+		{
+				PlatformBitmap* bitmap;
+				const char* text;
+				const PlatformFont* font;
+				int width;
+				int height;
+				const char* alignment;
+		};
+		// Lays many texts out ahead, maybe side by side: an UpdateTextBitmap
+		// of one of the bitmaps with the same arguments then takes the result.
+		virtual void PrepareTextBitmaps(const TextBitmapUpdate* /*updates*/, size_t /*count*/) const {}
 		virtual bool SaveImageToPhotoLibrary(const char* path) const = 0;
 		// PNG when the path ends in ".png", else JPEG with quality 0 to 1.
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const = 0;

@@ -9,6 +9,7 @@
 #include "Kav_PlatformFont.h"
 #include "Kav_Rect.h"
 #include "Kav_RectPath.h"
+#include "Kav_TextLayoutQueue.h"
 #include "Kav_TextureFactory.h"
 
 #include "Kav_Renderer.h"
@@ -22,6 +23,12 @@ namespace Kav
 static const float kScaleEpsilon = 1.1920929e-7f;
 // Pixel sizes closer than this render alike: no new scaled font.
 static const float kFontSizeHysteresis = 0.1f;
+
+static bool
+IsScaled(float sx, float sy)
+{
+	return fabsf(sx - 1.0f) >= kScaleEpsilon || fabsf(sy - 1.0f) >= kScaleEpsilon;
+}
 
 TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 	const char* alignment, float width, float height) :
@@ -38,7 +45,8 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 	fTextMaskUniform(new Uniform(display.GetAllocator(), Uniform::kMat3)),
 	fHasBitmap(false),
 	fIsMaskMatrixDirty(false),
-	fBitmapFailed(false)
+	fBitmapFailed(false),
+	fIsLayoutQueued(false)
 {
 	if (!fFont)
 	{
@@ -53,6 +61,10 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 
 TextObject::~TextObject()
 {
+	if (fIsLayoutQueued)
+	{
+		fDisplay.GetTextLayoutQueue().Remove(*this);
+	}
 	delete fTextMask;
 	QueueRelease(fTextMaskUniform);
 	delete fFont;
@@ -196,16 +208,40 @@ TextObject::EnsureBitmap()
 	}
 }
 
+void
+TextObject::AddBitmapUpdate(std::vector<MPlatform::TextBitmapUpdate>& updates)
+{
+	fIsLayoutQueued = false;
+	if (fHasBitmap || fBitmapFailed || !fTextMask)
+	{
+		return;
+	}
+	PlatformBitmap* bitmap = fTextMask->GetPaint()->GetBitmap();
+	const PlatformFont* font = nullptr;
+	float w = 0.0f;
+	float h = 0.0f;
+	if (bitmap && GetBitmapArguments(font, w, h))
+	{
+		updates.push_back(MPlatform::TextBitmapUpdate{ bitmap, GetBitmapText(), font, (int)w, (int)h, fAlignment.c_str() });
+	}
+}
+
 // The last bitmap stays the mask until the new one replaces it, so a frame
 // never shows the text missing. The bounds may change with the text, so the
 // ancestors' bounds and the stage learn of it now; geometry and mask matrix
-// change at the rebuild, and only when the size does.
+// change at the rebuild, and only when the size does. A text with a bitmap
+// to lay the new one out in is queued for the next frame's layout.
 void
 TextObject::DropBitmap()
 {
 	fHasBitmap = false;
 	fBitmapFailed = false;
 	Invalidate(kStageBoundsFlag);
+	if (fTextMask && !fIsLayoutQueued)
+	{
+		fDisplay.GetTextLayoutQueue().Add(*this);
+		fIsLayoutQueued = true;
+	}
 }
 
 void
@@ -250,28 +286,42 @@ TextObject::UpdateScaledFont()
 	}
 }
 
+bool
+TextObject::GetBitmapArguments(const PlatformFont*& font, float& width, float& height)
+{
+	UpdateScaledFont();
+	font = fScaledFont ? fScaledFont : fFont;
+	if (!font)
+	{
+		return false;
+	}
+	float sx = fDisplay.ContentScaleX();
+	float sy = fDisplay.ContentScaleY();
+	width = fWidth;
+	height = fHeight;
+	if (IsScaled(sx, sy))
+	{
+		width = width > 0.0f ? width / sx : width;
+		height = height > 0.0f ? height / sy : height;
+	}
+	return true;
+}
+
 void
 TextObject::RebuildBitmap()
 {
-	float sx = fDisplay.ContentScaleX();
-	float sy = fDisplay.ContentScaleY();
-	bool isScaled = fabsf(sx - 1.0f) >= kScaleEpsilon || fabsf(sy - 1.0f) >= kScaleEpsilon;
-	UpdateScaledFont();
-	const PlatformFont* font = fScaledFont ? fScaledFont : fFont;
-	if (!font)
+	const PlatformFont* font = nullptr;
+	float w = 0.0f;
+	float h = 0.0f;
+	if (!GetBitmapArguments(font, w, h))
 	{
 		fBitmapFailed = true;
 		return;
 	}
-	// The box in pixels; each side on its own, since either may be unset.
-	float w = fWidth;
-	float h = fHeight;
-	if (isScaled)
-	{
-		w = w > 0.0f ? w / sx : w;
-		h = h > 0.0f ? h / sy : h;
-	}
-	const char* text = fText.empty() ? " " : fText.c_str();
+	float sx = fDisplay.ContentScaleX();
+	float sy = fDisplay.ContentScaleY();
+	bool isScaled = IsScaled(sx, sy);
+	const char* text = GetBitmapText();
 	float baselineOffset = 0.0f;
 	BitmapPaint* kept = fTextMask ? fTextMask->GetPaint() : nullptr;
 	BitmapPaint* paint = kept && kept->UpdateTextBitmap(fDisplay, text, *font, w, h, fAlignment.c_str(), baselineOffset)

@@ -1,9 +1,11 @@
 #ifndef Kav_TextObject_H
 #define Kav_TextObject_H
 
+#include "Kav_MPlatform.h"
 #include "Kav_RectObject.h"
 
 #include <string>
+#include <vector>
 
 namespace Kav
 {
@@ -17,7 +19,8 @@ class Uniform;
 // renders the glyphs' coverage into a one-byte bitmap that masks the rect, so
 // fills, colours and effects work as for any rect. Changes only drop the
 // bitmap; it is rendered again once, at the next transform update or bounds
-// query.
+// query, and the next frame first lays out the changed texts together
+// (TextLayoutQueue), which that update then takes.
 class TextObject : public RectObject
 {
 	public:
@@ -52,6 +55,9 @@ class TextObject : public RectObject
 
 		// Renders the text now when its bitmap was dropped.
 		void EnsureBitmap();
+		// Adds what the dropped bitmap is to be laid out with, when the text
+		// keeps a bitmap to lay it out in; the text leaves its queue.
+		void AddBitmapUpdate(std::vector<MPlatform::TextBitmapUpdate>& updates);
 
 	protected:
 		bool HasBitmap() const { return fHasBitmap; }
@@ -65,6 +71,10 @@ class TextObject : public RectObject
 		void DropBitmap();
 		void DropScaledFont();
 		void UpdateScaledFont();
+		// The font and the box in pixels the bitmap is made with (either side
+		// may be unset); false without a font.
+		bool GetBitmapArguments(const PlatformFont*& font, float& width, float& height);
+		const char* GetBitmapText() const { return fText.empty() ? " " : fText.c_str(); }
 		void RebuildBitmap();
 		void UpdateMaskMatrix();
 
@@ -85,6 +95,8 @@ class TextObject : public RectObject
 		// The platform made no bitmap for the current text, font and size:
 		// not asked again until one of them changes.
 		bool fBitmapFailed;
+		// In the display's text layout queue.
+		bool fIsLayoutQueued;
 };
 
 } // namespace Kav

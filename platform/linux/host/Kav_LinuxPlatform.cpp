@@ -375,6 +375,27 @@ LinuxPlatform::UpdateTextBitmap(
 	return true;
 }
 
+// Texts in a font made elsewhere are left for UpdateTextBitmap.
+void
+LinuxPlatform::PrepareTextBitmaps(const TextBitmapUpdate* updates, size_t count) const
+{
+	// Fewer texts are not worth handing over to other threads.
+	const size_t kLeastTexts = 16;
+	if (count < kLeastTexts) { return; }
+	fPreparedBitmaps.clear();
+	for (size_t i = 0; i < count; i++)
+	{
+		const TextBitmapUpdate& update = updates[i];
+		LinuxTextBitmap* bitmap = dynamic_cast<LinuxTextBitmap*>(update.bitmap);
+		const LinuxFont* font = dynamic_cast<const LinuxFont*>(update.font);
+		if (!bitmap || !font) { continue; }
+		bitmap->Expect(update.text, font->GetDescription(), update.width, update.height, update.alignment,
+			LinuxTextBitmap::GetMaxTextureSize());
+		fPreparedBitmaps.push_back(bitmap);
+	}
+	fTextWorkers.Prepare(fPreparedBitmaps.data(), fPreparedBitmaps.size());
+}
+
 // A font made elsewhere has no Pango face.
 const LinuxFont&
 LinuxPlatform::TextFont(const PlatformFont* font, std::unique_ptr<LinuxFont>& holder) const

@@ -7,6 +7,7 @@
 #include "Kav_LinuxDevice.h"
 #include "Kav_LinuxNotificationCenter.h"
 #include "Kav_LinuxNativeDialogs.h"
+#include "Kav_LinuxTextWorkers.h"
 #include "Kav_ValidityHandle.h"
 
 #include <map>
@@ -22,6 +23,7 @@ namespace Kav
 
 class LinuxBrowserCore;
 class LinuxFont;
+class LinuxTextBitmap;
 class MBrowserCore;
 class LinuxHttpSession;
 class LinuxPreferences;
@@ -89,6 +91,7 @@ class LinuxPlatform : public MPlatform
 		virtual bool UpdateTextBitmap(
 			PlatformBitmap& bitmap, const char* text, const PlatformFont* font, int width, int height,
 			const char* alignment, float& baselineOffset) const override;
+		virtual void PrepareTextBitmaps(const TextBitmapUpdate* updates, size_t count) const override;
 		virtual bool SaveImageToPhotoLibrary(const char* path) const override;
 		virtual bool SaveBitmap(PlatformBitmap* bitmap, const char* path, float quality) const override;
 		virtual bool AddBitmapToPhotoLibrary(PlatformBitmap* bitmap) const override;
@@ -314,6 +317,9 @@ class LinuxPlatform : public MPlatform
 		mutable LinuxNotificationCenter fNotifications;
 		// native.setProperty values by key.
 		mutable std::map<std::string, int> fNativeProperties;
+		mutable LinuxTextWorkers fTextWorkers;
+		// The bitmaps of the last PrepareTextBitmaps, kept for its storage.
+		mutable std::vector<LinuxTextBitmap*> fPreparedBitmaps;
 };
 
 } // namespace Kav

@@ -88,13 +88,18 @@ RoundUpToMultipleOf4(double size)
 }
 
 uint32_t
-ClampToMaxTexture(uint32_t size, int maxTextureSize, const char* side, const std::string& text)
+ClampToMaxTexture(uint32_t size, int maxTextureSize)
 {
-	if (maxTextureSize <= 0 || size <= (uint32_t)maxTextureSize) { return size; }
+	return maxTextureSize <= 0 || size <= (uint32_t)maxTextureSize ? size : (uint32_t)maxTextureSize;
+}
+
+void
+WarnIfOverMaxTexture(uint32_t size, int maxTextureSize, const char* side, const std::string& text)
+{
+	if (ClampToMaxTexture(size, maxTextureSize) == size) { return; }
 
 	Kav_Log("WARNING: The text object containing the following text will not render correctly because the %s (%g) exceeds max texture dimensions (%ld): %s\n",
 		side, (double)size, (long)maxTextureSize, text.c_str());
-	return (uint32_t)maxTextureSize;
 }
 
 } // namespace
@@ -117,6 +122,9 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fFont(font ? pango_font_description_copy(font) : pango_font_description_from_string("Sans 12")),
 	fWidth(0),
 	fHeight(0),
+	fMeasuredWidth(0),
+	fMeasuredHeight(0),
+	fMaxTextureSize(0),
 	fIsMultiline(false),
 	fAlignment(LinuxTextLayout::AlignmentForName(alignment)),
 	fBaselineOffset(0.0f),
@@ -125,6 +133,10 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fIsRendered(false),
 	fKeepsBuffers(false),
 	fIsLayoutFontStale(false),
+	fIsLayoutTextStale(false),
+	fIsPrepared(false),
+	fPreparedWidth(0),
+	fPreparedHeight(0),
 	fKeptPrevious(nullptr),
 	fKeptNext(nullptr)
 {
@@ -144,21 +156,83 @@ LinuxTextBitmap::SetText(
 	const char* alignment, int maxTextureSize)
 {
 	fKeepsBuffers = true;
-	if (font && !pango_font_description_equal(font, fFont))
+	if (IsPreparedFor(text, font, width, height, alignment, maxTextureSize))
 	{
-		pango_font_description_free(fFont);
-		fFont = pango_font_description_copy(font);
-		fIsLayoutFontStale = true;
+		fIsPrepared = false;
+		WarnIfClamped();
+		return;
 	}
-	fAlignment = LinuxTextLayout::AlignmentForName(alignment);
+	fIsPrepared = false;
+	if (TakeFont(font, alignment)) { fIsLayoutFontStale = true; }
 	LayOut(text, width, height, maxTextureSize);
+}
+
+void
+LinuxTextBitmap::Expect(
+	const char* text, const PangoFontDescription* font, int width, int height,
+	const char* alignment, int maxTextureSize)
+{
+	fKeepsBuffers = true;
+	fIsPrepared = false;
+	if (TakeFont(font, alignment)) { fIsLayoutFontStale = true; }
+	fIsLayoutTextStale = true;
+	fPreparedText.assign(text ? text : "");
+	fPreparedWidth = width;
+	fPreparedHeight = height;
+	fMaxTextureSize = maxTextureSize;
+}
+
+void
+LinuxTextBitmap::Prepare(LinuxTextLayout& layout)
+{
+	double cutRatio = TakeText(fPreparedText.c_str());
+	layout.Reset(fText, fFont);
+	Measure(layout, cutRatio, fPreparedWidth, fPreparedHeight, fMaxTextureSize);
+	uint8_t* bits = ClearedBits();
+	if (bits && fWidth && fHeight) { Draw(layout, bits); }
+	fIsRendered = bits != nullptr;
+	fIsPrepared = true;
+}
+
+bool
+LinuxTextBitmap::TakeFont(const PangoFontDescription* font, const char* alignment)
+{
+	fAlignment = LinuxTextLayout::AlignmentForName(alignment);
+	if (!font || pango_font_description_equal(font, fFont)) { return false; }
+	pango_font_description_free(fFont);
+	fFont = pango_font_description_copy(font);
+	return true;
+}
+
+bool
+LinuxTextBitmap::IsPreparedFor(
+	const char* text, const PangoFontDescription* font, int width, int height,
+	const char* alignment, int maxTextureSize) const
+{
+	return fIsPrepared && width == fPreparedWidth && height == fPreparedHeight && maxTextureSize == fMaxTextureSize
+		&& LinuxTextLayout::AlignmentForName(alignment) == fAlignment
+		&& (!font || pango_font_description_equal(font, fFont))
+		&& fPreparedText == (text ? text : "");
+}
+
+double
+LinuxTextBitmap::TakeText(const char* text)
+{
+	AssignValidText(fText, text);
+	return BoundText(fText, MaxLaidOutCharacters(fFont));
 }
 
 void
 LinuxTextBitmap::LayOut(const char* text, int width, int height, int maxTextureSize)
 {
-	AssignValidText(fText, text);
-	double cutRatio = BoundText(fText, MaxLaidOutCharacters(fFont));
+	double cutRatio = TakeText(text);
+	Measure(LayoutForThisThread(), cutRatio, width, height, maxTextureSize);
+	WarnIfClamped();
+}
+
+void
+LinuxTextBitmap::Measure(LinuxTextLayout& layout, double cutRatio, int width, int height, int maxTextureSize)
+{
 	fIsMultiline = width > 0;
 	if (!fIsMultiline && fText.find('\n') != std::string::npos)
 	{
@@ -168,7 +242,6 @@ LinuxTextBitmap::LayOut(const char* text, int width, int height, int maxTextureS
 	fIsRendered = false;
 
 	// Lines break inside the given width, else only at the texture's limit.
-	LinuxTextLayout& layout = LayoutForThisThread();
 	if (fIsMultiline)
 	{
 		layout.WrapInside(width > 0 ? width : maxTextureSize);
@@ -190,14 +263,25 @@ LinuxTextBitmap::LayOut(const char* text, int width, int height, int maxTextureS
 		boxHeight = height > 0 ? height : ceil(measuredHeight);
 	}
 
-	fWidth = ClampToMaxTexture(RoundUpToMultipleOf4(boxWidth), maxTextureSize, "width", fText);
-	fHeight = ClampToMaxTexture(RoundUpToMultipleOf4(boxHeight), maxTextureSize, "height", fText);
+	fMaxTextureSize = maxTextureSize;
+	fMeasuredWidth = RoundUpToMultipleOf4(boxWidth);
+	fMeasuredHeight = RoundUpToMultipleOf4(boxHeight);
+	fWidth = ClampToMaxTexture(fMeasuredWidth, maxTextureSize);
+	fHeight = ClampToMaxTexture(fMeasuredHeight, maxTextureSize);
 	fBaselineOffset = (float)(fHeight * 0.5 - layout.GetBaseline());
+}
+
+void
+LinuxTextBitmap::WarnIfClamped() const
+{
+	WarnIfOverMaxTexture(fMeasuredWidth, fMaxTextureSize, "width", fText);
+	WarnIfOverMaxTexture(fMeasuredHeight, fMaxTextureSize, "height", fText);
 }
 
 LinuxTextLayout&
 LinuxTextBitmap::LayoutForThisThread()
 {
+	fIsLayoutTextStale = false;
 	if (fLayout && fLayoutThread == std::this_thread::get_id())
 	{
 		fLayout->Reset(fText, fIsLayoutFontStale ? fFont : nullptr);
@@ -217,19 +301,24 @@ LinuxTextBitmap::GetBits(Kav_Allocator* context)
 {
 	if (fBits && fIsRendered) { return fBits; }
 
+	uint8_t* bits = ClearedBits();
+	if (bits && fWidth && fHeight) { Render(bits); }
+	fIsRendered = bits != nullptr;
+	return bits;
+}
+
+uint8_t*
+LinuxTextBitmap::ClearedBits()
+{
 	size_t size = (size_t)fWidth * fHeight;
 	if (fBits && size <= fBitsCapacity)
 	{
 		memset(fBits, 0, size);
+		return fBits;
 	}
-	else
-	{
-		ReleaseBits();
-		fBits = (uint8_t*)calloc(size ? size : 1, 1);
-		fBitsCapacity = fBits ? (size ? size : 1) : 0;
-	}
-	if (fBits && size) { Render(fBits); }
-	fIsRendered = fBits != nullptr;
+	ReleaseBits();
+	fBits = (uint8_t*)calloc(size ? size : 1, 1);
+	fBitsCapacity = fBits ? (size ? size : 1) : 0;
 	return fBits;
 }
 
@@ -287,22 +376,29 @@ void
 LinuxTextBitmap::Render(uint8_t* bits)
 {
 	// Pango's font maps are per thread: a layout made on another thread is
-	// left for that thread to free, and a fresh one made here.
+	// left for that thread to free, and a fresh one made here, as for a text
+	// that was measured with another layout.
 	std::unique_ptr<LinuxTextLayout> fresh;
 	LinuxTextLayout* layout = fLayout.get();
-	if (!layout || fLayoutThread != std::this_thread::get_id())
+	if (!layout || fLayoutThread != std::this_thread::get_id() || fIsLayoutTextStale)
 	{
 		fresh.reset(new LinuxTextLayout(fText, fFont));
 		layout = fresh.get();
 	}
+	Draw(*layout, bits);
+	if (!fresh && !fKeepsBuffers) { DropLayout(); }
+}
+
+void
+LinuxTextBitmap::Draw(LinuxTextLayout& layout, uint8_t* bits) const
+{
 	if (fIsMultiline)
 	{
 		// Lines are aligned inside the whole bitmap.
-		layout->WrapInside((int)fWidth);
-		layout->SetAlignment(fAlignment);
+		layout.WrapInside((int)fWidth);
+		layout.SetAlignment(fAlignment);
 	}
-	layout->Draw(bits, fWidth, fHeight);
-	if (!fresh && !fKeepsBuffers) { DropLayout(); }
+	layout.Draw(bits, fWidth, fHeight);
 }
 
 } // namespace Kav

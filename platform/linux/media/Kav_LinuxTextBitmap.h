@@ -38,10 +38,20 @@ class LinuxTextBitmap : public PlatformBitmap
 		virtual ~LinuxTextBitmap();
 
 		// Lays another text out in this bitmap, with the constructor's
-		// arguments: size, baseline and pixels follow the new text.
+		// arguments: size, baseline and pixels follow the new text. Arguments
+		// the bitmap was prepared for take the prepared result.
 		void SetText(
 			const char* text, const PangoFontDescription* font, int width, int height,
 			const char* alignment, int maxTextureSize);
+
+		// Takes SetText's arguments for Prepare, which lays the text out and
+		// renders it, maybe on another thread; nothing else may touch the
+		// bitmap until Prepare returned.
+		void Expect(
+			const char* text, const PangoFontDescription* font, int width, int height,
+			const char* alignment, int maxTextureSize);
+		// With a layout of the calling thread.
+		void Prepare(LinuxTextLayout& layout);
 
 	public:
 		virtual void* GetBits(Kav_Allocator* context) override;
@@ -55,12 +65,26 @@ class LinuxTextBitmap : public PlatformBitmap
 		float GetBaselineOffset() const { return fBaselineOffset; }
 
 	private:
+		// Font and alignment for the next text; true when the font changed.
+		bool TakeFont(const PangoFontDescription* font, const char* alignment);
+		bool IsPreparedFor(
+			const char* text, const PangoFontDescription* font, int width, int height,
+			const char* alignment, int maxTextureSize) const;
+		// Takes the text, mended and cut; how many times longer it was.
+		double TakeText(const char* text);
 		void LayOut(const char* text, int width, int height, int maxTextureSize);
+		// Measures fText with the layout; the clamping is reported apart, on
+		// the thread that asked for the text.
+		void Measure(LinuxTextLayout& layout, double cutRatio, int width, int height, int maxTextureSize);
+		void WarnIfClamped() const;
+		// The pixel buffer, zeroed, for the current size; null when out of memory.
+		uint8_t* ClearedBits();
 		// The kept layout when it belongs to this thread, else a new kept one.
 		LinuxTextLayout& LayoutForThisThread();
 		void KeepLayout(LinuxTextLayout* layout);
 		void DropLayout();
 		void Render(uint8_t* bits);
+		void Draw(LinuxTextLayout& layout, uint8_t* bits) const;
 		void ReleaseBits();
 
 	private:
@@ -68,6 +92,10 @@ class LinuxTextBitmap : public PlatformBitmap
 		PangoFontDescription* fFont;
 		uint32_t fWidth;
 		uint32_t fHeight;
+		// The sides before the clamping to the largest texture.
+		uint32_t fMeasuredWidth;
+		uint32_t fMeasuredHeight;
+		int fMaxTextureSize;
 		bool fIsMultiline;
 		LinuxTextLayout::Alignment fAlignment;
 		float fBaselineOffset;
@@ -79,6 +107,13 @@ class LinuxTextBitmap : public PlatformBitmap
 		bool fKeepsBuffers;
 		// fFont changed since the kept layout took it.
 		bool fIsLayoutFontStale;
+		// The kept layout holds an earlier text: Prepare measured with another.
+		bool fIsLayoutTextStale;
+		// Expect's arguments, laid out and rendered by Prepare.
+		bool fIsPrepared;
+		std::string fPreparedText;
+		int fPreparedWidth;
+		int fPreparedHeight;
 		// The layout last measured with, kept for the next render.
 		std::unique_ptr<LinuxTextLayout> fLayout;
 		std::thread::id fLayoutThread;

@@ -282,3 +282,75 @@ TEST_F(TextTest, AnotherTextInTheSameBitmapIsANewBitmapsTwin)
 }
 
 } // namespace
+
+// Texts prepared together (on other threads) must give what a bitmap laid out
+// alone gives: sizes, baselines, bytes and the clamping warning, which comes
+// when the text is taken, not while it is prepared. A bitmap then given other
+// arguments than it was prepared for lays them out anew.
+TEST_F(TextTest, TextsPreparedTogetherAreNewBitmapsTwins)
+{
+	struct Case
+	{
+			const char* text;
+			int width, height;
+			const char* alignment;
+			float size;
+	};
+	const Case cases[] = {
+		{ "Row 42", 0, 0, nullptr, 12.0f },
+		{ "12345678", 0, 0, nullptr, 18.0f },
+		{ "one\ntwo three", 0, 0, "right", 18.0f },
+		{ kSentence, 101, 0, "center", 18.0f },
+		{ kSentence, 77, 30, "left", 14.0f },
+		{ "ab\xff\xfe"
+		  "cd",
+			0, 0, nullptr, 20.0f },
+		{ "", 0, 0, nullptr, 16.0f },
+		{ kSentence, 0, 0, nullptr, 20.0f },
+	};
+	const size_t kRounds = 3;
+	auto bytes = [](Kav::PlatformBitmap& bitmap)
+	{
+		const uint8_t* bits = static_cast<const uint8_t*>(bitmap.GetBits(nullptr));
+		std::vector<uint8_t> copy(bits, bits + (size_t)bitmap.Width() * bitmap.Height());
+		bitmap.FreeBits();
+		return copy;
+	};
+	int previous = Kav::LinuxTextBitmap::GetMaxTextureSize();
+	Kav::LinuxTextBitmap::SetMaxTextureSize(256);
+	auto start = SystemFont(10.0f);
+	std::vector<std::unique_ptr<Kav::PlatformFont>> fonts;
+	std::vector<std::unique_ptr<Kav::PlatformBitmap>> bitmaps;
+	std::vector<Kav::MPlatform::TextBitmapUpdate> updates;
+	for (size_t i = 0; i < kRounds * (sizeof(cases) / sizeof(cases[0])); i++)
+	{
+		const Case& c = cases[i % (sizeof(cases) / sizeof(cases[0]))];
+		fonts.push_back(SystemFont(c.size));
+		bitmaps.push_back(Render("x", start.get()));
+		updates.push_back(Kav::MPlatform::TextBitmapUpdate{ bitmaps.back().get(), c.text, fonts.back().get(), c.width, c.height, c.alignment });
+	}
+	testing::internal::CaptureStdout();
+	fPlatform->PrepareTextBitmaps(updates.data(), updates.size());
+	EXPECT_EQ("", testing::internal::GetCapturedStdout());
+
+	for (size_t i = 0; i < updates.size(); i++)
+	{
+		const Kav::MPlatform::TextBitmapUpdate& u = updates[i];
+		// The last takes other arguments than it was prepared with.
+		const char* text = i + 1 < updates.size() ? u.text : "other";
+		float offset = 0.0f;
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(fPlatform->UpdateTextBitmap(*u.bitmap, text, u.font, u.width, u.height, u.alignment, offset));
+		std::string log = testing::internal::GetCapturedStdout();
+		float freshOffset = 0.0f;
+		testing::internal::CaptureStdout();
+		auto fresh = Render(text, u.font, u.width, u.height, u.alignment, &freshOffset);
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), log) << text;
+		EXPECT_EQ(fresh->Width(), u.bitmap->Width()) << text;
+		EXPECT_EQ(fresh->Height(), u.bitmap->Height()) << text;
+		EXPECT_EQ(freshOffset, offset) << text;
+		EXPECT_EQ(bytes(*fresh), bytes(*u.bitmap)) << text;
+	}
+	Kav::LinuxTextBitmap::SetMaxTextureSize(previous);
+	EXPECT_EQ(256u, updates[7].bitmap->Width()) << "the sentence at 20 px is clamped";
+}

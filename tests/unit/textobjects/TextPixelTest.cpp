@@ -181,3 +181,69 @@ TEST_F(TextPixelTest, ChangedTextsDrawAsNewOnes)
 	EXPECT_GT(lit, 200);
 	EXPECT_EQ(0, differing);
 }
+
+// Many texts changed in one frame are laid out together before it is drawn:
+// at content scale 1 and 2, with new lines, wrapping, alignments, sizes and
+// empty strings, and with texts removed right after they changed, they must
+// draw what texts made with their last strings draw, to the byte.
+TEST_F(TextPixelTest, ManyChangedTextsDrawAsNewOnes)
+{
+	const char* const kTexts =
+		"display.setDefault('background', 0, 0, 0)\n"
+		"local kinds = {\n"
+		"	function(n) return { tostring(n * 7919) } end,\n"
+		"	function(n) return { 'line ' .. n .. '\\nnext' } end,\n"
+		"	function(n) return { 'words that wrap ' .. n, 50 } end,\n"
+		"	function(n) return { 'c' .. n, 50, 'center' } end,\n"
+		"	function(n) return { 'R' .. n, 50, 'right' } end,\n"
+		"	function(n) return { n %% 3 == 0 and '' or 'Wm' .. n, 0, 'left', 8 + n %% 5 } end,\n"
+		"}\n"
+		"local COUNT, LAST = 48, 3\n"
+		"local function step(i, frame) return kinds[(i - 1) %% #kinds + 1](i + 13 * frame) end\n"
+		"local texts = {}\n"
+		"for i = 1, COUNT do\n"
+		"	local s = step(i, %s)\n"
+		"	local t = display.newText{ text = s[1], x = 2 + 58 * ((i - 1) %% 4), y = 2 + 36 * math.floor((i - 1) / 4),\n"
+		"		width = s[2] or 0, align = s[3], fontSize = s[4] or 10 }\n"
+		"	t.anchorX, t.anchorY = 0, 0\n"
+		"	texts[i] = t\n"
+		"end\n"
+		"local frame = 0\n"
+		"Runtime:addEventListener('enterFrame', function()\n"
+		"	frame = frame + 1\n"
+		"	if frame > LAST then return end\n"
+		"	for i = 1, COUNT do\n"
+		"		local s = step(i, %s)\n"
+		"		texts[i].text, texts[i].size = s[1], s[4] or 10\n"
+		"	end\n"
+		"	if frame == 2 then for i = 5, COUNT, 5 do texts[i]:removeSelf() end end\n"
+		"end)\n";
+	char changed[4096];
+	snprintf(changed, sizeof(changed), kTexts, "0", "frame");
+	char direct[4096];
+	snprintf(direct, sizeof(direct), kTexts, "LAST", "LAST");
+
+	for (const char* config : { "", "application = { content = { width = 120, height = 220, scale = 'letterbox' } }\n" })
+	{
+		Write("config.lua", config);
+		Write("main.lua", changed);
+		Screenshot changedShot;
+		ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", changedShot, 6));
+		Write("main.lua", direct);
+		Screenshot directShot;
+		ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", directShot, 6));
+
+		int lit = 0;
+		int differing = 0;
+		for (int y = 0; y < directShot.fHeight; ++y)
+		{
+			for (int x = 0; x < directShot.fWidth; ++x)
+			{
+				lit += directShot.Data(x, y)[0] > 128;
+				differing += memcmp(directShot.Data(x, y), changedShot.Data(x, y), 4) != 0;
+			}
+		}
+		EXPECT_GT(lit, 1000) << config;
+		EXPECT_EQ(0, differing) << config;
+	}
+}
