@@ -180,10 +180,7 @@ LuaEmitterObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obj
 	{
 		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, EmitterKeys(), kNumEmitterKeys, own);
-	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, true);
+	return ListOwnThenParent(L, object, key, forListing, EmitterKeys(), kNumEmitterKeys, true);
 }
 
 static void

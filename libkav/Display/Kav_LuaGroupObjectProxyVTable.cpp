@@ -5,7 +5,6 @@
 #include "Kav_LuaLog.h"
 #include "Kav_LuaProxyVTableHelpers.h"
 #include "Kav_StageObject.h"
-#include "Kav_String.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -190,10 +189,7 @@ LuaGroupObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	{
 		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kGroupKeys, 4, own);
-	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, true);
+	return ListOwnThenParent(L, object, key, forListing, kGroupKeys, 4, true);
 }
 
 bool

@@ -163,10 +163,7 @@ LuaLineObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 	{
 		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kLineListedKeys, (int)(sizeof(kLineListedKeys) / sizeof(kLineListedKeys[0])), own);
-	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, true);
+	return ListOwnThenParent(L, object, key, forListing, kLineListedKeys, (int)(sizeof(kLineListedKeys) / sizeof(kLineListedKeys[0])), true);
 }
 
 bool

@@ -11,6 +11,7 @@
 #include "Kav_LuaProxyVTable.h"
 
 #include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
 #include "Kav_String.h"
 
 #include "lua.h"
@@ -142,6 +143,16 @@ bool
 LuaProxyVTable::DefaultSetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
 	return false;
+}
+
+int
+LuaProxyVTable::ListOwnThenParent(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing,
+	const char* const keys[], int count, bool isBraced) const
+{
+	String own(LuaContext::GetAllocator(L));
+	DumpProperties(*this, L, object, keys, count, own);
+	Parent().ValueForKey(L, object, key, forListing);
+	return JoinListing(L, own, isBraced);
 }
 
 int

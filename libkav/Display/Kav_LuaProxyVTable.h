@@ -46,6 +46,10 @@ class LuaProxyVTable
 		static int JoinListing(lua_State* L, const String& own, bool isBraced);
 
 	protected:
+		// The end of a "_properties" listing: this table's listed keys, then
+		// its parent's listing, joined (see JoinListing). Returns 1.
+		int ListOwnThenParent(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing,
+			const char* const keys[], int count, bool isBraced) const;
 		bool DefaultSetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const;
 		const LuaProxyVTable& RootParent() const { return *this; }
 };

@@ -191,10 +191,7 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
 	bool isBraced = 0 == strcmp(shape.GetName(), "ShapeObject") || 0 == strcmp(shape.GetName(), "ImageObject");
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kShapeKeys, kNumShapeKeys, own);
-	LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, isBraced);
+	return ListOwnThenParent(L, object, key, forListing, kShapeKeys, kNumShapeKeys, isBraced);
 }
 
 // A stroke width needs a stroke: the default stroke colour when there is none.

@@ -141,10 +141,7 @@ LuaSnapshotObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& ob
 	{
 		return LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kSnapshotListedKeys, (int)(sizeof(kSnapshotListedKeys) / sizeof(kSnapshotListedKeys[0])), own);
-	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, true);
+	return ListOwnThenParent(L, object, key, forListing, kSnapshotListedKeys, (int)(sizeof(kSnapshotListedKeys) / sizeof(kSnapshotListedKeys[0])), true);
 }
 
 // Clamped to 0..1 and truncated to a byte, whatever the colour mode.

@@ -173,10 +173,7 @@ LuaSpriteObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obje
 	{
 		return LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kSpriteKeys, kNumSpriteKeys, own);
-	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, true);
+	return ListOwnThenParent(L, object, key, forListing, kSpriteKeys, kNumSpriteKeys, true);
 }
 
 bool

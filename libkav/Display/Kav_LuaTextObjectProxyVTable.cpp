@@ -68,10 +68,7 @@ LuaTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 		return LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
 	bool isBraced = 0 == strcmp(text.GetName(), "TextObject");
-	String own(LuaContext::GetAllocator(L));
-	DumpProperties(*this, L, object, kTextListedKeys, 3, own);
-	LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
-	return JoinListing(L, own, isBraced);
+	return ListOwnThenParent(L, object, key, forListing, kTextListedKeys, 3, isBraced);
 }
 
 bool
