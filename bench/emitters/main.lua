@@ -12,6 +12,8 @@
 -- as in bench/images; bench/peer/love/emitters does the same work in LÖVE.
 
 local socket = require("socket")
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
+local bench = require("benchmeter")
 
 local EMITTERS, PER_EMITTER = 20, 500
 local FRAMES = tonumber(os.getenv("BENCH_FRAMES")) or 200
@@ -34,34 +36,17 @@ for i = 0, EMITTERS - 1 do
 	emitter.y = (math.floor(i / 5) + 0.5) * H / 4
 end
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
-local startTime, startFrame, startCPU
+local meter = bench.newMeter()
 local frame = 0
 
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
-	if not startTime then
-		if system.getTimer() >= WARMUP_MS then
-			startTime, startFrame, startCPU = socket.gettime(), frame, threadCPU()
-		end
+	if not meter:isStarted() then
+		if system.getTimer() >= WARMUP_MS then meter:start(socket.gettime(), frame) end
 		return
 	end
-	if frame - startFrame < FRAMES then return end
-	local frames = frame - startFrame
-	local cpu = startCPU and (threadCPU() - startCPU) / frames or -1
-	print(string.format("bench engine emitters N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-		EMITTERS * PER_EMITTER, W, H, frames, (socket.gettime() - startTime) * 1000 / frames, cpu))
-	startTime = math.huge
+	if frame - meter.startFrame ~= FRAMES then return end
+	meter:mark(socket.gettime(), frame)
+	meter:report(string.format("bench engine emitters N=%d %dx%d", EMITTERS * PER_EMITTER, W, H))
 	native.requestExit()
 end)

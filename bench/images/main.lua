@@ -13,6 +13,8 @@
 -- ORVANE_BENCH_CASE draws the images through effects (see effects.lua).
 
 local socket = require("socket")
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
+local bench = require("benchmeter")
 
 local N = tonumber(os.getenv("ORVANE_BENCH_N")) or 5000
 local WARMUP = 10
@@ -20,11 +22,7 @@ local SIZE, HALF = 32, 16
 local W, H = display.contentWidth, display.contentHeight
 
 -- Park-Miller: exact in doubles, so C++ draws the same numbers.
-local seed = 12345
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
+local random = bench.random(12345)
 
 local newImage = display.newImage
 local applyEffect = require("effects")
@@ -40,41 +38,14 @@ for i = 1, N do
 	objects[i] = object
 end
 
--- User plus system time of the calling thread in ms, nil off Linux.
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
--- The process's peak resident memory in KB, -1 off Linux.
-local function peakKB()
-	local file = io.open("/proc/self/status")
-	if not file then return -1 end
-	local status = file:read("*a")
-	file:close()
-	return tonumber(status:match("VmHWM:%s*(%d+)")) or -1
-end
-
 local kind = (newImage and "images" or "rects") .. (applyEffect and "+" .. os.getenv("ORVANE_BENCH_CASE") or "")
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 
 -- Reflect off the edges the half size in from the screen's sides.
 local RIGHT, BOTTOM = W - HALF, H - HALF
 
 Runtime:addEventListener("enterFrame", function(event)
-	local now = socket.gettime()
-	if event.frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, event.frame, threadCPU()
-	end
-	lastTime, lastFrame = now, event.frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(socket.gettime(), event.frame)
 
 	for i = 1, N do
 		local vx, vy = vxs[i], vys[i]
@@ -97,13 +68,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	if not startTime or lastFrame <= startFrame then
-		print("bench: too few frames to measure (need more than " .. WARMUP + 1 .. ")")
-		return
-	end
-	local frames = lastFrame - startFrame
-	local ms = (lastTime - startTime) * 1000 / frames
-	local cpu = startCPU and (lastCPU - startCPU) / frames or -1
-	print(string.format("bench engine %s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f peak-kb=%d",
-		kind, N, W, H, frames, ms, cpu, peakKB()))
+	meter:report(string.format("bench engine %s N=%d %dx%d", kind, N, W, H), string.format(" peak-kb=%d", bench.peakKB()))
 end)

@@ -11,17 +11,15 @@
 -- that of the last.
 
 local socket = require("socket")
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
+local bench = require("benchmeter")
 
 local CHAINS, DEPTH, PER = 20, 10, 10
 local WARMUP = 10
 local W, H = display.contentWidth, display.contentHeight
 
 -- Park-Miller, as bench/images: the peer scene draws the same numbers.
-local seed = 12345
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
+local random = bench.random(12345)
 
 local groups, groupSpins, groupPhases = {}, {}, {}
 local images, imageSpins = {}, {}
@@ -45,30 +43,13 @@ for _ = 1, CHAINS do
 	end
 end
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
 local sin = math.sin
 local frame = 0
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 
 Runtime:addEventListener("enterFrame", function()
 	frame = frame + 1
-	local now = socket.gettime()
-	if frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, frame, threadCPU()
-	end
-	lastTime, lastFrame = now, frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(socket.gettime(), frame)
 
 	for i = 1, #groups do
 		local group = groups[i]
@@ -83,11 +64,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	if not startTime or lastFrame <= startFrame then
-		print("bench: too few frames to measure (need more than " .. WARMUP + 1 .. ")")
-		return
-	end
-	local frames = lastFrame - startFrame
-	print(string.format("bench engine nested groups=%d images=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-		#groups, #images, W, H, frames, (lastTime - startTime) * 1000 / frames, (lastCPU - startCPU) / frames))
+	meter:report(string.format("bench engine nested groups=%d images=%d %dx%d", #groups, #images, W, H))
 end)

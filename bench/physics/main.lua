@@ -11,6 +11,8 @@
 -- steps the same scene in the engine's physics library directly.
 
 local socket = require("socket")
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
+local bench = require("benchmeter")
 local physics = require("physics")
 
 local N = tonumber(os.getenv("ORVANE_BENCH_N")) or 1000
@@ -38,38 +40,13 @@ for i = 0, N - 1 do
 	physics.addBody(box, { density = 1, friction = 0.3, bounce = 0.2 })
 end
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 
 Runtime:addEventListener("enterFrame", function(event)
-	local now = socket.gettime()
-	if event.frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, event.frame, threadCPU()
-	end
-	lastTime, lastFrame = now, event.frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(socket.gettime(), event.frame)
 end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	if not startTime or lastFrame <= startFrame then
-		print("bench: too few frames to measure (need more than " .. WARMUP + 1 .. ")")
-		return
-	end
-	local frames = lastFrame - startFrame
-	local ms = (lastTime - startTime) * 1000 / frames
-	local cpu = startCPU and (lastCPU - startCPU) / frames or -1
-	print(string.format("bench engine physics%s N=%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-		HIDDEN and " hidden" or "", N, frames, ms, cpu))
+	meter:report(string.format("bench engine physics%s N=%d", HIDDEN and " hidden" or "", N))
 end)

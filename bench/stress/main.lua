@@ -8,17 +8,15 @@
 -- the same frames is printed beside it.
 
 local socket = require("socket")
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
+local bench = require("benchmeter")
 
 local SHAPES, TEXTS = 2000, 200
 local WARMUP = 10
 local W, H = display.contentWidth, display.contentHeight
 
 -- Park-Miller, as bench/images: the same scene every run.
-local seed = 4242
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
+local random = bench.random(4242)
 
 local shapes, vxs, vys, spins = {}, {}, {}, {}
 for i = 1, SHAPES do
@@ -40,28 +38,11 @@ for i = 1, TEXTS do
 	texts[i] = display.newText(tostring(i), random() * W, random() * H, native.systemFont, 12)
 end
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 
 Runtime:addEventListener("enterFrame", function(event)
-	local now = socket.gettime()
 	local frame = event.frame
-	if frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, frame, threadCPU()
-	end
-	lastTime, lastFrame = now, frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(socket.gettime(), frame)
 
 	for i = 1, SHAPES do
 		local shape = shapes[i]
@@ -80,12 +61,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	if not startTime or lastFrame <= startFrame then
-		print("bench: too few frames to measure (need more than " .. WARMUP + 1 .. ")")
-		return
-	end
-	local frames = lastFrame - startFrame
-	print(string.format("bench stress shapes=%d texts=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-		SHAPES, TEXTS, W, H, frames, (lastTime - startTime) * 1000 / frames,
-		startCPU and (lastCPU - startCPU) / frames or -1))
+	meter:report(string.format("bench stress shapes=%d texts=%d %dx%d", SHAPES, TEXTS, W, H))
 end)

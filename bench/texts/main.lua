@@ -9,17 +9,15 @@
 -- in bench/images; bench/peer/love/texts does the same work in LÖVE.
 
 local socket = require("socket")
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
+local bench = require("benchmeter")
 
 local N = tonumber(os.getenv("ORVANE_BENCH_N")) or 1000
 local WARMUP = 10
 local FONT, SIZE = "DejaVu Sans", 12
 local W, H = display.contentWidth, display.contentHeight
 
-local seed = 777
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
+local random = bench.random(777)
 
 local texts = {}
 for i = 1, N do
@@ -29,29 +27,12 @@ for i = 1, N do
 	texts[i] = text
 end
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 local tostring = tostring
 
 Runtime:addEventListener("enterFrame", function(event)
-	local now = socket.gettime()
 	local frame = event.frame
-	if frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, frame, threadCPU()
-	end
-	lastTime, lastFrame = now, frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(socket.gettime(), frame)
 
 	for i = 1, N do
 		texts[i].text = tostring(frame + i)
@@ -60,12 +41,5 @@ end)
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
-	if not startTime or lastFrame <= startFrame then
-		print("bench: too few frames to measure (need more than " .. WARMUP + 1 .. ")")
-		return
-	end
-	local frames = lastFrame - startFrame
-	local cpu = startCPU and (lastCPU - startCPU) / frames or -1
-	print(string.format("bench engine texts N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-		N, W, H, frames, (lastTime - startTime) * 1000 / frames, cpu))
+	meter:report(string.format("bench engine texts N=%d %dx%d", N, W, H))
 end)

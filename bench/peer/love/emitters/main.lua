@@ -8,27 +8,22 @@
 -- Measuring starts with the first frame after WARMUP_MS, when every system
 -- is full, and is done as in bench/peer/love/sprites.
 
+-- The shared measure (bench/shared) and loop (bench/peer/love) of the scenes.
+local source = love.filesystem.getSource()
+package.path = source .. "/../../../shared/?.lua;" .. source .. "/../?.lua;" .. package.path
+local bench = require("benchmeter")
+love.run = require("unpaced")
+
 local EMITTERS, PER_EMITTER = 20, 500
 local FRAMES = tonumber(os.getenv("BENCH_FRAMES")) or 200
 local WARMUP_MS = 1500
 local W, H = 480, 320
 local IMAGE_SIZE = 32
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
 local systems = {}
 local frame = 0
-local loadTime, startTime, startFrame, startCPU
+local meter = bench.newMeter()
+local loadTime
 
 function love.load()
 	local image = love.graphics.newImage("ball.png")
@@ -54,21 +49,17 @@ function love.update(dt)
 	for i = 1, #systems do
 		systems[i]:update(dt)
 	end
-	if not startTime then
-		if (love.timer.getTime() - loadTime) * 1000 >= WARMUP_MS then
-			startTime, startFrame, startCPU = love.timer.getTime(), frame, threadCPU()
-		end
+	if not meter:isStarted() then
+		if (love.timer.getTime() - loadTime) * 1000 >= WARMUP_MS then meter:start(love.timer.getTime(), frame) end
 		return
 	end
-	if frame - startFrame < FRAMES then return end
-	local frames = frame - startFrame
+	if frame - meter.startFrame < FRAMES then return end
+	meter:mark(love.timer.getTime(), frame)
 	local live = 0
 	for i = 1, #systems do
 		live = live + systems[i]:getCount()
 	end
-	print(string.format("bench love emitters N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f live=%d",
-		EMITTERS * PER_EMITTER, W, H, frames, (love.timer.getTime() - startTime) * 1000 / frames,
-		(threadCPU() - startCPU) / frames, live))
+	meter:report(string.format("bench love emitters N=%d %dx%d", EMITTERS * PER_EMITTER, W, H), string.format(" live=%d", live))
 	love.event.quit()
 end
 
@@ -76,21 +67,5 @@ function love.draw()
 	love.graphics.setBlendMode("alpha")
 	for i = 1, #systems do
 		love.graphics.draw(systems[i])
-	end
-end
-
-function love.run()
-	love.load()
-	love.timer.step()
-	return function()
-		love.event.pump()
-		for name in love.event.poll() do
-			if name == "quit" then return 0 end
-		end
-		love.update(love.timer.step())
-		love.graphics.origin()
-		love.graphics.clear(0, 0, 0)
-		love.draw()
-		love.graphics.present()
 	end
 end

@@ -12,35 +12,25 @@
 -- from /proc/thread-self/stat. love.run is the stock loop without its 1 ms
 -- sleep.
 
+-- The shared measure (bench/shared) and loop (bench/peer/love) of the scenes.
+local source = love.filesystem.getSource()
+package.path = source .. "/../../../shared/?.lua;" .. source .. "/../?.lua;" .. package.path
+local bench = require("benchmeter")
+love.run = require("unpaced")
+
 local CHAINS, DEPTH, PER = 20, 10, 10
 local FRAMES = tonumber(os.getenv("BENCH_FRAMES")) or 200
 local WARMUP = 10
 local HALF = 16
 local W, H = 480, 320
 
-local seed = 12345
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
-
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
+local random = bench.random(12345)
 
 local image
 local groupXs, groupYs, groupSpins, groupPhases, groupRotations, groupScales = {}, {}, {}, {}, {}, {}
 local imageXs, imageYs, imageSpins, imageRotations = {}, {}, {}, {}
 local frame = 0
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 
 function love.load()
 	image = love.graphics.newImage("ball.png")
@@ -63,12 +53,7 @@ end
 
 function love.update()
 	frame = frame + 1
-	local now = love.timer.getTime()
-	if frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, frame, threadCPU()
-	end
-	lastTime, lastFrame = now, frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(love.timer.getTime(), frame)
 
 	-- The engine's rotations are degrees; LÖVE's are radians.
 	local sin, rad = math.sin, math.rad
@@ -81,9 +66,7 @@ function love.update()
 	end
 
 	if frame >= FRAMES then
-		local frames = lastFrame - startFrame
-		print(string.format("bench love nested groups=%d images=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-			#groupXs, #imageXs, W, H, frames, (lastTime - startTime) * 1000 / frames, (lastCPU - startCPU) / frames))
+		meter:report(string.format("bench love nested groups=%d images=%d %dx%d", #groupXs, #imageXs, W, H))
 		love.event.quit()
 	end
 end
@@ -107,21 +90,5 @@ function love.draw()
 			end
 		end
 		for _ = 1, DEPTH do pop() end
-	end
-end
-
-function love.run()
-	love.load()
-	love.timer.step()
-	return function()
-		love.event.pump()
-		for name in love.event.poll() do
-			if name == "quit" then return 0 end
-		end
-		love.update(love.timer.step())
-		love.graphics.origin()
-		love.graphics.clear(0, 0, 0)
-		love.draw()
-		love.graphics.present()
 	end
 end

@@ -9,43 +9,24 @@
 -- frames from /proc/thread-self/stat. love.run is the stock loop without its
 -- 1 ms sleep, so that frames follow each other as in `orvane --unpaced`.
 
+-- The shared measure (bench/shared) and loop (bench/peer/love) of the scenes.
+local source = love.filesystem.getSource()
+package.path = source .. "/../../../shared/?.lua;" .. source .. "/../?.lua;" .. package.path
+local bench = require("benchmeter")
+love.run = require("unpaced")
+
 local N = tonumber(os.getenv("BENCH_N")) or 5000
 local FRAMES = tonumber(os.getenv("BENCH_FRAMES")) or 200
 local WARMUP = 10
 local SIZE, HALF = 32, 16
 local W, H = 480, 320
 
-local seed = 12345
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
-
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
--- The process's peak resident memory in KB, -1 off Linux.
-local function peakKB()
-	local file = io.open("/proc/self/status")
-	if not file then return -1 end
-	local status = file:read("*a")
-	file:close()
-	return tonumber(status:match("VmHWM:%s*(%d+)")) or -1
-end
+local random = bench.random(12345)
 
 local image
 local xs, ys, vxs, vys = {}, {}, {}, {}
 local frame = 0
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 local RIGHT, BOTTOM = W - HALF, H - HALF
 
 function love.load()
@@ -60,12 +41,7 @@ end
 
 function love.update()
 	frame = frame + 1
-	local now = love.timer.getTime()
-	if frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, frame, threadCPU()
-	end
-	lastTime, lastFrame = now, frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(love.timer.getTime(), frame)
 
 	for i = 1, N do
 		local vx, vy = vxs[i], vys[i]
@@ -84,9 +60,7 @@ function love.update()
 	end
 
 	if frame >= FRAMES then
-		local frames = lastFrame - startFrame
-		print(string.format("bench love images N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f peak-kb=%d",
-			N, W, H, frames, (lastTime - startTime) * 1000 / frames, (lastCPU - startCPU) / frames, peakKB()))
+		meter:report(string.format("bench love images N=%d %dx%d", N, W, H), string.format(" peak-kb=%d", bench.peakKB()))
 		love.event.quit()
 	end
 end
@@ -96,21 +70,5 @@ function love.draw()
 	for i = 1, N do
 		-- Centred, as the engine's images are.
 		draw(image, xs[i], ys[i], 0, 1, 1, HALF, HALF)
-	end
-end
-
-function love.run()
-	love.load()
-	love.timer.step()
-	return function()
-		love.event.pump()
-		for name in love.event.poll() do
-			if name == "quit" then return 0 end
-		end
-		love.update(love.timer.step())
-		love.graphics.origin()
-		love.graphics.clear(0, 0, 0)
-		love.draw()
-		love.graphics.present()
 	end
 end

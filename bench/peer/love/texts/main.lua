@@ -8,6 +8,12 @@
 -- draws the strings with love.graphics.print instead). Measured as in
 -- bench/peer/love/sprites.
 
+-- The shared measure (bench/shared) and loop (bench/peer/love) of the scenes.
+local source = love.filesystem.getSource()
+package.path = source .. "/../../../shared/?.lua;" .. source .. "/../?.lua;" .. package.path
+local bench = require("benchmeter")
+love.run = require("unpaced")
+
 local N = tonumber(os.getenv("BENCH_N")) or 1000
 local FRAMES = tonumber(os.getenv("BENCH_FRAMES")) or 200
 local MODE = os.getenv("BENCH_MODE") or "text"
@@ -15,28 +21,12 @@ local WARMUP = 10
 local FONT_FILE, SIZE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12
 local W, H = 480, 320
 
-local seed = 777
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
-
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
+local random = bench.random(777)
 
 local font
 local texts, strings, xs, ys = {}, {}, {}, {}
 local frame = 0
-local startTime, lastTime, startFrame, lastFrame, startCPU, lastCPU
+local meter = bench.newMeter(WARMUP)
 
 -- LÖVE reads fonts from the game's folder only: the bytes go in as file data.
 local function loadFont()
@@ -58,12 +48,7 @@ end
 
 function love.update()
 	frame = frame + 1
-	local now = love.timer.getTime()
-	if frame == WARMUP + 1 then
-		startTime, startFrame, startCPU = now, frame, threadCPU()
-	end
-	lastTime, lastFrame = now, frame
-	if startTime then lastCPU = threadCPU() end
+	meter:tick(love.timer.getTime(), frame)
 
 	for i = 1, N do
 		local s = tostring(frame + i)
@@ -71,9 +56,7 @@ function love.update()
 	end
 
 	if frame >= FRAMES then
-		local frames = lastFrame - startFrame
-		print(string.format("bench love texts-%s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f",
-			MODE, N, W, H, frames, (lastTime - startTime) * 1000 / frames, (lastCPU - startCPU) / frames))
+		meter:report(string.format("bench love texts-%s N=%d %dx%d", MODE, N, W, H))
 		love.event.quit()
 	end
 end
@@ -90,21 +73,5 @@ function love.draw()
 	local print = love.graphics.print
 	for i = 1, N do
 		print(strings[i], xs[i], ys[i])
-	end
-end
-
-function love.run()
-	love.load()
-	love.timer.step()
-	return function()
-		love.event.pump()
-		for name in love.event.poll() do
-			if name == "quit" then return 0 end
-		end
-		love.update(love.timer.step())
-		love.graphics.origin()
-		love.graphics.clear(0, 0, 0)
-		love.draw()
-		love.graphics.present()
 	end
 end

@@ -12,6 +12,12 @@
 -- part, and the main thread's CPU time per frame (/proc/thread-self/stat).
 -- love.run is the stock loop without its 1 ms sleep.
 
+-- The shared measure (bench/shared) and loop (bench/peer/love) of the scenes.
+local source = love.filesystem.getSource()
+package.path = source .. "/../../../shared/?.lua;" .. source .. "/../?.lua;" .. package.path
+local bench = require("benchmeter")
+love.run = require("unpaced")
+
 local N = tonumber(os.getenv("BENCH_N")) or 5000
 local FRAMES = tonumber(os.getenv("BENCH_FRAMES")) or 200
 local MODE = os.getenv("BENCH_MODE") or "tweens"
@@ -20,23 +26,7 @@ local WARMUP = 10
 local DURATION = 1000000
 local W, H = 480, 320
 
-local seed = 12345
-local function random()
-	seed = (seed * 16807) % 2147483647
-	return seed / 2147483647
-end
-
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
+local random = bench.random(12345)
 
 -- Robert Penner's linear easing, as the engine's easing.linear.
 local function linear(t, tMax, start, delta)
@@ -111,8 +101,8 @@ function love.update()
 	end
 	local now = love.timer.getTime()
 	if frame <= WARMUP then return end
-	if not startFrame then startFrame, startCPU = frame, threadCPU() end
-	lastCPU = threadCPU()
+	if not startFrame then startFrame, startCPU = frame, bench.threadCPU() end
+	lastCPU = bench.threadCPU()
 	moveMs[#moveMs + 1] = (now - frameStart) * 1000
 	if lastStart then
 		frameMs[#frameMs + 1] = (frameStart - lastStart) * 1000
@@ -132,21 +122,5 @@ function love.draw()
 		local object = objects[i]
 		-- Centred, as the engine's rectangles are.
 		rectangle("fill", object.x - 4, object.y - 4, 8, 8)
-	end
-end
-
-function love.run()
-	love.load()
-	love.timer.step()
-	return function()
-		love.event.pump()
-		for name in love.event.poll() do
-			if name == "quit" then return 0 end
-		end
-		love.update(love.timer.step())
-		love.graphics.origin()
-		love.graphics.clear(0, 0, 0)
-		love.draw()
-		love.graphics.present()
 	end
 end

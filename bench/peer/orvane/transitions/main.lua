@@ -6,28 +6,16 @@
 
 local WARMUP = 10
 
-local function threadCPU()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return nil end
-	local stat = file:read("*a")
-	file:close()
-	local fields = {}
-	for field in stat:match("%) (.*)"):gmatch("%S+") do
-		fields[#fields + 1] = field
-	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
-end
-
-local startFrame, startCPU, lastFrame, lastCPU
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../../shared/?.lua;" .. package.path
+local meter = require("benchmeter").newMeter(WARMUP)
 Runtime:addEventListener("enterFrame", function(event)
-	if event.frame <= WARMUP then return end
-	if not startFrame then startFrame, startCPU = event.frame, threadCPU() end
-	lastFrame, lastCPU = event.frame, threadCPU()
+	meter:tick(system.getTimer() / 1000, event.frame)
 end)
 
 Runtime:addEventListener("system", function(event)
-	if event.type ~= "applicationExit" or not startFrame or lastFrame <= startFrame then return end
-	print(string.format("bench transitions-cpu cpu-ms/frame=%.3f", (lastCPU - startCPU) / (lastFrame - startFrame)))
+	if event.type ~= "applicationExit" then return end
+	local frames, _, cpu = meter:result()
+	if frames then print(string.format("bench transitions-cpu cpu-ms/frame=%.3f", cpu)) end
 end)
 
 -- A path template without '?' names the one file.
