@@ -7,6 +7,7 @@
 --   check(x == 1, "x is 1")          -- the same as check.ok
 --   check.eq(x, 1, "x")
 --   check.near(x, 0.5, 1e-6, "x")
+--   local pixel = check.sample(10, 10)
 --   check.done()
 local check = { passed = 0, failed = 0, label = "FAIL: " }
 
@@ -29,6 +30,14 @@ end
 function check.near(got, expected, tolerance, what)
 	local close = type(got) == "number" and math.abs(got - expected) <= tolerance
 	check.ok(close, what .. " (expected " .. tostring(expected) .. ", got " .. tostring(got) .. ")")
+end
+
+-- The colour at content point (x, y) as display.colorSample reports it (an
+-- event with r, g, b, a), nil when no answer came.
+function check.sample(x, y)
+	local got
+	display.colorSample(x, y, function(event) got = event end)
+	return got
 end
 
 -- Prints the closing line. A failure ends the game with status 1 at once;

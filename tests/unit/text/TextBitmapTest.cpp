@@ -235,19 +235,21 @@ TEST_F(TextTest, KeptAndFreshLayoutsGiveTheSameBytes)
 	}
 }
 
+// A text laid out in a bitmap: its string, box, alignment and size.
+struct TextCase
+{
+		const char* text;
+		int width, height;
+		const char* alignment;
+		float size;
+};
+
 // A bitmap given another text (a text object's string changing) keeps its
 // buffers: each text must still give the size, baseline and bytes of a new
 // bitmap, whatever the one before it left in the buffer or the layout.
 TEST_F(TextTest, AnotherTextInTheSameBitmapIsANewBitmapsTwin)
 {
-	struct Case
-	{
-			const char* text;
-			int width, height;
-			const char* alignment;
-			float size;
-	};
-	const Case cases[] = {
+	const TextCase cases[] = {
 		{ "12", 0, 0, nullptr, 18.0f },
 		{ "12345678", 0, 0, nullptr, 18.0f },
 		{ "1", 0, 0, nullptr, 18.0f },
@@ -266,7 +268,7 @@ TEST_F(TextTest, AnotherTextInTheSameBitmapIsANewBitmapsTwin)
 	};
 	auto first = SystemFont(cases[0].size);
 	auto changing = Render(cases[0].text, first.get());
-	for (const Case& c : cases)
+	for (const TextCase& c : cases)
 	{
 		auto font = SystemFont(c.size);
 		float offset = 0.0f;
@@ -289,14 +291,7 @@ TEST_F(TextTest, AnotherTextInTheSameBitmapIsANewBitmapsTwin)
 // arguments than it was prepared for lays them out anew.
 TEST_F(TextTest, TextsPreparedTogetherAreNewBitmapsTwins)
 {
-	struct Case
-	{
-			const char* text;
-			int width, height;
-			const char* alignment;
-			float size;
-	};
-	const Case cases[] = {
+	const TextCase cases[] = {
 		{ "Row 42", 0, 0, nullptr, 12.0f },
 		{ "12345678", 0, 0, nullptr, 18.0f },
 		{ "one\ntwo three", 0, 0, "right", 18.0f },
@@ -324,7 +319,7 @@ TEST_F(TextTest, TextsPreparedTogetherAreNewBitmapsTwins)
 	std::vector<Kav::MPlatform::TextBitmapUpdate> updates;
 	for (size_t i = 0; i < kRounds * (sizeof(cases) / sizeof(cases[0])); i++)
 	{
-		const Case& c = cases[i % (sizeof(cases) / sizeof(cases[0]))];
+		const TextCase& c = cases[i % (sizeof(cases) / sizeof(cases[0]))];
 		fonts.push_back(SystemFont(c.size));
 		bitmaps.push_back(Render("x", start.get()));
 		updates.push_back(Kav::MPlatform::TextBitmapUpdate{ bitmaps.back().get(), c.text, fonts.back().get(), c.width, c.height, c.alignment });

@@ -29,6 +29,29 @@ class TextPixelTest : public GameScreenshotTest
 
 		const uint8_t* At(int x, int y) const { return fShot.Data(x, y); }
 
+		// Runs the game that changes its texts and the one that makes them with
+		// their last strings, 240x440 for 6 frames each: how many pixels of the
+		// second are lit, and how many differ between the two.
+		void CompareChangedWithDirect(const char* changed, const char* direct, int& lit, int& differing)
+		{
+			Write("main.lua", changed);
+			Screenshot changedShot;
+			ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", changedShot, 6));
+			Write("main.lua", direct);
+			Screenshot directShot;
+			ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", directShot, 6));
+			lit = 0;
+			differing = 0;
+			for (int y = 0; y < directShot.fHeight; ++y)
+			{
+				for (int x = 0; x < directShot.fWidth; ++x)
+				{
+					lit += directShot.Data(x, y)[0] > 128;
+					differing += memcmp(directShot.Data(x, y), changedShot.Data(x, y), 4) != 0;
+				}
+			}
+		}
+
 		Screenshot fShot;
 		int fWidth = 0;
 		int fHeight = 0;
@@ -161,23 +184,9 @@ TEST_F(TextPixelTest, ChangedTextsDrawAsNewOnes)
 	char direct[4096];
 	snprintf(direct, sizeof(direct), kTexts, "s[#s]", "true");
 
-	Write("main.lua", changed);
-	Screenshot changedShot;
-	ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", changedShot, 6));
-	Write("main.lua", direct);
-	Screenshot directShot;
-	ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", directShot, 6));
-
 	int lit = 0;
 	int differing = 0;
-	for (int y = 0; y < directShot.fHeight; ++y)
-	{
-		for (int x = 0; x < directShot.fWidth; ++x)
-		{
-			lit += directShot.Data(x, y)[0] > 128;
-			differing += memcmp(directShot.Data(x, y), changedShot.Data(x, y), 4) != 0;
-		}
-	}
+	ASSERT_NO_FATAL_FAILURE(CompareChangedWithDirect(changed, direct, lit, differing));
 	EXPECT_GT(lit, 200);
 	EXPECT_EQ(0, differing);
 }
@@ -226,23 +235,9 @@ TEST_F(TextPixelTest, ManyChangedTextsDrawAsNewOnes)
 	for (const char* config : { "", "application = { content = { width = 120, height = 220, scale = 'letterbox' } }\n" })
 	{
 		Write("config.lua", config);
-		Write("main.lua", changed);
-		Screenshot changedShot;
-		ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", changedShot, 6));
-		Write("main.lua", direct);
-		Screenshot directShot;
-		ASSERT_NO_FATAL_FAILURE(GameScreenshotTest::Run("240x440", directShot, 6));
-
 		int lit = 0;
 		int differing = 0;
-		for (int y = 0; y < directShot.fHeight; ++y)
-		{
-			for (int x = 0; x < directShot.fWidth; ++x)
-			{
-				lit += directShot.Data(x, y)[0] > 128;
-				differing += memcmp(directShot.Data(x, y), changedShot.Data(x, y), 4) != 0;
-			}
-		}
+		ASSERT_NO_FATAL_FAILURE(CompareChangedWithDirect(changed, direct, lit, differing));
 		EXPECT_GT(lit, 1000) << config;
 		EXPECT_EQ(0, differing) << config;
 	}

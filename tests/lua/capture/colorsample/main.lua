@@ -6,11 +6,7 @@ local function near(a, b) return math.abs(a - b) < 0.01 end
 local function isColor(e, r, g, b, a)
 	return e ~= nil and near(e.r, r) and near(e.g, g) and near(e.b, b) and near(e.a, a)
 end
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 
 local red = display.newRect(160, 240, 100, 100)
 red:setFillColor(1, 0, 0)

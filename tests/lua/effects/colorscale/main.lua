@@ -5,11 +5,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 local TOLERANCE = 1.5 / 255
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 
 -- { brightness intensity (nil: no effect), fill tint, alpha, expected grey }
 local cases = {

@@ -4,11 +4,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 local function near(a, b, tolerance) return a ~= nil and b ~= nil and math.abs(a - b) <= (tolerance or 0.02) end
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function isColor(x, y, r, g, b, what)
 	local e = sample(x, y)
 	local ok = e and near(e.r, r) and near(e.g, g) and near(e.b, b)

@@ -3,11 +3,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 local TOLERANCE = 2.5 / 255
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function near(a, b) return a ~= nil and b ~= nil and math.abs(a - b) <= TOLERANCE end
 
 -- Every filter name draws on an image without a compile error (the scene's

@@ -2,11 +2,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 local TOLERANCE = 2.5 / 255
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function near(a, b) return a ~= nil and b ~= nil and math.abs(a - b) <= TOLERANCE end
 local function isColor(x, y, r, g, b, what)
 	local e = sample(x, y)

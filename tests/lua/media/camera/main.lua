@@ -3,11 +3,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function near(e, r, g, b)
 	return e and math.abs(e.r - r) < 0.05 and math.abs(e.g - g) < 0.05 and math.abs(e.b - b) < 0.05
 end

@@ -4,11 +4,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function describe(e) return e and string.format("%.2f %.2f %.2f", e.r, e.g, e.b) or "nil" end
 
 local available, exists = media.hasSource(media.Camera)

@@ -16,11 +16,7 @@ local function logFrom(first)
 	return table.concat(entries, ", "), table.concat(frames, ",")
 end
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function isColor(e, r, g, b) return e and math.abs(e.r - r) < 0.02 and math.abs(e.g - g) < 0.02 and math.abs(e.b - b) < 0.02 end
 
 local function capturePrints(f, ...)

@@ -9,11 +9,7 @@ for name in pairs(composer.effectList) do names[#names + 1] = name end
 table.sort(names)
 check(#names == 20, "20 effects (" .. #names .. ")")
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 
 local ok, message = pcall(composer.gotoScene, "red", { effect = "spin" })
 check(not ok and message:find("unknown effect 'spin'", 1, true), "an unknown effect is refused: " .. tostring(message))

@@ -6,11 +6,7 @@ package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../supp
 local check = require("check")
 check.label = "FAILED: "
 
-local function sample(x, y)
-	local e
-	display.colorSample(x, y, function(event) e = event end)
-	return e
-end
+local sample = check.sample
 
 local function isColor(e, r, g, b)
 	return e and math.abs(e.r - r) < 0.03 and math.abs(e.g - g) < 0.03 and math.abs(e.b - b) < 0.03

@@ -8,11 +8,7 @@ package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../supp
 local check = require("check")
 check.label = "FAILED: "
 
-local function sample(x, y)
-	local e
-	display.colorSample(x, y, function(event) e = event end)
-	return e
-end
+local sample = check.sample
 
 -- The runs of caret (dark) and selection (blue) columns along a row of the
 -- field above the small letters' ink, each as { from, to }.

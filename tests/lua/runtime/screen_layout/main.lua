@@ -16,11 +16,7 @@ Runtime:addEventListener("orientation", function(event)
 		.. " " .. display.contentWidth .. "x" .. display.contentHeight
 end)
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 
 local background = display.newRect(0, 0, 10, 10)
 background:setFillColor(0, 1, 0)

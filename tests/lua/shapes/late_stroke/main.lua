@@ -4,11 +4,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function isColor(got, r, g, b)
 	return got ~= nil and math.abs(got.r - r) < 0.02 and math.abs(got.g - g) < 0.02 and math.abs(got.b - b) < 0.02
 end

@@ -1,11 +1,7 @@
 -- A trimmed sheet frame is drawn where it sat in its untrimmed source image.
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function isCell1(e)
 	-- Cell 1 of the sheet is (15, 240, 85).
 	return e and math.abs(e.r - 15 / 255) < 0.02 and math.abs(e.g - 240 / 255) < 0.02 and math.abs(e.b - 85 / 255) < 0.02

@@ -10,11 +10,7 @@ package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../supp
 local check = require("check")
 check.label = "FAILED: "
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 local function isColour(x, y, r, g, b, what)
 	local got = sample(x, y)
 	local ok = got and math.abs(got.r - r) < 0.02 and math.abs(got.g - g) < 0.02 and math.abs(got.b - b) < 0.02

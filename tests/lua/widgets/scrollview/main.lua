@@ -7,11 +7,7 @@ package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../supp
 local check = require("check")
 check.label = "FAILED: "
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 
 local function capturePrints(f, ...)
 	local lines, savedPrint = {}, print

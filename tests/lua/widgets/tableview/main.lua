@@ -37,11 +37,7 @@ check(tv.id == "widget_tableView", "default id")
 local glass = widget.newTableView{ left = 0, top = 410, width = 320, height = 60, backgroundColor = { 0, 0, 1 } }
 for i = 1, 3 do glass:insertRow{ rowColor = { default = { 1, 0, 0, 0.5 }, over = { 1, 0, 0, 0.5 } } } end
 
-local function sample(x, y)
-	local got
-	display.colorSample(x, y, function(event) got = event end)
-	return got
-end
+local sample = check.sample
 
 local function visibleOnly()
 	local view = tv._view
