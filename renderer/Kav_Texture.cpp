@@ -89,6 +89,13 @@ Texture::GetData() const
 }
 
 void
+Texture::GetChangedRows(uint32_t& first, uint32_t& count) const
+{
+	first = 0;
+	count = GetHeight();
+}
+
+void
 Texture::ReleaseData()
 {
 }

@@ -54,6 +54,9 @@ class Texture : public CPUResource
 		// The row alignment of the pixel data handed to GetData.
 		virtual uint32_t GetByteAlignment() const;
 		virtual const unsigned char* GetData() const;
+		// The rows whose pixels changed since the last upload, for an upload
+		// that keeps the texture's shape: all of them unless told otherwise.
+		virtual void GetChangedRows(uint32_t& first, uint32_t& count) const;
 		virtual void ReleaseData();
 		virtual void SetFilter(_Filter filter);
 		virtual void SetWrapX(_Wrap wrap);

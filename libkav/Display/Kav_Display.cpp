@@ -17,6 +17,7 @@
 #include "Kav_SpritePlayer.h"
 #include "Kav_StageObject.h"
 #include "Kav_String.h"
+#include "Kav_TextAtlas.h"
 #include "Kav_TextLayoutQueue.h"
 #include "Kav_TextureFactory.h"
 #include "Kav_TextureResource.h"
@@ -47,6 +48,7 @@ Display::Display(MDisplayOwner& owner) :
 	fSpritePlayer(new SpritePlayer(owner.GetAllocator())),
 	fTextureFactory(nullptr),
 	fTextLayouts(new TextLayoutQueue()),
+	fTextAtlas(new TextAtlas(owner.GetAllocator())),
 	fScene(nullptr),
 	fViewport(owner.GetPlatform().CreateDisplayViewport(owner.GetAllocator())),
 	fSurface(owner.GetPlatform().CreateScreenSurface()),
@@ -79,6 +81,7 @@ Display::~Display()
 	}
 	delete fScene;
 	delete fTextLayouts;
+	delete fTextAtlas;
 	delete fTextureFactory;
 	delete fSpritePlayer;
 	delete fShaderFactory;

@@ -26,6 +26,7 @@ class ShaderFactory;
 class SpritePlayer;
 class StageObject;
 class String;
+class TextAtlas;
 class TextLayoutQueue;
 class TextureFactory;
 
@@ -156,6 +157,7 @@ class Display
 		Scene& GetScene() const { return *fScene; }
 		TextureFactory& GetTextureFactory() const { return *fTextureFactory; }
 		TextLayoutQueue& GetTextLayoutQueue() const { return *fTextLayouts; }
+		TextAtlas& GetTextAtlas() const { return *fTextAtlas; }
 		SpritePlayer& GetSpritePlayer() const { return *fSpritePlayer; }
 		// Null until Initialize, and without a screen surface.
 		Renderer* GetRenderer() const { return fRenderer; }
@@ -205,6 +207,7 @@ class Display
 		TextureFactory* fTextureFactory;
 		// Outlives the scene: its texts leave the queue as they go.
 		TextLayoutQueue* fTextLayouts;
+		TextAtlas* fTextAtlas;
 		Scene* fScene;
 		DisplayViewport* fViewport;
 		PlatformSurface* fSurface;

@@ -361,7 +361,7 @@ GLCommandBuffer::DeferUpdate(CPUResource* resource)
 		unsigned char* out = fUploads.data() + start;
 		memcpy(out, &target, sizeof(target));
 		memcpy(out + sizeof(target), &upload, sizeof(upload));
-		memcpy(out + sizeof(target) + sizeof(upload), data, size);
+		memcpy(out + sizeof(target) + sizeof(upload), data + GLTexture::UploadOffset(upload), size);
 	}
 	texture->ReleaseData();
 	return true;

@@ -91,24 +91,46 @@ GLTexture::PrepareUpload(const Texture& texture)
 	upload.fHeight = texture.GetHeight();
 	upload.fAlignment = UnpackAlignment(texture);
 	upload.fIsSameShape = upload.fFormat == fFormat && upload.fWidth == fWidth && upload.fHeight == fHeight;
+	upload.fFirstRow = 0;
+	upload.fRowCount = upload.fHeight;
+	if (upload.fIsSameShape)
+	{
+		uint32_t first = 0;
+		uint32_t count = 0;
+		texture.GetChangedRows(first, count);
+		upload.fFirstRow = first < upload.fHeight ? first : upload.fHeight;
+		upload.fRowCount = count < upload.fHeight - upload.fFirstRow ? count : upload.fHeight - upload.fFirstRow;
+	}
 	fFormat = upload.fFormat;
 	fWidth = upload.fWidth;
 	fHeight = upload.fHeight;
 	return upload;
 }
 
+static size_t
+PaddedRow(const GLTexture::Upload& upload)
+{
+	size_t row = size_t(upload.fWidth) * BytesPerPixel(upload.fFormat);
+	size_t alignment = size_t(upload.fAlignment);
+	return (row + alignment - 1) / alignment * alignment;
+}
+
 // Every row but the last is padded to the alignment.
 size_t
 GLTexture::UploadSize(const Upload& upload)
 {
-	if (upload.fWidth == 0 || upload.fHeight == 0)
+	if (upload.fWidth == 0 || upload.fRowCount == 0)
 	{
 		return 0;
 	}
 	size_t row = size_t(upload.fWidth) * BytesPerPixel(upload.fFormat);
-	size_t alignment = size_t(upload.fAlignment);
-	size_t paddedRow = (row + alignment - 1) / alignment * alignment;
-	return paddedRow * (upload.fHeight - 1) + row;
+	return PaddedRow(upload) * (upload.fRowCount - 1) + row;
+}
+
+size_t
+GLTexture::UploadOffset(const Upload& upload)
+{
+	return PaddedRow(upload) * upload.fFirstRow;
 }
 
 void
@@ -118,7 +140,10 @@ GLTexture::DoUpload(const Upload& upload, const void* pixels) const
 	glPixelStorei(GL_UNPACK_ALIGNMENT, upload.fAlignment);
 	if (upload.fIsSameShape)
 	{
-		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, upload.fWidth, upload.fHeight, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
+		if (upload.fRowCount > 0)
+		{
+			glTexSubImage2D(GL_TEXTURE_2D, 0, 0, upload.fFirstRow, upload.fWidth, upload.fRowCount, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
+		}
 		return;
 	}
 	glTexImage2D(GL_TEXTURE_2D, 0, upload.fFormat, upload.fWidth, upload.fHeight, 0, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
@@ -150,7 +175,8 @@ GLTexture::Update(CPUResource* resource)
 	Texture* texture = static_cast<Texture*>(resource);
 	if (const unsigned char* data = texture->GetData())
 	{
-		DoUpload(PrepareUpload(*texture), data);
+		Upload upload = PrepareUpload(*texture);
+		DoUpload(upload, data + UploadOffset(upload));
 	}
 	texture->ReleaseData();
 }

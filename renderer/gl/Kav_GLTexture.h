@@ -31,7 +31,7 @@ class GLTexture : public GPUResource
 
 		// An upload of new pixels, decided where Update is called and done
 		// by Upload, maybe later and on another thread: the same shape
-		// replaces the pixels, another one specifies the texture anew.
+		// replaces the changed rows, another one specifies the texture anew.
 		struct Upload
 		{
 				unsigned int fFormat;
@@ -39,11 +39,15 @@ class GLTexture : public GPUResource
 				uint32_t fHeight;
 				int32_t fAlignment;
 				bool fIsSameShape;
+				uint32_t fFirstRow;
+				uint32_t fRowCount;
 		};
 		// Takes the texture's shape as the texture's from now on.
 		Upload PrepareUpload(const Texture& texture);
-		// The bytes GL reads for the upload's pixels.
+		// The bytes GL reads for the upload's rows, and where the first of
+		// them starts in the texture's data.
 		static size_t UploadSize(const Upload& upload);
+		static size_t UploadOffset(const Upload& upload);
 		void DoUpload(const Upload& upload, const void* pixels) const;
 
 	private:

@@ -7,11 +7,17 @@
 #include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformFont.h"
+#include "Kav_PlatformBitmap.h"
 #include "Kav_Rect.h"
 #include "Kav_RectPath.h"
+#include "Kav_Shader.h"
+#include "Kav_ShaderFactory.h"
+#include "Kav_ShaderResource.h"
+#include "Kav_TextAtlasPage.h"
 #include "Kav_TextLayoutQueue.h"
 #include "Kav_TextureFactory.h"
 
+#include "Kav_Geometry.h"
 #include "Kav_Renderer.h"
 #include "Kav_Uniform.h"
 
@@ -46,7 +52,13 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 	fHasBitmap(false),
 	fIsMaskMatrixDirty(false),
 	fBitmapFailed(false),
-	fIsLayoutQueued(false)
+	fIsLayoutQueued(false),
+	fHasSlot(false),
+	fSlot(),
+	fSlotBitmapWidth(0),
+	fSlotBitmapHeight(0),
+	fPageGeometry(new Geometry(display.GetAllocator(), Geometry::kTriangleStrip, 4)),
+	fPageData()
 {
 	if (!fFont)
 	{
@@ -65,8 +77,10 @@ TextObject::~TextObject()
 	{
 		fDisplay.GetTextLayoutQueue().Remove(*this);
 	}
+	FreeSlot();
 	delete fTextMask;
 	QueueRelease(fTextMaskUniform);
+	QueueRelease(fPageGeometry);
 	delete fFont;
 	delete fScaledFont;
 }
@@ -119,9 +133,120 @@ TextObject::Draw(Renderer& renderer) const
 	{
 		return;
 	}
+	if (CanDrawFromPage(renderer))
+	{
+		DrawFromPage(renderer);
+		return;
+	}
 	PushTextMask(renderer, fTextMaskUniform);
 	ShapeObject::Draw(renderer);
 	renderer.PopMask();
+}
+
+// The masked rect's fill is the colour alone (filter.color) times the mask:
+// the page's kernel makes the same product from the same bitmap. Anything
+// else the fill or a mask adds keeps the masked rect, and so does a turned
+// or skewed text, whose samples fall between texels where the page and the
+// text's own texture can round apart.
+bool
+TextObject::CanDrawFromPage(const Renderer& renderer) const
+{
+	if (!fHasSlot || GetStroke() || renderer.GetCurrentMaskCount() != 0 || IsQuadDistorted())
+	{
+		return false;
+	}
+	const Matrix& content = GetContentMatrix();
+	if (content[Matrix::kB] != 0.0f || content[Matrix::kC] != 0.0f)
+	{
+		return false;
+	}
+	const Paint* fill = GetFill();
+	const Geometry* quad = GetFillData().fGeometry;
+	return fill && fill->GetType() == Paint::kColor && !fill->GetEffect() && GetFillShader()
+		&& GetPath().IsFillVisible() && quad && quad->GetVerticesUsed() == 4 && !quad->GetStoredOnGPU();
+}
+
+// The fill's quad with the mask's coordinates of its corners moved into the
+// slot, whose border sits one texel around the bitmap.
+void
+TextObject::DrawFromPage(Renderer& renderer) const
+{
+	ShaderFactory* factory = fDisplay.GetShaderFactory();
+	Shader* shader = factory ? factory->GetTextShader() : nullptr;
+	if (!shader)
+	{
+		return;
+	}
+	Matrix m;
+	ComputeMaskMatrix(m, GetContentMatrix(), *fTextMask);
+	float page = (float)fSlot.fPage->GetWidth();
+	float x0 = (float)(fSlot.fX + TextAtlas::kBorder);
+	float y0 = (float)(fSlot.fY + TextAtlas::kBorder);
+	const Geometry::Vertex* in = GetFillData().fGeometry->GetVertexData();
+	Geometry::Vertex* out = fPageGeometry->GetVertexData();
+	for (int i = 0; i < 4; i++)
+	{
+		out[i] = in[i];
+		Vertex2 uv{ in[i].x, in[i].y };
+		m.Apply(uv);
+		out[i].u = (x0 + uv.x * (float)fSlotBitmapWidth) / page;
+		out[i].v = (y0 + uv.y * (float)fSlotBitmapHeight) / page;
+		out[i].q = 1.0f;
+	}
+	fPageGeometry->SetVerticesUsed(4);
+	fPageData = GetFillData();
+	fPageData.fGeometry = fPageGeometry;
+	fPageData.fProgram = shader->GetResource()->GetProgram(ShaderResource::kDefaultMode);
+	fPageData.fFillTexture0 = fSlot.fPage;
+	fPageData.fFillTexture1 = nullptr;
+	fPageData.fMaskTexture = nullptr;
+	fPageData.fMaskUniform = nullptr;
+	fSlot.fPage->RequestUpload();
+	shader->Draw(renderer, fPageData);
+}
+
+void
+TextObject::PlaceInPage(BitmapPaint& paint)
+{
+	PlatformBitmap* bitmap = paint.GetBitmap();
+	const unsigned char* bits = bitmap && bitmap->GetFormat() == PlatformBitmap::kMask
+		? static_cast<const unsigned char*>(bitmap->GetBits(fDisplay.GetAllocator()))
+		: nullptr;
+	if (!bits)
+	{
+		FreeSlot();
+		return;
+	}
+	uint32_t width = bitmap->Width();
+	uint32_t height = bitmap->Height();
+	TextAtlas& atlas = fDisplay.GetTextAtlas();
+	if (fHasSlot && !TextAtlas::Fits(fSlot, width, height))
+	{
+		FreeSlot();
+	}
+	if (!fHasSlot)
+	{
+		fHasSlot = atlas.Allocate(width, height, fSlot);
+	}
+	if (!fHasSlot)
+	{
+		return;
+	}
+	uint32_t alignment = bitmap->GetByteAlignment();
+	uint32_t stride = alignment > 1 ? (width + alignment - 1) / alignment * alignment : width;
+	atlas.Write(fSlot, bits, width, height, stride);
+	fSlotBitmapWidth = width;
+	fSlotBitmapHeight = height;
+}
+
+void
+TextObject::FreeSlot()
+{
+	if (fHasSlot)
+	{
+		fDisplay.GetTextAtlas().Free(fSlot);
+		fHasSlot = false;
+	}
 }
 
 void
@@ -358,6 +483,7 @@ TextObject::RebuildBitmap()
 		fTextMask = new BitmapMask(paint, bw, bh);
 	}
 	fHasBitmap = true;
+	PlaceInPage(*paint);
 	// A text of the same size keeps its rect and mask matrix: only the mask's
 	// pixels changed.
 	if (bw != oldWidth || bh != oldHeight)

@@ -3,6 +3,7 @@
 
 #include "Kav_MPlatform.h"
 #include "Kav_RectObject.h"
+#include "Kav_TextAtlas.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace Kav
 {
 
 class BitmapMask;
+class BitmapPaint;
 class Display;
 class PlatformFont;
 class Uniform;
@@ -21,6 +23,11 @@ class Uniform;
 // bitmap; it is rendered again once, at the next transform update or bounds
 // query, and the next frame first lays out the changed texts together
 // (TextLayoutQueue), which that update then takes.
+//
+// The bitmap is also copied into a slot of the display's text pages. A text
+// whose fill is a plain colour without effect, with no stroke and under no
+// mask draws as a quad from its page in the colour, which gives the same
+// pixels as the masked rect, so that consecutive texts join one draw.
 class TextObject : public RectObject
 {
 	public:
@@ -77,6 +84,12 @@ class TextObject : public RectObject
 		const char* GetBitmapText() const { return fText.empty() ? " " : fText.c_str(); }
 		void RebuildBitmap();
 		void UpdateMaskMatrix();
+		// Copies the new bitmap into its page slot, taking another slot
+		// when it outgrew its own; without room the text has none.
+		void PlaceInPage(BitmapPaint& paint);
+		void FreeSlot();
+		bool CanDrawFromPage(const Renderer& renderer) const;
+		void DrawFromPage(Renderer& renderer) const;
 
 	private:
 		Display& fDisplay;
@@ -97,6 +110,14 @@ class TextObject : public RectObject
 		bool fBitmapFailed;
 		// In the display's text layout queue.
 		bool fIsLayoutQueued;
+		bool fHasSlot;
+		TextAtlas::Slot fSlot;
+		// The bitmap's size in pixels, as copied into the slot.
+		uint32_t fSlotBitmapWidth;
+		uint32_t fSlotBitmapHeight;
+		// The quad and record of a draw from the page, rewritten per draw.
+		Geometry* fPageGeometry;
+		mutable RenderData fPageData;
 };
 
 } // namespace Kav

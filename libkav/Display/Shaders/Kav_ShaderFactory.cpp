@@ -26,6 +26,13 @@ namespace Kav
 
 static const char kShellChunk[] = "shell_default_gl";
 static const char kDefaultKernelChunk[] = "kernel_default_gl";
+// The colour times the coverage in a one-byte text page: the same product as
+// a colour fill under a text mask, for texts drawn from the shared pages.
+static const char kTextKernelFragment[] =
+	"P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )\n"
+	"{\n"
+	"	return v_ColorScale * texture2D( u_FillSampler0, texCoord ).r;\n"
+	"}\n";
 
 static const char* const kBuiltinNames[] = {
 	"bloom", "blur", "blurGaussian", "blurHorizontal", "blurVertical", "brightness", "bulge", "chromaKey",
@@ -51,6 +58,7 @@ ShaderFactory::ShaderFactory(Kav_Allocator* allocator, const ProgramHeader& head
 	fAllocator(allocator),
 	fDefaultShader(NULL),
 	fDefaultColorShader(NULL),
+	fTextShader(NULL),
 	fL(NewState()),
 	fShellVertex(),
 	fShellFragment(),
@@ -75,6 +83,7 @@ ShaderFactory::~ShaderFactory()
 	delete fProgramHeader;
 	DeleteState(fL);
 	delete fDefaultColorShader;
+	delete fTextShader;
 	delete fDefaultShader;
 	delete fPassBatch;
 	delete fTargetPool;
@@ -186,6 +195,18 @@ ShaderFactory::NewShader(ShaderName::Category category, const char* name, int st
 		return prototype->Clone(fAllocator);
 	}
 	return name ? NewShaderFromKernel(category, name, stubs) : NULL;
+}
+
+Shader*
+ShaderFactory::GetTextShader()
+{
+	if (!fTextShader && !fShellVertex.empty())
+	{
+		SharedPtr<ShaderResource> resource(new ShaderResource(ShaderName::kCategoryDefault, NULL, this));
+		resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(fDefaultKernelVertex.c_str(), kTextKernelFragment, ShaderResource::kDefaultMode));
+		fTextShader = new Shader(fAllocator, resource, NULL);
+	}
+	return fTextShader;
 }
 
 Shader*

@@ -68,6 +68,10 @@ class ShaderFactory : public MShaderReleaseQueue
 		Shader* GetDefaultShader() const { return fDefaultShader; }
 		// filter.color, made on first request, for paints without a texture.
 		Shader* GetDefaultColorShader();
+		// Colour times the coverage of a one-byte texture, made on first
+		// request: texts drawn from the shared text pages. Null without the
+		// shell.
+		Shader* GetTextShader();
 
 		// The offscreen targets of every graph effect, and the batch that runs
 		// their passes ahead of the stage. Both go last, after every shader:
@@ -114,6 +118,7 @@ class ShaderFactory : public MShaderReleaseQueue
 		Kav_Allocator* fAllocator;
 		Shader* fDefaultShader;
 		Shader* fDefaultColorShader;
+		Shader* fTextShader;
 		lua_State* fL;
 		std::string fShellVertex;
 		std::string fShellFragment;

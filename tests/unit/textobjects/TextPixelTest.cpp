@@ -1,6 +1,7 @@
 #include "ScreenshotSupport.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 // Text drawn through the real host: orvane runs a game headless, the game
@@ -241,4 +242,60 @@ TEST_F(TextPixelTest, ManyChangedTextsDrawAsNewOnes)
 		EXPECT_GT(lit, 1000) << config;
 		EXPECT_EQ(0, differing) << config;
 	}
+}
+
+// Texts with a plain colour fill draw from the shared text pages; a fill
+// with an effect (filter.color: the colour alone, as the plain fill) keeps
+// the text mask. Both make the same product from the same bitmap, so with
+// the driver's exact sampling they give the same bytes: at whole-pixel
+// positions, with alpha, scaled, added, overlapping, changed every frame, at
+// content scale 1 and 2. (The driver's default fixed-point sampler rounds a
+// little apart for textures of other sizes: not what is compared here.)
+TEST_F(TextPixelTest, TextsFromTheSharedPagesDrawAsMaskedOnes)
+{
+	const char* const kTexts =
+		"display.setDefault('background', 0, 0, 0)\n"
+		"local specs = {\n"
+		"	{ 'Hello World', 10, 10, { 1, 1, 1 } },\n"
+		"	{ 'Counter', 12, 50, { 1, 0.5, 0.25 } },\n"
+		"	{ 'Alpha', 14, 90, { 0.9, 1, 0.4, 0.6 } },\n"
+		"	{ 'Scaled', 16, 130, { 1, 0.3, 1 } },\n"
+		"	{ 'Added', 18, 170, { 0.8, 0.3, 0.9 } },\n"
+		"	{ 'Over it', 20, 172, { 1, 0.6, 0.1 } },\n"
+		"}\n"
+		"local texts = {}\n"
+		"for i, s in ipairs(specs) do\n"
+		"	local t = display.newText(s[1], s[2], s[3], native.systemFont, 11 + i)\n"
+		"	t.anchorX, t.anchorY = 0, 0\n"
+		"	t:setFillColor(unpack(s[4]))\n"
+		"	if %s then t.fill.effect = 'filter.color' end\n"
+		"	texts[i] = t\n"
+		"end\n"
+		"texts[3].alpha = 0.7\n"
+		"texts[4].xScale, texts[4].yScale = 2, 3\n"
+		"texts[5].blendMode = 'add'\n"
+		"local frame = 0\n"
+		"Runtime:addEventListener('enterFrame', function()\n"
+		"	frame = frame + 1\n"
+		"	texts[1].text = 'Frame ' .. frame\n"
+		"	texts[2].text = 'Counter ' .. frame * 777\n"
+		"end)\n";
+	char masked[4096];
+	snprintf(masked, sizeof(masked), kTexts, "true");
+	char paged[4096];
+	snprintf(paged, sizeof(paged), kTexts, "false");
+
+	setenv("LP_PERF", "no_linear", 1);
+	for (const char* config : {
+			 "application = { content = { width = 240, height = 440 } }\n",
+			 "application = { content = { width = 120, height = 220, scale = 'letterbox' } }\n" })
+	{
+		Write("config.lua", config);
+		int lit = 0;
+		int differing = 0;
+		CompareChangedWithDirect(masked, paged, lit, differing);
+		EXPECT_GT(lit, 300) << config;
+		EXPECT_EQ(0, differing) << config;
+	}
+	unsetenv("LP_PERF");
 }
