@@ -6,6 +6,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <condition_variable>
 #include <mutex>
 
 #include <limits.h>
@@ -25,6 +26,11 @@ int sMaxTextureSize = 4096;
 // The first of the bitmaps keeping a layout, and the lock of their links.
 LinuxTextBitmap* sKeptFirst = nullptr;
 std::mutex sKeptMutex;
+
+// Where the game's thread waits for a bitmap another thread prepares.
+std::mutex sPreparedMutex;
+std::condition_variable sPrepared;
+std::atomic<int> sWaiting(0);
 
 } // namespace
 
@@ -138,13 +144,15 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fPreparedWidth(0),
 	fPreparedHeight(0),
 	fKeptPrevious(nullptr),
-	fKeptNext(nullptr)
+	fKeptNext(nullptr),
+	fIsPending(false)
 {
 	LayOut(text, width, height, maxTextureSize);
 }
 
 LinuxTextBitmap::~LinuxTextBitmap()
 {
+	WaitUntilPrepared();
 	DropLayout();
 	ReleaseBits();
 	pango_font_description_free(fFont);
@@ -155,6 +163,7 @@ LinuxTextBitmap::SetText(
 	const char* text, const PangoFontDescription* font, int width, int height,
 	const char* alignment, int maxTextureSize)
 {
+	WaitUntilPrepared();
 	fKeepsBuffers = true;
 	if (IsPreparedFor(text, font, width, height, alignment, maxTextureSize))
 	{
@@ -172,6 +181,7 @@ LinuxTextBitmap::Expect(
 	const char* text, const PangoFontDescription* font, int width, int height,
 	const char* alignment, int maxTextureSize)
 {
+	WaitUntilPrepared();
 	fKeepsBuffers = true;
 	fIsPrepared = false;
 	if (TakeFont(font, alignment)) { fIsLayoutFontStale = true; }
@@ -192,6 +202,40 @@ LinuxTextBitmap::Prepare(LinuxTextLayout& layout)
 	if (bits && fWidth && fHeight) { Draw(layout, bits); }
 	fIsRendered = bits != nullptr;
 	fIsPrepared = true;
+	fIsPending.store(false);
+}
+
+// The waiter counts itself before it looks again under the lock, and the
+// preparing thread clears the flag before it reads the count in WakeWaiters:
+// one of them sees the other.
+void
+LinuxTextBitmap::WaitForPrepare() const
+{
+	// A bitmap takes a few microseconds: waking from a sleep on each would
+	// cost more than the wait.
+	const int kYields = 4000;
+	for (int i = 0; i < kYields; i++)
+	{
+		std::this_thread::yield();
+		if (!fIsPending.load(std::memory_order_acquire)) { return; }
+	}
+	sWaiting.fetch_add(1);
+	{
+		std::unique_lock<std::mutex> lock(sPreparedMutex);
+		sPrepared.wait(lock, [this]
+			{ return !fIsPending.load(); });
+	}
+	sWaiting.fetch_sub(1);
+}
+
+void
+LinuxTextBitmap::WakeWaiters()
+{
+	if (sWaiting.load() > 0)
+	{
+		std::lock_guard<std::mutex> lock(sPreparedMutex);
+		sPrepared.notify_all();
+	}
 }
 
 bool
@@ -299,6 +343,7 @@ LinuxTextBitmap::LayoutForThisThread()
 void*
 LinuxTextBitmap::GetBits(Kav_Allocator* context)
 {
+	WaitUntilPrepared();
 	if (fBits && fIsRendered) { return fBits; }
 
 	uint8_t* bits = ClearedBits();
@@ -325,6 +370,7 @@ LinuxTextBitmap::ClearedBits()
 void
 LinuxTextBitmap::FreeBits()
 {
+	WaitUntilPrepared();
 	if (!fKeepsBuffers) { ReleaseBits(); }
 }
 

@@ -4,6 +4,7 @@
 #include "Kav_LinuxTextLayout.h"
 #include "Kav_PlatformBitmap.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,26 +46,48 @@ class LinuxTextBitmap : public PlatformBitmap
 			const char* alignment, int maxTextureSize);
 
 		// Takes SetText's arguments for Prepare, which lays the text out and
-		// renders it, maybe on another thread; nothing else may touch the
-		// bitmap until Prepare returned.
+		// renders it, maybe on another thread.
 		void Expect(
 			const char* text, const PangoFontDescription* font, int width, int height,
 			const char* alignment, int maxTextureSize);
+		// Handed to another thread's Prepare: every other call waits until
+		// that Prepare is done.
+		void SetPending() { fIsPending.store(true, std::memory_order_relaxed); }
 		// With a layout of the calling thread.
 		void Prepare(LinuxTextLayout& layout);
+		// Wakes the threads waiting for prepared bitmaps: called now and then
+		// by the preparing thread, not for each bitmap, and at its end.
+		static void WakeWaiters();
 
 	public:
 		virtual void* GetBits(Kav_Allocator* context) override;
 		virtual void FreeBits() override;
-		virtual uint32_t Width() const override { return fWidth; }
-		virtual uint32_t Height() const override { return fHeight; }
+		virtual uint32_t Width() const override
+		{
+			WaitUntilPrepared();
+			return fWidth;
+		}
+		virtual uint32_t Height() const override
+		{
+			WaitUntilPrepared();
+			return fHeight;
+		}
 		virtual Format GetFormat() const override { return kMask; }
 
 	public:
 		// Height / 2 minus the first line's baseline, in pixels.
-		float GetBaselineOffset() const { return fBaselineOffset; }
+		float GetBaselineOffset() const
+		{
+			WaitUntilPrepared();
+			return fBaselineOffset;
+		}
 
 	private:
+		void WaitUntilPrepared() const
+		{
+			if (fIsPending.load(std::memory_order_acquire)) { WaitForPrepare(); }
+		}
+		void WaitForPrepare() const;
 		// Font and alignment for the next text; true when the font changed.
 		bool TakeFont(const PangoFontDescription* font, const char* alignment);
 		bool IsPreparedFor(
@@ -120,6 +143,8 @@ class LinuxTextBitmap : public PlatformBitmap
 		// The bitmaps keeping a layout, linked for ReleaseKeptLayouts.
 		LinuxTextBitmap* fKeptPrevious;
 		LinuxTextBitmap* fKeptNext;
+		// Between SetPending and the end of Prepare on another thread.
+		std::atomic<bool> fIsPending;
 };
 
 } // namespace Kav

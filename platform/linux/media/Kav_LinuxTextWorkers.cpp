@@ -13,19 +13,19 @@ namespace Kav
 namespace
 {
 
-// Beside the game's thread and the replay's, whose software driver draws on
-// threads of its own too: half the cores, at most four.
+// One thread: the drawing library draws glyphs under one process-wide lock,
+// so more threads mostly wait on each other (measured with 1,000 changed
+// texts a frame: two threads no faster than one, four slower).
 size_t
 ThreadCount()
 {
-	const size_t kMostThreads = 4;
-	size_t half = std::thread::hardware_concurrency() / 2;
-	return half < 1 ? 1 : half < kMostThreads ? half
-											  : kMostThreads;
+	return 1;
 }
 
-// Bitmaps a thread takes at once: few enough to share the work evenly.
-const size_t kBitmapsTaken = 8;
+// Bitmaps a thread takes at once: few enough to share the work evenly. The
+// game's thread, waiting for one of them, is woken after each take: it then
+// finds a run of bitmaps ready instead of sleeping on each.
+const size_t kBitmapsTaken = 32;
 
 } // namespace
 
@@ -47,15 +47,24 @@ LinuxTextWorkers::~LinuxTextWorkers()
 void
 LinuxTextWorkers::Prepare(LinuxTextBitmap* const* bitmaps, size_t count)
 {
+	Finish();
 	if (count == 0) { return; }
 	Start();
-	std::unique_lock<std::mutex> lock(fMutex);
+	if (fThreads.empty()) { return; }
+	for (size_t i = 0; i < count; i++) { bitmaps[i]->SetPending(); }
+	std::lock_guard<std::mutex> lock(fMutex);
 	fBitmaps = bitmaps;
 	fCount = count;
 	fNext = 0;
 	fWorking = fThreads.size();
 	fBatch++;
 	fChanged.notify_all();
+}
+
+void
+LinuxTextWorkers::Finish()
+{
+	std::unique_lock<std::mutex> lock(fMutex);
 	fChanged.wait(lock, [this]
 		{ return fWorking == 0; });
 	fBitmaps = nullptr;
@@ -109,7 +118,9 @@ LinuxTextWorkers::Run()
 			std::unique_lock<std::mutex> lock(fMutex);
 			fChanged.wait(lock, [this, done]
 				{ return fStopping || fBatch != done; });
-			if (fStopping) { return; }
+			// A batch handed over is done even when stopping: its bitmaps
+			// wait for it.
+			if (fBatch == done) { return; }
 			done = fBatch;
 		}
 		if (!layout) { layout.reset(new LinuxTextLayout(std::string(), nullptr)); }
@@ -126,6 +137,7 @@ LinuxTextWorkers::Work(LinuxTextLayout& layout)
 	{
 		size_t end = first + kBitmapsTaken < fCount ? first + kBitmapsTaken : fCount;
 		for (size_t i = first; i < end; i++) { fBitmaps[i]->Prepare(layout); }
+		LinuxTextBitmap::WakeWaiters();
 	}
 }
 

@@ -15,9 +15,9 @@ namespace Kav
 class LinuxTextBitmap;
 class LinuxTextLayout;
 
-// A few threads that lay out and render the texts changed in a frame side by
-// side, each with its own layout (Pango's font maps are per thread). The
-// threads start with the first texts handed over and stop when the thread
+// The threads (ThreadCount: one) that lay out and render the texts changed
+// in a frame, each with its own layout (Pango's font maps are per thread).
+// The threads start with the first texts handed over and stop when the thread
 // that handed them over ends, exit() on it included, before any exit handler
 // empties the font caches under them (ThreadEndHooks).
 class LinuxTextWorkers
@@ -30,9 +30,13 @@ class LinuxTextWorkers
 		LinuxTextWorkers& operator=(const LinuxTextWorkers&) = delete;
 
 	public:
-		// Prepares every bitmap (each told what to expect) on the threads;
-		// returns when all are done.
+		// Starts preparing every bitmap (each told what to expect) on the
+		// threads and returns at once: the game's thread goes on drawing,
+		// and a bitmap it touches first waits for its own preparation. The
+		// bitmaps' storage must stay until Finish.
 		void Prepare(LinuxTextBitmap* const* bitmaps, size_t count);
+		// Returns when the last batch is done.
+		void Finish();
 		void Stop();
 
 	private:
