@@ -211,14 +211,6 @@ LinuxTextBitmap::Prepare(LinuxTextLayout& layout)
 void
 LinuxTextBitmap::WaitForPrepare() const
 {
-	// A bitmap takes a few microseconds: waking from a sleep on each would
-	// cost more than the wait.
-	const int kYields = 4000;
-	for (int i = 0; i < kYields; i++)
-	{
-		std::this_thread::yield();
-		if (!fIsPending.load(std::memory_order_acquire)) { return; }
-	}
 	sWaiting.fetch_add(1);
 	{
 		std::unique_lock<std::mutex> lock(sPreparedMutex);
