@@ -142,8 +142,9 @@ class MPlatform
 				int height;
 				const char* alignment;
 		};
-		// Lays many texts out ahead, maybe side by side: an UpdateTextBitmap
-		// of one of the bitmaps with the same arguments then takes the result.
+		// Lays many texts out ahead, maybe on other threads and while the
+		// game goes on, maybe several times a frame: an UpdateTextBitmap of
+		// one of the bitmaps with the same arguments then takes the result.
 		virtual void PrepareTextBitmaps(const TextBitmapUpdate* /*updates*/, size_t /*count*/) const {}
 		virtual bool SaveImageToPhotoLibrary(const char* path) const = 0;
 		// PNG when the path ends in ".png", else JPEG with quality 0 to 1.

@@ -7,10 +7,16 @@
 namespace Kav
 {
 
+TextLayoutQueue::TextLayoutQueue() :
+	fIsLayingOut(false)
+{
+}
+
 void
-TextLayoutQueue::Add(TextObject& text)
+TextLayoutQueue::Add(TextObject& text, const MPlatform& platform)
 {
 	fTexts.push_back(&text);
+	if (fTexts.size() >= kRunLength && !fIsLayingOut) { LayOut(platform); }
 }
 
 // A text that goes leaves a hole, skipped at the next layout.
@@ -21,10 +27,11 @@ TextLayoutQueue::Remove(TextObject& text)
 }
 
 // A text may queue itself again while it reports its update (a new scaled
-// font): it waits for the next frame, as the drawing makes its bitmap anyway.
+// font): it waits for the next run, as the drawing makes its bitmap anyway.
 void
 TextLayoutQueue::LayOut(const MPlatform& platform)
 {
+	fIsLayingOut = true;
 	fLaying.swap(fTexts);
 	for (TextObject* text : fLaying)
 	{
@@ -33,6 +40,7 @@ TextLayoutQueue::LayOut(const MPlatform& platform)
 	fLaying.clear();
 	if (!fUpdates.empty()) { platform.PrepareTextBitmaps(fUpdates.data(), fUpdates.size()); }
 	fUpdates.clear();
+	fIsLayingOut = false;
 }
 
 } // namespace Kav

@@ -364,8 +364,9 @@ TextObject::DropBitmap()
 	Invalidate(kStageBoundsFlag);
 	if (fTextMask && !fIsLayoutQueued)
 	{
-		fDisplay.GetTextLayoutQueue().Add(*this);
+		// Before the queue may hand this text over, which clears it.
 		fIsLayoutQueued = true;
+		fDisplay.GetTextLayoutQueue().Add(*this, fDisplay.GetOwner().GetPlatform());
 	}
 }
 

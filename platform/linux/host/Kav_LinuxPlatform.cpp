@@ -382,7 +382,6 @@ LinuxPlatform::PrepareTextBitmaps(const TextBitmapUpdate* updates, size_t count)
 	// Fewer texts are not worth handing over to other threads.
 	const size_t kLeastTexts = 16;
 	if (count < kLeastTexts) { return; }
-	fTextWorkers.Finish();
 	fPreparedBitmaps.clear();
 	for (size_t i = 0; i < count; i++)
 	{

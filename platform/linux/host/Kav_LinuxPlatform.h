@@ -317,11 +317,9 @@ class LinuxPlatform : public MPlatform
 		mutable LinuxNotificationCenter fNotifications;
 		// native.setProperty values by key.
 		mutable std::map<std::string, int> fNativeProperties;
-		// The bitmaps of the last PrepareTextBitmaps, kept for its storage,
-		// which the text threads read until their batch is done: they stop
-		// first.
-		mutable std::vector<LinuxTextBitmap*> fPreparedBitmaps;
 		mutable LinuxTextWorkers fTextWorkers;
+		// The bitmaps of the last PrepareTextBitmaps, kept for its storage.
+		mutable std::vector<LinuxTextBitmap*> fPreparedBitmaps;
 };
 
 } // namespace Kav

@@ -30,12 +30,9 @@ const size_t kBitmapsTaken = 32;
 } // namespace
 
 LinuxTextWorkers::LinuxTextWorkers() :
-	fBatch(0),
-	fWorking(0),
-	fStopping(false),
-	fBitmaps(nullptr),
-	fCount(0),
-	fNext(0)
+	fQueue(),
+	fBusy(0),
+	fStopping(false)
 {
 }
 
@@ -47,17 +44,12 @@ LinuxTextWorkers::~LinuxTextWorkers()
 void
 LinuxTextWorkers::Prepare(LinuxTextBitmap* const* bitmaps, size_t count)
 {
-	Finish();
 	if (count == 0) { return; }
 	Start();
 	if (fThreads.empty()) { return; }
 	for (size_t i = 0; i < count; i++) { bitmaps[i]->SetPending(); }
 	std::lock_guard<std::mutex> lock(fMutex);
-	fBitmaps = bitmaps;
-	fCount = count;
-	fNext = 0;
-	fWorking = fThreads.size();
-	fBatch++;
+	fQueue.insert(fQueue.end(), bitmaps, bitmaps + count);
 	fChanged.notify_all();
 }
 
@@ -66,9 +58,7 @@ LinuxTextWorkers::Finish()
 {
 	std::unique_lock<std::mutex> lock(fMutex);
 	fChanged.wait(lock, [this]
-		{ return fWorking == 0; });
-	fBitmaps = nullptr;
-	fCount = 0;
+		{ return fQueue.empty() && fBusy == 0; });
 }
 
 void
@@ -107,37 +97,33 @@ LinuxTextWorkers::StopAtThreadEnd(void* workers)
 }
 
 // The thread's layout goes before Pango lets its font map go, as it ends.
+// Bitmaps handed over are prepared even when stopping: they wait for it.
 void
 LinuxTextWorkers::Run()
 {
 	std::unique_ptr<LinuxTextLayout> layout;
-	uint64_t done = 0;
+	LinuxTextBitmap* taken[kBitmapsTaken];
 	for (;;)
 	{
+		size_t count = 0;
 		{
 			std::unique_lock<std::mutex> lock(fMutex);
-			fChanged.wait(lock, [this, done]
-				{ return fStopping || fBatch != done; });
-			// A batch handed over is done even when stopping: its bitmaps
-			// wait for it.
-			if (fBatch == done) { return; }
-			done = fBatch;
+			fChanged.wait(lock, [this]
+				{ return fStopping || !fQueue.empty(); });
+			if (fQueue.empty()) { return; }
+			while (count < kBitmapsTaken && !fQueue.empty())
+			{
+				taken[count++] = fQueue.front();
+				fQueue.pop_front();
+			}
+			fBusy++;
 		}
 		if (!layout) { layout.reset(new LinuxTextLayout(std::string(), nullptr)); }
-		Work(*layout);
-		std::lock_guard<std::mutex> lock(fMutex);
-		if (--fWorking == 0) { fChanged.notify_all(); }
-	}
-}
-
-void
-LinuxTextWorkers::Work(LinuxTextLayout& layout)
-{
-	for (size_t first = fNext.fetch_add(kBitmapsTaken); first < fCount; first = fNext.fetch_add(kBitmapsTaken))
-	{
-		size_t end = first + kBitmapsTaken < fCount ? first + kBitmapsTaken : fCount;
-		for (size_t i = first; i < end; i++) { fBitmaps[i]->Prepare(layout); }
+		for (size_t i = 0; i < count; i++) { taken[i]->Prepare(*layout); }
 		LinuxTextBitmap::WakeWaiters();
+		std::lock_guard<std::mutex> lock(fMutex);
+		fBusy--;
+		if (fQueue.empty() && fBusy == 0) { fChanged.notify_all(); }
 	}
 }
 

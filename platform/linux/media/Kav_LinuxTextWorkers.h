@@ -1,8 +1,8 @@
 #ifndef Kav_LinuxTextWorkers_H
 #define Kav_LinuxTextWorkers_H
 
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stddef.h>
 #include <stdint.h>
@@ -30,12 +30,12 @@ class LinuxTextWorkers
 		LinuxTextWorkers& operator=(const LinuxTextWorkers&) = delete;
 
 	public:
-		// Starts preparing every bitmap (each told what to expect) on the
-		// threads and returns at once: the game's thread goes on drawing,
-		// and a bitmap it touches first waits for its own preparation. The
-		// bitmaps' storage must stay until Finish.
+		// Adds the bitmaps (each told what to expect) to the threads' work
+		// and returns at once; may be called again before they are done.
+		// The game's thread goes on, and a bitmap it touches first waits
+		// for its own preparation.
 		void Prepare(LinuxTextBitmap* const* bitmaps, size_t count);
-		// Returns when the last batch is done.
+		// Returns when every bitmap handed over is done.
 		void Finish();
 		void Stop();
 
@@ -43,20 +43,16 @@ class LinuxTextWorkers
 		static void StopAtThreadEnd(void* workers);
 		void Start();
 		void Run();
-		// Prepares bitmaps of the current batch until none is left.
-		void Work(LinuxTextLayout& layout);
 
 	private:
 		std::vector<std::thread> fThreads;
 		std::mutex fMutex;
 		std::condition_variable fChanged;
-		// Counts the batches handed over; a thread works once on each.
-		uint64_t fBatch;
-		size_t fWorking;
+		// The bitmaps handed over and not yet taken, in order.
+		std::deque<LinuxTextBitmap*> fQueue;
+		// Threads preparing what they took.
+		size_t fBusy;
 		bool fStopping;
-		LinuxTextBitmap* const* fBitmaps;
-		size_t fCount;
-		std::atomic<size_t> fNext;
 };
 
 } // namespace Kav

@@ -58,6 +58,16 @@ class TextPixelTest : public GameScreenshotTest
 		int fHeight = 0;
 };
 
+// The games run with the driver's exact sampling while it lives: its default
+// fixed-point sampler rounds a texel apart by where the text sits in its
+// page, which comparisons of texts placed in other slots would see.
+class ExactSampling
+{
+	public:
+		ExactSampling() { setenv("LP_PERF", "no_linear", 1); }
+		~ExactSampling() { unsetenv("LP_PERF"); }
+};
+
 const char* const kScene =
 	"display.setDefault('background', 0, 0, 0)\n"
 	"local t = display.newText('Hello World', 160, 100, native.systemFont, 32)\n"
@@ -244,6 +254,56 @@ TEST_F(TextPixelTest, ManyChangedTextsDrawAsNewOnes)
 	}
 }
 
+// Texts changed in a frame go to the layout thread in runs while the game
+// goes on changing them: texts changed twice in one frame (after their first
+// string was handed over), resized, read back right away (text.width) or
+// removed after they were handed over must draw what texts made with their
+// last strings draw, to the byte.
+TEST_F(TextPixelTest, TextsChangedInRunsDrawAsNewOnes)
+{
+	const char* const kTexts =
+		"display.setDefault('background', 0, 0, 0)\n"
+		"local COUNT, LAST, CHANGING = 240, 3, %s\n"
+		"local function label(i, frame) return tostring((i * 37 + frame * 1009) %% 100000) end\n"
+		"local texts = {}\n"
+		"for i = 1, COUNT do\n"
+		"	local t = display.newText(label(i, CHANGING and 0 or LAST), 2 + 40 * ((i - 1) %% 6),\n"
+		"		2 + 11 * math.floor((i - 1) / 6), native.systemFont, 9)\n"
+		"	t.anchorX, t.anchorY = 0, 0\n"
+		"	texts[i] = t\n"
+		"end\n"
+		"if not CHANGING then\n"
+		"	for i = 7, COUNT, 7 do texts[i].size = 9 + LAST %% 2 end\n"
+		"	for i = 13, COUNT, 13 do texts[i]:removeSelf() end\n"
+		"end\n"
+		"local frame = 0\n"
+		"Runtime:addEventListener('enterFrame', function()\n"
+		"	frame = frame + 1\n"
+		"	if not CHANGING or frame > LAST then return end\n"
+		"	local kept = function(i) return frame < 3 or i %% 13 ~= 0 end\n"
+		"	for i = 1, COUNT do if kept(i) then texts[i].text = 'x' .. label(i, frame + 7) end end\n"
+		"	for i = 1, COUNT do\n"
+		"		if kept(i) then\n"
+		"			texts[i].text = label(i, frame)\n"
+		"			if i %% 7 == 0 then texts[i].size = 9 + frame %% 2 end\n"
+		"			if i %% 11 == 0 then assert(texts[i].width > 0) end\n"
+		"		end\n"
+		"	end\n"
+		"	if frame == 2 then for i = 13, COUNT, 13 do texts[i].text = 'gone'; texts[i]:removeSelf() end end\n"
+		"end)\n";
+	char changed[4096];
+	snprintf(changed, sizeof(changed), kTexts, "true");
+	char direct[4096];
+	snprintf(direct, sizeof(direct), kTexts, "false");
+
+	ExactSampling exact;
+	int lit = 0;
+	int differing = 0;
+	ASSERT_NO_FATAL_FAILURE(CompareChangedWithDirect(changed, direct, lit, differing));
+	EXPECT_GT(lit, 2000);
+	EXPECT_EQ(0, differing);
+}
+
 // Texts with a plain colour fill draw from the shared text pages; a fill
 // with an effect (filter.color: the colour alone, as the plain fill) keeps
 // the text mask. Both make the same product from the same bitmap, so with
@@ -285,7 +345,7 @@ TEST_F(TextPixelTest, TextsFromTheSharedPagesDrawAsMaskedOnes)
 	char paged[4096];
 	snprintf(paged, sizeof(paged), kTexts, "false");
 
-	setenv("LP_PERF", "no_linear", 1);
+	ExactSampling exact;
 	for (const char* config : {
 			 "application = { content = { width = 240, height = 440 } }\n",
 			 "application = { content = { width = 120, height = 220, scale = 'letterbox' } }\n" })
@@ -297,5 +357,4 @@ TEST_F(TextPixelTest, TextsFromTheSharedPagesDrawAsMaskedOnes)
 		EXPECT_GT(lit, 300) << config;
 		EXPECT_EQ(0, differing) << config;
 	}
-	unsetenv("LP_PERF");
 }
