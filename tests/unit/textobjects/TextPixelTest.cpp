@@ -53,6 +53,21 @@ class TextPixelTest : public GameScreenshotTest
 			}
 		}
 
+		// The scene's one %s as true and as false: the two games' last
+		// frames are the same bytes, with more than leastLit pixels lit.
+		void ExpectSameBytesEitherWay(const char* scene, int leastLit, const char* label = "")
+		{
+			char first[4096];
+			snprintf(first, sizeof(first), scene, "true");
+			char second[4096];
+			snprintf(second, sizeof(second), scene, "false");
+			int lit = 0;
+			int differing = 0;
+			ASSERT_NO_FATAL_FAILURE(CompareChangedWithDirect(first, second, lit, differing));
+			EXPECT_GT(lit, leastLit) << label;
+			EXPECT_EQ(0, differing) << label;
+		}
+
 		Screenshot fShot;
 		int fWidth = 0;
 		int fHeight = 0;
@@ -291,17 +306,8 @@ TEST_F(TextPixelTest, TextsChangedInRunsDrawAsNewOnes)
 		"	end\n"
 		"	if frame == 2 then for i = 13, COUNT, 13 do texts[i].text = 'gone'; texts[i]:removeSelf() end end\n"
 		"end)\n";
-	char changed[4096];
-	snprintf(changed, sizeof(changed), kTexts, "true");
-	char direct[4096];
-	snprintf(direct, sizeof(direct), kTexts, "false");
-
 	ExactSampling exact;
-	int lit = 0;
-	int differing = 0;
-	ASSERT_NO_FATAL_FAILURE(CompareChangedWithDirect(changed, direct, lit, differing));
-	EXPECT_GT(lit, 2000);
-	EXPECT_EQ(0, differing);
+	ExpectSameBytesEitherWay(kTexts, 2000);
 }
 
 // Texts with a plain colour fill draw from the shared text pages; a fill
@@ -309,8 +315,7 @@ TEST_F(TextPixelTest, TextsChangedInRunsDrawAsNewOnes)
 // the text mask. Both make the same product from the same bitmap, so with
 // the driver's exact sampling they give the same bytes: at whole-pixel
 // positions, with alpha, scaled, added, overlapping, changed every frame, at
-// content scale 1 and 2. (The driver's default fixed-point sampler rounds a
-// little apart for textures of other sizes: not what is compared here.)
+// content scale 1 and 2.
 TEST_F(TextPixelTest, TextsFromTheSharedPagesDrawAsMaskedOnes)
 {
 	const char* const kTexts =
@@ -340,21 +345,12 @@ TEST_F(TextPixelTest, TextsFromTheSharedPagesDrawAsMaskedOnes)
 		"	texts[1].text = 'Frame ' .. frame\n"
 		"	texts[2].text = 'Counter ' .. frame * 777\n"
 		"end)\n";
-	char masked[4096];
-	snprintf(masked, sizeof(masked), kTexts, "true");
-	char paged[4096];
-	snprintf(paged, sizeof(paged), kTexts, "false");
-
 	ExactSampling exact;
 	for (const char* config : {
 			 "application = { content = { width = 240, height = 440 } }\n",
 			 "application = { content = { width = 120, height = 220, scale = 'letterbox' } }\n" })
 	{
 		Write("config.lua", config);
-		int lit = 0;
-		int differing = 0;
-		CompareChangedWithDirect(masked, paged, lit, differing);
-		EXPECT_GT(lit, 300) << config;
-		EXPECT_EQ(0, differing) << config;
+		ExpectSameBytesEitherWay(kTexts, 300, config);
 	}
 }
