@@ -174,6 +174,12 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	WriteGeometry(*fFillGeometry, fFillCache, contentMatrix, writeFlags, fFillIndices);
 	fillData.fGeometry = fFillGeometry;
 	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
+	// The geometry keeps the texture coordinates from here on; they are made
+	// again whenever they change, so the cache need not hold them.
+	if (writeFlags & kWriteTexCoords)
+	{
+		fFillCache.fTexCoords.Preallocate(0);
+	}
 }
 
 void
