@@ -27,6 +27,9 @@ class RectPath : public ShapePath, public ShapePath::MGeometryWriter
 	public:
 		TesselatorRect& GetRectTesselator() const;
 		bool IsDistorted() const;
+
+	protected:
+		virtual bool KeepsFillVertices() const override { return false; }
 };
 
 } // namespace Kav

@@ -26,6 +26,15 @@
 namespace Kav
 {
 
+// Where paths that do not keep their fill's local vertices make them for a
+// write: reused, so a moving rectangle allocates nothing.
+static VertexCache&
+FillScratch()
+{
+	thread_local VertexCache scratch(nullptr);
+	return scratch;
+}
+
 static const MLuaUserdataAdapter*
 AdapterForTesselator(const TesselatorShape& tesselator)
 {
@@ -141,14 +150,20 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 		return;
 	}
 	bool isTextured = fill->IsTextured();
+	VertexCache& cache = KeepsFillVertices() ? fFillCache : FillScratch();
 	if (IsPathFlag(kFillVertices))
 	{
-		fFillCache.fVertices.Empty();
-		fTesselator->GenerateFill(fFillCache.fVertices);
+		cache.fVertices.Empty();
+		fTesselator->GenerateFill(cache.fVertices);
 		ClearPathFlags(kFillVertices);
 		SetPathFlags(kFillPositions | (isTextured ? kFillTexCoordGeneration : 0));
 		// The colours must follow the new vertex count.
 		GetObserver()->Invalidate(DisplayObject::kColorFlag);
+	}
+	else if (&cache != &fFillCache)
+	{
+		cache.fVertices.Empty();
+		fTesselator->GenerateFill(cache.fVertices);
 	}
 	if (IsPathFlag(kFillIndexGeneration))
 	{
@@ -163,7 +178,7 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	}
 	if (IsPathFlag(kFillTexCoordGeneration))
 	{
-		UpdateFillTexture(fFillCache.fTexCoords, *fill, isTextured);
+		UpdateFillTexture(cache.fTexCoords, *fill, isTextured);
 		ClearPathFlags(kFillTexCoordGeneration);
 		SetPathFlags(kFillTexCoords);
 	}
@@ -171,12 +186,12 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	uint32_t writeFlags = (IsPathFlag(kFillPositions) ? kWritePositions : 0)
 		| (IsPathFlag(kFillTexCoords) ? kWriteTexCoords : 0)
 		| (IsPathFlag(kFillIndices) ? kWriteIndices : 0);
-	WriteGeometry(*fFillGeometry, fFillCache, contentMatrix, writeFlags, fFillIndices);
+	WriteGeometry(*fFillGeometry, cache, contentMatrix, writeFlags, fFillIndices);
 	fillData.fGeometry = fFillGeometry;
 	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
 	// The geometry keeps the texture coordinates from here on; they are made
-	// again whenever they change, so the cache need not hold them.
-	if (writeFlags & kWriteTexCoords)
+	// again whenever they change, so the path need not hold them.
+	if ((writeFlags & kWriteTexCoords) && &cache == &fFillCache)
 	{
 		fFillCache.fTexCoords.Preallocate(0);
 	}

@@ -80,6 +80,10 @@ class ShapePath : public ClosedPath
 		bool SetStrokeVertexColor(int index, uint32_t color);
 
 	protected:
+		// Whether the fill's local vertices are kept between updates. A path
+		// whose tesselator makes them cheaply (a rectangle's four corners)
+		// makes them again for each write instead of holding them.
+		virtual bool KeepsFillVertices() const { return true; }
 		void SetGeometryWriter(MGeometryWriter* writer) { fGeometryWriter = writer; }
 		void UpdateFill(RenderData& fillData, const Matrix& contentMatrix);
 		void UpdateStroke(const Matrix& contentMatrix);

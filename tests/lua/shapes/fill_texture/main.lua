@@ -1,6 +1,7 @@
 -- A fill's texture coordinates stay in its geometry once written: a shape
 -- that only moves keeps its texture, and a texture transform or a new fill
--- given after drawing writes new coordinates.
+-- given after drawing writes new coordinates. A rectangle makes its corners
+-- again for each move, its corner offsets included.
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 
@@ -43,5 +44,15 @@ check.eq(strongest(75, 150), "blue", "moved again, the turned texture stays")
 rect.fill = { type = "gradient", color1 = { 0, 1, 0 }, color2 = { 1, 0, 0 }, direction = "down" }
 check.eq(strongest(100, 133), "green", "a new fill starts at the top")
 check.eq(strongest(100, 167), "red", "and ends at the bottom")
+
+-- 40x40 from 180 to 220 with its top right corner pulled 30 to the right:
+-- (230, 285) is inside the pulled corner only.
+local pulled = display.newRect(200, 300, 40, 40)
+pulled:setFillColor(0, 1, 0)
+pulled.path.x4 = 30
+check.eq(strongest(230, 285), "green", "the pulled corner draws")
+pulled.y = 400
+check.eq(strongest(230, 385), "green", "moved, the corner moves along")
+check(strongest(230, 285) ~= "green", "and leaves nothing behind")
 
 check.done()
