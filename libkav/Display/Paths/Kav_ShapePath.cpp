@@ -79,7 +79,7 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	fStrokeGeometry(nullptr),
 	fStrokeCache(nullptr),
 	fFillIndices(nullptr),
-	fFillCache(allocator),
+	fFillCache(nullptr),
 	fTesselator(tesselator),
 	fGeometryWriter(nullptr),
 	fAdapter(AdapterForTesselator(*tesselator)),
@@ -114,6 +114,7 @@ ShapePath::~ShapePath()
 		delete fStrokeGeometry;
 	}
 	delete fStrokeCache;
+	delete fFillCache;
 	delete fFillIndices;
 	delete fTesselator;
 }
@@ -150,7 +151,8 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 		return;
 	}
 	bool isTextured = fill->IsTextured();
-	VertexCache& cache = KeepsFillVertices() ? fFillCache : FillScratch();
+	bool keepsVertices = KeepsFillVertices();
+	VertexCache& cache = keepsVertices ? FillCache() : FillScratch();
 	if (IsPathFlag(kFillVertices))
 	{
 		cache.fVertices.Empty();
@@ -160,7 +162,7 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 		// The colours must follow the new vertex count.
 		GetObserver()->Invalidate(DisplayObject::kColorFlag);
 	}
-	else if (&cache != &fFillCache)
+	else if (!keepsVertices)
 	{
 		cache.fVertices.Empty();
 		fTesselator->GenerateFill(cache.fVertices);
@@ -191,9 +193,9 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
 	// The geometry keeps the texture coordinates from here on; they are made
 	// again whenever they change, so the path need not hold them.
-	if ((writeFlags & kWriteTexCoords) && &cache == &fFillCache)
+	if ((writeFlags & kWriteTexCoords) && keepsVertices)
 	{
-		fFillCache.fTexCoords.Preallocate(0);
+		cache.fTexCoords.Preallocate(0);
 	}
 }
 
@@ -359,7 +361,7 @@ ShapePath::GetStrokeVertexCount() const
 bool
 ShapePath::SetFillVertexColor(int index, uint32_t color)
 {
-	fFillGeometry->AttachPerVertexColors(&fFillCache.fColors, (unsigned int)GetFillVertexCount());
+	fFillGeometry->AttachPerVertexColors(&FillCache().fColors, (unsigned int)GetFillVertexCount());
 	return index >= 0 && fFillGeometry->SetVertexColor((unsigned int)index, color);
 }
 
@@ -381,6 +383,16 @@ ShapePath::StrokeGeometry()
 		fStrokeCache = new VertexCache(allocator);
 	}
 	return *fStrokeGeometry;
+}
+
+VertexCache&
+ShapePath::FillCache()
+{
+	if (!fFillCache)
+	{
+		fFillCache = new VertexCache(fFillGeometry->GetAllocator());
+	}
+	return *fFillCache;
 }
 
 } // namespace Kav

@@ -98,6 +98,7 @@ class ShapePath : public ClosedPath
 		// Made with the stroke's cache when a stroke or its vertex colours
 		// first need it: most shapes (every image) never have a stroke.
 		Geometry& StrokeGeometry();
+		VertexCache& FillCache();
 
 	private:
 		Geometry* fFillGeometry;
@@ -106,7 +107,9 @@ class ShapePath : public ClosedPath
 		VertexCache* fStrokeCache;
 		// Only indexed meshes have indices: null until they are first made.
 		Array<uint16_t>* fFillIndices;
-		VertexCache fFillCache;
+		// Null until FillCache makes it: a rectangle (every image) holds
+		// neither its fill's vertices nor, without vertex colours, their colours.
+		VertexCache* fFillCache;
 		TesselatorShape* fTesselator;
 		MGeometryWriter* fGeometryWriter;
 		const MLuaUserdataAdapter* fAdapter;
