@@ -30,6 +30,7 @@ class RectPath : public ShapePath, public ShapePath::MGeometryWriter
 
 	protected:
 		virtual bool KeepsFillVertices() const override { return false; }
+		virtual ShapePath::MGeometryWriter* GetGeometryWriter() override { return this; }
 };
 
 } // namespace Kav

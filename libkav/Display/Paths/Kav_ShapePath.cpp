@@ -49,6 +49,12 @@ AdapterForTesselator(const TesselatorShape& tesselator)
 	}
 }
 
+const MLuaUserdataAdapter*
+ShapePath::GetAdapter() const
+{
+	return AdapterForTesselator(*fTesselator);
+}
+
 ShapePath*
 ShapePath::NewCircle(Kav_Allocator* allocator, float radius)
 {
@@ -81,8 +87,6 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	fFillIndices(nullptr),
 	fFillCache(nullptr),
 	fTesselator(tesselator),
-	fGeometryWriter(nullptr),
-	fAdapter(AdapterForTesselator(*tesselator)),
 	fProxy(nullptr),
 	fProxyState(nullptr)
 {
@@ -301,9 +305,9 @@ void
 ShapePath::WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix,
 	uint32_t writeFlags, const Array<uint16_t>* indices)
 {
-	if (fGeometryWriter)
+	if (MGeometryWriter* writer = GetGeometryWriter())
 	{
-		fGeometryWriter->WriteGeometry(geometry, cache, matrix, writeFlags);
+		writer->WriteGeometry(geometry, cache, matrix, writeFlags);
 		return;
 	}
 	UpdateGeometry(geometry, cache, matrix, writeFlags, indices);

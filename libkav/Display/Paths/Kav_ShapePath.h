@@ -54,7 +54,7 @@ class ShapePath : public ClosedPath
 		TesselatorShape& GetTesselator() const { return *fTesselator; }
 
 		// The Lua adapter of the path's kind; null for kinds without one.
-		const MLuaUserdataAdapter* GetAdapter() const { return fAdapter; }
+		const MLuaUserdataAdapter* GetAdapter() const;
 		// Pushes the path's userdata (object.path), made on first use; nil
 		// without an adapter.
 		void PushProxy(lua_State* L);
@@ -84,7 +84,9 @@ class ShapePath : public ClosedPath
 		// whose tesselator makes them cheaply (a rectangle's four corners)
 		// makes them again for each write instead of holding them.
 		virtual bool KeepsFillVertices() const { return true; }
-		void SetGeometryWriter(MGeometryWriter* writer) { fGeometryWriter = writer; }
+		// What writes the caches into the geometries in place of
+		// UpdateGeometry; null for the plain write.
+		virtual MGeometryWriter* GetGeometryWriter() { return nullptr; }
 		void UpdateFill(RenderData& fillData, const Matrix& contentMatrix);
 		void UpdateStroke(const Matrix& contentMatrix);
 		// Texture notices of the paints: their texture coordinates changed.
@@ -111,8 +113,6 @@ class ShapePath : public ClosedPath
 		// neither its fill's vertices nor, without vertex colours, their colours.
 		VertexCache* fFillCache;
 		TesselatorShape* fTesselator;
-		MGeometryWriter* fGeometryWriter;
-		const MLuaUserdataAdapter* fAdapter;
 		LuaUserdataProxy* fProxy;
 		// The main thread of the state that owns the userdata; it outlives
 		// fProxy, which its closing clears.
