@@ -32,37 +32,11 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${BENCH_BUILD:-$root/build-bench-rel}
 runs=${BENCH_RUNS:-5}
 frames=${BENCH_FRAMES:-200}
 scenes=${BENCH_SCENES:-sprites nested transitions texts emitters}
 
-if ! command -v love >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
-	export DEBIAN_FRONTEND=noninteractive
-	apt-get install -y --no-install-recommends love xvfb >/dev/null 2>&1 \
-		|| { apt-get update >/dev/null && apt-get install -y --no-install-recommends love xvfb >/dev/null; }
-fi
-
-if [ ! -f "$build/build.ninja" ]; then
-	cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-if ! ninja -C "$build" orvane orvane-bench-swapcount >"$build/bench-build.log" 2>&1; then
-	cat "$build/bench-build.log" >&2
-	exit 1
-fi
-swapcount=$build/bench/orvane-bench-swapcount.so
-
-# One X server for every run, on a free display it picks itself.
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
-i=0
-while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export ALSOFT_DRIVERS=null
+. "$root/bench/peer/setup.sh"
 
 # A run's output -> "ms cpu peak-kb move" (move is - where the scene has none).
 fields() {

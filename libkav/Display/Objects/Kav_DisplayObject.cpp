@@ -59,7 +59,7 @@ DisplayObject::DisplayObject() :
 	fTransform(),
 	fStageBounds(),
 	fProxy(nullptr),
-	fFocusId(nullptr),
+	fRare(nullptr),
 	fName("DisplayObject"),
 	fAnchorX(0.0f),
 	fAnchorY(0.0f),
@@ -67,10 +67,7 @@ DisplayObject::DisplayObject() :
 	fProperties(kDefaultProperties),
 	fAlpha(255),
 	fAlphaCumulative(255),
-	fListenerMask(0),
-	fMask(nullptr),
-	fMaskUniform(nullptr),
-	fExtensions(nullptr)
+	fListenerMask(0)
 {
 }
 
@@ -83,10 +80,33 @@ DisplayObject::~DisplayObject()
 	{
 		stage->DropFocus(*this);
 	}
-	QueueRelease(fMaskUniform);
-	delete fMask;
-	delete fExtensions;
+	if (fRare)
+	{
+		QueueRelease(fRare->fMaskUniform);
+		delete fRare->fMask;
+		delete fRare->fExtensions;
+		delete fRare;
+	}
 	DetachProxy();
+}
+
+DisplayObject::RareFields&
+DisplayObject::Rare()
+{
+	if (!fRare)
+	{
+		fRare = new RareFields();
+	}
+	return *fRare;
+}
+
+void
+DisplayObject::SetFocusId(const void* id)
+{
+	if (id || fRare)
+	{
+		Rare().fFocusId = id;
+	}
 }
 
 // ----------------------------------------------------------------------------
@@ -110,12 +130,12 @@ DisplayObject::UpdateTransform(const Matrix& parentContentMatrix)
 void
 DisplayObject::Prepare(const Display& display)
 {
-	if (IsDirty(kMaskUniformFlag) && fMask)
+	if (IsDirty(kMaskUniformFlag) && GetMask())
 	{
 		Matrix m;
-		ComputeMaskMatrix(m, fContentMatrix, *fMask);
-		m.ToGLMatrix3x3(fMaskUniform->GetData());
-		fMaskUniform->Invalidate();
+		ComputeMaskMatrix(m, fContentMatrix, *GetMask());
+		m.ToGLMatrix3x3(GetMaskUniform()->GetData());
+		GetMaskUniform()->Invalidate();
 	}
 	fDirtyFlags &= ~kMaskUniformFlag;
 }
@@ -128,9 +148,9 @@ DisplayObject::Translate(float dx, float dy)
 		return;
 	}
 	fTransform.Translate(dx, dy);
-	if (fExtensions)
+	if (GetExtensions())
 	{
-		fExtensions->DidMove(false);
+		GetExtensions()->DidMove(false);
 	}
 	Invalidate(kGeometryFlag | kTransformFlag | kMaskUniformFlag);
 }
@@ -171,9 +191,9 @@ DisplayObject::Rotate(float deltaDegrees)
 		return;
 	}
 	fTransform.Rotate(deltaDegrees);
-	if (fExtensions)
+	if (GetExtensions())
 	{
-		fExtensions->DidMove(true);
+		GetExtensions()->DidMove(true);
 	}
 	Invalidate(kTransformFlag | kStageBoundsFlag | kMaskUniformFlag);
 }
@@ -202,7 +222,7 @@ DisplayObject::InitProxy(lua_State* L)
 	if (!fProxy)
 	{
 		fProxy = new LuaProxy(L, *this, ProxyVTable(), "DisplayObject");
-		fProxy->SetExtensionsDelegate(fExtensions);
+		fProxy->SetExtensionsDelegate(GetExtensions());
 	}
 	fDefinedLocation.Take(L);
 }
@@ -256,16 +276,16 @@ DisplayObject::AsGroupObject() const
 void
 DisplayObject::WillDraw(Renderer& renderer) const
 {
-	if (fMask)
+	if (GetMask())
 	{
-		renderer.PushMask(fMask->GetPaint()->GetTexture(), fMaskUniform);
+		renderer.PushMask(GetMask()->GetPaint()->GetTexture(), GetMaskUniform());
 	}
 }
 
 void
 DisplayObject::DidDraw(Renderer& renderer) const
 {
-	if (fMask)
+	if (GetMask())
 	{
 		renderer.PopMask();
 	}
@@ -318,7 +338,7 @@ void
 DisplayObject::Invalidate(uint16_t flags)
 {
 	// Without a mask there is no mask matrix to rebuild.
-	if (!fMask)
+	if (!GetMask())
 	{
 		flags &= ~kMaskUniformFlag;
 	}
@@ -434,7 +454,7 @@ DisplayObject::SetHitTestMasked(bool value)
 		return;
 	}
 	SetProperty(kIsHitTestMasked, value);
-	if (fMask)
+	if (GetMask())
 	{
 		fDirtyFlags |= kStageBoundsFlag;
 		InvalidateAncestorBounds();
@@ -555,15 +575,18 @@ DisplayObject::AnchorsAreCentred() const
 void
 DisplayObject::SetExtensions(MDisplayObjectExtensions* extensions)
 {
-	if (extensions == fExtensions)
+	if (extensions == GetExtensions())
 	{
 		return;
 	}
 	RemoveExtensions();
-	fExtensions = extensions;
+	if (extensions)
+	{
+		Rare().fExtensions = extensions;
+	}
 	if (fProxy)
 	{
-		fProxy->SetExtensionsDelegate(fExtensions);
+		fProxy->SetExtensionsDelegate(extensions);
 	}
 }
 
@@ -574,8 +597,11 @@ DisplayObject::RemoveExtensions()
 	{
 		fProxy->SetExtensionsDelegate(nullptr);
 	}
-	delete fExtensions;
-	fExtensions = nullptr;
+	if (fRare)
+	{
+		delete fRare->fExtensions;
+		fRare->fExtensions = nullptr;
+	}
 }
 
 Vertex2
@@ -878,10 +904,10 @@ void
 DisplayObject::GetMaskedSelfBounds(Rect& out) const
 {
 	GetSelfBounds(out);
-	if (fMask && IsProperty(kIsHitTestMasked))
+	if (GetMask() && IsProperty(kIsHitTestMasked))
 	{
 		Rect maskBounds;
-		fMask->GetSelfBounds(maskBounds);
+		GetMask()->GetSelfBounds(maskBounds);
 		out.Intersect(maskBounds);
 	}
 }
@@ -897,24 +923,25 @@ DisplayObject::DidSetMask(BitmapMask* mask, Uniform* uniform)
 void
 DisplayObject::SetMask(Kav_Allocator* allocator, BitmapMask* mask)
 {
-	if (mask == fMask)
+	if (mask == GetMask())
 	{
 		return;
 	}
-	delete fMask;
-	fMask = mask;
+	RareFields& rare = Rare();
+	delete rare.fMask;
+	rare.fMask = mask;
 	if (mask)
 	{
-		if (!fMaskUniform)
+		if (!rare.fMaskUniform)
 		{
-			fMaskUniform = new Uniform(allocator, Uniform::kMat3);
+			rare.fMaskUniform = new Uniform(allocator, Uniform::kMat3);
 		}
-		DidSetMask(mask, fMaskUniform);
+		DidSetMask(mask, rare.fMaskUniform);
 	}
-	else if (fMaskUniform)
+	else if (rare.fMaskUniform)
 	{
-		QueueRelease(fMaskUniform);
-		fMaskUniform = nullptr;
+		QueueRelease(rare.fMaskUniform);
+		rare.fMaskUniform = nullptr;
 		DidSetMask(nullptr, nullptr);
 	}
 	Invalidate(kMaskUniformFlag | kStageBoundsFlag);
@@ -923,18 +950,18 @@ DisplayObject::SetMask(Kav_Allocator* allocator, BitmapMask* mask)
 void
 DisplayObject::SetMaskGeometricProperty(int kind, float value)
 {
-	if (!fMask || value == GetMaskGeometricProperty(kind))
+	if (!GetMask() || value == GetMaskGeometricProperty(kind))
 	{
 		return;
 	}
-	fMask->GetTransform().SetProperty(kind, value);
+	GetMask()->GetTransform().SetProperty(kind, value);
 	Invalidate(kMaskUniformFlag | kStageBoundsFlag);
 }
 
 float
 DisplayObject::GetMaskGeometricProperty(int kind) const
 {
-	return fMask ? fMask->GetTransform().GetProperty(kind) : 0.0f;
+	return GetMask() ? GetMask()->GetTransform().GetProperty(kind) : 0.0f;
 }
 
 void
@@ -954,17 +981,17 @@ DisplayObject::ComputeMaskMatrix(Matrix& out, const Matrix& content, const Bitma
 bool
 DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 {
-	if (!fMask)
+	if (!GetMask())
 	{
 		return true;
 	}
 	Matrix toMask(matrix);
-	toMask.Prepend(fMask->GetTransform().GetMatrix(nullptr));
+	toMask.Prepend(GetMask()->GetTransform().GetMatrix(nullptr));
 	Matrix inverse;
 	toMask.Invert(inverse);
 	Vertex2 point = { x, y };
 	inverse.Apply(point);
-	const PlatformBitmap* bitmap = fMask->GetPaint()->GetBitmap();
+	const PlatformBitmap* bitmap = GetMask()->GetPaint()->GetBitmap();
 	if (!bitmap)
 	{
 		return false;
@@ -980,7 +1007,7 @@ DisplayObject::HitTestMask(const Matrix& matrix, float x, float y) const
 	int row = (int)maskY;
 	const StageObject* stage = GetStage();
 	Kav_Allocator* allocator = stage ? stage->GetScene().GetDisplay().GetAllocator() : nullptr;
-	return fMask->HitTest(allocator, column, row);
+	return GetMask()->HitTest(allocator, column, row);
 }
 
 void

@@ -171,8 +171,8 @@ class DisplayObject : public MLuaProxyOwner
 
 		// Takes ownership of the mask; null removes the current one.
 		void SetMask(Kav_Allocator* allocator, BitmapMask* mask);
-		BitmapMask* GetMask() const { return fMask; }
-		Uniform* GetMaskUniform() const { return fMaskUniform; }
+		BitmapMask* GetMask() const { return fRare ? fRare->fMask : nullptr; }
+		Uniform* GetMaskUniform() const { return fRare ? fRare->fMaskUniform : nullptr; }
 		// Kinds 0 x, 1 y, 2 xScale, 3 yScale, 4 rotation of the mask's
 		// transform; 0 and no change without a mask.
 		void SetMaskGeometricProperty(int kind, float value);
@@ -206,7 +206,7 @@ class DisplayObject : public MLuaProxyOwner
 		void SetSyncingFromBody(bool value) { SetProperty(kIsSyncingFromBody, value); }
 
 		// The physics body's glue and its property table; null without a body.
-		MDisplayObjectExtensions* GetExtensions() const { return fExtensions; }
+		MDisplayObjectExtensions* GetExtensions() const { return fRare ? fRare->fExtensions : nullptr; }
 		// Takes extensions made above the display (a set before is deleted) and
 		// installs them in the proxy.
 		void SetExtensions(MDisplayObjectExtensions* extensions);
@@ -243,8 +243,8 @@ class DisplayObject : public MLuaProxyOwner
 		void QueueRelease(CPUResource* resource) const;
 
 		// The touch this object holds per-touch focus for; null when none.
-		const void* GetFocusId() const { return fFocusId; }
-		void SetFocusId(const void* id) { fFocusId = id; }
+		const void* GetFocusId() const { return fRare ? fRare->fFocusId : nullptr; }
+		void SetFocusId(const void* id);
 
 		uint8_t GetListenerMask() const { return fListenerMask; }
 		bool HasListener(uint8_t mask) const { return (fListenerMask & mask) != 0; }
@@ -276,12 +276,25 @@ class DisplayObject : public MLuaProxyOwner
 		Transform& GetTransformForWrite() { return fTransform; }
 
 	private:
+		// What few objects have: a touch's focus, a mask, a physics body.
+		struct RareFields
+		{
+				const void* fFocusId = nullptr;
+				BitmapMask* fMask = nullptr;
+				Uniform* fMaskUniform = nullptr;
+				MDisplayObjectExtensions* fExtensions = nullptr;
+		};
+
+		// Made on first need: most objects (every plain image) never do.
+		RareFields& Rare();
+
+	private:
 		GroupObject* fParent;
 		Matrix fContentMatrix;
 		mutable Transform fTransform;
 		Rect fStageBounds;
 		LuaProxy* fProxy;
-		const void* fFocusId;
+		RareFields* fRare;
 		const char* fName;
 		LuaLocation fDefinedLocation;
 		LuaLocation fLastChangeLocation;
@@ -292,9 +305,6 @@ class DisplayObject : public MLuaProxyOwner
 		uint8_t fAlpha;
 		uint8_t fAlphaCumulative;
 		uint8_t fListenerMask;
-		BitmapMask* fMask;
-		Uniform* fMaskUniform;
-		MDisplayObjectExtensions* fExtensions;
 };
 
 } // namespace Kav

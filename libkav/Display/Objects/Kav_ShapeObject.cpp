@@ -30,10 +30,9 @@ IsOfType(const Paint* paint, Paint::Type type)
 ShapeObject::ShapeObject(ShapePath* path) :
 	DisplayObject(),
 	fFillData(),
-	fStrokeData(nullptr),
+	fStroke(nullptr),
 	fPath(path),
 	fFillShader(nullptr),
-	fStrokeShader(nullptr),
 	fHasSheetFill(IsOfType(path->GetFill(), Paint::kImageSheet))
 {
 	fPath->SetObserver(this);
@@ -43,17 +42,17 @@ ShapeObject::ShapeObject(ShapePath* path) :
 ShapeObject::~ShapeObject()
 {
 	delete fPath;
-	delete fStrokeData;
+	delete fStroke;
 }
 
 RenderData*
 ShapeObject::StrokeData()
 {
-	if (!fStrokeData && fPath->GetStroke())
+	if (!fStroke && fPath->GetStroke())
 	{
-		fStrokeData = new RenderData();
+		fStroke = new Stroke();
 	}
-	return fStrokeData;
+	return fStroke ? &fStroke->fData : nullptr;
 }
 
 // A new matrix rewrites positions; the outlines stay.
@@ -114,10 +113,13 @@ ShapeObject::Prepare(const Display& display)
 			fFillShader->Prepare(fFillData, width, height, mode);
 		}
 		Paint* stroke = fPath->GetStroke();
-		fStrokeShader = stroke && fStrokeData ? stroke->GetShader(*factory) : nullptr;
-		if (fStrokeShader)
+		if (fStroke)
 		{
-			fStrokeShader->Prepare(*fStrokeData, width, height, mode);
+			fStroke->fShader = stroke ? stroke->GetShader(*factory) : nullptr;
+		}
+		if (fStroke && fStroke->fShader)
+		{
+			fStroke->fShader->Prepare(fStroke->fData, width, height, mode);
 		}
 		SetValid(kProgramFlag);
 	}
@@ -135,9 +137,9 @@ ShapeObject::Draw(Renderer& renderer) const
 	{
 		fFillShader->Draw(renderer, fFillData);
 	}
-	if (fStrokeShader && fPath->IsStrokeVisible())
+	if (fStroke && fStroke->fShader && fPath->IsStrokeVisible())
 	{
-		fStrokeShader->Draw(renderer, *fStrokeData);
+		fStroke->fShader->Draw(renderer, fStroke->fData);
 	}
 }
 
@@ -182,7 +184,7 @@ ShapeObject::HitTest(float x, float y)
 		return true;
 	}
 	return fPath->GetStroke() && (fPath->IsStrokeVisible() || isHitTestable)
-		&& fStrokeData && fStrokeData->fGeometry && fStrokeData->fGeometry->HitTest(x, y);
+		&& fStroke && fStroke->fData.fGeometry && fStroke->fData.fGeometry->HitTest(x, y);
 }
 
 const LuaProxyVTable&
@@ -263,9 +265,9 @@ ShapeObject::SetStroke(Paint* paint)
 {
 	DisplayObject::Invalidate(FlagsForPaintChange(fPath->GetStroke(), paint));
 	fPath->SetStroke(paint);
-	if (fStrokeData)
+	if (fStroke)
 	{
-		fStrokeData->ClearPaint();
+		fStroke->fData.ClearPaint();
 	}
 }
 

@@ -71,13 +71,20 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 		RenderData* StrokeData();
 
 	private:
+		// The stroke's draw record and the shader that draws it.
+		struct Stroke
+		{
+				RenderData fData;
+				Shader* fShader = nullptr;
+		};
+
+	private:
 		RenderData fFillData;
 		// Most shapes (every image) never have a stroke: its record is made
 		// on first need, so they do not carry it.
-		RenderData* fStrokeData;
+		Stroke* fStroke;
 		ShapePath* fPath;
 		Shader* fFillShader;
-		Shader* fStrokeShader;
 		// The fill is an image sheet's frame, which may be trimmed.
 		bool fHasSheetFill;
 };

@@ -38,8 +38,7 @@ Paint::Paint(const SharedPtr<TextureResource>& texture) :
 	fEffect(NULL),
 	fObserver(NULL),
 	fTexture(texture),
-	fProxy(NULL),
-	fProxyState(NULL)
+	fProxy(NULL)
 {
 }
 
@@ -51,7 +50,8 @@ Paint::~Paint()
 	// Lua may still hold the userdata: it stays, inert, until collected.
 	if (fProxy)
 	{
-		fProxy->Invalidate(fProxyState);
+		fProxy->fUserdata->Invalidate(fProxy->fState);
+		delete fProxy;
 	}
 }
 

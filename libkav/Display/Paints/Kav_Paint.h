@@ -126,12 +126,22 @@ class Paint
 		// Lua collected the userdata: a later push makes a new one.
 		void ClearProxy()
 		{
+			delete fProxy;
 			fProxy = NULL;
-			fProxyState = NULL;
 		}
 
 	protected:
 		void SetType(Type type) { fType = static_cast<uint8_t>(type); }
+
+	private:
+		// The paint's userdata and the main thread of the state that owns it,
+		// which outlives the userdata (its closing clears it). Made when a
+		// script first reads the paint: most paints (every image's) never are.
+		struct Proxy
+		{
+				LuaUserdataProxy* fUserdata;
+				lua_State* fState;
+		};
 
 	private:
 		void InvalidateObserver(uint16_t flags) const;
@@ -146,10 +156,7 @@ class Paint
 		Shader* fEffect;
 		MPaintObserver* fObserver;
 		SharedPtr<TextureResource> fTexture;
-		LuaUserdataProxy* fProxy;
-		// The main thread of the state that owns the userdata; it outlives
-		// fProxy, which its closing clears.
-		lua_State* fProxyState;
+		Proxy* fProxy;
 };
 
 } // namespace Kav

@@ -249,11 +249,10 @@ Paint::PushProxy(lua_State* L)
 	if (!fProxy)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
-		fProxyState = context ? context->L() : L;
-		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(&GetObjectProxyVTable());
+		fProxy = new Proxy{ LuaUserdataProxy::New(L, this), context ? context->L() : L };
+		fProxy->fUserdata->SetAdapter(&GetObjectProxyVTable());
 	}
-	fProxy->Push(L);
+	fProxy->fUserdata->Push(L);
 }
 
 } // namespace Kav

@@ -16,7 +16,6 @@ RectPath::NewRect(Kav_Allocator* allocator, float width, float height)
 RectPath::RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator) :
 	ShapePath(allocator, tesselator)
 {
-	SetGeometryWriter(this);
 }
 
 TesselatorRect&

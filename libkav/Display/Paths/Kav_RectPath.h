@@ -27,6 +27,10 @@ class RectPath : public ShapePath, public ShapePath::MGeometryWriter
 	public:
 		TesselatorRect& GetRectTesselator() const;
 		bool IsDistorted() const;
+
+	protected:
+		virtual bool KeepsFillVertices() const override { return false; }
+		virtual ShapePath::MGeometryWriter* GetGeometryWriter() override { return this; }
 };
 
 } // namespace Kav

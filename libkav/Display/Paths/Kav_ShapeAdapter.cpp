@@ -131,7 +131,8 @@ ShapeAdapter::WillFinalize(const LuaUserdataProxy& sender) const
 void
 ShapePath::PushProxy(lua_State* L)
 {
-	if (!fAdapter)
+	const MLuaUserdataAdapter* adapter = GetAdapter();
+	if (!adapter)
 	{
 		lua_pushnil(L);
 		return;
@@ -141,7 +142,7 @@ ShapePath::PushProxy(lua_State* L)
 		LuaContext* context = LuaContext::GetContext(L);
 		fProxyState = context ? context->L() : L;
 		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(fAdapter);
+		fProxy->SetAdapter(adapter);
 	}
 	fProxy->Push(L);
 }

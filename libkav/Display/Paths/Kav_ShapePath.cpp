@@ -26,6 +26,15 @@
 namespace Kav
 {
 
+// Where paths that do not keep their fill's local vertices make them for a
+// write: reused, so a moving rectangle allocates nothing.
+static VertexCache&
+FillScratch()
+{
+	thread_local VertexCache scratch(nullptr);
+	return scratch;
+}
+
 static const MLuaUserdataAdapter*
 AdapterForTesselator(const TesselatorShape& tesselator)
 {
@@ -38,6 +47,12 @@ AdapterForTesselator(const TesselatorShape& tesselator)
 		case Tesselator::kTypeMesh: return &ShapeAdapterMesh::Constant();
 		default: return nullptr;
 	}
+}
+
+const MLuaUserdataAdapter*
+ShapePath::GetAdapter() const
+{
+	return AdapterForTesselator(*fTesselator);
 }
 
 ShapePath*
@@ -70,10 +85,8 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	fStrokeGeometry(nullptr),
 	fStrokeCache(nullptr),
 	fFillIndices(nullptr),
-	fFillCache(allocator),
+	fFillCache(nullptr),
 	fTesselator(tesselator),
-	fGeometryWriter(nullptr),
-	fAdapter(AdapterForTesselator(*tesselator)),
 	fProxy(nullptr),
 	fProxyState(nullptr)
 {
@@ -105,6 +118,7 @@ ShapePath::~ShapePath()
 		delete fStrokeGeometry;
 	}
 	delete fStrokeCache;
+	delete fFillCache;
 	delete fFillIndices;
 	delete fTesselator;
 }
@@ -141,14 +155,21 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 		return;
 	}
 	bool isTextured = fill->IsTextured();
+	bool keepsVertices = KeepsFillVertices();
+	VertexCache& cache = keepsVertices ? FillCache() : FillScratch();
 	if (IsPathFlag(kFillVertices))
 	{
-		fFillCache.fVertices.Empty();
-		fTesselator->GenerateFill(fFillCache.fVertices);
+		cache.fVertices.Empty();
+		fTesselator->GenerateFill(cache.fVertices);
 		ClearPathFlags(kFillVertices);
 		SetPathFlags(kFillPositions | (isTextured ? kFillTexCoordGeneration : 0));
 		// The colours must follow the new vertex count.
 		GetObserver()->Invalidate(DisplayObject::kColorFlag);
+	}
+	else if (!keepsVertices)
+	{
+		cache.fVertices.Empty();
+		fTesselator->GenerateFill(cache.fVertices);
 	}
 	if (IsPathFlag(kFillIndexGeneration))
 	{
@@ -163,7 +184,7 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	}
 	if (IsPathFlag(kFillTexCoordGeneration))
 	{
-		UpdateFillTexture(fFillCache.fTexCoords, *fill, isTextured);
+		UpdateFillTexture(cache.fTexCoords, *fill, isTextured);
 		ClearPathFlags(kFillTexCoordGeneration);
 		SetPathFlags(kFillTexCoords);
 	}
@@ -171,9 +192,15 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	uint32_t writeFlags = (IsPathFlag(kFillPositions) ? kWritePositions : 0)
 		| (IsPathFlag(kFillTexCoords) ? kWriteTexCoords : 0)
 		| (IsPathFlag(kFillIndices) ? kWriteIndices : 0);
-	WriteGeometry(*fFillGeometry, fFillCache, contentMatrix, writeFlags, fFillIndices);
+	WriteGeometry(*fFillGeometry, cache, contentMatrix, writeFlags, fFillIndices);
 	fillData.fGeometry = fFillGeometry;
 	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
+	// The geometry keeps the texture coordinates from here on; they are made
+	// again whenever they change, so the path need not hold them.
+	if ((writeFlags & kWriteTexCoords) && keepsVertices)
+	{
+		cache.fTexCoords.Preallocate(0);
+	}
 }
 
 void
@@ -278,9 +305,9 @@ void
 ShapePath::WriteGeometry(Geometry& geometry, const VertexCache& cache, const Matrix& matrix,
 	uint32_t writeFlags, const Array<uint16_t>* indices)
 {
-	if (fGeometryWriter)
+	if (MGeometryWriter* writer = GetGeometryWriter())
 	{
-		fGeometryWriter->WriteGeometry(geometry, cache, matrix, writeFlags);
+		writer->WriteGeometry(geometry, cache, matrix, writeFlags);
 		return;
 	}
 	UpdateGeometry(geometry, cache, matrix, writeFlags, indices);
@@ -338,7 +365,7 @@ ShapePath::GetStrokeVertexCount() const
 bool
 ShapePath::SetFillVertexColor(int index, uint32_t color)
 {
-	fFillGeometry->AttachPerVertexColors(&fFillCache.fColors, (unsigned int)GetFillVertexCount());
+	fFillGeometry->AttachPerVertexColors(&FillCache().fColors, (unsigned int)GetFillVertexCount());
 	return index >= 0 && fFillGeometry->SetVertexColor((unsigned int)index, color);
 }
 
@@ -360,6 +387,16 @@ ShapePath::StrokeGeometry()
 		fStrokeCache = new VertexCache(allocator);
 	}
 	return *fStrokeGeometry;
+}
+
+VertexCache&
+ShapePath::FillCache()
+{
+	if (!fFillCache)
+	{
+		fFillCache = new VertexCache(fFillGeometry->GetAllocator());
+	}
+	return *fFillCache;
 }
 
 } // namespace Kav

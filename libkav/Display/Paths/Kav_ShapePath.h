@@ -54,7 +54,7 @@ class ShapePath : public ClosedPath
 		TesselatorShape& GetTesselator() const { return *fTesselator; }
 
 		// The Lua adapter of the path's kind; null for kinds without one.
-		const MLuaUserdataAdapter* GetAdapter() const { return fAdapter; }
+		const MLuaUserdataAdapter* GetAdapter() const;
 		// Pushes the path's userdata (object.path), made on first use; nil
 		// without an adapter.
 		void PushProxy(lua_State* L);
@@ -80,7 +80,13 @@ class ShapePath : public ClosedPath
 		bool SetStrokeVertexColor(int index, uint32_t color);
 
 	protected:
-		void SetGeometryWriter(MGeometryWriter* writer) { fGeometryWriter = writer; }
+		// Whether the fill's local vertices are kept between updates. A path
+		// whose tesselator makes them cheaply (a rectangle's four corners)
+		// makes them again for each write instead of holding them.
+		virtual bool KeepsFillVertices() const { return true; }
+		// What writes the caches into the geometries in place of
+		// UpdateGeometry; null for the plain write.
+		virtual MGeometryWriter* GetGeometryWriter() { return nullptr; }
 		void UpdateFill(RenderData& fillData, const Matrix& contentMatrix);
 		void UpdateStroke(const Matrix& contentMatrix);
 		// Texture notices of the paints: their texture coordinates changed.
@@ -94,6 +100,7 @@ class ShapePath : public ClosedPath
 		// Made with the stroke's cache when a stroke or its vertex colours
 		// first need it: most shapes (every image) never have a stroke.
 		Geometry& StrokeGeometry();
+		VertexCache& FillCache();
 
 	private:
 		Geometry* fFillGeometry;
@@ -102,10 +109,10 @@ class ShapePath : public ClosedPath
 		VertexCache* fStrokeCache;
 		// Only indexed meshes have indices: null until they are first made.
 		Array<uint16_t>* fFillIndices;
-		VertexCache fFillCache;
+		// Null until FillCache makes it: a rectangle (every image) holds
+		// neither its fill's vertices nor, without vertex colours, their colours.
+		VertexCache* fFillCache;
 		TesselatorShape* fTesselator;
-		MGeometryWriter* fGeometryWriter;
-		const MLuaUserdataAdapter* fAdapter;
 		LuaUserdataProxy* fProxy;
 		// The main thread of the state that owns the userdata; it outlives
 		// fProxy, which its closing clears.
