@@ -105,7 +105,7 @@ PushCaptureImage(lua_State* L, Display& display, BitmapPaint* paint, float& text
 		return nullptr;
 	}
 	image->SetFill(paint);
-	image->SetName("ImageObject");
+	image->SetTypeName(DisplayObject::kImageObjectName);
 	if (display.GetDefaults().IsV1Compatibility())
 	{
 		image->Translate(0.5f * width, 0.5f * height);

@@ -67,7 +67,7 @@ LuaLibDisplay::PushImage(lua_State* L, const Vertex2* topLeft, BitmapPaint* pain
 	RectObject* rect = NewImageRect(L, topLeft, paint, display, parent, width, height);
 	if (rect)
 	{
-		rect->SetName("ImageObject");
+		rect->SetTypeName(DisplayObject::kImageObjectName);
 	}
 	return rect;
 }

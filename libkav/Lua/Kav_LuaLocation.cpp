@@ -5,16 +5,18 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Kav
 {
 
-// A chunk name and its short form (lua_Debug's short_src), kept for the
-// process: there are only as many as the game has source files.
+// A chunk name, its short form (lua_Debug's short_src) and its number, kept
+// for the process: there are only as many as the game has source files.
 struct LuaLocation::Chunk
 {
 		std::string source;
 		std::string shortSource;
+		uint32_t number;
 };
 
 namespace
@@ -29,6 +31,14 @@ Chunks()
 	return *sChunks;
 }
 
+// The chunks by number less one.
+std::vector<const LuaLocation::Chunk*>&
+ChunksByNumber()
+{
+	static std::vector<const LuaLocation::Chunk*>* sChunks = new std::vector<const LuaLocation::Chunk*>;
+	return *sChunks;
+}
+
 const LuaLocation::Chunk*
 FindChunk(lua_State* L, const char* source)
 {
@@ -40,7 +50,9 @@ FindChunk(lua_State* L, const char* source)
 		{
 			return nullptr;
 		}
-		slot.reset(new LuaLocation::Chunk{ source, ar.short_src });
+		std::vector<const LuaLocation::Chunk*>& numbered = ChunksByNumber();
+		slot.reset(new LuaLocation::Chunk{ source, ar.short_src, static_cast<uint32_t>(numbered.size() + 1) });
+		numbered.push_back(slot.get());
 	}
 	return slot.get();
 }
@@ -69,7 +81,7 @@ LuaLocation::Take(lua_State* L)
 	}
 	if (chunk)
 	{
-		fChunk = chunk;
+		fChunk = chunk->number;
 		fLine = line;
 	}
 }
@@ -79,7 +91,7 @@ LuaLocation::Push(lua_State* L) const
 {
 	if (fChunk)
 	{
-		lua_pushfstring(L, "%s:%d: ", fChunk->shortSource.c_str(), fLine);
+		lua_pushfstring(L, "%s:%d: ", ChunksByNumber()[fChunk - 1]->shortSource.c_str(), static_cast<int>(fLine));
 	}
 	else
 	{

@@ -25,7 +25,7 @@ ContainerObject::ContainerObject(Kav_Allocator* allocator, StageObject* stage, f
 {
 	Invalidate(kContainerSizeFlag);
 	SetProperty(kIsAnchorChildren, true);
-	SetName("ContainerObject");
+	SetTypeName(kContainerObjectName);
 }
 
 // A frame in flight may still read the uniform: it waits in the release queue.

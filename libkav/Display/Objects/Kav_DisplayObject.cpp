@@ -60,14 +60,14 @@ DisplayObject::DisplayObject() :
 	fStageBounds(),
 	fProxy(nullptr),
 	fRare(nullptr),
-	fName("DisplayObject"),
 	fAnchorX(0.0f),
 	fAnchorY(0.0f),
 	fDirtyFlags(kDefaultDirtyFlags),
 	fProperties(kDefaultProperties),
 	fAlpha(255),
 	fAlphaCumulative(255),
-	fListenerMask(0)
+	fListenerMask(0),
+	fTypeName(kDisplayObjectName)
 {
 }
 
@@ -98,6 +98,27 @@ DisplayObject::Rare()
 		fRare = new RareFields();
 	}
 	return *fRare;
+}
+
+const char*
+DisplayObject::GetName() const
+{
+	static const char* const kTypeNames[kNumTypeNames] = {
+		"DisplayObject",
+		"GroupObject",
+		"StageObject",
+		"ContainerObject",
+		"ShapeObject",
+		"ImageObject",
+		"TextObject",
+		"EmbossedTextObject",
+		"LineObject",
+		"SpriteObject",
+		"SnapshotObject",
+		"EmitterObject",
+		"ParticleSystemObject",
+	};
+	return fRare && fRare->fName ? fRare->fName : kTypeNames[fTypeName];
 }
 
 void

@@ -100,6 +100,26 @@ class DisplayObject : public MLuaProxyOwner
 			kNumGeometricProperties
 		};
 
+		// What "_type" answers for each kind of object.
+		enum TypeName
+		{
+			kDisplayObjectName = 0,
+			kGroupObjectName,
+			kStageObjectName,
+			kContainerObjectName,
+			kShapeObjectName,
+			kImageObjectName,
+			kTextObjectName,
+			kEmbossedTextObjectName,
+			kLineObjectName,
+			kSpriteObjectName,
+			kSnapshotObjectName,
+			kEmitterObjectName,
+			kParticleSystemObjectName,
+
+			kNumTypeNames
+		};
+
 		static const float kEpsilon;
 
 	public:
@@ -250,8 +270,11 @@ class DisplayObject : public MLuaProxyOwner
 		bool HasListener(uint8_t mask) const { return (fListenerMask & mask) != 0; }
 		void SetHasListener(uint8_t mask, bool value);
 
-		const char* GetName() const { return fName; }
-		void SetName(const char* name) { fName = name; }
+		// The kind's name, a byte in the object; another name (a test's) goes
+		// to the rarely used block.
+		const char* GetName() const;
+		void SetName(const char* name) { Rare().fName = name; }
+		void SetTypeName(TypeName name) { fTypeName = static_cast<uint8_t>(name); }
 		const LuaLocation& GetDefinedLocation() const { return fDefinedLocation; }
 		const LuaLocation& GetLastChangeLocation() const { return fLastChangeLocation; }
 		// Takes the calling Lua location (luaL_where) when it is not empty.
@@ -276,9 +299,11 @@ class DisplayObject : public MLuaProxyOwner
 		Transform& GetTransformForWrite() { return fTransform; }
 
 	private:
-		// What few objects have: a touch's focus, a mask, a physics body.
+		// What few objects have: a touch's focus, a mask, a physics body, a
+		// name.
 		struct RareFields
 		{
+				const char* fName = nullptr;
 				const void* fFocusId = nullptr;
 				BitmapMask* fMask = nullptr;
 				Uniform* fMaskUniform = nullptr;
@@ -295,7 +320,6 @@ class DisplayObject : public MLuaProxyOwner
 		Rect fStageBounds;
 		LuaProxy* fProxy;
 		RareFields* fRare;
-		const char* fName;
 		LuaLocation fDefinedLocation;
 		LuaLocation fLastChangeLocation;
 		float fAnchorX;
@@ -305,6 +329,7 @@ class DisplayObject : public MLuaProxyOwner
 		uint8_t fAlpha;
 		uint8_t fAlphaCumulative;
 		uint8_t fListenerMask;
+		uint8_t fTypeName;
 };
 
 } // namespace Kav

@@ -32,7 +32,7 @@ EmbossedTextObject::EmbossedTextObject(Display& display, const char* text, Platf
 	fHighlightIsDefault(true),
 	fShadowIsDefault(true)
 {
-	SetName("EmbossedTextObject");
+	SetTypeName(kEmbossedTextObjectName);
 }
 
 EmbossedTextObject::~EmbossedTextObject()

@@ -108,7 +108,7 @@ EmitterObject::EmitterObject() :
 	fState(kPlaying)
 {
 	std::fill(fParameters, fParameters + kNumParameters, 0.0f);
-	SetName("EmitterObject");
+	SetTypeName(kEmitterObjectName);
 }
 
 EmitterObject::~EmitterObject()

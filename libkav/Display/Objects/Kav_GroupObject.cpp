@@ -17,7 +17,7 @@ GroupObject::GroupObject(Kav_Allocator* allocator, StageObject* stage) :
 	fChildren(allocator),
 	fOffscreenOwner(nullptr)
 {
-	SetName("GroupObject");
+	SetTypeName(kGroupObjectName);
 }
 
 // Children go while this group is still whole: their destructors reach the

@@ -29,7 +29,7 @@ LineObject::LineObject(OpenPath* path) :
 	fAnchorSegments(false)
 {
 	fPath->SetObserver(this);
-	SetName("LineObject");
+	SetTypeName(kLineObjectName);
 }
 
 LineObject::~LineObject()

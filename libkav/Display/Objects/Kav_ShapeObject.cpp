@@ -32,11 +32,10 @@ ShapeObject::ShapeObject(ShapePath* path) :
 	fFillData(),
 	fStroke(nullptr),
 	fPath(path),
-	fFillShader(nullptr),
-	fHasSheetFill(IsOfType(path->GetFill(), Paint::kImageSheet))
+	fFillShader(nullptr)
 {
 	fPath->SetObserver(this);
-	SetName("ShapeObject");
+	SetTypeName(kShapeObjectName);
 }
 
 ShapeObject::~ShapeObject()
@@ -154,18 +153,14 @@ ShapeObject::GetSelfBounds(Rect& out) const
 void
 ShapeObject::DidUpdateTransform(Matrix& contentMatrix)
 {
-	// Other fills never move: their path and paint stay out of the cache.
-	if (!fHasSheetFill)
+	// Other fills never move. The paint's own type, read without a virtual
+	// call, keeps the test cheap for every moved image.
+	const Paint* fill = fPath->GetFill();
+	if (!fill || fill->GetType() != Paint::kImageSheet)
 	{
 		return;
 	}
-	Paint* fill = GetFill();
-	Paint* sheetPaint = fill ? fill->AsPaint(Paint::kImageSheet) : nullptr;
-	if (!sheetPaint)
-	{
-		return;
-	}
-	const ImageFrame* frame = static_cast<ImageSheetPaint*>(sheetPaint)->GetImageFrame();
+	const ImageFrame* frame = static_cast<const ImageSheetPaint*>(fill)->GetImageFrame();
 	if (!frame || !frame->IsTrimmed())
 	{
 		return;
@@ -249,8 +244,7 @@ ShapeObject::SetFill(Paint* paint)
 	{
 		flags |= kGeometryFlag;
 	}
-	fHasSheetFill = IsOfType(paint, Paint::kImageSheet);
-	if (fHasSheetFill || IsOfType(old, Paint::kImageSheet))
+	if (IsOfType(paint, Paint::kImageSheet) || IsOfType(old, Paint::kImageSheet))
 	{
 		flags |= kGeometryFlag;
 		fPath->SetPathFlags(ClosedPath::kFillTexCoordGeneration);

@@ -85,8 +85,6 @@ class ShapeObject : public DisplayObject, public MPaintObserver
 		Stroke* fStroke;
 		ShapePath* fPath;
 		Shader* fFillShader;
-		// The fill is an image sheet's frame, which may be trimmed.
-		bool fHasSheetFill;
 };
 
 } // namespace Kav

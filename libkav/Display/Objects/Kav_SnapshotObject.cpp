@@ -41,7 +41,7 @@ SnapshotObject::SnapshotObject(Kav_Allocator* allocator, Display& display, float
 	fInvalidation(kGroupTarget),
 	fCanvasMode(kAppendMode)
 {
-	SetName("SnapshotObject");
+	SetTypeName(kSnapshotObjectName);
 }
 
 SnapshotObject::~SnapshotObject()

@@ -53,7 +53,7 @@ SpriteObject::SpriteObject(Kav_Allocator* allocator, RectPath* path, const Image
 	fAccumulatedTime(0.0f),
 	fSpriteFlags(0)
 {
-	SetName("SpriteObject");
+	SetTypeName(kSpriteObjectName);
 }
 
 // The path does not own the fill (the sprite's paints are its own): it lets

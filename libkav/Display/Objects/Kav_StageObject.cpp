@@ -16,7 +16,7 @@ StageObject::StageObject(Kav_Allocator* allocator, Scene& scene) :
 	fFocusObject(nullptr),
 	fFocusList(allocator)
 {
-	SetName("StageObject");
+	SetTypeName(kStageObjectName);
 }
 
 StageObject::~StageObject()

@@ -68,7 +68,7 @@ TextObject::TextObject(Display& display, const char* text, PlatformFont* font,
 	SetFill(Paint::NewColor(display.GetAllocator(), display.GetTextureFactory().GetDefault(), kColorWhite));
 	RebuildBitmap();
 	SetHitTestMasked(false);
-	SetName("TextObject");
+	SetTypeName(kTextObjectName);
 }
 
 TextObject::~TextObject()

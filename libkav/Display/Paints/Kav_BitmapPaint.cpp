@@ -79,23 +79,18 @@ BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture) :
 
 BitmapPaint::BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height) :
 	Paint(texture),
-	fTransform(nullptr),
 	fWidth(width),
 	fHeight(height)
 {
 	SetType(kBitmap);
 }
 
-BitmapPaint::~BitmapPaint()
-{
-	delete fTransform;
-}
-
 const Transform&
 BitmapPaint::TextureTransform() const
 {
 	static const Transform kIdentity;
-	return fTransform ? *fTransform : kIdentity;
+	const RareFields* rare = GetRare();
+	return rare && rare->fTextureTransform ? *rare->fTextureTransform : kIdentity;
 }
 
 Paint*
@@ -132,11 +127,12 @@ BitmapPaint::GetBitmap() const
 void
 BitmapPaint::SetTransformProperty(int kind, float value)
 {
-	if (!fTransform)
+	RareFields& rare = Rare();
+	if (!rare.fTextureTransform)
 	{
-		fTransform = new Transform();
+		rare.fTextureTransform = new Transform();
 	}
-	fTransform->SetProperty(kind, value);
+	rare.fTextureTransform->SetProperty(kind, value);
 	Invalidate(kTextureTransformFlag);
 }
 

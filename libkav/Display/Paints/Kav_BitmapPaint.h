@@ -47,7 +47,6 @@ class BitmapPaint : public Paint
 		// width and height are the source's size in pixels where it differs
 		// from the texture's (image sheets).
 		BitmapPaint(const SharedPtr<TextureResource>& texture, uint32_t width, uint32_t height);
-		virtual ~BitmapPaint();
 
 	public:
 		virtual Paint* AsPaint(Type type) override;
@@ -70,9 +69,6 @@ class BitmapPaint : public Paint
 		const Transform& TextureTransform() const;
 
 	private:
-		// Made when a script first moves the texture: most paints (every
-		// image's) keep the identity and do not carry it. Null is the identity.
-		Transform* fTransform;
 		uint32_t fWidth;
 		uint32_t fHeight;
 };

@@ -7,6 +7,7 @@
 #include "Kav_ShaderData.h"
 #include "Kav_ShaderFactory.h"
 #include "Kav_TextureResource.h"
+#include "Kav_Transform.h"
 
 #include "Kav_RenderData.h"
 
@@ -35,10 +36,9 @@ Paint::Paint(const SharedPtr<TextureResource>& texture) :
 	fPremultiplied(1),
 	fType(kColor),
 	fDirtyFlags(kBlendFlag),
-	fEffect(NULL),
 	fObserver(NULL),
 	fTexture(texture),
-	fProxy(NULL)
+	fRare(nullptr)
 {
 }
 
@@ -46,12 +46,38 @@ Paint::Paint(const SharedPtr<TextureResource>& texture) :
 // observer.
 Paint::~Paint()
 {
-	delete fEffect;
-	// Lua may still hold the userdata: it stays, inert, until collected.
-	if (fProxy)
+	if (!fRare)
 	{
-		fProxy->fUserdata->Invalidate(fProxy->fState);
-		delete fProxy;
+		return;
+	}
+	delete fRare->fEffect;
+	fRare->fEffect = nullptr;
+	// Lua may still hold the userdata: it stays, inert, until collected.
+	if (fRare->fUserdata)
+	{
+		fRare->fUserdata->Invalidate(fRare->fState);
+	}
+	delete fRare->fTextureTransform;
+	delete fRare;
+}
+
+Paint::RareFields&
+Paint::Rare()
+{
+	if (!fRare)
+	{
+		fRare = new RareFields;
+	}
+	return *fRare;
+}
+
+void
+Paint::ClearProxy()
+{
+	if (fRare)
+	{
+		fRare->fUserdata = nullptr;
+		fRare->fState = nullptr;
 	}
 }
 
@@ -69,7 +95,8 @@ Paint::UpdatePaint(RenderData& data)
 
 	if (fDirtyFlags & kUniformsFlag)
 	{
-		ShaderData* shaderData = fEffect ? fEffect->GetData() : NULL;
+		Shader* effect = GetEffect();
+		ShaderData* shaderData = effect ? effect->GetData() : NULL;
 		Uniform** slots[ShaderData::kNumData] = {
 			&data.fUserUniform0, &data.fUserUniform1, &data.fUserUniform2, &data.fUserUniform3
 		};
@@ -112,7 +139,8 @@ Paint::GetObjectProxyVTable() const
 int
 Paint::PushEffectProxy(lua_State* L)
 {
-	return fEffect ? fEffect->PushProxy(L) : 0;
+	Shader* effect = GetEffect();
+	return effect ? effect->PushProxy(L) : 0;
 }
 
 void
@@ -182,7 +210,8 @@ Paint::SetBlendEquation(RenderTypes::_BlendEquation equation)
 void
 Paint::SetEffect(Shader* effect)
 {
-	if (effect == fEffect)
+	Shader* old = GetEffect();
+	if (effect == old)
 	{
 		return;
 	}
@@ -192,15 +221,15 @@ Paint::SetEffect(Shader* effect)
 		fDirtyFlags |= usesUniforms ? kUniformsFlag : kUserDataFlag;
 		InvalidateObserver(usesUniforms ? kObserverPaintFlag : kObserverColorFlag);
 	}
-	if (fEffect && fEffect->UsesUniforms())
+	if (old && old->UsesUniforms())
 	{
 		fDirtyFlags |= kUniformsFlag;
 		InvalidateObserver(kObserverPaintFlag);
 	}
 	InvalidateObserver(kObserverPaintFlag | kObserverProgramFlag);
 
-	delete fEffect;
-	fEffect = effect;
+	delete old;
+	Rare().fEffect = effect;
 	if (effect)
 	{
 		effect->SetPaint(this);
@@ -210,9 +239,10 @@ Paint::SetEffect(Shader* effect)
 Shader*
 Paint::GetShader(ShaderFactory& factory) const
 {
-	if (fEffect)
+	Shader* effect = GetEffect();
+	if (effect)
 	{
-		return fEffect;
+		return effect;
 	}
 	return IsTextured() ? factory.GetDefaultShader() : factory.GetDefaultColorShader();
 }
@@ -270,7 +300,8 @@ Paint::UpdateColor(Geometry& geometry, uint8_t objectAlpha)
 	}
 
 	const float* userData = NULL;
-	ShaderData* shaderData = fEffect ? fEffect->GetData() : NULL;
+	Shader* effect = GetEffect();
+	ShaderData* shaderData = effect ? effect->GetData() : NULL;
 	if (shaderData && (fDirtyFlags & kUserDataFlag))
 	{
 		userData = shaderData->GetVertexData();

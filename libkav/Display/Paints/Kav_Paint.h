@@ -98,7 +98,7 @@ class Paint
 
 		// Takes ownership; the previous effect is deleted.
 		void SetEffect(Shader* effect);
-		Shader* GetEffect() const { return fEffect; }
+		Shader* GetEffect() const { return fRare ? fRare->fEffect : nullptr; }
 		// The effect, else the factory's default textured or colour shader.
 		Shader* GetShader(ShaderFactory& factory) const;
 
@@ -124,24 +124,26 @@ class Paint
 		// Pushes the paint's userdata, made on first use.
 		void PushProxy(lua_State* L);
 		// Lua collected the userdata: a later push makes a new one.
-		void ClearProxy()
+		void ClearProxy();
+
+	protected:
+		// What few paints use: an effect, a moved texture's transform (bitmap
+		// paints), the paint's userdata and the main thread of the state that
+		// owns it, which outlives the userdata (its closing clears it). Made on
+		// first need: an image's paint never is.
+		struct RareFields
 		{
-			delete fProxy;
-			fProxy = NULL;
-		}
+				Shader* fEffect = nullptr;
+				// Null is the identity.
+				Transform* fTextureTransform = nullptr;
+				LuaUserdataProxy* fUserdata = nullptr;
+				lua_State* fState = nullptr;
+		};
 
 	protected:
 		void SetType(Type type) { fType = static_cast<uint8_t>(type); }
-
-	private:
-		// The paint's userdata and the main thread of the state that owns it,
-		// which outlives the userdata (its closing clears it). Made when a
-		// script first reads the paint: most paints (every image's) never are.
-		struct Proxy
-		{
-				LuaUserdataProxy* fUserdata;
-				lua_State* fState;
-		};
+		const RareFields* GetRare() const { return fRare; }
+		RareFields& Rare();
 
 	private:
 		void InvalidateObserver(uint16_t flags) const;
@@ -153,10 +155,9 @@ class Paint
 		uint8_t fPremultiplied;
 		uint8_t fType;
 		uint8_t fDirtyFlags;
-		Shader* fEffect;
 		MPaintObserver* fObserver;
 		SharedPtr<TextureResource> fTexture;
-		Proxy* fProxy;
+		RareFields* fRare;
 };
 
 } // namespace Kav

@@ -246,13 +246,15 @@ PaintAdapter::GetHash(lua_State* L) const
 void
 Paint::PushProxy(lua_State* L)
 {
-	if (!fProxy)
+	RareFields& rare = Rare();
+	if (!rare.fUserdata)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
-		fProxy = new Proxy{ LuaUserdataProxy::New(L, this), context ? context->L() : L };
-		fProxy->fUserdata->SetAdapter(&GetObjectProxyVTable());
+		rare.fUserdata = LuaUserdataProxy::New(L, this);
+		rare.fState = context ? context->L() : L;
+		rare.fUserdata->SetAdapter(&GetObjectProxyVTable());
 	}
-	fProxy->fUserdata->Push(L);
+	rare.fUserdata->Push(L);
 }
 
 } // namespace Kav

@@ -32,7 +32,7 @@ ParticleSystemObject::ParticleSystemObject() :
 	fWorldSerial(0),
 	fSolver(nullptr)
 {
-	SetName("ParticleSystemObject");
+	SetTypeName(kParticleSystemObjectName);
 }
 
 ParticleSystemObject::~ParticleSystemObject()
