@@ -19,7 +19,6 @@ static const char kClassKey[] = "_class";
 LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className) :
 	fOwner(&owner),
 	fDelegate(&delegate),
-	fExtensionsDelegate(nullptr),
 	fTableRef(kNoRef)
 {
 	LuaProxy** block = static_cast<LuaProxy**>(lua_newuserdata(L, sizeof(LuaProxy*)));

@@ -1,6 +1,8 @@
 #ifndef Kav_LuaProxy_H
 #define Kav_LuaProxy_H
 
+#include "Kav_MLuaProxyOwner.h"
+
 struct lua_State;
 
 namespace Kav
@@ -8,7 +10,6 @@ namespace Kav
 
 class DisplayObject;
 class LuaProxyVTable;
-class MLuaProxyOwner;
 
 // Ties one native owner to the Lua table that scripts see as the object. The
 // table holds the proxy in a "Proxy" userdata under _proxy and stays alive
@@ -24,7 +25,7 @@ class LuaProxy
 	public:
 		// Creates the proxy table; leaves nothing on the stack.
 		LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className);
-		virtual ~LuaProxy();
+		~LuaProxy();
 
 		LuaProxy(const LuaProxy&) = delete;
 		LuaProxy& operator=(const LuaProxy&) = delete;
@@ -59,8 +60,8 @@ class LuaProxy
 		MLuaProxyOwner* GetProxyOwner() const { return fOwner; }
 		void ClearProxyOwner() { fOwner = nullptr; }
 		const LuaProxyVTable& Delegate() const { return *fDelegate; }
-		const LuaProxyVTable* GetExtensionsDelegate() const { return fExtensionsDelegate; }
-		void SetExtensionsDelegate(const LuaProxyVTable* delegate) { fExtensionsDelegate = delegate; }
+		// The owner answers it: a proxy, one per object, does not carry it.
+		const LuaProxyVTable* GetExtensionsDelegate() const { return fOwner ? fOwner->GetExtensionsDelegate() : nullptr; }
 		bool HasTableRef() const { return fTableRef != kNoRef; }
 
 	private:
@@ -74,7 +75,6 @@ class LuaProxy
 
 		MLuaProxyOwner* fOwner;
 		const LuaProxyVTable* fDelegate;
-		const LuaProxyVTable* fExtensionsDelegate;
 		int fTableRef;
 };
 

@@ -7,6 +7,7 @@ namespace Kav
 {
 
 class LuaProxy;
+class LuaProxyVTable;
 
 // The native side of a Lua proxy table: display objects implement it as a
 // secondary base so that proxies and property tables reach them.
@@ -18,6 +19,9 @@ class MLuaProxyOwner
 		virtual LuaProxy* GetProxy() const = 0;
 		// Clears the proxy's owner pointer and forgets the proxy.
 		virtual void DetachProxy() = 0;
+		// The table of extra keys (a physics body's) consulted around the
+		// proxy's own; none by default.
+		virtual const LuaProxyVTable* GetExtensionsDelegate() const { return nullptr; }
 
 	protected:
 		~MLuaProxyOwner() {}

@@ -243,7 +243,6 @@ DisplayObject::InitProxy(lua_State* L)
 	if (!fProxy)
 	{
 		fProxy = new LuaProxy(L, *this, ProxyVTable(), "DisplayObject");
-		fProxy->SetExtensionsDelegate(GetExtensions());
 	}
 	fDefinedLocation.Take(L);
 }
@@ -252,6 +251,12 @@ LuaProxy*
 DisplayObject::GetProxy() const
 {
 	return fProxy;
+}
+
+const LuaProxyVTable*
+DisplayObject::GetExtensionsDelegate() const
+{
+	return GetExtensions();
 }
 
 void
@@ -605,19 +610,11 @@ DisplayObject::SetExtensions(MDisplayObjectExtensions* extensions)
 	{
 		Rare().fExtensions = extensions;
 	}
-	if (fProxy)
-	{
-		fProxy->SetExtensionsDelegate(extensions);
-	}
 }
 
 void
 DisplayObject::RemoveExtensions()
 {
-	if (fProxy)
-	{
-		fProxy->SetExtensionsDelegate(nullptr);
-	}
 	if (fRare)
 	{
 		delete fRare->fExtensions;

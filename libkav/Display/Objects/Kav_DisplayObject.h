@@ -151,6 +151,7 @@ class DisplayObject : public MLuaProxyOwner
 		virtual void InitProxy(lua_State* L) override;
 		virtual LuaProxy* GetProxy() const override;
 		virtual void DetachProxy() override;
+		virtual const LuaProxyVTable* GetExtensionsDelegate() const override;
 
 		virtual void DidInsertIntoParent(lua_State* L, GroupObject& parent);
 		virtual void DidRemoveFromParent(lua_State* L, GroupObject& parent);
