@@ -3,6 +3,7 @@
 #include "Kav_RenderTypes.h"
 
 #include <math.h>
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 
@@ -71,6 +72,7 @@ Geometry::Geometry(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCoun
 	fVerticesAllocated(vertexCount),
 	fIndicesAllocated(indexCount),
 	fStoredOnGPU(storedOnGPU),
+	fVerticesInline(false),
 	fPerVertexColors(NULL),
 	fVertexData(NULL),
 	fIndexData(NULL),
@@ -86,6 +88,7 @@ Geometry::Geometry(const Geometry& other) :
 	fVerticesAllocated(other.fVerticesAllocated),
 	fIndicesAllocated(other.fIndicesAllocated),
 	fStoredOnGPU(other.fStoredOnGPU),
+	fVerticesInline(false),
 	fPerVertexColors(NULL),
 	fVertexData(NULL),
 	fIndexData(NULL),
@@ -106,6 +109,32 @@ Geometry::Geometry(const Geometry& other) :
 Geometry::~Geometry()
 {
 	Deallocate();
+}
+
+Geometry*
+Geometry::NewWithVertices(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCount, bool storedOnGPU)
+{
+	void* block = Kav_CheckedMalloc(sizeof(Geometry) + vertexCount * sizeof(Vertex));
+	Geometry* result = ::new (block) Geometry(allocator, mode, 0, 0, storedOnGPU);
+	if (vertexCount > 0)
+	{
+		result->fVerticesAllocated = vertexCount;
+		result->fVertexData = reinterpret_cast<Vertex*>(result + 1);
+		result->fVerticesInline = true;
+	}
+	return result;
+}
+
+void*
+Geometry::operator new(size_t size)
+{
+	return Kav_CheckedMalloc(size);
+}
+
+void
+Geometry::operator delete(void* block)
+{
+	free(block);
 }
 
 CPUResource::_ResourceType
@@ -131,7 +160,11 @@ Geometry::Allocate()
 void
 Geometry::Deallocate()
 {
-	free(fVertexData);
+	if (!fVerticesInline)
+	{
+		free(fVertexData);
+	}
+	fVerticesInline = false;
 	fVertexData = NULL;
 	free(fIndexData);
 	fIndexData = NULL;
@@ -165,8 +198,12 @@ Geometry::Resize(unsigned int vertexCount, unsigned int indexCount, bool keepCon
 		{
 			memcpy(vertices, fVertexData, fVerticesUsed * sizeof(Vertex));
 		}
-		free(fVertexData);
+		if (!fVerticesInline)
+		{
+			free(fVertexData);
+		}
 	}
+	fVerticesInline = false;
 	if (fIndexData)
 	{
 		if (keepContents && indices)

@@ -49,6 +49,15 @@ class Geometry : public CPUResource
 
 		Geometry& operator=(const Geometry&) = delete;
 
+		// The header and its vertices in one block, for the geometry an object
+		// makes once (a shape's fill): one allocation instead of two. Growing
+		// it moves the vertices to a block of their own.
+		static Geometry* NewWithVertices(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCount, bool storedOnGPU);
+
+		// Every geometry comes from malloc, so a shared block goes whole.
+		static void* operator new(size_t size);
+		static void operator delete(void* block);
+
 	public:
 		virtual _ResourceType GetType() const;
 		virtual void Allocate();
@@ -90,6 +99,8 @@ class Geometry : public CPUResource
 		unsigned int fVerticesAllocated;
 		unsigned int fIndicesAllocated;
 		bool fStoredOnGPU;
+		// The vertices follow the header in its own block.
+		bool fVerticesInline;
 		Array<uint32_t>* fPerVertexColors;
 		Vertex* fVertexData;
 		uint16_t* fIndexData;

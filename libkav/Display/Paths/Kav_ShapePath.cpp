@@ -91,7 +91,7 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	fProxyState(nullptr)
 {
 	Geometry::_Mode fillMode = (Geometry::_Mode)tesselator->GetFillPrimitive();
-	fFillGeometry = new Geometry(allocator, fillMode, tesselator->GetFillVertexCount(), 0,
+	fFillGeometry = Geometry::NewWithVertices(allocator, fillMode, tesselator->GetFillVertexCount(),
 		fillMode == Geometry::kIndexedTriangles);
 }
 

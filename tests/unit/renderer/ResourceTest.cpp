@@ -92,6 +92,41 @@ TEST(Geometry, ResizeAppendAndCopy)
 	EXPECT_EQ(7.0f, empty.GetVertexData()[0].y);
 }
 
+// The vertices share the header's block until the geometry grows; each
+// block is freed once (the sanitizer build checks).
+TEST(Geometry, VerticesInTheHeadersBlockMoveOutWhenItGrows)
+{
+	Geometry* fixed = Geometry::NewWithVertices(NULL, Geometry::kTriangleStrip, 4, false);
+	EXPECT_EQ(4u, fixed->GetVerticesAllocated());
+	EXPECT_EQ(reinterpret_cast<const char*>(fixed) + sizeof(Geometry), reinterpret_cast<const char*>(fixed->GetVertexData()));
+	for (int i = 0; i < 4; i++)
+	{
+		fixed->Append(MakeVertex(float(i), 1));
+	}
+	Geometry copy(*fixed);
+	EXPECT_NE(fixed->GetVertexData(), copy.GetVertexData());
+	EXPECT_EQ(3.0f, copy.GetVertexData()[3].x);
+	delete fixed;
+
+	Geometry* grown = Geometry::NewWithVertices(NULL, Geometry::kTriangleStrip, 4, false);
+	for (int i = 0; i < 5; i++)
+	{
+		grown->Append(MakeVertex(float(i), 2));
+	}
+	EXPECT_EQ(8u, grown->GetVerticesAllocated());
+	EXPECT_EQ(3.0f, grown->GetVertexData()[3].x);
+	EXPECT_EQ(4.0f, grown->GetVertexData()[4].x);
+	grown->Resize(2, 0, false);
+	EXPECT_EQ(2u, grown->GetVerticesAllocated());
+	delete grown;
+
+	Geometry* empty = Geometry::NewWithVertices(NULL, Geometry::kTriangles, 0, false);
+	EXPECT_EQ(NULL, empty->GetVertexData());
+	empty->Append(MakeVertex(7, 7));
+	EXPECT_EQ(7.0f, empty->GetVertexData()[0].y);
+	delete empty;
+}
+
 TEST(Geometry, VertexLayoutIsTheGLLayout)
 {
 	EXPECT_EQ(44u, sizeof(Geometry::Vertex));
