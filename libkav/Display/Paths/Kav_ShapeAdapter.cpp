@@ -137,14 +137,15 @@ ShapePath::PushProxy(lua_State* L)
 		lua_pushnil(L);
 		return;
 	}
-	if (!fProxy)
+	RareFields& rare = Rare();
+	if (!rare.fProxy)
 	{
 		LuaContext* context = LuaContext::GetContext(L);
-		fProxyState = context ? context->L() : L;
-		fProxy = LuaUserdataProxy::New(L, this);
-		fProxy->SetAdapter(adapter);
+		rare.fProxyState = context ? context->L() : L;
+		rare.fProxy = LuaUserdataProxy::New(L, this);
+		rare.fProxy->SetAdapter(adapter);
 	}
-	fProxy->Push(L);
+	rare.fProxy->Push(L);
 }
 
 } // namespace Kav

@@ -82,13 +82,8 @@ ShapePath::NewMesh(Kav_Allocator* allocator, int mode)
 ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 	ClosedPath(),
 	fFillGeometry(nullptr),
-	fStrokeGeometry(nullptr),
-	fStrokeCache(nullptr),
-	fFillIndices(nullptr),
-	fFillCache(nullptr),
 	fTesselator(tesselator),
-	fProxy(nullptr),
-	fProxyState(nullptr)
+	fRare(nullptr)
 {
 	Geometry::_Mode fillMode = (Geometry::_Mode)tesselator->GetFillPrimitive();
 	fFillGeometry = Geometry::NewWithVertices(allocator, fillMode, tesselator->GetFillVertexCount(),
@@ -99,27 +94,32 @@ ShapePath::ShapePath(Kav_Allocator* allocator, TesselatorShape* tesselator) :
 ShapePath::~ShapePath()
 {
 	// Lua may still hold the userdata: it stays, inert, until collected.
-	if (fProxy)
+	if (fRare && fRare->fProxy)
 	{
-		fProxy->Invalidate(fProxyState);
+		fRare->fProxy->Invalidate(fRare->fProxyState);
 	}
+	Geometry* strokeGeometry = StrokeGeometryIfMade();
 	MPaintObserver* observer = GetObserver();
 	if (observer)
 	{
 		observer->QueueRelease(fFillGeometry);
-		if (fStrokeGeometry)
+		if (strokeGeometry)
 		{
-			observer->QueueRelease(fStrokeGeometry);
+			observer->QueueRelease(strokeGeometry);
 		}
 	}
 	else
 	{
 		delete fFillGeometry;
-		delete fStrokeGeometry;
+		delete strokeGeometry;
 	}
-	delete fStrokeCache;
-	delete fFillCache;
-	delete fFillIndices;
+	if (fRare)
+	{
+		delete fRare->fStrokeCache;
+		delete fRare->fFillCache;
+		delete fRare->fFillIndices;
+		delete fRare;
+	}
 	delete fTesselator;
 }
 
@@ -173,12 +173,13 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	}
 	if (IsPathFlag(kFillIndexGeneration))
 	{
-		if (!fFillIndices)
+		RareFields& rare = Rare();
+		if (!rare.fFillIndices)
 		{
-			fFillIndices = new Array<uint16_t>(fFillGeometry->GetAllocator());
+			rare.fFillIndices = new Array<uint16_t>(fFillGeometry->GetAllocator());
 		}
-		fFillIndices->Empty();
-		fTesselator->GenerateFillIndices(*fFillIndices);
+		rare.fFillIndices->Empty();
+		fTesselator->GenerateFillIndices(*rare.fFillIndices);
 		ClearPathFlags(kFillIndexGeneration | kFillIndices);
 		SetPathFlags(kFillIndices);
 	}
@@ -192,7 +193,7 @@ ShapePath::UpdateFill(RenderData& fillData, const Matrix& contentMatrix)
 	uint32_t writeFlags = (IsPathFlag(kFillPositions) ? kWritePositions : 0)
 		| (IsPathFlag(kFillTexCoords) ? kWriteTexCoords : 0)
 		| (IsPathFlag(kFillIndices) ? kWriteIndices : 0);
-	WriteGeometry(*fFillGeometry, cache, contentMatrix, writeFlags, fFillIndices);
+	WriteGeometry(*fFillGeometry, cache, contentMatrix, writeFlags, FillIndices());
 	fillData.fGeometry = fFillGeometry;
 	ClearPathFlags(kFillPositions | kFillTexCoords | kFillIndices);
 	// The geometry keeps the texture coordinates from here on; they are made
@@ -215,7 +216,7 @@ ShapePath::UpdateStroke(const Matrix& contentMatrix)
 	fTesselator->SetInnerWidth(GetInnerStrokeWidth());
 	fTesselator->SetOuterWidth(GetOuterStrokeWidth());
 	Geometry& geometry = StrokeGeometry();
-	VertexCache& cache = *fStrokeCache;
+	VertexCache& cache = *fRare->fStrokeCache;
 	if (IsPathFlag(kStrokeVertices))
 	{
 		cache.fVertices.Empty();
@@ -320,9 +321,10 @@ ShapePath::UpdateResources(Renderer& renderer) const
 	{
 		renderer.QueueUpdate(fFillGeometry);
 	}
-	if (IsStrokeVisible() && fStrokeGeometry && fStrokeGeometry->GetStoredOnGPU())
+	Geometry* strokeGeometry = StrokeGeometryIfMade();
+	if (IsStrokeVisible() && strokeGeometry && strokeGeometry->GetStoredOnGPU())
 	{
-		renderer.QueueUpdate(fStrokeGeometry);
+		renderer.QueueUpdate(strokeGeometry);
 	}
 }
 
@@ -358,7 +360,8 @@ ShapePath::GetFillVertexCount() const
 int
 ShapePath::GetStrokeVertexCount() const
 {
-	unsigned int allocated = fStrokeGeometry ? fStrokeGeometry->GetVerticesAllocated() : 0;
+	const Geometry* strokeGeometry = StrokeGeometryIfMade();
+	unsigned int allocated = strokeGeometry ? strokeGeometry->GetVerticesAllocated() : 0;
 	return allocated ? (int)allocated : fTesselator->GetStrokeVertexCount();
 }
 
@@ -373,30 +376,42 @@ bool
 ShapePath::SetStrokeVertexColor(int index, uint32_t color)
 {
 	Geometry& geometry = StrokeGeometry();
-	geometry.AttachPerVertexColors(&fStrokeCache->fColors, (unsigned int)GetStrokeVertexCount());
+	geometry.AttachPerVertexColors(&fRare->fStrokeCache->fColors, (unsigned int)GetStrokeVertexCount());
 	return index >= 0 && geometry.SetVertexColor((unsigned int)index, color);
 }
 
 Geometry&
 ShapePath::StrokeGeometry()
 {
-	if (!fStrokeGeometry)
+	RareFields& rare = Rare();
+	if (!rare.fStrokeGeometry)
 	{
 		Kav_Allocator* allocator = fFillGeometry->GetAllocator();
-		fStrokeGeometry = new Geometry(allocator, Geometry::kTriangleStrip, fTesselator->GetStrokeVertexCount(), 0, false);
-		fStrokeCache = new VertexCache(allocator);
+		rare.fStrokeGeometry = new Geometry(allocator, Geometry::kTriangleStrip, fTesselator->GetStrokeVertexCount(), 0, false);
+		rare.fStrokeCache = new VertexCache(allocator);
 	}
-	return *fStrokeGeometry;
+	return *rare.fStrokeGeometry;
 }
 
 VertexCache&
 ShapePath::FillCache()
 {
-	if (!fFillCache)
+	RareFields& rare = Rare();
+	if (!rare.fFillCache)
 	{
-		fFillCache = new VertexCache(fFillGeometry->GetAllocator());
+		rare.fFillCache = new VertexCache(fFillGeometry->GetAllocator());
 	}
-	return *fFillCache;
+	return *rare.fFillCache;
+}
+
+ShapePath::RareFields&
+ShapePath::Rare()
+{
+	if (!fRare)
+	{
+		fRare = new RareFields;
+	}
+	return *fRare;
 }
 
 } // namespace Kav

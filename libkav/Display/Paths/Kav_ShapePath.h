@@ -61,8 +61,11 @@ class ShapePath : public ClosedPath
 		// Lua collected the userdata: a later push makes a new one.
 		void ClearProxy()
 		{
-			fProxy = nullptr;
-			fProxyState = nullptr;
+			if (fRare)
+			{
+				fRare->fProxy = nullptr;
+				fRare->fProxyState = nullptr;
+			}
 		}
 
 		// The fill's texture coordinates as the fill paint's texture transform
@@ -103,20 +106,32 @@ class ShapePath : public ClosedPath
 		VertexCache& FillCache();
 
 	private:
+		// What few paths use, in one block made on first need: an image's
+		// path never makes it.
+		struct RareFields
+		{
+				// Both null until StrokeGeometry makes them.
+				Geometry* fStrokeGeometry = nullptr;
+				VertexCache* fStrokeCache = nullptr;
+				// Only indexed meshes have indices: null until they are first made.
+				Array<uint16_t>* fFillIndices = nullptr;
+				// Null until FillCache makes it: a rectangle holds neither its
+				// fill's vertices nor, without vertex colours, their colours.
+				VertexCache* fFillCache = nullptr;
+				LuaUserdataProxy* fProxy = nullptr;
+				// The main thread of the state that owns the userdata; it
+				// outlives fProxy, which its closing clears.
+				lua_State* fProxyState = nullptr;
+		};
+
+		RareFields& Rare();
+		Array<uint16_t>* FillIndices() const { return fRare ? fRare->fFillIndices : nullptr; }
+		Geometry* StrokeGeometryIfMade() const { return fRare ? fRare->fStrokeGeometry : nullptr; }
+
+	private:
 		Geometry* fFillGeometry;
-		// Both null until StrokeGeometry makes them.
-		Geometry* fStrokeGeometry;
-		VertexCache* fStrokeCache;
-		// Only indexed meshes have indices: null until they are first made.
-		Array<uint16_t>* fFillIndices;
-		// Null until FillCache makes it: a rectangle (every image) holds
-		// neither its fill's vertices nor, without vertex colours, their colours.
-		VertexCache* fFillCache;
 		TesselatorShape* fTesselator;
-		LuaUserdataProxy* fProxy;
-		// The main thread of the state that owns the userdata; it outlives
-		// fProxy, which its closing clears.
-		lua_State* fProxyState;
+		RareFields* fRare;
 };
 
 } // namespace Kav
