@@ -11,7 +11,6 @@ ClosedPath::ClosedPath() :
 	DisplayPath(),
 	fFill(nullptr),
 	fStroke(nullptr),
-	fStrokeData(nullptr),
 	fPaintOwnership(0),
 	fPathFlags(kFillVertices),
 	fInnerStrokeWidth(0),
@@ -21,10 +20,33 @@ ClosedPath::ClosedPath() :
 
 ClosedPath::~ClosedPath()
 {
-	delete fStroke;
+	if (fStroke)
+	{
+		delete fStroke->fPaint;
+		delete fStroke;
+	}
 	if (!(fPaintOwnership & kFillNotOwned))
 	{
 		delete fFill;
+	}
+}
+
+ClosedPath::Stroke&
+ClosedPath::StrokeBlock()
+{
+	if (!fStroke)
+	{
+		fStroke = new Stroke;
+	}
+	return *fStroke;
+}
+
+void
+ClosedPath::SetStrokeData(RenderData* data)
+{
+	if (data || fStroke)
+	{
+		StrokeBlock().fData = data;
 	}
 }
 
@@ -42,9 +64,10 @@ ClosedPath::SetObserver(MPaintObserver* observer)
 	{
 		fFill->SetObserver(observer);
 	}
-	if (fStroke)
+	Paint* stroke = GetStroke();
+	if (stroke)
 	{
-		fStroke->SetObserver(observer);
+		stroke->SetObserver(observer);
 	}
 }
 
@@ -78,16 +101,17 @@ ClosedPath::SetFill(Paint* paint)
 void
 ClosedPath::SetStroke(Paint* paint)
 {
-	if (paint == fStroke)
+	Paint* old = GetStroke();
+	if (paint == old)
 	{
 		return;
 	}
-	if (!fStroke)
+	if (!old)
 	{
 		fPathFlags |= kStrokeVertices | kStrokeTexCoordGeneration;
 	}
-	delete fStroke;
-	fStroke = paint;
+	delete old;
+	StrokeBlock().fPaint = paint;
 	if (paint)
 	{
 		paint->SetObserver(GetObserver());
@@ -101,9 +125,11 @@ ClosedPath::UpdatePaints(RenderData& fillData)
 	{
 		fFill->UpdatePaint(fillData);
 	}
-	if (fStroke && fStrokeData)
+	Paint* stroke = GetStroke();
+	RenderData* strokeData = GetStrokeData();
+	if (stroke && strokeData)
 	{
-		fStroke->UpdatePaint(*fStrokeData);
+		stroke->UpdatePaint(*strokeData);
 	}
 }
 
@@ -114,9 +140,11 @@ ClosedPath::UpdateColor(RenderData& fillData, uint8_t alpha)
 	{
 		fFill->UpdateColor(*fillData.fGeometry, alpha);
 	}
-	if (fStroke && fStrokeData && fStrokeData->fGeometry)
+	Paint* stroke = GetStroke();
+	RenderData* strokeData = GetStrokeData();
+	if (stroke && strokeData && strokeData->fGeometry)
 	{
-		fStroke->UpdateColor(*fStrokeData->fGeometry, alpha);
+		stroke->UpdateColor(*strokeData->fGeometry, alpha);
 	}
 }
 
@@ -143,7 +171,8 @@ ClosedPath::IsFillVisible() const
 bool
 ClosedPath::IsStrokeVisible() const
 {
-	return fStroke && (fStroke->GetColor() >> 24) != 0 && (uint8_t)(fInnerStrokeWidth + fOuterStrokeWidth) != 0;
+	Paint* stroke = GetStroke();
+	return stroke && (stroke->GetColor() >> 24) != 0 && (uint8_t)(fInnerStrokeWidth + fOuterStrokeWidth) != 0;
 }
 
 } // namespace Kav

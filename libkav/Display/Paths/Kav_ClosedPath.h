@@ -50,7 +50,7 @@ class ClosedPath : public DisplayPath
 		void SetFill(Paint* paint);
 		void SetStroke(Paint* paint);
 		Paint* GetFill() const { return fFill; }
-		Paint* GetStroke() const { return fStroke; }
+		Paint* GetStroke() const { return fStroke ? fStroke->fPaint : nullptr; }
 
 		void UpdatePaints(RenderData& fillData);
 		void UpdateColor(RenderData& fillData, uint8_t alpha);
@@ -64,7 +64,7 @@ class ClosedPath : public DisplayPath
 		bool IsStrokeVisible() const;
 
 		// The owner's stroke record, set only while the owner prepares.
-		void SetStrokeData(RenderData* data) { fStrokeData = data; }
+		void SetStrokeData(RenderData* data);
 
 		bool IsPathFlag(uint16_t bits) const { return (fPathFlags & bits) != 0; }
 		void SetPathFlags(uint16_t bits) { fPathFlags |= bits; }
@@ -73,12 +73,23 @@ class ClosedPath : public DisplayPath
 		void SetPaintOwnership(uint8_t bits) { fPaintOwnership = bits; }
 
 	protected:
-		RenderData* GetStrokeData() const { return fStrokeData; }
+		RenderData* GetStrokeData() const { return fStroke ? fStroke->fData : nullptr; }
+
+	private:
+		// The stroke's paint and draw record, made when either is first set:
+		// most paths (every image's) never have a stroke.
+		struct Stroke
+		{
+				Paint* fPaint = nullptr;
+				RenderData* fData = nullptr;
+		};
+
+	private:
+		Stroke& StrokeBlock();
 
 	private:
 		Paint* fFill;
-		Paint* fStroke;
-		RenderData* fStrokeData;
+		Stroke* fStroke;
 		uint8_t fPaintOwnership;
 		uint16_t fPathFlags;
 		uint8_t fInnerStrokeWidth;
