@@ -2,20 +2,40 @@
 
 #include "Kav_TesselatorRect.h"
 
+#include "Kav_Allocator.h"
 #include "Kav_Geometry.h"
+
+#include <new>
+#include <stdlib.h>
 
 namespace Kav
 {
 
+// The path and its tesselator are made and go together: one block holds
+// both, one allocation instead of two.
 RectPath*
 RectPath::NewRect(Kav_Allocator* allocator, float width, float height)
 {
-	return new RectPath(allocator, new TesselatorRect(width, height));
+	static_assert(sizeof(RectPath) % alignof(TesselatorRect) == 0, "the tesselator follows the path aligned");
+	char* block = static_cast<char*>(Kav_CheckedMalloc(sizeof(RectPath) + sizeof(TesselatorRect)));
+	TesselatorRect* tesselator = ::new (block + sizeof(RectPath)) TesselatorRect(width, height);
+	return ::new (block) RectPath(allocator, tesselator);
 }
 
 RectPath::RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator) :
 	ShapePath(allocator, tesselator)
 {
+}
+
+RectPath::~RectPath()
+{
+	TakeTesselator()->~TesselatorShape();
+}
+
+void
+RectPath::operator delete(void* block)
+{
+	free(block);
 }
 
 TesselatorRect&

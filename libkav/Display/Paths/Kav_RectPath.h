@@ -16,9 +16,10 @@ class RectPath : public ShapePath, public ShapePath::MGeometryWriter
 	public:
 		static RectPath* NewRect(Kav_Allocator* allocator, float width, float height);
 
-	public:
-		// Takes ownership of the tesselator.
-		RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator);
+		virtual ~RectPath();
+
+		// NewRect's block holds the path and its tesselator: it goes whole.
+		static void operator delete(void* block);
 
 	public:
 		virtual void Update(RenderData& fillData, const Matrix& contentMatrix) override;
@@ -31,6 +32,10 @@ class RectPath : public ShapePath, public ShapePath::MGeometryWriter
 	protected:
 		virtual bool KeepsFillVertices() const override { return false; }
 		virtual ShapePath::MGeometryWriter* GetGeometryWriter() override { return this; }
+
+	private:
+		// The tesselator lives in the path's block, after the path.
+		RectPath(Kav_Allocator* allocator, TesselatorRect* tesselator);
 };
 
 } // namespace Kav

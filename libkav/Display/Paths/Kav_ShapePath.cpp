@@ -404,6 +404,14 @@ ShapePath::FillCache()
 	return *rare.fFillCache;
 }
 
+TesselatorShape*
+ShapePath::TakeTesselator()
+{
+	TesselatorShape* result = fTesselator;
+	fTesselator = nullptr;
+	return result;
+}
+
 ShapePath::RareFields&
 ShapePath::Rare()
 {

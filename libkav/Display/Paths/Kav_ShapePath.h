@@ -83,6 +83,9 @@ class ShapePath : public ClosedPath
 		bool SetStrokeVertexColor(int index, uint32_t color);
 
 	protected:
+		// Hands the tesselator to a path that frees it itself; the path
+		// forgets it.
+		TesselatorShape* TakeTesselator();
 		// Whether the fill's local vertices are kept between updates. A path
 		// whose tesselator makes them cheaply (a rectangle's four corners)
 		// makes them again for each write instead of holding them.

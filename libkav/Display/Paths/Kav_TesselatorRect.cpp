@@ -13,8 +13,7 @@ TesselatorRect::TesselatorRect(float width, float height) :
 	TesselatorShape(),
 	fHalfWidth(width * 0.5f),
 	fHalfHeight(height * 0.5f),
-	fDistortion(nullptr),
-	fOffsetMask(0)
+	fDistortion(nullptr)
 {
 }
 
@@ -46,17 +45,17 @@ TesselatorRect::SetOffset(int index, float value)
 	}
 	if (!fDistortion)
 	{
-		fDistortion = new Distortion{ { 1.0f, 1.0f, 1.0f, 1.0f }, {} };
+		fDistortion = new Distortion{ { 1.0f, 1.0f, 1.0f, 1.0f }, {}, 0 };
 	}
 	fDistortion->fOffsets[index] = value;
 	uint8_t bit = static_cast<uint8_t>(1u << index);
 	if (IsZero(value))
 	{
-		fOffsetMask &= static_cast<uint8_t>(~bit);
+		fDistortion->fOffsetMask &= static_cast<uint8_t>(~bit);
 	}
 	else
 	{
-		fOffsetMask |= bit;
+		fDistortion->fOffsetMask |= bit;
 	}
 }
 

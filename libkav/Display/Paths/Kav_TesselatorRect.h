@@ -50,8 +50,8 @@ class TesselatorRect : public TesselatorShape
 		// index 0 to 7; other indices are ignored (and read as 0).
 		void SetOffset(int index, float value);
 		float GetOffset(int index) const;
-		uint8_t GetOffsetMask() const { return fOffsetMask; }
-		bool HasOffsets() const { return fOffsetMask != 0; }
+		uint8_t GetOffsetMask() const { return fDistortion ? fDistortion->fOffsetMask : 0; }
+		bool HasOffsets() const { return GetOffsetMask() != 0; }
 
 		// Projective factor of fill vertex 0 to 3 (corners 1, 2, 4, 3) for
 		// perspective-correct texturing of the distorted quad.
@@ -63,6 +63,8 @@ class TesselatorRect : public TesselatorShape
 		{
 				float fTextureQ[4];
 				float fOffsets[kNumOffsets];
+				// The offsets that are not zero, one bit each.
+				uint8_t fOffsetMask;
 		};
 
 		// Corner 1 to 4 with its offsets.
@@ -75,7 +77,6 @@ class TesselatorRect : public TesselatorShape
 		// Made when an offset is first set: most rectangles (every image)
 		// are never distorted. Null reads as no offsets and factors of 1.
 		Distortion* fDistortion;
-		uint8_t fOffsetMask;
 };
 
 } // namespace Kav

@@ -1,3 +1,4 @@
+#include "Kav_RectPath.h"
 #include "Kav_TesselatorCircle.h"
 #include "Kav_TesselatorRect.h"
 #include "Kav_TesselatorRoundedRect.h"
@@ -321,6 +322,29 @@ TEST(TesselatorRect, CornerOffsets)
 	rect.GenerateStroke(stroke);
 	EXPECT_EQ(10, stroke.Length());
 	EXPECT_TRUE(AllFinite(ToVector(stroke)));
+}
+
+// A rectangle's path and tesselator share one block: deleting the path, with
+// or without a distortion of its own, frees the block once and the
+// distortion with it (the sanitizer build checks).
+TEST(RectPath, PathAndTesselatorGoTogether)
+{
+	for (bool distorted : { false, true })
+	{
+		RectPath* path = RectPath::NewRect(nullptr, 40, 20);
+		TesselatorRect& rect = path->GetRectTesselator();
+		EXPECT_EQ(&rect, &path->GetTesselator());
+		if (distorted)
+		{
+			rect.SetOffset(3, 5.0f);
+		}
+		EXPECT_EQ(distorted, path->IsDistorted());
+		Rect bounds;
+		path->GetSelfBounds(bounds);
+		EXPECT_EQ(Rect(-20, -10, 20, distorted ? 15 : 10), bounds);
+		ShapePath* shape = path;
+		delete shape;
+	}
 }
 
 TEST(TesselatorRect, DegenerateQuadKeepsAnAffineMapping)
