@@ -72,6 +72,9 @@ class DisplayObject : public MLuaProxyOwner
 			// A group whose children are being collected: a nested collection of
 			// it (a finalize listener that collects orphans) waits.
 			kIsCollectingChildren = 0x1000,
+			// A shape whose fill is an image sheet's frame, which may be
+			// trimmed: the transform pass reads it for every moved shape.
+			kHasSheetFill = 0x2000,
 
 			kDefaultProperties = 0x0011
 		};

@@ -35,6 +35,7 @@ ShapeObject::ShapeObject(ShapePath* path) :
 	fFillShader(nullptr)
 {
 	fPath->SetObserver(this);
+	SetProperty(kHasSheetFill, IsOfType(path->GetFill(), Paint::kImageSheet));
 	SetTypeName(kShapeObjectName);
 }
 
@@ -153,9 +154,8 @@ ShapeObject::GetSelfBounds(Rect& out) const
 void
 ShapeObject::DidUpdateTransform(Matrix& contentMatrix)
 {
-	// Other fills never move. The paint's own type, read without a virtual
-	// call, keeps the test cheap for every moved image.
-	const Paint* fill = fPath->GetFill();
+	// Other fills never move: their path and paint stay out of the cache.
+	const Paint* fill = IsProperty(kHasSheetFill) ? fPath->GetFill() : nullptr;
 	if (!fill || fill->GetType() != Paint::kImageSheet)
 	{
 		return;
@@ -244,7 +244,9 @@ ShapeObject::SetFill(Paint* paint)
 	{
 		flags |= kGeometryFlag;
 	}
-	if (IsOfType(paint, Paint::kImageSheet) || IsOfType(old, Paint::kImageSheet))
+	bool isSheet = IsOfType(paint, Paint::kImageSheet);
+	SetProperty(kHasSheetFill, isSheet);
+	if (isSheet || IsOfType(old, Paint::kImageSheet))
 	{
 		flags |= kGeometryFlag;
 		fPath->SetPathFlags(ClosedPath::kFillTexCoordGeneration);
