@@ -1,4 +1,5 @@
 #include "Kav_DisplayObject.h"
+#include "Kav_FirstNeed.h"
 
 #include "Kav_BitmapMask.h"
 #include "Kav_BitmapPaint.h"
@@ -93,11 +94,7 @@ DisplayObject::~DisplayObject()
 DisplayObject::RareFields&
 DisplayObject::Rare()
 {
-	if (!fRare)
-	{
-		fRare = new RareFields();
-	}
-	return *fRare;
+	return MadeOnFirstNeed(fRare);
 }
 
 const char*

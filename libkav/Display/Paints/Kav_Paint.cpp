@@ -1,4 +1,5 @@
 #include "Kav_Paint.h"
+#include "Kav_FirstNeed.h"
 
 #include "Kav_LuaUserdataProxy.h"
 #include "Kav_MPaintObserver.h"
@@ -64,11 +65,7 @@ Paint::~Paint()
 Paint::RareFields&
 Paint::Rare()
 {
-	if (!fRare)
-	{
-		fRare = new RareFields;
-	}
-	return *fRare;
+	return MadeOnFirstNeed(fRare);
 }
 
 void

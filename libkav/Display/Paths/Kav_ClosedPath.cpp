@@ -1,4 +1,5 @@
 #include "Kav_ClosedPath.h"
+#include "Kav_FirstNeed.h"
 
 #include "Kav_Paint.h"
 
@@ -34,11 +35,7 @@ ClosedPath::~ClosedPath()
 ClosedPath::Stroke&
 ClosedPath::StrokeBlock()
 {
-	if (!fStroke)
-	{
-		fStroke = new Stroke;
-	}
-	return *fStroke;
+	return MadeOnFirstNeed(fStroke);
 }
 
 void

@@ -1,4 +1,5 @@
 #include "Kav_ShapePath.h"
+#include "Kav_FirstNeed.h"
 
 #include "Kav_BitmapPaint.h"
 #include "Kav_DisplayObject.h"
@@ -415,11 +416,7 @@ ShapePath::TakeTesselator()
 ShapePath::RareFields&
 ShapePath::Rare()
 {
-	if (!fRare)
-	{
-		fRare = new RareFields;
-	}
-	return *fRare;
+	return MadeOnFirstNeed(fRare);
 }
 
 } // namespace Kav
