@@ -13,17 +13,7 @@ namespace Kav
 namespace
 {
 
-// One thread: the drawing library draws glyphs under one process-wide lock,
-// so more threads mostly wait on each other (measured with 1,000 changed
-// texts a frame: two threads no faster than one, four slower).
-size_t
-ThreadCount()
-{
-	return 1;
-}
-
-// Bitmaps a thread takes at once: few enough to share the work evenly. The
-// game's thread, waiting for one of them, is woken after each take: it then
+// Bitmaps the thread takes at once. The game's thread, waiting for one of them, is woken after each take: it then
 // finds a run of bitmaps ready instead of sleeping on each.
 const size_t kBitmapsTaken = 32;
 
@@ -31,7 +21,7 @@ const size_t kBitmapsTaken = 32;
 
 LinuxTextWorkers::LinuxTextWorkers() :
 	fQueue(),
-	fBusy(0),
+	fBusy(false),
 	fStopping(false)
 {
 }
@@ -46,7 +36,7 @@ LinuxTextWorkers::Prepare(LinuxTextBitmap* const* bitmaps, size_t count)
 {
 	if (count == 0) { return; }
 	Start();
-	if (fThreads.empty()) { return; }
+	if (!fThread.joinable()) { return; }
 	for (size_t i = 0; i < count; i++) { bitmaps[i]->SetPending(); }
 	std::lock_guard<std::mutex> lock(fMutex);
 	fQueue.insert(fQueue.end(), bitmaps, bitmaps + count);
@@ -58,23 +48,24 @@ LinuxTextWorkers::Finish()
 {
 	std::unique_lock<std::mutex> lock(fMutex);
 	fChanged.wait(lock, [this]
-		{ return fQueue.empty() && fBusy == 0; });
+		{ return fQueue.empty() && !fBusy; });
 }
 
 void
 LinuxTextWorkers::Start()
 {
-	if (!fThreads.empty()) { return; }
+	if (fThread.joinable()) { return; }
 	fStopping = false;
-	// Without threads the texts are laid out as the drawing reaches them.
+	// Without the thread the texts are laid out as the drawing reaches them.
 	try
 	{
-		for (size_t i = ThreadCount(); i > 0; i--) { fThreads.emplace_back(&LinuxTextWorkers::Run, this); }
+		fThread = std::thread(&LinuxTextWorkers::Run, this);
 	}
 	catch (const std::system_error&)
 	{
+		return;
 	}
-	if (!fThreads.empty()) { ThreadEndHooks::Add(&LinuxTextWorkers::StopAtThreadEnd, this); }
+	ThreadEndHooks::Add(&LinuxTextWorkers::StopAtThreadEnd, this);
 }
 
 void
@@ -86,8 +77,7 @@ LinuxTextWorkers::Stop()
 		fStopping = true;
 	}
 	fChanged.notify_all();
-	for (std::thread& thread : fThreads) { thread.join(); }
-	fThreads.clear();
+	if (fThread.joinable()) { fThread.join(); }
 }
 
 void
@@ -116,14 +106,14 @@ LinuxTextWorkers::Run()
 				taken[count++] = fQueue.front();
 				fQueue.pop_front();
 			}
-			fBusy++;
+			fBusy = true;
 		}
 		if (!layout) { layout.reset(new LinuxTextLayout(std::string(), nullptr)); }
 		for (size_t i = 0; i < count; i++) { taken[i]->Prepare(*layout); }
 		LinuxTextBitmap::WakeWaiters();
 		std::lock_guard<std::mutex> lock(fMutex);
-		fBusy--;
-		if (fQueue.empty() && fBusy == 0) { fChanged.notify_all(); }
+		fBusy = false;
+		if (fQueue.empty()) { fChanged.notify_all(); }
 	}
 }
 

@@ -7,7 +7,6 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <thread>
-#include <vector>
 
 namespace Kav
 {
@@ -15,10 +14,12 @@ namespace Kav
 class LinuxTextBitmap;
 class LinuxTextLayout;
 
-// The threads (ThreadCount: one) that lay out and render the texts changed
-// in a frame, each with its own layout (Pango's font maps are per thread).
-// The threads start with the first texts handed over and stop when the thread
-// that handed them over ends, exit() on it included, before any exit handler
+// The thread that lays out and renders the texts changed in a frame, with its
+// own layout (Pango's font maps are per thread). One thread: the drawing
+// library draws glyphs under one process-wide lock, so more threads mostly
+// wait on each other (measured with 1,000 changed texts a frame: two threads
+// no faster than one, four slower). It starts with the first texts handed
+// over and stops when the thread that handed them over ends, exit() on it included, before any exit handler
 // empties the font caches under them (ThreadEndHooks).
 class LinuxTextWorkers
 {
@@ -30,7 +31,7 @@ class LinuxTextWorkers
 		LinuxTextWorkers& operator=(const LinuxTextWorkers&) = delete;
 
 	public:
-		// Adds the bitmaps (each told what to expect) to the threads' work
+		// Adds the bitmaps (each told what to expect) to the thread's work
 		// and returns at once; may be called again before they are done.
 		// The game's thread goes on, and a bitmap it touches first waits
 		// for its own preparation.
@@ -45,13 +46,13 @@ class LinuxTextWorkers
 		void Run();
 
 	private:
-		std::vector<std::thread> fThreads;
+		std::thread fThread;
 		std::mutex fMutex;
 		std::condition_variable fChanged;
 		// The bitmaps handed over and not yet taken, in order.
 		std::deque<LinuxTextBitmap*> fQueue;
-		// Threads preparing what they took.
-		size_t fBusy;
+		// The thread is preparing what it took.
+		bool fBusy;
 		bool fStopping;
 };
 
