@@ -4,6 +4,7 @@
 #include "Kav_CPUResource.h"
 #include "Kav_Array.h"
 
+#include <atomic>
 #include <stdint.h>
 
 namespace Kav
@@ -77,6 +78,15 @@ class Geometry : public CPUResource
 		Vertex* GetVertexData() { return fVertexData; }
 		const Vertex* GetVertexData() const { return fVertexData; }
 		uint16_t* GetIndexData() { return fIndexData; }
+
+		// The renderer's batch geometries are filled again from the start at
+		// each use. The replay marks one drawn once every draw has read what
+		// the last filling held (GL reads client vertices during the draw
+		// call), and the pool may then hand it out again.
+		bool IsBatchGeometry() const { return fBatchGeometry; }
+		void SetBatchGeometry() { fBatchGeometry = true; }
+		bool IsDrawnByReplay() const { return fDrawnByReplay.load(std::memory_order_acquire); }
+		void SetDrawnByReplay(bool drawn) { fDrawnByReplay.store(drawn, std::memory_order_release); }
 		const uint16_t* GetIndexData() const { return fIndexData; }
 
 		void Resize(unsigned int vertexCount, bool keepContents);
@@ -101,6 +111,9 @@ class Geometry : public CPUResource
 		bool fStoredOnGPU;
 		// The vertices follow the header in its own block.
 		bool fVerticesInline;
+		bool fBatchGeometry;
+		// Written by the replay thread, read by the game's.
+		std::atomic<bool> fDrawnByReplay;
 		Array<uint32_t>* fPerVertexColors;
 		Vertex* fVertexData;
 		uint16_t* fIndexData;

@@ -3,6 +3,10 @@
 #include "Kav_Geometry.h"
 #include "Kav_Math.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace Kav
 {
 
@@ -26,16 +30,76 @@ GeometryPool::Bucket::Bucket(Kav_Allocator* allocator, unsigned int vertexCount)
 {
 }
 
-Geometry*
-GeometryPool::Bucket::GetOrCreate()
+namespace
 {
-	if (fUsedThisFrame == (unsigned int)fGeometries.Length())
+
+// Batch geometries the replay has finished with, for a recording that waits.
+std::mutex sDrawnMutex;
+std::condition_variable sDrawn;
+
+// Far beyond any frame's replay: only a replay that stalls ends a wait this
+// way.
+const std::chrono::milliseconds kLongestWait(1000);
+
+} // namespace
+
+void
+GeometryPool::NotifyDrawn()
+{
 	{
-		fGeometries.Append(new Geometry(fAllocator, Geometry::kTriangleStrip, fVertexCount, 0, false));
+		std::lock_guard<std::mutex> lock(sDrawnMutex);
+	}
+	sDrawn.notify_all();
+}
+
+// takenOver: a drawn geometry of the other set, taken before this set's own.
+Geometry*
+GeometryPool::Bucket::GetOrCreate(Geometry* takenOver)
+{
+	if (takenOver)
+	{
+		fGeometries.Insert(int(fUsedThisFrame), takenOver);
+	}
+	else if (!HasUntaken())
+	{
+		Geometry* geometry = new Geometry(fAllocator, Geometry::kTriangleStrip, fVertexCount, 0, false);
+		geometry->SetBatchGeometry();
+		fGeometries.Append(geometry);
 	}
 	Geometry* result = fGeometries[fUsedThisFrame++];
 	result->SetVerticesUsed(0);
+	result->SetDrawnByReplay(false);
 	return result;
+}
+
+Geometry*
+GeometryPool::Bucket::TakeDrawn(bool& undrawnLeft)
+{
+	undrawnLeft = false;
+	for (int i = 0; i < fGeometries.Length(); i++)
+	{
+		Geometry* geometry = fGeometries[i];
+		if (!geometry->IsDrawnByReplay())
+		{
+			undrawnLeft = true;
+			continue;
+		}
+		fGeometries.Remove(i, 1, false);
+		if ((unsigned int)i < fUsedThisFrame)
+		{
+			fUsedThisFrame--;
+		}
+		return geometry;
+	}
+	return nullptr;
+}
+
+// What the frame did not take it does not need: the geometries last held a
+// frame two or more back, long drawn.
+void
+GeometryPool::Bucket::DropUntaken()
+{
+	fGeometries.Remove(int(fUsedThisFrame), fGeometries.Length() - int(fUsedThisFrame), true);
 }
 
 GeometryPool::GeometryPool(Kav_Allocator* allocator, unsigned int minimumVertexCount) :
@@ -43,7 +107,9 @@ GeometryPool::GeometryPool(Kav_Allocator* allocator, unsigned int minimumVertexC
 	fCurrentList(new BucketList(allocator)),
 	fOtherList(new BucketList(allocator)),
 	fMinimumVertexCount(minimumVertexCount),
-	fMinimumLog2(Log2(minimumVertexCount))
+	fMinimumLog2(Log2(minimumVertexCount)),
+	fWaitGaveUp(false),
+	fReplaying(false)
 {
 }
 
@@ -68,12 +134,47 @@ GeometryPool::GetOrCreate(unsigned int vertexCount)
 		unsigned int capacity = list.Length() == 0 ? fMinimumVertexCount : 2 * list[list.Length() - 1]->GetVertexCount();
 		list.Append(new Bucket(fAllocator, capacity));
 	}
-	return list[index]->GetOrCreate();
+	Bucket& bucket = *list[index];
+	Bucket* other = index < fOtherList->Length() ? (*fOtherList)[index] : nullptr;
+	bool undrawnLeft = false;
+	Geometry* drawn = other ? other->TakeDrawn(undrawnLeft) : nullptr;
+	if (!drawn && undrawnLeft && !bucket.HasUntaken() && !fWaitGaveUp && fReplaying.load())
+	{
+		// Rather than a new one: a geometry the replay is at work on is
+		// drawn soon.
+		std::unique_lock<std::mutex> lock(sDrawnMutex);
+		auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+		while (!(drawn = other->TakeDrawn(undrawnLeft)) && undrawnLeft && fReplaying.load())
+		{
+			if (sDrawn.wait_until(lock, deadline) == std::cv_status::timeout)
+			{
+				drawn = other->TakeDrawn(undrawnLeft);
+				fWaitGaveUp = !drawn;
+				break;
+			}
+		}
+	}
+	return bucket.GetOrCreate(drawn);
+}
+
+void
+GeometryPool::SetReplaying(bool replaying)
+{
+	fReplaying.store(replaying);
+	if (!replaying)
+	{
+		NotifyDrawn();
+	}
 }
 
 void
 GeometryPool::Swap()
 {
+	for (int i = 0; i < fCurrentList->Length(); i++)
+	{
+		(*fCurrentList)[i]->DropUntaken();
+	}
+	fWaitGaveUp = false;
 	BucketList* list = fCurrentList;
 	fCurrentList = fOtherList;
 	fOtherList = list;

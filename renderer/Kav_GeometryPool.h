@@ -4,6 +4,8 @@
 #include "Kav_Allocator.h"
 #include "Kav_PtrArray.h"
 
+#include <atomic>
+
 namespace Kav
 {
 
@@ -12,6 +14,12 @@ class Geometry;
 // The batch geometries the renderer copies vertices into: power-of-two sizes
 // in two sets that alternate from frame to frame, so the memory of the frame
 // being replayed is not handed out again while it is read.
+//
+// The replay marks each batch geometry drawn once every draw has read it. A
+// bucket takes such a geometry over from the other set before its own, waits
+// for one when the other set still has some in the replay, and the geometries
+// a frame did not take are let go at Swap: a large frame keeps about one set
+// of vertices, not two, while the replay keeps up.
 class GeometryPool
 {
 	public:
@@ -24,9 +32,17 @@ class GeometryPool
 				Bucket& operator=(const Bucket&) = delete;
 
 			public:
-				Geometry* GetOrCreate();
+				// takenOver: a drawn geometry of the other set, taken before
+				// this set's own.
+				Geometry* GetOrCreate(Geometry* takenOver = nullptr);
 				unsigned int GetVertexCount() const { return fVertexCount; }
+				bool HasUntaken() const { return fUsedThisFrame < (unsigned int)fGeometries.Length(); }
 				void ResetUsage() { fUsedThisFrame = 0; }
+				// Removes and returns a geometry the replay has drawn, or null;
+				// tells whether some are still waiting for the replay.
+				Geometry* TakeDrawn(bool& undrawnLeft);
+				// Deletes the geometries not taken in this frame.
+				void DropUntaken();
 
 			private:
 				Kav_Allocator* fAllocator;
@@ -46,6 +62,12 @@ class GeometryPool
 		Geometry* GetOrCreate(unsigned int vertexCount);
 		void Swap();
 
+		// The replay has marked a geometry drawn (any thread).
+		static void NotifyDrawn();
+		// Around the replay of a frame (its thread): a set waits for the
+		// other's geometries only while their replay runs.
+		void SetReplaying(bool replaying);
+
 	private:
 		typedef PtrArray<Bucket> BucketList;
 
@@ -54,6 +76,10 @@ class GeometryPool
 		BucketList* fOtherList;
 		unsigned int fMinimumVertexCount;
 		unsigned int fMinimumLog2;
+		// A wait for the replay timed out in this frame: the rest of the
+		// frame makes new geometries instead of waiting.
+		bool fWaitGaveUp;
+		std::atomic<bool> fReplaying;
 };
 
 } // namespace Kav

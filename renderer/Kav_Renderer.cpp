@@ -764,7 +764,9 @@ void
 Renderer::Render()
 {
 	uint64_t start = fStatisticsEnabled ? Kav_GetPreciseAbsoluteTime() : 0;
+	fGeometryPool->SetReplaying(true);
 	fRenderTimeGPU = fFrontCommandBuffer->Execute(fStatisticsEnabled);
+	fGeometryPool->SetReplaying(false);
 	fRenderTimeCPU = fStatisticsEnabled ? ElapsedMilliseconds(start) : 0.0f;
 }
 

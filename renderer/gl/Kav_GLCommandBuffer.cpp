@@ -60,6 +60,7 @@ GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator) :
 	fCurrentProgram(NULL),
 	fReplayedProgram(NULL),
 	fReplayedGeometry(NULL),
+	fReplayedBatch(NULL),
 	fColorScaleOneBound(false),
 	fDefaultFBO(0),
 	fTimeGPU(0.0f),
@@ -537,6 +538,11 @@ GLCommandBuffer::Execute(bool measureGPU)
 	// The next frame's commands may upload uniforms before binding a program.
 	LeaveColorScaleOne();
 	ResetStream();
+	if (fReplayedBatch)
+	{
+		fReplayedBatch->MarkDrawn();
+		fReplayedBatch = NULL;
+	}
 	return fTimeGPU;
 }
 
@@ -616,6 +622,14 @@ GLCommandBuffer::ExecuteBind(uint32_t opcode)
 			if (fReplayedGeometry)
 			{
 				fReplayedGeometry->Bind();
+				if (fReplayedGeometry->IsBatch() && fReplayedGeometry != fReplayedBatch)
+				{
+					if (fReplayedBatch)
+					{
+						fReplayedBatch->MarkDrawn();
+					}
+					fReplayedBatch = fReplayedGeometry;
+				}
 			}
 			break;
 		case kBindTexture:

@@ -133,6 +133,10 @@ class GLCommandBuffer : public CommandBuffer
 		// colour-scale-one form is current in place of it.
 		GLProgram* fReplayedProgram;
 		GLGeometry* fReplayedGeometry;
+		// The batch geometry the replay draws from: marked drawn when the
+		// replay moves on to the next one (the renderer fills them one after
+		// the other and never goes back to one it has left) or ends.
+		GLGeometry* fReplayedBatch;
 		bool fColorScaleOneBound;
 		unsigned int fDefaultFBO;
 		float fTimeGPU;

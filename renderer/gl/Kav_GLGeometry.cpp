@@ -3,6 +3,7 @@
 #include "Kav_GL.h"
 #include "Kav_GLExtensions.h"
 #include "Kav_Geometry.h"
+#include "Kav_GeometryPool.h"
 
 #include <stddef.h>
 
@@ -39,7 +40,8 @@ GLGeometry::GLGeometry() :
 	fVertexBuffer(0),
 	fIndexBuffer(0),
 	fVertexCount(0),
-	fIndexCount(0)
+	fIndexCount(0),
+	fBatchGeometry(NULL)
 {
 }
 
@@ -55,13 +57,24 @@ GLGeometry::SetAttributePointers(const void* base)
 }
 
 void
-GLGeometry::SetClientPointers(const Geometry& geometry)
+GLGeometry::SetClientPointers(Geometry& geometry)
 {
 	const Geometry::Vertex* vertices = geometry.GetVertexData();
 	fPositionStart = vertices ? &vertices->x : NULL;
 	fTexCoordStart = vertices ? &vertices->u : NULL;
 	fColorScaleStart = vertices ? &vertices->rs : NULL;
 	fUserDataStart = vertices ? &vertices->ux : NULL;
+	fBatchGeometry = geometry.IsBatchGeometry() ? &geometry : NULL;
+}
+
+void
+GLGeometry::MarkDrawn()
+{
+	if (fBatchGeometry)
+	{
+		fBatchGeometry->SetDrawnByReplay(true);
+		GeometryPool::NotifyDrawn();
+	}
 }
 
 void
@@ -174,6 +187,7 @@ void
 GLGeometry::Destroy()
 {
 	DeleteBuffers();
+	fBatchGeometry = NULL;
 	fPositionStart = NULL;
 	fTexCoordStart = NULL;
 	fColorScaleStart = NULL;

@@ -32,11 +32,17 @@ class GLGeometry : public GPUResource
 		// The colours of vertex data drawn from client memory; null when the
 		// vertices live in a buffer.
 		const void* GetClientColorScales() const { return fVertexArray || fVertexBuffer ? nullptr : fColorScaleStart; }
+		// One of the renderer's batch geometries, drawn from client memory.
+		bool IsBatch() const { return fBatchGeometry != nullptr; }
+		// Once the replay has made every draw from a batch geometry: the
+		// pool may fill it again (GL has read client vertices by the time a
+		// draw call returns).
+		void MarkDrawn();
 
 	private:
 		void CreateBuffers(const Geometry& geometry);
 		void DeleteBuffers();
-		void SetClientPointers(const Geometry& geometry);
+		void SetClientPointers(Geometry& geometry);
 		void UploadVertices(const Geometry& geometry);
 		void UploadIndices(const Geometry& geometry);
 		static void SetAttributePointers(const void* base);
@@ -51,6 +57,7 @@ class GLGeometry : public GPUResource
 		unsigned int fIndexBuffer;
 		uint32_t fVertexCount;
 		uint32_t fIndexCount;
+		Geometry* fBatchGeometry;
 };
 
 } // namespace Kav

@@ -16,6 +16,7 @@
 #include <math.h>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace Kav;
 
@@ -216,6 +217,46 @@ TEST(GeometryPool, BucketsAndAlternatingFrames)
 	pool.Swap();
 	EXPECT_EQ(a, pool.GetOrCreate(100));
 	EXPECT_EQ(0u, a->GetVerticesUsed());
+}
+
+// The replay marks the batch geometries it has drawn: the next frame takes
+// them over before making new ones, and waits for one the replay is still
+// at; what no replay has drawn keeps the two-frame rule.
+TEST(GeometryPool, TakesOverWhatTheReplayHasDrawn)
+{
+	GeometryPool pool(NULL, 1024);
+	Geometry* a = pool.GetOrCreate(100);
+	Geometry* b = pool.GetOrCreate(100);
+	pool.Swap();
+
+	Geometry* c = pool.GetOrCreate(100);
+	EXPECT_NE(a, c);
+	EXPECT_NE(b, c);
+
+	a->SetVerticesUsed(40);
+	a->SetDrawnByReplay(true);
+	EXPECT_EQ(a, pool.GetOrCreate(100));
+	EXPECT_EQ(0u, a->GetVerticesUsed());
+	EXPECT_FALSE(a->IsDrawnByReplay());
+
+	// b is still being replayed: the frame waits for it instead of making
+	// a new geometry.
+	pool.SetReplaying(true);
+	std::thread replay([b]
+		{
+			b->SetDrawnByReplay(true);
+			GeometryPool::NotifyDrawn(); });
+	EXPECT_EQ(b, pool.GetOrCreate(100));
+	replay.join();
+	pool.SetReplaying(false);
+
+	// c, a and b belong to this frame now; the next frame's set is empty
+	// and nothing is drawn: new geometries, none of this frame's.
+	pool.Swap();
+	Geometry* d = pool.GetOrCreate(100);
+	EXPECT_TRUE(d != a && d != b && d != c);
+	pool.Swap();
+	EXPECT_EQ(c, pool.GetOrCreate(100));
 }
 
 TEST(Texture, SizesFormatsAndAlignment)
