@@ -138,10 +138,14 @@ GeometryPool::GetOrCreate(unsigned int vertexCount)
 	Bucket* other = index < fOtherList->Length() ? (*fOtherList)[index] : nullptr;
 	bool undrawnLeft = false;
 	Geometry* drawn = other ? other->TakeDrawn(undrawnLeft) : nullptr;
-	if (!drawn && undrawnLeft && !bucket.HasUntaken() && !fWaitGaveUp && fReplaying.load())
+	if (!drawn && undrawnLeft && !bucket.HasUntaken() && bucket.GetTakenCount() > 0 && !fWaitGaveUp
+		&& fReplaying.load())
 	{
-		// Rather than a new one: a geometry the replay is at work on is
-		// drawn soon.
+		// A frame that fills several geometries of this size waits for one
+		// the replay is at work on rather than make one more: the replay
+		// marks each as it moves on to the next. A frame's first geometry
+		// does not wait: a frame of one geometry would wait for the whole
+		// replay of the last, for the memory of one geometry.
 		std::unique_lock<std::mutex> lock(sDrawnMutex);
 		auto deadline = std::chrono::steady_clock::now() + kLongestWait;
 		while (!(drawn = other->TakeDrawn(undrawnLeft)) && undrawnLeft && fReplaying.load())

@@ -16,10 +16,10 @@ class Geometry;
 // being replayed is not handed out again while it is read.
 //
 // The replay marks each batch geometry drawn once every draw has read it. A
-// bucket takes such a geometry over from the other set before its own, waits
-// for one when the other set still has some in the replay, and the geometries
-// a frame did not take are let go at Swap: a large frame keeps about one set
-// of vertices, not two, while the replay keeps up.
+// bucket takes such a geometry over from the other set before its own; for
+// its second and later geometries in a frame it waits for one while the other
+// set's replay runs; the geometries a frame did not take are let go at Swap:
+// a frame of many geometries keeps about one set of vertices, not two.
 class GeometryPool
 {
 	public:
@@ -37,6 +37,7 @@ class GeometryPool
 				Geometry* GetOrCreate(Geometry* takenOver = nullptr);
 				unsigned int GetVertexCount() const { return fVertexCount; }
 				bool HasUntaken() const { return fUsedThisFrame < (unsigned int)fGeometries.Length(); }
+				unsigned int GetTakenCount() const { return fUsedThisFrame; }
 				void ResetUsage() { fUsedThisFrame = 0; }
 				// Removes and returns a geometry the replay has drawn, or null;
 				// tells whether some are still waiting for the replay.

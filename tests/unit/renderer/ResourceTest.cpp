@@ -239,8 +239,8 @@ TEST(GeometryPool, TakesOverWhatTheReplayHasDrawn)
 	EXPECT_EQ(0u, a->GetVerticesUsed());
 	EXPECT_FALSE(a->IsDrawnByReplay());
 
-	// b is still being replayed: the frame waits for it instead of making
-	// a new geometry.
+	// b is still being replayed: a frame that has taken geometries of this
+	// size already waits for it instead of making one more.
 	pool.SetReplaying(true);
 	std::thread replay([b]
 		{
