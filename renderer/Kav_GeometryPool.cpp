@@ -34,8 +34,9 @@ namespace
 {
 
 // Batch geometries the replay has finished with, for a recording that waits.
-std::mutex sDrawnMutex;
-std::condition_variable sDrawn;
+// Never destroyed: a replay may still mark one while the process exits.
+std::mutex& sDrawnMutex = *new std::mutex;
+std::condition_variable& sDrawn = *new std::condition_variable;
 
 // Far beyond any frame's replay: only a replay that stalls ends a wait this
 // way.
