@@ -78,6 +78,7 @@ class Geometry : public CPUResource
 		Vertex* GetVertexData() { return fVertexData; }
 		const Vertex* GetVertexData() const { return fVertexData; }
 		uint16_t* GetIndexData() { return fIndexData; }
+		const uint16_t* GetIndexData() const { return fIndexData; }
 
 		// The renderer's batch geometries are filled again from the start at
 		// each use. The replay marks one drawn once every draw has read what
@@ -87,7 +88,6 @@ class Geometry : public CPUResource
 		void SetBatchGeometry() { fBatchGeometry = true; }
 		bool IsDrawnByReplay() const { return fDrawnByReplay.load(std::memory_order_acquire); }
 		void SetDrawnByReplay(bool drawn) { fDrawnByReplay.store(drawn, std::memory_order_release); }
-		const uint16_t* GetIndexData() const { return fIndexData; }
 
 		void Resize(unsigned int vertexCount, bool keepContents);
 		void Resize(unsigned int vertexCount, unsigned int indexCount, bool keepContents);

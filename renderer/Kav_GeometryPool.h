@@ -34,7 +34,7 @@ class GeometryPool
 			public:
 				// takenOver: a drawn geometry of the other set, taken before
 				// this set's own.
-				Geometry* GetOrCreate(Geometry* takenOver = nullptr);
+				Geometry* GetOrCreate(Geometry* takenOver);
 				unsigned int GetVertexCount() const { return fVertexCount; }
 				bool HasUntaken() const { return fUsedThisFrame < (unsigned int)fGeometries.Length(); }
 				unsigned int GetTakenCount() const { return fUsedThisFrame; }

@@ -6,6 +6,7 @@
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_MDisplayOwner.h"
 #include "Kav_MPlatform.h"
+#include "Kav_Math.h"
 #include "Kav_PlatformFont.h"
 #include "Kav_PlatformBitmap.h"
 #include "Kav_Rect.h"
@@ -233,7 +234,7 @@ TextObject::PlaceInPage(BitmapPaint& paint)
 		return;
 	}
 	uint32_t alignment = bitmap->GetByteAlignment();
-	uint32_t stride = alignment > 1 ? (width + alignment - 1) / alignment * alignment : width;
+	uint32_t stride = alignment > 1 ? Kav_AlignUp(width, alignment) : width;
 	atlas.Write(fSlot, bits, width, height, stride);
 	fSlotBitmapWidth = width;
 	fSlotBitmapHeight = height;

@@ -1,5 +1,6 @@
 #include "Kav_TextAtlas.h"
 
+#include "Kav_Math.h"
 #include "Kav_TextAtlasPage.h"
 
 #include <string.h>
@@ -7,15 +8,9 @@
 namespace Kav
 {
 
-static uint32_t
-RoundUp(uint32_t value, uint32_t step)
-{
-	return (value + step - 1) / step * step;
-}
-
 // Texts change by a character or two: a quarter more width keeps most of
 // them in their slot. Shelves are of whole steps of height, so texts of one
-// font size share them.
+// font size share them. Both steps are powers of two.
 static const uint32_t kWidthStep = 8;
 static const uint32_t kHeightStep = 4;
 
@@ -45,8 +40,8 @@ bool
 TextAtlas::Allocate(uint32_t width, uint32_t height, Slot& out)
 {
 	uint32_t padded = width + 2 * kBorder;
-	uint32_t w = RoundUp(padded + padded / 4, kWidthStep);
-	uint32_t h = RoundUp(height + 2 * kBorder, kHeightStep);
+	uint32_t w = Kav_AlignUp(padded + padded / 4, kWidthStep);
+	uint32_t h = Kav_AlignUp(height + 2 * kBorder, kHeightStep);
 	if (w > fPageSize)
 	{
 		w = padded;

@@ -13,15 +13,15 @@ namespace Kav
 namespace
 {
 
-// Bitmaps the thread takes at once. The game's thread, waiting for one of them, is woken after each take: it then
-// finds a run of bitmaps ready instead of sleeping on each.
+// Bitmaps the thread takes at once. The game's thread, waiting for one of
+// them, is woken after each take: it then finds a run of bitmaps ready
+// instead of sleeping on each.
 const size_t kBitmapsTaken = 32;
 
 } // namespace
 
 LinuxTextWorkers::LinuxTextWorkers() :
 	fQueue(),
-	fBusy(false),
 	fStopping(false)
 {
 }
@@ -41,14 +41,6 @@ LinuxTextWorkers::Prepare(LinuxTextBitmap* const* bitmaps, size_t count)
 	std::lock_guard<std::mutex> lock(fMutex);
 	fQueue.insert(fQueue.end(), bitmaps, bitmaps + count);
 	fChanged.notify_all();
-}
-
-void
-LinuxTextWorkers::Finish()
-{
-	std::unique_lock<std::mutex> lock(fMutex);
-	fChanged.wait(lock, [this]
-		{ return fQueue.empty() && !fBusy; });
 }
 
 void
@@ -106,14 +98,10 @@ LinuxTextWorkers::Run()
 				taken[count++] = fQueue.front();
 				fQueue.pop_front();
 			}
-			fBusy = true;
 		}
 		if (!layout) { layout.reset(new LinuxTextLayout(std::string(), nullptr)); }
 		for (size_t i = 0; i < count; i++) { taken[i]->Prepare(*layout); }
 		LinuxTextBitmap::WakeWaiters();
-		std::lock_guard<std::mutex> lock(fMutex);
-		fBusy = false;
-		if (fQueue.empty()) { fChanged.notify_all(); }
 	}
 }
 

@@ -19,8 +19,9 @@ class LinuxTextLayout;
 // library draws glyphs under one process-wide lock, so more threads mostly
 // wait on each other (measured with 1,000 changed texts a frame: two threads
 // no faster than one, four slower). It starts with the first texts handed
-// over and stops when the thread that handed them over ends, exit() on it included, before any exit handler
-// empties the font caches under them (ThreadEndHooks).
+// over and stops when the thread that handed them over ends, exit() on it
+// included, before any exit handler empties the font caches under them
+// (ThreadEndHooks).
 class LinuxTextWorkers
 {
 	public:
@@ -36,8 +37,6 @@ class LinuxTextWorkers
 		// The game's thread goes on, and a bitmap it touches first waits
 		// for its own preparation.
 		void Prepare(LinuxTextBitmap* const* bitmaps, size_t count);
-		// Returns when every bitmap handed over is done.
-		void Finish();
 		void Stop();
 
 	private:
@@ -51,8 +50,6 @@ class LinuxTextWorkers
 		std::condition_variable fChanged;
 		// The bitmaps handed over and not yet taken, in order.
 		std::deque<LinuxTextBitmap*> fQueue;
-		// The thread is preparing what it took.
-		bool fBusy;
 		bool fStopping;
 };
 
