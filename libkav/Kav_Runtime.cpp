@@ -972,7 +972,10 @@ Runtime::GetElapsedTime() const
 {
 	uint64_t now = kSuspended == fSuspendState ? fSuspendStartTime : Kav_GetAbsoluteTime();
 	uint64_t elapsed = now > fStartTime ? now - fStartTime : 0;
-	return elapsed > fSuspendedTime ? elapsed - fSuspendedTime : elapsed;
+	// Everything since the start may have been spent suspended (a pause
+	// from the first instant, on a clock that stood still meanwhile): the
+	// game's clock is then at 0, never back at the whole span.
+	return elapsed > fSuspendedTime ? elapsed - fSuspendedTime : 0;
 }
 
 double

@@ -134,6 +134,26 @@ TEST_F(RuntimeFrameTest, SuspendedTimeIsLeftOutOfTheClock)
 	EXPECT_DOUBLE_EQ(before + 33, fRuntime->GetElapsedMS());
 }
 
+// A pause that starts with the clock still at the runtime's start (a splash
+// after main.lua, on virtual time) leaves out all the time there was: the
+// clock resumes at 0, never at the whole span, and only goes forward.
+TEST_F(RuntimeFrameTest, APauseFromTheStartResumesTheClockAtZero)
+{
+	WriteFile("main.lua", kRecordingMain);
+	MakeRuntime();
+	ASSERT_EQ(Runtime::kLoadSuccess, Load());
+	fRuntime->BeginRunLoop();
+	fRuntime->Suspend(true);
+	sClockMS += 2533;
+	fRuntime->Resume(true);
+
+	EXPECT_DOUBLE_EQ(0.0, fRuntime->GetElapsedMS());
+	Frame();
+	Frame();
+	EXPECT_EQ("system:applicationStart,frame:1@0,frame:2@33", Eval("drain()"));
+	EXPECT_DOUBLE_EQ(66.0, fRuntime->GetElapsedMS());
+}
+
 TEST_F(RuntimeFrameTest, SuspendBeforeTheRunLoopStaysQuietUntilResumed)
 {
 	WriteFile("main.lua", kRecordingMain);
