@@ -11,6 +11,7 @@
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxRunLoop.h"
 #include "Kav_LinuxRuntimeDelegate.h"
+#include "Kav_LinuxScreenLayout.h"
 #include "Kav_LinuxScreenSurface.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_LinuxTouchInput.h"
@@ -190,6 +191,9 @@ LinuxHost::LinuxHost(const LinuxHostOptions& options) :
 	fControllers(nullptr),
 	fClock(0),
 	fOrientation(1),
+	fSupportedOrientations(0),
+	fScreenWidth(options.fWidth),
+	fScreenHeight(options.fHeight),
 	fIgnoresOrientationChanges(false),
 	fHasWindowFocus(true),
 	fIsWindowMinimized(false),
@@ -324,15 +328,8 @@ LinuxHost::StartInput()
 void
 LinuxHost::StartScreenLayout()
 {
-	// Unknown names count as portrait; none at all means all four.
-	unsigned int supported = 0;
-	for (const std::string& name : fInfo.GetStringArray("OrvaneViewSupportedInterfaceOrientations"))
-	{
-		int orientation = OrientationForName(name.c_str());
-		supported |= 1u << (orientation ? orientation : 1);
-	}
 	LinuxScreenLayout& layout = static_cast<LinuxDevice&>(fPlatform->GetDevice()).GetScreenLayout();
-	layout.SetSupportedOrientations(supported);
+	layout.SetSupportedOrientations(fSupportedOrientations);
 	layout.SetFixedOrientation(fIgnoresOrientationChanges);
 	layout.Start(*fRuntime);
 }
@@ -356,10 +353,36 @@ LinuxHost::ReadAppInfo()
 		Kav_Log("WARNING: %s is ignored: %s", path.c_str(), error.c_str());
 	}
 
+	ChooseLaunchOrientation();
+}
+
+void
+LinuxHost::ChooseLaunchOrientation()
+{
+	// Unknown names count as portrait; none at all means all four.
+	fSupportedOrientations = 0;
+	int firstListed = 0;
+	for (const std::string& name : fInfo.GetStringArray("OrvaneViewSupportedInterfaceOrientations"))
+	{
+		int orientation = OrientationForName(name.c_str());
+		if (!orientation) { orientation = 1; }
+		if (!firstListed) { firstListed = orientation; }
+		fSupportedOrientations |= 1u << orientation;
+	}
+
 	// A fixed content orientation also means the content never rotates.
-	fOrientation = OrientationForName(fInfo.GetString("ContentOrientation"));
-	fIgnoresOrientationChanges = fOrientation != 0;
-	if (!fOrientation) { fOrientation = 1; }
+	int fixed = OrientationForName(fInfo.GetString("ContentOrientation"));
+	fIgnoresOrientationChanges = fixed != 0;
+	fScreenWidth = fOptions.fWidth;
+	fScreenHeight = fOptions.fHeight;
+	fOrientation = fixed;
+	if (!fixed)
+	{
+		fOrientation = LinuxScreenLayout::LaunchOrientation(fSupportedOrientations, firstListed, fScreenWidth,
+			fScreenHeight);
+	}
+	// The window opens, and the headless screen stands, in that shape.
+	LinuxScreenLayout::TurnToLaunchOrientation(fOrientation, fScreenWidth, fScreenHeight);
 }
 
 LinuxPlatform::Settings
@@ -378,8 +401,8 @@ LinuxHost::MakeSettings() const
 	// The stand-in store's catalogue, a file of the game.
 	const char* catalogue = fInfo.GetString("OrvaneStoreCatalogue");
 	if (catalogue && *catalogue) { settings.storeCataloguePath = fLocation.resourceDirectory + "/" + catalogue; }
-	settings.screenWidth = fOptions.fWidth;
-	settings.screenHeight = fOptions.fHeight;
+	settings.screenWidth = fScreenWidth;
+	settings.screenHeight = fScreenHeight;
 	settings.orientation = fOrientation;
 	settings.isWindowed = fOptions.fWindow;
 	return settings;
@@ -391,7 +414,7 @@ LinuxHost::OpenWindow(const LinuxPlatform::Settings& settings, std::string& erro
 	const std::string& folder = settings.resourceDirectory;
 	std::string title = settings.appName.empty() ? folder.substr(folder.rfind('/') + 1) : settings.appName;
 	fWindow = new SDLWindow();
-	return fWindow->Open(title.c_str(), fOptions.fWidth, fOptions.fHeight, error);
+	return fWindow->Open(title.c_str(), settings.screenWidth, settings.screenHeight, error);
 }
 
 bool

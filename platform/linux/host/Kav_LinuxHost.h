@@ -69,6 +69,9 @@ class LinuxHost
 	private:
 		bool Start(int& status);
 		void ReadAppInfo();
+		// From Info.json's orientations and the screen's size: the launch
+		// orientation and the screen's size in its shape.
+		void ChooseLaunchOrientation();
 		LinuxPlatform::Settings MakeSettings() const;
 		bool OpenWindow(const LinuxPlatform::Settings& settings, std::string& error);
 		bool PrepareSandbox(std::string& error);
@@ -123,7 +126,13 @@ class LinuxHost
 		LinuxFeed fFeed;
 		LinuxCamera fCamera;
 		uint64_t fClock;
+		// The launch orientation (screen, device and content).
 		int fOrientation;
+		// Bit (1 << o) for each orientation Info.json lists; 0 for none.
+		unsigned int fSupportedOrientations;
+		// The screen at launch: --size turned to the launch orientation.
+		int fScreenWidth;
+		int fScreenHeight;
 		bool fIgnoresOrientationChanges;
 		bool fHasWindowFocus;
 		bool fIsWindowMinimized;

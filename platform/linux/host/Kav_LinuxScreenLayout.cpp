@@ -8,6 +8,8 @@
 #include "Kav_LinuxScreenSurface.h"
 #include "Kav_Runtime.h"
 
+#include <utility>
+
 namespace Kav
 {
 
@@ -33,17 +35,43 @@ LinuxScreenLayout::LinuxScreenLayout(int orientation) :
 {
 }
 
+unsigned int
+LinuxScreenLayout::Normalized(unsigned int supported)
+{
+	supported &= kAllUpright;
+	return supported ? supported : kAllUpright;
+}
+
 void
 LinuxScreenLayout::SetSupportedOrientations(unsigned int mask)
 {
-	mask &= kAllUpright;
-	fSupported = mask ? mask : kAllUpright;
+	fSupported = Normalized(mask);
 }
 
 bool
 LinuxScreenLayout::IsSupported(int orientation) const
 {
 	return DeviceOrientation::IsUpright(orientation) && (fSupported & (1u << orientation)) != 0;
+}
+
+int
+LinuxScreenLayout::FirstOfShape(unsigned int supported, bool isLandscape)
+{
+	const int kLandscapes[] = { DeviceOrientation::kSidewaysRight, DeviceOrientation::kSidewaysLeft };
+	const int kPortraits[] = { DeviceOrientation::kUpright, DeviceOrientation::kUpsideDown };
+	for (int candidate : isLandscape ? kLandscapes : kPortraits)
+	{
+		if (supported & (1u << candidate)) { return candidate; }
+	}
+	return 0;
+}
+
+int
+LinuxScreenLayout::LaunchOrientation(unsigned int supported, int firstListed, int width, int height)
+{
+	int shaped = FirstOfShape(Normalized(supported), width > height);
+	if (shaped) { return shaped; }
+	return DeviceOrientation::IsUpright(firstListed) ? firstListed : (int)DeviceOrientation::kUpright;
 }
 
 void
@@ -59,14 +87,13 @@ LinuxScreenLayout::OrientationForShape(int current, int width, int height) const
 
 	bool isLandscape = width > height;
 	if (DisplayViewport::IsLandscape(current) == isLandscape) { return 0; }
-	// The side the device turned to is unknown: the first supported one.
-	const int kLandscapes[] = { DeviceOrientation::kSidewaysRight, DeviceOrientation::kSidewaysLeft };
-	const int kPortraits[] = { DeviceOrientation::kUpright, DeviceOrientation::kUpsideDown };
-	for (int candidate : isLandscape ? kLandscapes : kPortraits)
-	{
-		if (IsSupported(candidate)) { return candidate; }
-	}
-	return 0;
+	return FirstOfShape(fSupported, isLandscape);
+}
+
+void
+LinuxScreenLayout::TurnToLaunchOrientation(int orientation, int& width, int& height)
+{
+	if (width != height && DisplayViewport::IsLandscape(orientation) != (width > height)) { std::swap(width, height); }
 }
 
 bool

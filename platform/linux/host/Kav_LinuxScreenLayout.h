@@ -41,10 +41,27 @@ class LinuxScreenLayout
 
 		bool IsSupported(int orientation) const;
 
+		// The upright orientation a game starts in on a screen of width x
+		// height pixels: one of the screen's shape it supports (as a window
+		// turned to that shape later would), else the first it lists
+		// (firstListed; 0 when it lists none). A square screen counts as
+		// portrait. supported is as for SetSupportedOrientations.
+		static int LaunchOrientation(unsigned int supported, int firstListed, int width, int height);
+		// A screen of width x height pixels stands in the shape of the launch
+		// orientation: the sides swap when a device held the other way has
+		// turned to it. A square screen stays.
+		static void TurnToLaunchOrientation(int orientation, int& width, int& height);
+
 	private:
 		// The upright orientation a screen of that shape turns to from the
 		// current one; 0 when it keeps it.
 		int OrientationForShape(int current, int width, int height) const;
+		// The first supported upright orientation of that shape, right before
+		// left and portrait before upside down (the side the device turned to
+		// is unknown); 0 when none is.
+		static int FirstOfShape(unsigned int supported, bool isLandscape);
+		// 0 (none listed) is all four.
+		static unsigned int Normalized(unsigned int supported);
 		void TurnScreen(Runtime& runtime, LinuxScreenSurface& surface, int orientation);
 		void DispatchOrientation(Runtime& runtime, int previous);
 		void CheckContentHeight(Runtime& runtime);

@@ -160,6 +160,63 @@ TEST_F(LinuxHostTest, EngineMessagesAreRecordsAndPrintStaysBare)
 	EXPECT_TRUE(std::regex_search(output, std::regex(stamp + "ERROR: Runtime error\r\n[^\r]*kaput\r\nstack traceback:\r\n"))) << output;
 }
 
+// A game starts in an orientation it supports, of the screen's shape when it
+// supports one (as a window turned to that shape later would), else the
+// first it lists; a fixed content orientation wins. The screen (the window)
+// stands in the launch orientation's shape, so the letterboxed 320x480
+// content fills it: its actual size is its size. Headless and in a window.
+TEST_F(LinuxHostTest, LaunchOrientationFromInfoAndScreenSize)
+{
+	std::string game = MakeGame("launch", "print(string.format('launch %s %s content %dx%d actual %dx%d',"
+										  " system.orientation, system.launchOrientation,"
+										  " display.contentWidth, display.contentHeight,"
+										  " display.actualContentWidth, display.actualContentHeight))");
+	WriteText(game + "/config.lua", "application = { content = { width = 320, height = 480, scale = 'letterbox' } }");
+
+	const char kLandscapes[] = "{ \"OrvaneViewSupportedInterfaceOrientations\":"
+							   " [\"UIInterfaceOrientationLandscapeLeft\", \"UIInterfaceOrientationLandscapeRight\"] }";
+	struct Case
+	{
+			const char* info;
+			const char* size;
+			const char* launch;
+	};
+	const Case cases[] = {
+		{ nullptr, "320x480", "launch portrait portrait content 320x480 actual 320x480" },
+		{ nullptr, "480x320", "launch landscapeRight landscapeRight content 480x320 actual 480x320" },
+		{ kLandscapes, "320x480", "launch landscapeLeft landscapeLeft content 480x320 actual 480x320" },
+		{ kLandscapes, "480x320", "launch landscapeRight landscapeRight content 480x320 actual 480x320" },
+		{ "{ \"OrvaneViewSupportedInterfaceOrientations\": [\"UIInterfaceOrientationPortrait\"] }", "480x320",
+			"launch portrait portrait content 320x480 actual 320x480" },
+		{ "{ \"ContentOrientation\": \"UIInterfaceOrientationLandscapeLeft\" }", "320x480",
+			"launch landscapeLeft landscapeLeft content 480x320 actual 480x320" },
+		{ "{ \"ContentOrientation\": \"UIInterfaceOrientationPortrait\","
+		  " \"OrvaneViewSupportedInterfaceOrientations\": [\"UIInterfaceOrientationLandscapeLeft\"] }",
+			"480x320", "launch portrait portrait content 320x480 actual 320x480" },
+	};
+	for (const Case& c : cases)
+	{
+		remove((game + "/Info.json").c_str());
+		if (c.info) { WriteText(game + "/Info.json", c.info); }
+		bool isLandscape = strstr(c.launch, "content 480x320") != nullptr;
+		std::string shown = std::string("The window is shown at ") + (isLandscape ? "480x320" : "320x480");
+		std::string what = std::string(c.info ? c.info : "no Info.json") + " at " + c.size;
+
+		std::string output;
+		EXPECT_EQ(0, Run({ "--frames", "2", "--size", c.size, game }, output)) << what << "\n"
+																			   << output;
+		EXPECT_NE(std::string::npos, output.find(c.launch)) << what << "\n"
+															<< output;
+		EXPECT_EQ(0, Run({ "--window", "--frames", "2", "--size", c.size, game }, output, "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen "))
+			<< what << "\n"
+			<< output;
+		EXPECT_NE(std::string::npos, output.find(c.launch)) << what << " in a window\n"
+															<< output;
+		EXPECT_NE(std::string::npos, output.find(shown)) << what << " in a window\n"
+														 << output;
+	}
+}
+
 TEST_F(LinuxHostTest, ScreenshotIsAPNGOfTheScreenSize)
 {
 	std::string game = MakeGame("shot", "");

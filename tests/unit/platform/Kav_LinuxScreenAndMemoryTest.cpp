@@ -1,6 +1,7 @@
 #include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
 #include "Kav_LinuxMemoryPressure.h"
+#include "Kav_LinuxScreenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 using Kav::LinuxFeed;
 using Kav::LinuxHostOptions;
 using Kav::LinuxMemoryPressure;
+using Kav::LinuxScreenLayout;
 
 TEST(LinuxScreenFeed, ReadsAndRefusesTheScreenKinds)
 {
@@ -55,6 +57,58 @@ TEST(LinuxScreenFeed, KeepRunningIsAnOption)
 	ASSERT_TRUE(options.Parse(3, args, error)) << error;
 	EXPECT_TRUE(options.fKeepsRunning);
 	EXPECT_NE(std::string::npos, std::string(LinuxHostOptions::Usage()).find("--keep-running"));
+}
+
+// The launch orientation from the orientations a game lists and the
+// screen's shape, and the screen turned to it. Orientations: 1 portrait,
+// 2 landscapeRight, 3 portraitUpsideDown, 4 landscapeLeft.
+TEST(LinuxScreenLayout, LaunchesInASupportedOrientationOfTheScreensShape)
+{
+	const unsigned int kPortrait = 1u << 1;
+	const unsigned int kRight = 1u << 2;
+	const unsigned int kUpsideDown = 1u << 3;
+	const unsigned int kLeft = 1u << 4;
+	struct Case
+	{
+			unsigned int supported;
+			int firstListed;
+			int width;
+			int height;
+			int orientation;
+			int turnedWidth;
+			int turnedHeight;
+	};
+	const Case cases[] = {
+		// None listed: all four, the screen's own shape.
+		{ 0, 0, 320, 480, 1, 320, 480 },
+		{ 0, 0, 480, 320, 2, 480, 320 },
+		// Landscape only: a portrait screen turns to the first listed.
+		{ kLeft | kRight, 4, 320, 480, 4, 480, 320 },
+		{ kRight | kLeft, 2, 320, 480, 2, 480, 320 },
+		// A landscape screen keeps its shape; right comes before left as a
+		// window turned to landscape does.
+		{ kLeft | kRight, 4, 480, 320, 2, 480, 320 },
+		{ kLeft, 4, 480, 320, 4, 480, 320 },
+		// Portrait only: a landscape screen turns.
+		{ kPortrait, 1, 480, 320, 1, 320, 480 },
+		{ kUpsideDown, 3, 480, 320, 3, 320, 480 },
+		// A portrait and a landscape listed: the screen's shape decides.
+		{ kPortrait | kLeft, 1, 480, 320, 4, 480, 320 },
+		{ kLeft | kPortrait, 4, 320, 480, 1, 320, 480 },
+		// A square screen counts as portrait and never turns.
+		{ kLeft, 4, 400, 400, 4, 400, 400 },
+		{ 0, 0, 400, 400, 1, 400, 400 },
+	};
+	for (const Case& c : cases)
+	{
+		int orientation = LinuxScreenLayout::LaunchOrientation(c.supported, c.firstListed, c.width, c.height);
+		EXPECT_EQ(c.orientation, orientation) << "supported " << c.supported << " at " << c.width << "x" << c.height;
+		int width = c.width;
+		int height = c.height;
+		LinuxScreenLayout::TurnToLaunchOrientation(orientation, width, height);
+		EXPECT_EQ(c.turnedWidth, width) << "supported " << c.supported << " at " << c.width << "x" << c.height;
+		EXPECT_EQ(c.turnedHeight, height) << "supported " << c.supported << " at " << c.width << "x" << c.height;
+	}
 }
 
 TEST(LinuxMemoryPressure, SumsTheLimitCounters)
