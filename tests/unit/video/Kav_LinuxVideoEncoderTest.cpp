@@ -1,3 +1,4 @@
+#include "Kav_LinuxCameraPicker.h"
 #include "Kav_LinuxVideoDecoder.h"
 #include "Kav_LinuxVideoEncoder.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using Kav::LinuxCameraPicker;
 using Kav::LinuxVideoDecoder;
 using Kav::LinuxVideoEncoder;
 using Kav::MVideoEncoder;
@@ -116,4 +118,32 @@ TEST(LinuxVideoEncoder, WhatCannotBeWrittenFailsWithAMessage)
 	struct stat info;
 	EXPECT_NE(0, stat(path.c_str(), &info)) << "no file for a picture too small";
 	rmdir(folder.c_str());
+}
+
+// The recording's size for a camera picture: high keeps it; medium and low
+// fit in 480x360 and 192x144 (turned for portrait), never enlarged, even.
+TEST(LinuxCameraPicker, RecordingsFitTheirQuality)
+{
+	struct Case
+	{
+			int width, height, quality;
+			int outWidth, outHeight;
+	};
+	const Case cases[] = {
+		{ 640, 480, 2, 640, 480 },
+		{ 640, 480, 1, 480, 360 },
+		{ 640, 480, 0, 192, 144 },
+		{ 1280, 720, 0, 192, 108 },
+		{ 480, 640, 0, 144, 192 },
+		{ 160, 120, 0, 160, 120 },
+		{ 161, 121, 2, 160, 120 },
+		{ 101, 75, 1, 100, 74 },
+	};
+	for (const Case& c : cases)
+	{
+		int width = 0, height = 0;
+		LinuxCameraPicker::RecordingSize(c.width, c.height, c.quality, width, height);
+		EXPECT_EQ(c.outWidth, width) << c.width << "x" << c.height << " at " << c.quality;
+		EXPECT_EQ(c.outHeight, height) << c.width << "x" << c.height << " at " << c.quality;
+	}
 }
