@@ -564,7 +564,11 @@ LinuxHost::RunFrames()
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
-		if (fRuntime) { fCamera.Update(*fRuntime); }
+		if (fRuntime)
+		{
+			fCamera.Update(*fRuntime, LinuxMediaPicker::WantsCamera());
+			LinuxMediaPicker::UpdateCamera(fCamera);
+		}
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }
@@ -765,6 +769,7 @@ LinuxHost::PumpWindowEvents()
 	while (SDL_PollEvent(&event))
 	{
 		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
+		if (LinuxMediaPicker::TakesWindowEvent(event)) { continue; }
 		if (event.type == SDL_QUIT) { return false; }
 		if (event.type == SDL_WINDOWEVENT)
 		{
@@ -916,7 +921,7 @@ LinuxHost::Shutdown()
 	fKeyInput = nullptr;
 	// The dialogs' box lives on the display.
 	if (fPlatform) { fPlatform->GetDialogs().HideBox(); }
-	// The picker's list lives on the display.
+	// The picker's list or camera lives on the display.
 	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
 	// The plugins hear of the end while the runtime still exists.
 	if (fApp) { fApp->WillTerminate(); }

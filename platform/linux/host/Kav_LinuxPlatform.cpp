@@ -576,7 +576,7 @@ LinuxPlatform::GetImageProvider(const LuaStateHandle& handle) const
 PlatformVideoProvider*
 LinuxPlatform::GetVideoProvider(const LuaStateHandle& handle) const
 {
-	if (!fVideoProvider) { fVideoProvider.reset(new LinuxVideoProvider(handle)); }
+	if (!fVideoProvider) { fVideoProvider.reset(new LinuxVideoProvider(handle, GetTemporaryDirectory())); }
 	return fVideoProvider.get();
 }
 

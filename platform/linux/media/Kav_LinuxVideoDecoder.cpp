@@ -628,7 +628,7 @@ LinuxVideoDecoder::GetPicture(int& width, int& height, unsigned& serial) const
 
 } // namespace Kav
 
-// The module's one entry.
+// An entry of the module: the players' decoder.
 extern "C" __attribute__((visibility("default"))) Kav::MVideoSource*
 OrvaneVideoNewDecoder()
 {
