@@ -288,6 +288,14 @@ bool
 LinuxHost::StartInput()
 {
 	fKeyInput = new LinuxKeyInput(*fRuntime, *fPlatform);
+	if (fWindow)
+	{
+		// Where SDL stands before the first event the host follows.
+		int width = 0;
+		int height = 0;
+		SDL_GetWindowSize(fWindow->GetWindow(), &width, &height);
+		fInputState.Reset(width, height, SDL_GetMouseState(nullptr, nullptr), (uint16_t)SDL_GetModState());
+	}
 
 	LinuxDevice& device = static_cast<LinuxDevice&>(fPlatform->GetDevice());
 	static const struct
@@ -666,38 +674,20 @@ namespace
 // SDL's fingers get numbers of their own, apart from the mouse (finger 0).
 const int64_t kSDLFingerBase = (int64_t)1 << 32;
 
-MouseEvent::Buttons
-MouseButtons()
-{
-	Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-	MouseEvent::Buttons buttons = {
-		(state & SDL_BUTTON_LMASK) != 0, (state & SDL_BUTTON_RMASK) != 0, (state & SDL_BUTTON_MMASK) != 0
-	};
-	return buttons;
-}
-
-MouseEvent::Modifiers
-MouseModifiers()
-{
-	SDL_Keymod mod = SDL_GetModState();
-	MouseEvent::Modifiers modifiers = {
-		(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
-	};
-	return modifiers;
-}
-
+// The buttons and modifiers are those of the event's own time.
 void
-DispatchMouse(Runtime& runtime, int type, float x, float y, float scrollX, float scrollY, int clickCount)
+DispatchMouse(Runtime& runtime, const LinuxInputState& state, int type, float x, float y, float scrollX, float scrollY, int clickCount)
 {
-	MouseEvent event(type, x, y, MouseButtons(), scrollX, scrollY, MouseModifiers(), clickCount);
+	MouseEvent event(type, x, y, state.MouseButtons(), scrollX, scrollY, state.MouseModifiers(), clickCount);
 	runtime.DispatchEvent(event);
 }
 
 // The mouse is a mouse and, with its left button, finger 0; SDL's touch
 // fingers are fingers. Window coordinates are screen pixels (the window is
-// not high-density). False for any other event.
+// not high-density). Every point is the one the event carries, never where
+// the pointer is when it is handled. False for any other event.
 bool
-DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touches, SDL_Window* window)
+DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touches, const LinuxInputState& state)
 {
 	switch (event.type)
 	{
@@ -709,7 +699,7 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			bool isDown = event.type == SDL_MOUSEBUTTONDOWN;
 			float x = (float)button.x;
 			float y = (float)button.y;
-			DispatchMouse(runtime, isDown ? MouseEvent::kDown : MouseEvent::kUp, x, y, 0.0f, 0.0f, button.clicks);
+			DispatchMouse(runtime, state, isDown ? MouseEvent::kDown : MouseEvent::kUp, x, y, 0.0f, 0.0f, button.clicks);
 			if (button.button == SDL_BUTTON_LEFT)
 			{
 				touches.Touch(isDown ? TouchEvent::kBegan : TouchEvent::kEnded, x, y, 0);
@@ -723,7 +713,7 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			float x = (float)motion.x;
 			float y = (float)motion.y;
 			bool isDragging = (motion.state & SDL_BUTTON_LMASK) != 0;
-			DispatchMouse(runtime, motion.state ? MouseEvent::kDrag : MouseEvent::kMove, x, y, 0.0f, 0.0f, 0);
+			DispatchMouse(runtime, state, motion.state ? MouseEvent::kDrag : MouseEvent::kMove, x, y, 0.0f, 0.0f, 0);
 			if (isDragging && touches.IsDown(0)) { touches.Touch(TouchEvent::kMoved, x, y, 0); }
 			return true;
 		}
@@ -731,13 +721,12 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 		{
 			if (event.wheel.which == SDL_TOUCH_MOUSEID) { return true; }
 			if (LinuxMediaPicker::TakesWheel(event.wheel.y)) { return true; }
-			int x = 0;
-			int y = 0;
-			SDL_GetMouseState(&x, &y);
+			// Where the pointer was at the notch.
+			float x = (float)event.wheel.mouseX;
+			float y = (float)event.wheel.mouseY;
 			// A map under the pointer zooms, as a pinch would (ctrl or not).
-			if (touches.Wheel((float)x, (float)y, event.wheel.preciseY)) { return true; }
-			DispatchMouse(runtime, MouseEvent::kScroll, (float)x, (float)y,
-				(float)event.wheel.x, (float)event.wheel.y, 0);
+			if (touches.Wheel(x, y, event.wheel.preciseY)) { return true; }
+			DispatchMouse(runtime, state, MouseEvent::kScroll, x, y, (float)event.wheel.x, (float)event.wheel.y, 0);
 			return true;
 		}
 		case SDL_FINGERDOWN:
@@ -745,14 +734,14 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 		case SDL_FINGERUP:
 		{
 			const SDL_TouchFingerEvent& finger = event.tfinger;
-			int width = 0;
-			int height = 0;
-			SDL_GetWindowSize(window, &width, &height);
+			float x = 0.0f;
+			float y = 0.0f;
+			state.FingerPoint(finger, x, y);
 			int phase = event.type == SDL_FINGERDOWN ? TouchEvent::kBegan
 				: event.type == SDL_FINGERUP         ? TouchEvent::kEnded
 													 : TouchEvent::kMoved;
 			int64_t id = kSDLFingerBase + (int64_t)(finger.fingerId & 0xffffffff);
-			touches.Touch(phase, finger.x * width, finger.y * height, id, finger.pressure);
+			touches.Touch(phase, x, y, id, finger.pressure);
 			return true;
 		}
 		default:
@@ -768,7 +757,8 @@ LinuxHost::PumpWindowEvents()
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 	{
-		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
+		fInputState.Follow(event);
+		if (fPlatform->GetDialogs().TakesWindowEvent(event, fInputState)) { continue; }
 		if (LinuxMediaPicker::TakesWindowEvent(event)) { continue; }
 		if (event.type == SDL_QUIT) { return false; }
 		if (event.type == SDL_WINDOWEVENT)
@@ -776,7 +766,7 @@ LinuxHost::PumpWindowEvents()
 			HandleWindowEvent(event);
 			continue;
 		}
-		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
+		if (DispatchPointer(event, *fRuntime, TouchInput(), fInputState)) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
 		if (event.type == SDL_TEXTINPUT)
 		{

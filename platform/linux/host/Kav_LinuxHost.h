@@ -5,6 +5,7 @@
 #include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
+#include "Kav_LinuxInputState.h"
 #include "Kav_LinuxMemoryPressure.h"
 #include "Kav_LinuxPlatform.h"
 
@@ -123,6 +124,8 @@ class LinuxHost
 		LinuxTouchInput* fTouchInput;
 		LinuxKeyInput* fKeyInput;
 		LinuxControllerInput* fControllers;
+		// The mouse and the modifier keys as of the window event being handled.
+		LinuxInputState fInputState;
 		LinuxFeed fFeed;
 		LinuxCamera fCamera;
 		uint64_t fClock;

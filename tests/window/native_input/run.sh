@@ -2,8 +2,9 @@
 # Native views in a window under real X input (main.lua beside this script
 # checks what they did): a left-button drag pans the map, the wheel and
 # ctrl+wheel zoom it; a click focuses the text field, typed text and the
-# editing keys change it. Each step waits for the line the game prints, and
-# the first gesture on each view is sent again until the game saw it.
+# editing keys change it. Each step waits for the line the game prints; only
+# what is harmless twice (a move, the click on the field) is sent again
+# until the game saw it.
 #   run.sh ORVANE
 # Exits 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 orvane=$1
@@ -40,11 +41,14 @@ window=$(game_window native_input) || fail "no window named native_input"
 
 at() { echo "mousemove --window $window $1 $2"; }
 
-# The drag, from the map's centre 80 pixels right, sent again until the game
-# saw its button come up.
+# Moves, harmless when repeated, until the game saw the pointer: a gesture
+# sent again would pan or zoom the map twice.
 # shellcheck disable=SC2046
-until_logged "mouse up 1" act $(at 160 240) mousedown 1 $(at 180 240) $(at 200 240) $(at 220 240) $(at 240 240) mouseup 1 \
-  || fail "the window never took the drag"
+until_logged "pointer seen" act $(at 300 450) $(at 300 454) || fail "the window never took the pointer"
+# The drag, from the map's centre 80 pixels right, once.
+# shellcheck disable=SC2046
+act $(at 160 240) mousedown 1 $(at 180 240) $(at 200 240) $(at 220 240) $(at 240 240) mouseup 1
+wait_for "mouse up 1" || fail "the window never took the drag"
 # shellcheck disable=SC2046
 xdotool $(at 160 240) click 1
 wait_for "map tap 1 " || fail "no tap after the drag"
