@@ -2,6 +2,7 @@
 
 #include "Kav_BufferBitmap.h"
 #include "Kav_File.h"
+#include "Kav_LinuxJPEG.h"
 #include "Kav_LinuxPlatform.h"
 
 #include "JPEGTestSupport.h"
@@ -11,6 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <zlib.h>
 
@@ -277,6 +279,58 @@ TEST_F(LinuxFileBitmapTest, SixteenBitPNGSamplesAreScaledAsTheyAre)
 		ASSERT_NE(nullptr, bits);
 		EXPECT_EQ(Describe(c.expected), Describe(Bytes(bits, bits + c.expected.size())));
 	}
+}
+
+TEST_F(LinuxFileBitmapTest, PrintJPEGsDecodeFromTheirInks)
+{
+	// Inks for red 64, green 128, blue 192 under half black; Adobe's files
+	// store every ink inverted.
+	const Bytes inks = { 191, 127, 63, 128 };
+	const Bytes inverted = { 64, 128, 192, 127 };
+	const Bytes expected = { 32, 64, 96, 255 };
+	struct Case
+	{
+			const char* name;
+			J_COLOR_SPACE colorSpace;
+			bool adobeMarker;
+			const Bytes& stored;
+	};
+	const Case cases[] = {
+		{ "Adobe CMYK", JCS_CMYK, true, inverted },
+		{ "Adobe YCCK", JCS_YCCK, true, inverted },
+		{ "plain CMYK", JCS_CMYK, false, inks },
+	};
+	const uint32_t size = 16;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Bytes pixels;
+		for (uint32_t i = 0; i < size * size; ++i) { pixels.insert(pixels.end(), c.stored.begin(), c.stored.end()); }
+		std::string path = Path("print.jpg");
+		WriteInkJPEG(path, size, size, pixels, c.colorSpace, c.adobeMarker);
+
+		auto bitmap = Load(path);
+		ASSERT_EQ(size, bitmap->Width());
+		const void* bits = bitmap->GetBits(nullptr);
+		ASSERT_NE(nullptr, bits);
+		Bytes pixel = Pixel(bits, size, 8, 8, 4);
+		EXPECT_TRUE(IsNear(pixel, expected, 2)) << Describe(pixel);
+
+		auto mask = Load(path, true);
+		const void* maskBits = mask->GetBits(nullptr);
+		ASSERT_NE(nullptr, maskBits);
+		// 0.299 x 32 + 0.587 x 64 + 0.114 x 96
+		EXPECT_NEAR(58, Pixel(maskBits, size, 8, 8, 1)[0], 2);
+	}
+
+	// The camera's in-memory decoder takes the same path.
+	Bytes file = ReadFile(Path("print.jpg"));
+	uint32_t width = 0, height = 0;
+	char message[256] = "";
+	uint8_t* decoded = Kav_DecodeJPEGMemory(file.data(), file.size(), 1 << 20, width, height, message, sizeof(message));
+	ASSERT_NE(nullptr, decoded) << message;
+	EXPECT_TRUE(IsNear(Pixel(decoded, width, 8, 8, 4), expected, 2)) << Describe(Pixel(decoded, width, 8, 8, 4));
+	free(decoded);
 }
 
 TEST_F(LinuxFileBitmapTest, JPEGOrientationTurnsThePixelsWhenAsked)
