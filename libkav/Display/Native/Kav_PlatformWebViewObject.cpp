@@ -16,9 +16,7 @@ PlatformWebViewObject::PlatformWebViewObject(const Rect& bounds, MBrowserCore* c
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin)),
 	fIsLoading(false),
 	fBounces(true),
-	fHasBackground(true),
-	fIsViewHidden(false),
-	fWasViewHidden(false)
+	fHasBackground(true)
 {
 	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
 	fCore->SetClient(this);
@@ -68,25 +66,7 @@ PlatformWebViewObject::PlaceView()
 {
 	Rect bounds;
 	GetScreenBounds(bounds);
-	fCore->SetScreenBounds(bounds, !fIsViewHidden);
-}
-
-void
-PlatformWebViewObject::DidMoveOffscreen()
-{
-	PlatformDisplayObject::DidMoveOffscreen();
-	fWasViewHidden = fIsViewHidden;
-	fIsViewHidden = true;
-	PlaceView();
-}
-
-void
-PlatformWebViewObject::WillMoveOnscreen()
-{
-	PlatformDisplayObject::WillMoveOnscreen();
-	fIsViewHidden = fWasViewHidden;
-	fWasViewHidden = false;
-	PlaceView();
+	fCore->SetScreenBounds(bounds, IsViewShown());
 }
 
 void

@@ -24,8 +24,6 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
 		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
-		virtual void DidMoveOffscreen() override;
-		virtual void WillMoveOnscreen() override;
 
 		// MNativeProperties
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
@@ -47,6 +45,9 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		bool IsLoading() const { return fIsLoading; }
 		MBrowserCore& GetCore() const { return *fCore; }
 
+	protected:
+		virtual void DidChangeViewShown() override { PlaceView(); }
+
 	private:
 		// The core shows the page over the object's screen rectangle.
 		void PlaceView();
@@ -59,10 +60,6 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		bool fIsLoading;
 		bool fBounces;
 		bool fHasBackground;
-		// isVisible is the page's own, apart from the display object's.
-		bool fIsViewHidden;
-		// The page's hidden state kept while the object is off-screen.
-		bool fWasViewHidden;
 };
 
 } // namespace Kav

@@ -168,13 +168,9 @@ PlatformWebViewObject::ValueForKey(lua_State* L, const char* key) const
 	{
 		lua_pushboolean(L, fHasBackground);
 	}
-	else if (0 == strcmp(key, "isVisible"))
-	{
-		lua_pushboolean(L, !fIsViewHidden);
-	}
 	else
 	{
-		return 0;
+		return ValueForVisibleKey(L, key);
 	}
 	return 1;
 }
@@ -192,10 +188,8 @@ PlatformWebViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 		fHasBackground = lua_toboolean(L, valueIndex) != 0;
 		return true;
 	}
-	if (0 == strcmp(key, "isVisible"))
+	if (SetValueForVisibleKey(L, key, valueIndex))
 	{
-		fIsViewHidden = !lua_toboolean(L, valueIndex);
-		PlaceView();
 		return true;
 	}
 	// The method names cannot be replaced.
