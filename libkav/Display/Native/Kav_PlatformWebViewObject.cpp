@@ -16,7 +16,8 @@ PlatformWebViewObject::PlatformWebViewObject(const Rect& bounds, MBrowserCore* c
 	fHalfHeight(0.5f * (bounds.yMax - bounds.yMin)),
 	fIsLoading(false),
 	fBounces(true),
-	fHasBackground(true)
+	fHasBackground(true),
+	fIsConfigurationOpen(true)
 {
 	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
 	fCore->SetClient(this);
@@ -72,6 +73,7 @@ PlatformWebViewObject::PlaceView()
 void
 PlatformWebViewObject::Request(const std::string& url, const std::string& base)
 {
+	UsePageView();
 	std::string resolved = BrowserUrl::Resolve(base, url);
 	if (fIsLoading)
 	{
@@ -90,6 +92,7 @@ PlatformWebViewObject::Request(const std::string& url, const std::string& base)
 void
 PlatformWebViewObject::Load(const char* html, const std::string& base)
 {
+	UsePageView();
 	if (fIsLoading)
 	{
 		fCore->Stop();
@@ -105,24 +108,28 @@ PlatformWebViewObject::Load(const char* html, const std::string& base)
 void
 PlatformWebViewObject::Stop()
 {
+	UsePageView();
 	fCore->Stop();
 }
 
 bool
 PlatformWebViewObject::Back()
 {
+	UsePageView();
 	return fCore->CanGoBack() && fCore->GoBack();
 }
 
 bool
 PlatformWebViewObject::Forward()
 {
+	UsePageView();
 	return fCore->CanGoForward() && fCore->GoForward();
 }
 
 void
 PlatformWebViewObject::Reload()
 {
+	UsePageView();
 	fCore->Reload();
 }
 
