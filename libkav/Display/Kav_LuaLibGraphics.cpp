@@ -34,7 +34,7 @@
 namespace Kav
 {
 
-static const char kPublisherId[] = "org.orvane";
+static const char kPublisherId[] = ORVANE_PUBLISHER_ID;
 
 static Display&
 DisplayOf(lua_State* L)

@@ -320,7 +320,7 @@ PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 	}
 	else
 	{
-		return 0;
+		return ValueForVisibleKey(L, key);
 	}
 	return 1;
 }
@@ -328,6 +328,10 @@ PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 bool
 PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 {
+	if (SetValueForVisibleKey(L, key, valueIndex))
+	{
+		return true;
+	}
 	if (0 == strcmp(key, "mapType"))
 	{
 		if (LUA_TSTRING == lua_type(L, valueIndex))

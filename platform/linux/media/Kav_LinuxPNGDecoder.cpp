@@ -49,6 +49,10 @@ Kav_DecodePNG(
 		return nullptr;
 	}
 
+	// A 16-bit file without gamma information holds the same encoding as an
+	// 8-bit one (editors write it that way): its samples are scaled to 8 bits
+	// as they are rather than taken as linear light, which would brighten them.
+	image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
 	image.format = grayAlpha ? PNG_FORMAT_GA : PNG_FORMAT_RGBA;
 	uint8_t* pixels = static_cast<uint8_t*>(malloc(PNG_IMAGE_SIZE(image)));
 	if (!pixels)

@@ -249,8 +249,13 @@ LinuxBrowserCore::Start()
 		Commit();
 		return;
 	}
-	if (fIsHtml)
+	// The empty page every engine knows: it loads with nothing in it.
+	if (fIsHtml || 0 == strcasecmp(BrowserUrl::WithoutFragment(fUrl).c_str(), "about:blank"))
 	{
+		if (!fIsHtml)
+		{
+			fBody.clear();
+		}
 		Commit();
 		Finish();
 		return;

@@ -24,6 +24,7 @@ struct PluginRecord
 		double level = 1.0;
 		int frames = 0;
 		float width = 0.0f;
+		int isVisible = -1;
 		int released = 0;
 };
 
@@ -49,6 +50,7 @@ PluginSetFrame(void* userdata, float x, float y, float width, float height, int 
 	PluginRecord* record = static_cast<PluginRecord*>(userdata);
 	++record->frames;
 	record->width = width;
+	record->isVisible = isVisible;
 }
 
 void
@@ -90,12 +92,15 @@ TEST_F(PluginViewFixture, PluginKeysComeFirstAndTheViewIsPlacedAndReleased)
 	lua_setglobal(L, "v");
 	EXPECT_EQ(1, fRecord.frames) << "the initialisation places the view";
 	EXPECT_FLOAT_EQ(100.0f, fRecord.width);
+	EXPECT_EQ(1, fRecord.isVisible);
 
 	ASSERT_EQ(0, luaL_dostring(L, "v.level = 7; assert(v.level == 7); assert(v.x == 60 and v.y == 45); v.x = 100"))
 		<< lua_tostring(L, -1);
 	EXPECT_EQ(7.0, fRecord.level) << "the plugin stored its own key";
 
-	ASSERT_EQ(0, luaL_dostring(L, "v:removeSelf(); v = nil"));
+	ASSERT_EQ(0, luaL_dostring(L, "v:removeSelf()"));
+	EXPECT_EQ(0, fRecord.isVisible) << "a view taken off the stage hides";
+	ASSERT_EQ(0, luaL_dostring(L, "v = nil"));
 	lua_gc(L, LUA_GCCOLLECT, 0);
 	GetDisplay().Collect(L);
 	EXPECT_EQ(1, fRecord.released);
