@@ -3,10 +3,11 @@
 # (ORVANE_BENCH_CASE, see bench/images/effects.lua) against the same number
 # of images without effects, 200 frames of 480x320 headless each. The blur
 # case is also set against two raw programs (bench/reference): one doing its
-# steady work, the two passes once and the kept result composited every
-# frame (orvane-bench-reference --blur-once), as the engine keeps its passes
-# while nothing they read changes; and one blurring every frame
-# (--blur), which compares the engine's kept passes with work it no longer
+# steady work, the horizontal pass once into an atlas and the vertical pass
+# from it onto the screen every frame (orvane-bench-reference --blur-once),
+# as the engine keeps its inner pass while nothing it reads changes and
+# draws its output pass on screen; and one doing both passes every frame
+# (--blur), which compares the engine's kept pass with work it no longer
 # does. Builds a Release tree first when needed.
 #
 #   bench/effects.sh [CASE...]      (default: single graph effects blur multiply graphlive)

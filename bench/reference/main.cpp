@@ -21,12 +21,17 @@
 // colour, joined strip, client memory). The default is the plain reference.
 // --blur draws the scene of bench/effects.sh's "blur" case the raw way: each
 // frame every ball's horizontal Gaussian pass into a tile of one offscreen
-// atlas (one draw), the vertical pass from it into a second atlas (one
-// draw), then the balls composited onto the screen from that (one draw),
-// with filter.blurGaussian's defaults (2 samples each side, sigma 128).
-// --blur-once does the two passes in the first frame only and afterwards
-// composites the kept result: the steady work of the engine's blur case,
-// whose effects keep their passes while nothing they read changes.
+// atlas (one draw), then the vertical pass from that atlas straight onto the
+// screen at the balls' places (one draw), with filter.blurGaussian's
+// defaults (2 samples each side, sigma 128). That is the engine's shape of
+// the work: the graph's inner node renders offscreen, its output node draws
+// on screen. --blur-once does the horizontal pass in the first frame only
+// and afterwards draws the vertical pass from the kept atlas: the steady
+// work of the engine's blur case, whose effects keep the inner pass while
+// nothing it reads changes. (An earlier version kept both passes and only
+// copied the finished blur to the screen each frame: one texture read a
+// pixel where the engine's output node, and any program that draws the
+// balls at moving sub-pixel places, reads five.)
 // Frame time is wall time between the starts of frame 11 and of the last;
 // the main thread's CPU time over the same frames is printed beside it.
 
@@ -466,10 +471,11 @@ LinkBlurProgram()
 		"attribute vec2 a_Position;\n"
 		"attribute vec2 a_TexCoord;\n"
 		"uniform vec2 u_Scale;\n"
+		"uniform vec2 u_Offset;\n"
 		"varying vec2 v_TexCoord;\n"
 		"void main() {\n"
 		"  v_TexCoord = a_TexCoord;\n"
-		"  gl_Position = vec4(a_Position * u_Scale - vec2(1.0, 1.0), 0.0, 1.0);\n"
+		"  gl_Position = vec4(a_Position * u_Scale + u_Offset, 0.0, 1.0);\n"
 		"}\n";
 	const char* fragmentSource =
 		"precision mediump float;\n"
@@ -542,91 +548,83 @@ TileRect(int i, float& x0, float& y0)
 	y0 = (float)((i / kTileColumns) * kTile + (kTile - kSize) / 2);
 }
 
-// The blur's state: both passes' program and atlases, and the vertices of
-// the tile quads, which do not move.
+// The blur's state: the passes' program, the atlas of horizontal passes and
+// the vertices of its tile quads, which do not move.
 struct Blur
 {
 		GLuint pass;
-		GLuint composite;
+		GLint step;
+		GLint scale;
+		GLint offset;
 		Target across;
-		Target down;
 		std::vector<Vertex> first;
-		std::vector<Vertex> second;
 };
 
 Blur
-MakeBlur(GLuint composite, int n)
+MakeBlur(int n)
 {
-	Blur blur;
+	Blur blur = Blur();
 	blur.pass = LinkBlurProgram();
-	blur.composite = composite;
+	blur.step = glGetUniformLocation(blur.pass, "u_Step");
+	blur.scale = glGetUniformLocation(blur.pass, "u_Scale");
+	blur.offset = glGetUniformLocation(blur.pass, "u_Offset");
 	int width = kTileColumns * kTile;
 	int height = ((n + kTileColumns - 1) / kTileColumns) * kTile;
 	blur.across = MakeTarget(width, height);
-	blur.down = MakeTarget(width, height);
 	blur.first.resize(n * 6);
-	blur.second.resize(n * 6);
 	for (int i = 0; i < n; i++)
 	{
 		float x0, y0;
 		TileRect(i, x0, y0);
 		WriteRect(x0, y0, x0 + kSize, y0 + kSize, 0.0f, 0.0f, 1.0f, 1.0f, &blur.first[i * 6]);
-		WriteRect(x0, y0, x0 + kSize, y0 + kSize, x0 / width, y0 / height, (x0 + kSize) / width, (y0 + kSize) / height, &blur.second[i * 6]);
 	}
 	glUseProgram(blur.pass);
 	glUniform1i(glGetUniformLocation(blur.pass, "u_Texture"), 0);
-	glUniform2f(glGetUniformLocation(blur.pass, "u_Scale"), 2.0f / width, 2.0f / height);
-	glUseProgram(composite);
 	return blur;
 }
 
-// One pass of every ball into the target, from the bound texture.
-void
-DrawPass(const Blur& blur, const Target& target, const std::vector<Vertex>& quads, float stepX, float stepY)
-{
-	glBindFramebuffer(GL_FRAMEBUFFER, target.frameBuffer);
-	glViewport(0, 0, target.width, target.height);
-	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-	glClear(GL_COLOR_BUFFER_BIT);
-	glUniform2f(glGetUniformLocation(blur.pass, "u_Step"), stepX, stepY);
-	glBufferData(GL_ARRAY_BUFFER, quads.size() * sizeof(Vertex), quads.data(), GL_STREAM_DRAW);
-	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)quads.size());
-}
-
-// Both passes into the atlases (unless the last ones are kept), then the
-// balls from the second onto the screen (the vertices hold each ball's quad
-// sampling its tile).
+// The horizontal pass of every ball into its tile (unless the last one is
+// kept), then the vertical pass from the tiles onto the screen (the
+// vertices hold each ball's quad sampling its tile).
 void
 DrawBlurFrame(const Blur& blur, GLuint ball, std::vector<Vertex>& screen, bool passes)
 {
+	glUseProgram(blur.pass);
 	if (passes)
 	{
 		glDisable(GL_BLEND);
-		glUseProgram(blur.pass);
 		glBindTexture(GL_TEXTURE_2D, ball);
-		DrawPass(blur, blur.across, blur.first, 1.0f / kSize, 0.0f);
+		glBindFramebuffer(GL_FRAMEBUFFER, blur.across.frameBuffer);
+		glViewport(0, 0, blur.across.width, blur.across.height);
+		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+		glClear(GL_COLOR_BUFFER_BIT);
+		glUniform2f(blur.scale, 2.0f / blur.across.width, 2.0f / blur.across.height);
+		glUniform2f(blur.offset, -1.0f, -1.0f);
+		glUniform2f(blur.step, 1.0f / kSize, 0.0f);
+		glBufferData(GL_ARRAY_BUFFER, blur.first.size() * sizeof(Vertex), blur.first.data(), GL_STREAM_DRAW);
+		glDrawArrays(GL_TRIANGLES, 0, (GLsizei)blur.first.size());
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		glViewport(0, 0, kWidth, kHeight);
+		glEnable(GL_BLEND);
 		glBindTexture(GL_TEXTURE_2D, blur.across.texture);
-		DrawPass(blur, blur.down, blur.second, 0.0f, 1.0f / blur.across.height);
+		glUniform2f(blur.scale, 2.0f / kWidth, -2.0f / kHeight);
+		glUniform2f(blur.offset, -1.0f, 1.0f);
+		glUniform2f(blur.step, 0.0f, 1.0f / blur.across.height);
 	}
 
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
-	glViewport(0, 0, kWidth, kHeight);
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClear(GL_COLOR_BUFFER_BIT);
-	glEnable(GL_BLEND);
-	glUseProgram(blur.composite);
-	glBindTexture(GL_TEXTURE_2D, blur.down.texture);
 	glBufferData(GL_ARRAY_BUFFER, screen.size() * sizeof(Vertex), screen.data(), GL_STREAM_DRAW);
 	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)screen.size());
 }
 
-// The ball's screen quad sampling its tile of the second atlas.
+// The ball's screen quad sampling its tile of the atlas.
 void
 WriteBlurQuad(const Blur& blur, int i, const Ball& ball, Vertex* out)
 {
 	float x0, y0;
 	TileRect(i, x0, y0);
-	float w = (float)blur.down.width, h = (float)blur.down.height;
+	float w = (float)blur.across.width, h = (float)blur.across.height;
 	float left = (float)(ball.x - kHalf);
 	float top = (float)(ball.y - kHalf);
 	// Atlas rows run up from its first, which the screen shows at the top.
@@ -754,11 +752,11 @@ main(int argc, char** argv)
 
 	std::vector<Ball> balls = MakeBalls(n);
 	std::vector<Vertex> vertices(balls.size() * 6);
-	Blur blur;
+	Blur blur = Blur();
 	if (blurred)
 	{
 		layout = kReference;
-		blur = MakeBlur(program, n);
+		blur = MakeBlur(n);
 	}
 
 	using Clock = std::chrono::steady_clock;
