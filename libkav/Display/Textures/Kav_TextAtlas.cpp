@@ -50,10 +50,12 @@ TextAtlas::Allocate(uint32_t width, uint32_t height, Slot& out)
 	{
 		return false;
 	}
+	ShelfPacker::Place place;
 	for (Page& page : fPages)
 	{
-		if (AllocateInPage(page, w, h, out))
+		if (page.fPacker.Allocate(w, h, place))
 		{
+			out = Slot{ page.fTexture, place.fX, place.fY, w, place.fHeight };
 			return true;
 		}
 	}
@@ -61,86 +63,24 @@ TextAtlas::Allocate(uint32_t width, uint32_t height, Slot& out)
 	{
 		return false;
 	}
-	fPages.push_back(Page{ new TextAtlasPage(fAllocator, fPageSize), {}, 0 });
-	return AllocateInPage(fPages.back(), w, h, out);
-}
-
-// A shelf at most half as high again as the slot, else a new shelf.
-bool
-TextAtlas::AllocateInPage(Page& page, uint32_t width, uint32_t height, Slot& out)
-{
-	for (Shelf& shelf : page.fShelves)
-	{
-		if (shelf.fHeight >= height && shelf.fHeight <= height + height / 2
-			&& AllocateOnShelf(page, shelf, width, height, out))
-		{
-			return true;
-		}
-	}
-	if (page.fNextShelfY + height > fPageSize)
+	fPages.push_back(Page{ new TextAtlasPage(fAllocator, fPageSize), ShelfPacker(fPageSize) });
+	Page& page = fPages.back();
+	if (!page.fPacker.Allocate(w, h, place))
 	{
 		return false;
 	}
-	page.fShelves.push_back(Shelf{ page.fNextShelfY, height, { Span{ 0, fPageSize } } });
-	page.fNextShelfY += height;
-	return AllocateOnShelf(page, page.fShelves.back(), width, height, out);
+	out = Slot{ page.fTexture, place.fX, place.fY, w, place.fHeight };
+	return true;
 }
 
-bool
-TextAtlas::AllocateOnShelf(Page& page, Shelf& shelf, uint32_t width, uint32_t, Slot& out)
-{
-	for (size_t i = 0; i < shelf.fFree.size(); ++i)
-	{
-		Span& span = shelf.fFree[i];
-		if (span.fWidth < width)
-		{
-			continue;
-		}
-		out = Slot{ page.fTexture, span.fX, shelf.fY, width, shelf.fHeight };
-		span.fX += width;
-		span.fWidth -= width;
-		if (span.fWidth == 0)
-		{
-			shelf.fFree.erase(shelf.fFree.begin() + long(i));
-		}
-		return true;
-	}
-	return false;
-}
-
-// The span goes back in x order, joined with free neighbours.
 void
 TextAtlas::Free(const Slot& slot)
 {
 	for (Page& page : fPages)
 	{
-		if (page.fTexture != slot.fPage)
+		if (page.fTexture == slot.fPage)
 		{
-			continue;
-		}
-		for (Shelf& shelf : page.fShelves)
-		{
-			if (shelf.fY != slot.fY)
-			{
-				continue;
-			}
-			std::vector<Span>& spans = shelf.fFree;
-			size_t at = 0;
-			while (at < spans.size() && spans[at].fX < slot.fX)
-			{
-				++at;
-			}
-			spans.insert(spans.begin() + long(at), Span{ slot.fX, slot.fWidth });
-			if (at + 1 < spans.size() && spans[at].fX + spans[at].fWidth == spans[at + 1].fX)
-			{
-				spans[at].fWidth += spans[at + 1].fWidth;
-				spans.erase(spans.begin() + long(at + 1));
-			}
-			if (at > 0 && spans[at - 1].fX + spans[at - 1].fWidth == spans[at].fX)
-			{
-				spans[at - 1].fWidth += spans[at].fWidth;
-				spans.erase(spans.begin() + long(at));
-			}
+			page.fPacker.Free(slot.fX, slot.fY, slot.fWidth);
 			return;
 		}
 	}

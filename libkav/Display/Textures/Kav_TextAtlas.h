@@ -2,6 +2,7 @@
 #define Kav_TextAtlas_H
 
 #include "Kav_Allocator.h"
+#include "Kav_ShelfPacker.h"
 
 #include <stdint.h>
 
@@ -58,25 +59,11 @@ class TextAtlas
 		TextAtlasPage* GetPage(size_t index) const { return fPages[index].fTexture; }
 
 	private:
-		struct Span
-		{
-				uint32_t fX, fWidth;
-		};
-		struct Shelf
-		{
-				uint32_t fY, fHeight;
-				// Free stretches of the shelf, by x.
-				std::vector<Span> fFree;
-		};
 		struct Page
 		{
 				TextAtlasPage* fTexture;
-				std::vector<Shelf> fShelves;
-				uint32_t fNextShelfY;
+				ShelfPacker fPacker;
 		};
-
-		bool AllocateOnShelf(Page& page, Shelf& shelf, uint32_t width, uint32_t height, Slot& out);
-		bool AllocateInPage(Page& page, uint32_t width, uint32_t height, Slot& out);
 
 	private:
 		Kav_Allocator* fAllocator;
