@@ -17,7 +17,8 @@ OffscreenTargetPool::OffscreenTargetPool(Kav_Allocator* allocator, MShaderReleas
 	fLent(),
 	fTaken(),
 	fTargetCount(0),
-	fFrame(0)
+	fFrame(0),
+	fAtlas(allocator, releaseQueue)
 {
 }
 

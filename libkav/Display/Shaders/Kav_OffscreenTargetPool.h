@@ -2,6 +2,7 @@
 #define Kav_OffscreenTargetPool_H
 
 #include "Kav_Allocator.h"
+#include "Kav_OffscreenAtlas.h"
 #include "Kav_Shader.h"
 
 #include <stdint.h>
@@ -28,7 +29,8 @@ struct OffscreenTarget
 // filter and wrap. A node whose result may be kept for a later frame takes
 // a target for as long as it lives; a node whose result changes every frame
 // borrows one for the frame only, so objects drawn at different times share
-// targets instead of each holding its own.
+// targets instead of each holding its own. Kept results that output nodes
+// draw on screen may instead take slots of the pool's shared pages.
 class OffscreenTargetPool
 {
 	public:
@@ -68,6 +70,8 @@ class OffscreenTargetPool
 		// Targets made and not released, free or in use.
 		size_t GetTargetCount() const { return fTargetCount; }
 
+		OffscreenAtlas& GetAtlas() { return fAtlas; }
+
 		// A target outside any pool, and its end.
 		static Target* NewTarget(Kav_Allocator* allocator, const Shader::TextureInfo& info);
 		static void DeleteTarget(Target* target);
@@ -84,6 +88,7 @@ class OffscreenTargetPool
 		std::vector<Target*> fTaken;
 		size_t fTargetCount;
 		uint32_t fFrame;
+		OffscreenAtlas fAtlas;
 };
 
 } // namespace Kav

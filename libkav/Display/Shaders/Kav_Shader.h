@@ -23,13 +23,15 @@ class OffscreenTargetPool;
 class Paint;
 class Renderer;
 class ShaderData;
+struct OffscreenSlot;
 struct OffscreenTarget;
 struct RenderData;
 
 // What a paint draws through: an effect's shared resource paired with this
 // instance's parameter block and the paint that owns it. Nodes of
 // multi-pass effects also hold an offscreen target (from the factory's
-// pool) and a draw record of their own.
+// pool), or a slot of a shared page when the graph's output node asks for
+// one, and a draw record of their own.
 class Shader
 {
 	public:
@@ -86,6 +88,22 @@ class Shader
 		// (a canvas, a snapshot, video): its passes must stay where it is drawn.
 		virtual bool HasStampedInputs() const { return true; }
 
+		// Where the node keeps its result, asked by the output node that draws
+		// it on screen: in a slot of a shared page with borderX and borderY
+		// texels of the result's edge repeated around it (inPage), else in a
+		// target of its own. A node whose result changes every frame, or that
+		// finds no room, keeps a target of its own either way. True when the
+		// result moved and must be drawn again.
+		bool PlaceResult(bool inPage, uint32_t borderX, uint32_t borderY) const;
+		// True when the node's result may go to a slot at all: it is kept
+		// across frames.
+		bool CanKeepResultInSlot() const;
+		// The node's slot, or null; x and y are the result's first texel in
+		// the page, inside the border.
+		const OffscreenSlot* GetResultSlot(uint32_t& x, uint32_t& y) const;
+		// The size of the node's result; false before it has a target.
+		bool GetResultSize(uint32_t& width, uint32_t& height) const;
+
 		// Pushes the Lua view of the parameters and returns 1; 0 (nothing
 		// pushed) when there are none.
 		virtual int PushProxy(lua_State* L);
@@ -126,9 +144,22 @@ class Shader
 		// renderer's previous target and view.
 		void DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const;
 		// Takes the node's target from the pool: its own for as long as it
-		// lives when its result may be kept for a later frame, else one lent
-		// for this frame.
+		// lives when its result may be kept for a later frame (a slot of a
+		// page when asked for one and there is room), else one lent for this
+		// frame.
 		void EnsureTarget() const;
+		// A slot with the asked border for the result; false (and none held)
+		// when no page has room.
+		bool EnsureSlot(OffscreenTargetPool& pool) const;
+		void FreeSlot() const;
+		// The texture the result is drawn into: the slot's page or the
+		// target's own.
+		Texture* GetResultTexture() const;
+		// Copies the pass from the scratch target into the slot.
+		void CopyIntoSlot(Renderer& renderer, Texture& scratch) const;
+		// What the copy draws: the result's quad, and a ring of quads around
+		// it repeating its edge texels.
+		Geometry& BuildSlotQuad(int width, int height) const;
 		// True when the target still holds what this frame's pass would
 		// draw; remembers what the pass draws from either way.
 		bool KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const;
@@ -144,6 +175,19 @@ class Shader
 		TextureInfo fTargetInfo;
 		bool fHasTargetInfo;
 		mutable OffscreenTarget* fTarget;
+		// The slot, and the border it was taken with; the border the output
+		// node asks for, and whether it asks for a slot at all.
+		mutable OffscreenSlot* fSlot;
+		mutable uint32_t fSlotBorderX;
+		mutable uint32_t fSlotBorderY;
+		mutable uint32_t fWantedBorderX;
+		mutable uint32_t fWantedBorderY;
+		mutable bool fWantsSlot;
+		// No page had room for the slot last asked for.
+		mutable bool fSlotRefused;
+		// The copy into the slot and its quad, made on the first such copy.
+		mutable Geometry* fSlotQuad;
+		mutable RenderData* fCopyData;
 		mutable bool fTargetLent;
 		mutable uint32_t fLentFrame;
 		Shader* fRoot;

@@ -1,6 +1,7 @@
 #include "Kav_ShaderComposite.h"
 
 #include "Kav_LuaUserdataProxy.h"
+#include "Kav_OffscreenAtlas.h"
 #include "Kav_OffscreenPassBatch.h"
 #include "Kav_ShaderCompositeAdapter.h"
 #include "Kav_ShaderData.h"
@@ -9,8 +10,11 @@
 #include "Kav_Geometry.h"
 #include "Kav_RenderData.h"
 #include "Kav_Renderer.h"
+#include "Kav_TextureVolatile.h"
 
+#include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace Kav
 {
@@ -26,7 +30,9 @@ ShaderComposite::ShaderComposite(Kav_Allocator* allocator, const SharedPtr<Shade
 	fInput2(),
 	fOwnedNodes(),
 	fQuad(NULL),
-	fGraphRoot(false)
+	fGraphRoot(false),
+	fPageData(),
+	fPageGeometry(NULL)
 {
 }
 
@@ -40,6 +46,7 @@ ShaderComposite::~ShaderComposite()
 		batch->Forget(this);
 	}
 	delete fQuad;
+	delete fPageGeometry;
 	fNodes.clear();
 	LuaUserdataProxy* proxy = fProxy;
 	if (proxy)
@@ -100,6 +107,7 @@ ShaderComposite::Prepare(RenderData& data, int width, int height, ShaderResource
 			Texture::_Wrap(0)
 		};
 		UpdateQuad(info.fWidth, info.fHeight);
+		PlaceInputResult(data, true);
 		PrepareOffscreen(info, data);
 	}
 	Shader::Prepare(data, width, height, mode);
@@ -118,15 +126,137 @@ ShaderComposite::Draw(Renderer& renderer, const RenderData& data) const
 {
 	if (fQuad && HasInputs())
 	{
+		// A result that moved draws again, even when the batch ran the passes.
+		// Wireframes and a debug cap on draws, which counts the copies into
+		// the slots, keep the targets of their own.
+		bool debugging = renderer.GetWireframeEnabled() || renderer.GetMaximumRenderDataCount() != 0xFFFFFFFF;
+		bool moved = PlaceInputResult(data, !debugging);
 		OffscreenPassBatch* batch = GetPassBatch();
-		if (!batch || !batch->DidRunPasses(const_cast<ShaderComposite*>(this)))
+		if (!batch || !batch->DidRunPasses(const_cast<ShaderComposite*>(this)) || moved)
 		{
 			RenderToTexture(renderer, *fQuad);
 		}
 		// The object's own record: a lent input target changes between frames.
 		UpdateInputTextures(const_cast<RenderData&>(data));
+		if (DrawFromPage(renderer, data))
+		{
+			return;
+		}
 	}
 	Shader::Draw(renderer, data);
+}
+
+// The kernel reads the result at the record's texture coordinates, all
+// inside the result, and (for the built-in blurs) as many texels beyond
+// them along one axis as floor(blurSize) / 2, up to the kernel's 64, where
+// a clamped texture of its own would give its edge; the page repeats the
+// edge that far, and a texel more for the linear filter. A record whose
+// coordinates leave the result (a moved or scaled fill) or that sits on
+// the GPU keeps the target of its own, and so does an input whose target
+// size is not the quad's (a paint texture that grew after the first pass).
+bool
+ShaderComposite::ChoosePage(const RenderData& data, uint32_t& borderX, uint32_t& borderY) const
+{
+	const SharedPtr<ShaderResource>& resource = GetResource();
+	ShaderResource::SampleReach reach = resource.NotNull() ? resource->GetSampleReach() : ShaderResource::kReachUnknown;
+	const Geometry* geometry = data.fGeometry;
+	if (reach == ShaderResource::kReachUnknown || fInput1.IsNull() || fInput2.NotNull() || !fQuad
+		|| !geometry || geometry->GetStoredOnGPU() || geometry->GetVerticesUsed() == 0)
+	{
+		return false;
+	}
+	uint32_t width = 0, height = 0;
+	const Geometry::Vertex* corner = fQuad->GetVerticesUsed() == 4 ? fQuad->GetVertexData() + 3 : NULL;
+	if (fInput1->GetResultSize(width, height) && (!corner || corner->x != (float)width || corner->y != (float)height))
+	{
+		return false;
+	}
+	if (!fInput1->CanKeepResultInSlot())
+	{
+		return false;
+	}
+	const float kMaxSamples = 64.0f;
+	float samples = 0.0f;
+	const Geometry::Vertex* vertices = geometry->GetVertexData();
+	for (unsigned int i = 0, count = geometry->GetVerticesUsed(); i < count; ++i)
+	{
+		const Geometry::Vertex& vertex = vertices[i];
+		float u = vertex.u / vertex.q;
+		float v = vertex.v / vertex.q;
+		if (!(vertex.q > 0.0f && u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))
+		{
+			return false;
+		}
+		if (reach != ShaderResource::kReachNone)
+		{
+			// NaN and infinity never end the kernel's loop early.
+			float size = vertex.ux;
+			float n = size < 2.0f * kMaxSamples + 2.0f ? floorf(floorf(size) / 2.0f) : kMaxSamples;
+			samples = n > samples ? n : samples;
+		}
+	}
+	borderX = 1 + (reach == ShaderResource::kReachAcross ? (uint32_t)samples : 0);
+	borderY = 1 + (reach == ShaderResource::kReachDown ? (uint32_t)samples : 0);
+	return true;
+}
+
+bool
+ShaderComposite::PlaceInputResult(const RenderData& data, bool pagesAllowed) const
+{
+	if (fInput1.IsNull())
+	{
+		return false;
+	}
+	uint32_t borderX = 0, borderY = 0;
+	bool inPage = pagesAllowed && ChoosePage(data, borderX, borderY);
+	return fInput1->PlaceResult(inPage, borderX, borderY);
+}
+
+// Texture coordinates divided by q in the fragment stage move with q:
+// (x q + u w) / page over q is (x + u / q w) / page.
+bool
+ShaderComposite::DrawFromPage(Renderer& renderer, const RenderData& data) const
+{
+	uint32_t x = 0, y = 0, width = 0, height = 0;
+	const OffscreenSlot* slot = fInput1.NotNull() ? fInput1->GetResultSlot(x, y) : NULL;
+	if (!slot || !data.fGeometry || !fInput1->GetResultSize(width, height))
+	{
+		return false;
+	}
+	const Geometry& in = *data.fGeometry;
+	unsigned int count = in.GetVerticesUsed();
+	unsigned int indexCount = in.GetIndicesUsed();
+	if (!fPageGeometry)
+	{
+		fPageGeometry = new Geometry(GetAllocator(), in.GetPrimitiveType(), count, indexCount, false);
+	}
+	else if (fPageGeometry->GetVerticesAllocated() < count || fPageGeometry->GetIndicesAllocated() < indexCount)
+	{
+		fPageGeometry->Resize(count, indexCount, false);
+	}
+	fPageGeometry->SetPrimitiveType(in.GetPrimitiveType());
+	float page = (float)slot->fPage->fInfo.fWidth;
+	float left = (float)x, bottom = (float)y;
+	float w = (float)width, h = (float)height;
+	const Geometry::Vertex* source = in.GetVertexData();
+	Geometry::Vertex* out = fPageGeometry->GetVertexData();
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		out[i] = source[i];
+		out[i].u = (left * source[i].q + source[i].u * w) / page;
+		out[i].v = (bottom * source[i].q + source[i].v * h) / page;
+	}
+	if (indexCount)
+	{
+		memcpy(fPageGeometry->GetIndexData(), in.GetIndexData(), indexCount * sizeof(uint16_t));
+	}
+	fPageGeometry->SetVerticesUsed(count);
+	fPageGeometry->SetIndicesUsed(indexCount);
+	fPageData = data;
+	fPageData.fGeometry = fPageGeometry;
+	fPageData.fFillTexture0 = slot->fPage->fTexture;
+	Shader::Draw(renderer, fPageData);
+	return true;
 }
 
 void

@@ -3,6 +3,8 @@
 
 #include "Kav_Shader.h"
 
+#include "Kav_RenderData.h"
+
 #include <stdint.h>
 
 #include <map>
@@ -18,6 +20,11 @@ class LuaUserdataProxy;
 // it draws like the base shader. With inputs it renders them offscreen
 // first, leaves first, and draws with their textures as fill textures 0
 // and 1. A graph root also names every node of its graph for Lua.
+//
+// An output node whose kernel reads its one input only near its texture
+// coordinate has that input keep its result in a slot of a shared page, and
+// draws the object from the page with the coordinates moved into the slot:
+// the objects of such graphs then draw from one texture and join one batch.
 class ShaderComposite : public Shader
 {
 	public:
@@ -55,6 +62,8 @@ class ShaderComposite : public Shader
 		Shader* FindNode(const std::string& name) const;
 		const NodeMap& GetNodes() const { return fNodes; }
 		bool IsGraphRoot() const { return fGraphRoot; }
+		// Input 0 or 1 (input1, input2), or null.
+		const Shader* GetInput(int index) const { return index == 0 ? fInput1.GetPointer() : (index == 1 ? fInput2.GetPointer() : NULL); }
 		// The quad the offscreen passes draw; null before the first prepare.
 		Geometry* GetQuad() const { return fQuad; }
 
@@ -63,6 +72,15 @@ class ShaderComposite : public Shader
 
 	private:
 		void UpdateQuad(uint32_t width, uint32_t height);
+		// Whether input1's result goes to a page for drawing this record, and
+		// the border of its edge the kernel needs around it there.
+		bool ChoosePage(const RenderData& data, uint32_t& borderX, uint32_t& borderY) const;
+		// Tells input1 where to keep its result (never in a page unless
+		// pagesAllowed); true when it moved.
+		bool PlaceInputResult(const RenderData& data, bool pagesAllowed) const;
+		// The record with its texture coordinates moved into input1's slot,
+		// drawn from the page; false when input1 has no slot.
+		bool DrawFromPage(Renderer& renderer, const RenderData& data) const;
 
 	private:
 		friend class OffscreenPassBatch;
@@ -78,6 +96,9 @@ class ShaderComposite : public Shader
 		std::vector<SharedPtr<Shader>> fOwnedNodes;
 		Geometry* fQuad;
 		bool fGraphRoot;
+		// The record and geometry drawn from the page, rewritten each frame.
+		mutable RenderData fPageData;
+		mutable Geometry* fPageGeometry;
 };
 
 } // namespace Kav

@@ -1,5 +1,6 @@
 #include "Kav_ShaderFactory.h"
 
+#include "Kav_KernelSampling.h"
 #include "Kav_Log.h"
 #include "Kav_OffscreenPassBatch.h"
 #include "Kav_OffscreenTargetPool.h"
@@ -102,6 +103,7 @@ ShaderFactory::Initialize()
 		resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(fDefaultKernelVertex.c_str(), fDefaultKernelFragment.c_str(), ShaderResource::kDefaultMode));
 		resource->SetProgram(ShaderResource::kTexCoordZMode, NewProgram(fDefaultKernelVertex.c_str(), fDefaultKernelFragment.c_str(), ShaderResource::kTexCoordZMode));
 		fDefaultShader = new Shader(fAllocator, resource, NULL);
+		fTargetPool->GetAtlas().SetCopyProgram(resource->GetProgram(ShaderResource::kDefaultMode));
 	}
 	else
 	{
@@ -141,6 +143,25 @@ ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, 
 	return program;
 }
 
+// The built-in blurs read along one axis as far as their first parameter
+// says; any other kernel is read from its source.
+ShaderResource::SampleReach
+ShaderFactory::SampleReachOf(ShaderName::Category category, const char* name, const char* kernelFragment)
+{
+	if (category == ShaderName::kCategoryFilter && name && IsBuiltin(category, name))
+	{
+		if (0 == strcmp(name, "blurHorizontal"))
+		{
+			return ShaderResource::kReachAcross;
+		}
+		if (0 == strcmp(name, "blurVertical"))
+		{
+			return ShaderResource::kReachDown;
+		}
+	}
+	return KernelSampling::ReadsOnlyAtTexCoord(kernelFragment) ? ShaderResource::kReachNone : ShaderResource::kReachUnknown;
+}
+
 // Without the shell no program could compile: there is no resource.
 SharedPtr<ShaderResource>
 ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment)
@@ -161,6 +182,7 @@ ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name
 	resource->SetOffscreen(fTargetPool, fPassBatch);
 	resource->NoteKernel(kernelVertex);
 	resource->NoteKernel(kernelFragment);
+	resource->SetSampleReach(SampleReachOf(category, name, kernelFragment));
 	resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kDefaultMode));
 	resource->SetProgram(ShaderResource::kTexCoordZMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kTexCoordZMode));
 	return resource;

@@ -46,6 +46,19 @@ class ShaderResource
 			kNumProgramModes
 		};
 
+		// How far from its texture coordinate the kernel reads fill texture 0,
+		// which says whether it can draw an input kept in a shared page
+		// (see ShaderComposite): unknown (anywhere, or other things too), only
+		// at the coordinate, or along one axis as far as the built-in blurs'
+		// first parameter says (floor(blurSize) / 2 texels each side).
+		enum SampleReach
+		{
+			kReachUnknown = 0,
+			kReachNone,
+			kReachAcross,
+			kReachDown
+		};
+
 	public:
 		struct UniformEntry
 		{
@@ -87,6 +100,9 @@ class ShaderResource
 		bool ReadsTime() const { return fReadsTime; }
 		void NoteKernel(const char* kernel);
 
+		SampleReach GetSampleReach() const { return fSampleReach; }
+		void SetSampleReach(SampleReach reach) { fSampleReach = reach; }
+
 		// Takes ownership; the programs apply it when drawn.
 		void SetTimeTransform(TimeTransform* transform);
 		TimeTransform* GetTimeTransform() const { return fTimeTransform; }
@@ -118,6 +134,7 @@ class ShaderResource
 		bool fUsesUniforms;
 		bool fTimeDependent;
 		bool fReadsTime;
+		SampleReach fSampleReach;
 		std::map<std::string, int> fVertexData;
 		std::map<std::string, UniformEntry> fUniformData;
 		TimeTransform* fTimeTransform;
