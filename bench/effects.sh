@@ -8,7 +8,11 @@
 # as the engine keeps its inner pass while nothing it reads changes and
 # draws its output pass on screen; and one doing both passes every frame
 # (--blur), which compares the engine's kept pass with work it no longer
-# does. Builds a Release tree first when needed.
+# does. Both raw programs run the effect's own kernel computation (the
+# sample count and weights from its parameters); the kept passes are also
+# set against a kernel written for the effect's defaults only
+# (--fixed-kernel: two samples a side, constant weights), which no engine
+# effect can be. Builds a Release tree first when needed.
 #
 #   bench/effects.sh [CASE...]      (default: single graph effects blur multiply graphlive)
 #
@@ -38,7 +42,12 @@ fi
 # "... ms/frame=X cpu-ms/frame=Y" -> "X"
 field() { sed -n 's/.* ms\/frame=\([0-9.]*\) cpu-ms\/frame=.*/\1/p'; }
 engine() { ORVANE_BENCH_CASE=$1 ORVANE_BENCH_N=$2 "$build/orvane" --frames "$frames" --size $size "$root/bench/images" | field; }
-reference() { "$build/orvane-bench-reference" "$2" "$frames" "$1" | field; }
+# reference N FLAG...
+reference() {
+	rn=$1
+	shift
+	"$build/orvane-bench-reference" "$rn" "$frames" "$@" | field
+}
 # Times on standard input -> "best median".
 summary() {
 	sort -n | awk '{ t[NR] = $1 } END { if (NR == 0) exit 1; print t[1], (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
@@ -75,9 +84,11 @@ for c in "$@"; do
 	r=$(compare "engine $c $n" "engine plain $n") || { echo "case $c printed no frame time" >&2; exit 1; }
 	row "$c/plain" "$n" "$r"
 	if [ "$c" = blur ]; then
-		r=$(compare "engine blur $n" "reference --blur-once $n") || { echo "the blur reference printed no frame time" >&2; exit 1; }
+		r=$(compare "engine blur $n" "reference $n --blur-once") || { echo "the blur reference printed no frame time" >&2; exit 1; }
 		row "blur/raw-kept-passes" "$n" "$r"
-		r=$(compare "engine blur $n" "reference --blur $n") || { echo "the blur reference printed no frame time" >&2; exit 1; }
+		r=$(compare "engine blur $n" "reference $n --blur-once --fixed-kernel") || { echo "the blur reference printed no frame time" >&2; exit 1; }
+		row "blur/raw-kept-fixed" "$n" "$r"
+		r=$(compare "engine blur $n" "reference $n --blur") || { echo "the blur reference printed no frame time" >&2; exit 1; }
 		row "blur/raw-every-frame" "$n" "$r"
 	fi
 done

@@ -3,7 +3,7 @@
 // bouncing inside 480x320, same seed, same motion) in one draw call a frame,
 // the vertex buffer rebuilt on the CPU and uploaded every frame.
 //
-//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L] [--blur] [--blur-once]
+//   orvane-bench-reference [N] [FRAMES] [--finish] [--ppm FILE] [--layout L] [--blur] [--blur-once] [--fixed-kernel]
 //
 // N defaults to ORVANE_BENCH_N, else 5000; FRAMES to 200. Each frame ends as
 // the engine's headless surface does: submitted (glFlush), then the previous
@@ -31,7 +31,9 @@
 // nothing it reads changes. (An earlier version kept both passes and only
 // copied the finished blur to the screen each frame: one texture read a
 // pixel where the engine's output node, and any program that draws the
-// balls at moving sub-pixel places, reads five.)
+// balls at moving sub-pixel places, reads five.) Both passes run the
+// effect's own computation unless --fixed-kernel asks for one written for
+// its defaults only (see LinkBlurProgram).
 // Frame time is wall time between the starts of frame 11 and of the last;
 // the main thread's CPU time over the same frames is printed beside it.
 
@@ -462,10 +464,15 @@ DrawLayout(Layout layout, const std::vector<Ball>& balls, GLuint buffer)
 	}
 }
 
-// One Gaussian pass of filter.blurHorizontal/Vertical at their defaults,
-// along u_Step (one texel across or down).
+// One Gaussian pass of filter.blurHorizontal/Vertical along u_Step (one
+// texel across or down). The default kernel computes what the engine's
+// built-in one does for every pixel: n = floor(blurSize) / 2 samples a side
+// (blurSize and sigma as uniforms, at the effect's defaults 4 and 128), the
+// weights from sigma, and a loop of at most 64 that ends after n. The fixed
+// kernel (--fixed-kernel) is one written for the defaults alone: two samples
+// a side, its weights folded into constants by the compiler.
 GLuint
-LinkBlurProgram()
+LinkBlurProgram(bool fixed)
 {
 	const char* vertexSource =
 		"attribute vec2 a_Position;\n"
@@ -477,7 +484,7 @@ LinkBlurProgram()
 		"  v_TexCoord = a_TexCoord;\n"
 		"  gl_Position = vec4(a_Position * u_Scale + u_Offset, 0.0, 1.0);\n"
 		"}\n";
-	const char* fragmentSource =
+	const char* fixedSource =
 		"precision mediump float;\n"
 		"uniform sampler2D u_Texture;\n"
 		"uniform vec2 u_Step;\n"
@@ -499,7 +506,41 @@ LinkBlurProgram()
 		"  }\n"
 		"  gl_FragColor = sum / weight;\n"
 		"}\n";
-	return LinkShaders(vertexSource, fragmentSource, { "a_Position", "a_TexCoord" });
+	const char* effectSource =
+		"precision mediump float;\n"
+		"uniform sampler2D u_Texture;\n"
+		"uniform vec2 u_Step;\n"
+		"uniform float u_BlurSize;\n"
+		"uniform float u_Sigma;\n"
+		"varying vec2 v_TexCoord;\n"
+		"void main() {\n"
+		"  float samples = floor(u_BlurSize) / 2.0;\n"
+		"  float sigma = u_Sigma;\n"
+		"  vec3 g;\n"
+		"  g.x = 1.0 / (sqrt(2.0 * 3.14159265) * sigma);\n"
+		"  g.y = exp(-0.5 / (sigma * sigma));\n"
+		"  g.z = g.y * g.y;\n"
+		"  vec4 sum = texture2D(u_Texture, v_TexCoord) * g.x;\n"
+		"  float weight = g.x;\n"
+		"  g.xy *= g.yz;\n"
+		"  for (int i = 1; i <= 64; i++) {\n"
+		"    float fi = float(i);\n"
+		"    if (fi > samples) { break; }\n"
+		"    vec2 offset = fi * u_Step;\n"
+		"    sum += (texture2D(u_Texture, v_TexCoord - offset) + texture2D(u_Texture, v_TexCoord + offset)) * g.x;\n"
+		"    weight += 2.0 * g.x;\n"
+		"    g.xy *= g.yz;\n"
+		"  }\n"
+		"  gl_FragColor = sum / weight;\n"
+		"}\n";
+	GLuint program = LinkShaders(vertexSource, fixed ? fixedSource : effectSource, { "a_Position", "a_TexCoord" });
+	if (!fixed)
+	{
+		glUseProgram(program);
+		glUniform1f(glGetUniformLocation(program, "u_BlurSize"), 4.0f);
+		glUniform1f(glGetUniformLocation(program, "u_Sigma"), 128.0f);
+	}
+	return program;
 }
 
 // An offscreen RGBA target and the frame buffer drawing into it.
@@ -561,10 +602,10 @@ struct Blur
 };
 
 Blur
-MakeBlur(int n)
+MakeBlur(int n, bool fixed)
 {
 	Blur blur = Blur();
-	blur.pass = LinkBlurProgram();
+	blur.pass = LinkBlurProgram(fixed);
 	blur.step = glGetUniformLocation(blur.pass, "u_Step");
 	blur.scale = glGetUniformLocation(blur.pass, "u_Scale");
 	blur.offset = glGetUniformLocation(blur.pass, "u_Offset");
@@ -699,6 +740,7 @@ main(int argc, char** argv)
 	bool finish = false;
 	bool blurred = false;
 	bool blurOnce = false;
+	bool fixedKernel = false;
 	Layout layout = kReference;
 	const char* ppm = nullptr;
 	std::vector<const char*> numbers;
@@ -709,6 +751,7 @@ main(int argc, char** argv)
 		else if (strcmp(argv[i], "--layout") == 0 && i + 1 < argc) { layout = ParseLayout(argv[++i]); }
 		else if (strcmp(argv[i], "--blur") == 0) { blurred = true; }
 		else if (strcmp(argv[i], "--blur-once") == 0) { blurred = blurOnce = true; }
+		else if (strcmp(argv[i], "--fixed-kernel") == 0) { fixedKernel = true; }
 		else { numbers.push_back(argv[i]); }
 	}
 	int n = ParseCount(numbers.size() > 0 ? numbers[0] : getenv("ORVANE_BENCH_N"), 5000);
@@ -756,7 +799,7 @@ main(int argc, char** argv)
 	if (blurred)
 	{
 		layout = kReference;
-		blur = MakeBlur(n);
+		blur = MakeBlur(n, fixedKernel);
 	}
 
 	using Clock = std::chrono::steady_clock;
@@ -816,9 +859,10 @@ main(int argc, char** argv)
 	}
 	int measured = frames - kWarmup - 1;
 	double ms = std::chrono::duration<double, std::milli>(last - start).count() / measured;
-	printf("bench reference%s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f\n",
+	printf("bench reference%s%s N=%d %dx%d frames=%d ms/frame=%.3f cpu-ms/frame=%.3f\n",
 		blurOnce ? "+blur-once" : blurred ? "+blur"
 										  : "",
+		blurred && fixedKernel ? "+fixed-kernel" : "",
 		n, kWidth, kHeight, measured, ms, (lastCPU - startCPU) / measured);
 	return 0;
 }
