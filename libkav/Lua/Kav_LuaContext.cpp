@@ -410,6 +410,17 @@ LuaContext::OnPanic(lua_State* L)
 	return 0;
 }
 
+// A finalizer's error reaches us here, in the middle of whatever collection
+// step ran it: it is only logged, since unwinding from there could leave the
+// engine's own code half done and no listener can be safely called there.
+int
+LuaContext::OnFinalizerError(lua_State* L)
+{
+	const char* message = lua_tostring(L, -1);
+	Kav_Log("ERROR: Runtime error in a finalizer (__gc): %s\n", message ? message : "(error object is not a string)");
+	return 0;
+}
+
 bool
 LuaContext::DispatchUnhandledError(lua_State* L, const char* message, const char* stackTrace)
 {
@@ -483,6 +494,7 @@ LuaContext::Initialize(MPlatform& platform, MLuaContextOwner* owner)
 {
 	lua_State* L = fL;
 	lua_atpanic(L, &OnPanic);
+	lua_atgcerror(L, &OnFinalizerError);
 	SetPackagePaths(L, platform);
 
 	{
