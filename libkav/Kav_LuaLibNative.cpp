@@ -79,7 +79,7 @@ LuaLibNative::showAlert(lua_State* L)
 		}
 		if (Lua::IsListener(L, 4, CompletionEvent().Name()))
 		{
-			listener = new LuaResource(LuaContext::GetContext(L)->GetHandle(), 4);
+			listener = new LuaResource(L, 4);
 		}
 		else if (!lua_isnoneornil(L, 4))
 		{
@@ -202,7 +202,7 @@ LuaLibNative::showWebPopup(lua_State* L)
 	{
 		lua_getfield(L, optionsIndex, "urlRequest");
 		popup->SetCallback(Lua::IsListener(L, -1, "urlRequest")
-				? new LuaResource(LuaContext::GetContext(L)->GetHandle(), lua_gettop(L))
+				? new LuaResource(L, lua_gettop(L))
 				: nullptr);
 		lua_pop(L, 1);
 		static const char* const kKeys[] = { "hasBackground", "baseUrl", "autoCancel" };

@@ -363,7 +363,7 @@ LuaLibAudio::play(lua_State* L)
 	if (hasFunction)
 	{
 		lua_getfield(L, 2, "onComplete");
-		listener->SetListener(-1);
+		listener->SetListener(L, -1);
 		lua_pop(L, 1);
 	}
 

@@ -400,7 +400,7 @@ LuaLibDisplay::colorSample(lua_State* L)
 	{
 		return luaL_argerror(L, 3, lua_pushfstring(L, "ERROR: display.colorSample() requires a function, or an object able to respond to %s", "colorSample"));
 	}
-	LuaResource listener(LuaContext::GetContext(L)->GetHandle(), 3);
+	LuaResource listener(L, 3);
 
 	// Off the screen nothing is captured and the colour stays transparent black.
 	uint8_t color[4] = { 0, 0, 0, 0 };
