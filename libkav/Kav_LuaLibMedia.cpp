@@ -413,7 +413,7 @@ LuaLibMedia::save(lua_State* L)
 			LuaLibSystem::kNumDirectories, MPlatform::ResourceDirectory);
 	}
 	String path(LuaContext::GetAllocator(L));
-	if (LuaLibSystem::RefusesFileName(L, "media.save()", name)) { return 0; }
+	if (LuaLibSystem::RefusesFileNameAt(L, "media.save()", 1)) { return 0; }
 	if (name) { PlatformOf(L).PathForFile(name, directory, MPlatform::kTestFileExists, path); }
 	if (path.IsEmpty())
 	{
@@ -509,6 +509,11 @@ int
 LuaLibMedia::newRecording(lua_State* L)
 {
 	const char* path = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+	if (LuaLibSystem::RefusesNulAt(L, "media.newRecording()", 1))
+	{
+		lua_pushnil(L);
+		return 1;
+	}
 	PlatformAudioRecorder* recorder = PlatformOf(L).CreateAudioRecorder(HandleOf(L), path);
 	if (!recorder)
 	{

@@ -4,6 +4,7 @@
 #include "Kav_DisplayDefaults.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaLibFont.h"
 #include "Kav_LuaProxy.h"
@@ -158,6 +159,20 @@ LuaLibNative::requestExit(lua_State* L)
 
 // Web pop-up -----------------------------------------------------------------
 
+// With a directory for its base the popup's URL is a file name there.
+static bool
+NamesFile(lua_State* L, int optionsIndex)
+{
+	if (!lua_istable(L, optionsIndex))
+	{
+		return false;
+	}
+	lua_getfield(L, optionsIndex, "baseUrl");
+	bool isDirectory = lua_type(L, -1) == LUA_TLIGHTUSERDATA;
+	lua_pop(L, 1);
+	return isDirectory;
+}
+
 int
 LuaLibNative::showWebPopup(lua_State* L)
 {
@@ -198,6 +213,10 @@ LuaLibNative::showWebPopup(lua_State* L)
 	}
 	const char* url = lua_tostring(L, urlIndex);
 	int optionsIndex = urlIndex + 1;
+	if (NamesFile(L, optionsIndex) && LuaDirectory::RefusesNulAt(L, "native.showWebPopup()", urlIndex))
+	{
+		return 0;
+	}
 	if (lua_istable(L, optionsIndex))
 	{
 		lua_getfield(L, optionsIndex, "urlRequest");

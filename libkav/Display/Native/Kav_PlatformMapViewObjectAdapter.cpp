@@ -401,17 +401,24 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 			if (lua_istable(L, -1))
 			{
 				lua_getfield(L, -1, "filename");
-				name = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+				size_t length = 0;
+				const char* text = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : "";
+				name.assign(text, length);
 				lua_getfield(L, -2, "baseDir");
 				directory = LuaDirectory::ToDirectoryOrDefault(L, -1, MPlatform::ResourceDirectory);
 				lua_pop(L, 2);
 			}
 			else
 			{
-				name = lua_tostring(L, -1);
+				size_t length = 0;
+				const char* text = lua_tolstring(L, -1, &length);
+				name.assign(text, length);
 			}
 			String path(LuaContext::GetAllocator(L));
-			LuaDirectory::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
+			if (!LuaDirectory::RefusesFileName(L, nullptr, name.data(), name.size()))
+			{
+				LuaDirectory::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
+			}
 			if (path.IsEmpty())
 			{
 				lua_pop(L, 1);
