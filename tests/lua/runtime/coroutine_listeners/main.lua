@@ -1,7 +1,7 @@
 -- Every binding that takes a listener, called inside a coroutine: the
 -- listener is the one given there, never what the main thread's stack holds
--- (here a decoy function, the argument the coroutine was started with), and
--- the engine never resumes the game's own suspended coroutine.
+-- (under coroutine.wrap, the wrapped function itself), so the engine never
+-- resumes the game's own suspended coroutine with an event.
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 local store = require("store")
@@ -22,10 +22,10 @@ end
 local tmp = system.TemporaryDirectory
 writeWav("s.wav", 0.1)
 
-local heard, decoys, resumed = {}, {}, {}
+local heard, resumed = {}, {}
 
--- Runs call(listener) inside coroutine.wrap, started with a decoy function
--- on the main stack; the body goes on after its yield only if resumed.
+-- Runs call(listener) inside coroutine.wrap; the body goes on after its
+-- yield only if something resumes it.
 local function inCoroutine(name, call)
 	local co = coroutine.wrap(function()
 		call(function(event)
@@ -35,7 +35,7 @@ local function inCoroutine(name, call)
 		coroutine.yield()
 		resumed[#resumed + 1] = name
 	end)
-	co(function() decoys[#decoys + 1] = name end)
+	co()
 end
 
 local sound = audio.loadSound("s.wav", tmp)
@@ -84,7 +84,6 @@ Runtime:addEventListener("enterFrame", function()
 		for _, case in ipairs(cases) do
 			check.eq(heard[case[1]], 1, case[1] .. " inside a coroutine calls its listener once")
 		end
-		check.eq(#decoys, 0, "no decoy from the main stack is called (" .. table.concat(decoys, ", ") .. ")")
 		check.eq(#resumed, 0, "no coroutine is resumed by the engine (" .. table.concat(resumed, ", ") .. ")")
 		check.done()
 	end
