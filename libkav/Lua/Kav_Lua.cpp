@@ -1034,6 +1034,13 @@ Kav_LuaPathForFileArgs(lua_State* L, const Kav::MPlatform& platform, int index, 
 			Kav::LuaDirectory::kNumDirectories, Kav::MPlatform::ResourceDirectory);
 		++next;
 	}
+	// The platform refuses names that leave their directory; a NUL it would
+	// never see.
+	if (Kav::LuaDirectory::RefusesNulAt(L, nullptr, index))
+	{
+		result.Set(nullptr);
+		return next;
+	}
 	platform.PathForFile(filename, directory, 0, result);
 	return next;
 }

@@ -132,6 +132,24 @@ NetworkRequestParameters::Fail(lua_State* L, const char* format, ...)
 	fIsValid = false;
 }
 
+// A name holding a NUL would reach another file than the one named: logged
+// as a bad parameter, and the listener hears of it as the request's error.
+bool
+NetworkRequestParameters::RefusesFileName(lua_State* L, const char* what, const std::string& filename)
+{
+	if (!FileName::HoldsNul(filename.data(), filename.size()))
+	{
+		return false;
+	}
+	std::string shown = FileName::Printable(filename.data(), filename.size());
+	NetworkLog::InvalidParameter(L, "%s 'filename' value holds a NUL character: %s", what, shown.c_str());
+	if (fRefusal.empty())
+	{
+		fRefusal = std::string("The ") + what + " file name '" + shown + "' holds a NUL character.";
+	}
+	return true;
+}
+
 bool
 NetworkRequestParameters::ReadArguments(lua_State* L)
 {
@@ -349,8 +367,14 @@ NetworkRequestParameters::ReadBody(lua_State* L, int index, bool& hasContentType
 				return true;
 			}
 			NetworkFileLocation& options = fRequestBodyFile;
-			options.fFilename = lua_tostring(L, -1);
+			size_t length = 0;
+			const char* filename = lua_tolstring(L, -1, &length);
+			options.fFilename.assign(filename, length);
 			lua_pop(L, 1);
+			if (RefusesFileName(L, "body", options.fFilename))
+			{
+				return true;
+			}
 			if (FileName::LeavesBase(options.fFilename.c_str()))
 			{
 				Fail(L, "body 'filename' value leads out of its base directory: %s", options.fFilename.c_str());
@@ -433,8 +457,14 @@ NetworkRequestParameters::ReadResponse(lua_State* L, int index)
 		lua_pop(L, 1);
 		return;
 	}
-	fResponse.fFilename = lua_tostring(L, -1);
+	size_t length = 0;
+	const char* filename = lua_tolstring(L, -1, &length);
+	fResponse.fFilename.assign(filename, length);
 	lua_pop(L, 1);
+	if (RefusesFileName(L, "response", fResponse.fFilename))
+	{
+		return;
+	}
 	if (FileName::LeavesBase(fResponse.fFilename.c_str()))
 	{
 		Fail(L, "response 'filename' value leads out of its base directory: %s", fResponse.fFilename.c_str());

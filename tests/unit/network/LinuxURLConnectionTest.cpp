@@ -109,7 +109,7 @@ class LinuxURLConnectionTest : public ::testing::Test
 		Kav::LuaResource* Listener()
 		{
 			lua_getglobal(L, "listener");
-			Kav::LuaResource* resource = new Kav::LuaResource(Kav::LuaContext::GetContext(L)->GetHandle(), -1);
+			Kav::LuaResource* resource = new Kav::LuaResource(L, -1);
 			lua_pop(L, 1);
 			return resource;
 		}

@@ -406,7 +406,7 @@ TEST_F(NativeFixture, PopupAsksItsListenerWhetherToLoad)
 	for (const Case& c : kCases)
 	{
 		ASSERT_EQ(0, luaL_dostring(L, c.listener));
-		popup.SetCallback(new LuaResource(fRuntime.GetLuaContext()->GetHandle(), -1));
+		popup.SetCallback(new LuaResource(L, -1));
 		lua_pop(L, 1);
 		int top = lua_gettop(L);
 		testing::internal::CaptureStdout();
