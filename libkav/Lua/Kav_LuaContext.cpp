@@ -6,7 +6,7 @@
 #include "Kav_LuaChunkLoaders.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_String.h"
 
 #include "lualib.h"
@@ -446,7 +446,7 @@ LuaContext::HandleErrorAndExit(lua_State* L)
 bool
 LuaContext::IsCompiledLuaFile(const char* path)
 {
-	FILE* file = PathKind::IsRegularFile(path) ? fopen(path, "rb") : NULL;
+	FILE* file = RegularFile::OpenStream(path);
 	if (!file)
 	{
 		return false;
