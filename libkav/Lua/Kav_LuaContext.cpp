@@ -4,6 +4,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
 #include "Kav_LuaChunkLoaders.h"
+#include "Kav_LuaInterrupt.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_RegularFile.h"
@@ -326,6 +327,9 @@ LuaContext::GetErrorName(int status)
 int
 LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 {
+	// Code stopped on request is reported once; the run then ends as it was
+	// asked to end, not as a trapped error would end it.
+	bool isStopped = LuaInterrupt::EndStop();
 	int messageIndex = lua_gettop(L);
 	if (!lua_isstring(L, messageIndex))
 	{
@@ -385,7 +389,7 @@ LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 			record->fPlatform->RuntimeErrorNotification(errorName, message, traceback);
 		}
 	}
-	if (record->fOwner && record->fOwner->ExitsOnError())
+	if (!isStopped && record->fOwner && record->fOwner->ExitsOnError())
 	{
 		ExitOnError(L);
 	}
