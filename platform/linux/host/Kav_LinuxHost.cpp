@@ -10,6 +10,7 @@
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxRunLoop.h"
+#include "Kav_LinuxRunWatchdog.h"
 #include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxScreenLayout.h"
 #include "Kav_LinuxScreenSurface.h"
@@ -49,25 +50,12 @@ namespace
 const char kArchiveName[] = "resource.orvane-archive";
 const uint64_t kTicksPerSecond = 1000000000;
 
-// Set by SIGINT and SIGTERM: the run ends after the current frame, as a
-// normal end.
-volatile sig_atomic_t sIsInterrupted = 0;
-
-void
-OnInterrupt(int)
-{
-	sIsInterrupted = 1;
-}
-
+// SIGINT and SIGTERM end the run after the current frame, as a normal end
+// (the watchdog stops a frame that will not end).
 void
 InstallSignalHandlers()
 {
-	struct sigaction action;
-	memset(&action, 0, sizeof(action));
-	action.sa_handler = OnInterrupt;
-	sigemptyset(&action.sa_mask);
-	sigaction(SIGINT, &action, nullptr);
-	sigaction(SIGTERM, &action, nullptr);
+	LinuxRunWatchdog::InstallSignalHandlers();
 
 	// A closed pipe or socket is an error to report, not the end of the game.
 	signal(SIGPIPE, SIG_IGN);
@@ -223,6 +211,7 @@ LinuxHost::Run()
 	}
 
 	RunFrames();
+	fWatchdog.NoteProgress();
 	WriteScreenshot();
 	status = fPlatform->IsExitRequested() ? fPlatform->GetExitStatus() : kExitNormal;
 	Shutdown();
@@ -258,6 +247,7 @@ LinuxHost::Start(int& status)
 		Fail("cannot open a window: " + error);
 		return false;
 	}
+	fWatchdog.Start(fWindow ? fWindow->GetWindow() : nullptr);
 
 	if (IsVirtualTime())
 	{
@@ -567,7 +557,7 @@ LinuxHost::RunFrames()
 			}
 		}
 
-		if (sIsInterrupted || !BeginSlot(slot)) { return; }
+		if (LinuxRunWatchdog::IsEndRequested() || !BeginSlot(slot)) { return; }
 		DrawSplashScreen();
 
 		// Transfers and reachability go on while the runtime is suspended.
@@ -754,13 +744,18 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 bool
 LinuxHost::PumpWindowEvents()
 {
+	fWatchdog.NoteWindowPump();
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 	{
 		fInputState.Follow(event);
 		if (fPlatform->GetDialogs().TakesWindowEvent(event, fInputState)) { continue; }
 		if (LinuxMediaPicker::TakesWindowEvent(event)) { continue; }
-		if (event.type == SDL_QUIT) { return false; }
+		if (event.type == SDL_QUIT)
+		{
+			LinuxRunWatchdog::RequestEnd();
+			return false;
+		}
 		if (event.type == SDL_WINDOWEVENT)
 		{
 			HandleWindowEvent(event);
@@ -917,6 +912,8 @@ LinuxHost::Shutdown()
 	if (fApp) { fApp->WillTerminate(); }
 	delete fRuntime;
 	fRuntime = nullptr;
+	// No Lua is left to stop; the watchdog lets go of the window's display.
+	fWatchdog.Finish();
 	if (fApp) { fApp->SetRuntime(nullptr); }
 	// After the runtime: its last events may still name controllers.
 	delete fControllers;

@@ -1,7 +1,8 @@
 #include "Kav_LuaPluginLoader.h"
 
+#include "Kav_RegularFile.h"
+
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 namespace Kav
 {
@@ -69,8 +70,8 @@ LuaPluginLoader::FrameworkSymbolLoader(lua_State* L)
 	lua_pop(L, 1);
 	std::string path = folder + "/" + FrameworkName(moduleName);
 
-	struct stat info;
-	if (folder.empty() || stat(path.c_str(), &info) != 0)
+	// dlopen opens only by name; a FIFO there would keep it waiting for ever.
+	if (folder.empty() || !RegularFile::CanOpen(path.c_str()))
 	{
 		lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
 		return 1;

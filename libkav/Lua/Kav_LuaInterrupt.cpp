@@ -1,0 +1,77 @@
+#include "Kav_LuaInterrupt.h"
+
+#include "lua.h"
+
+#include <atomic>
+#include <string>
+
+namespace Kav
+{
+
+namespace
+{
+
+std::atomic<bool> sIsStopping(false);
+static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the flag is set from a signal handler");
+// Where the stop first struck since it was asked for, once the hook found it.
+std::atomic<bool> sIsWhereKnown(false);
+std::string sWhere;
+
+// "source:line: " of the innermost Lua function on the stack (a native
+// function or a hook at its call has no line of its own), else empty.
+std::string
+FindWhere(lua_State* L)
+{
+	lua_Debug ar;
+	for (int level = 0; lua_getstack(L, level, &ar); level++)
+	{
+		if (!lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0) { continue; }
+		return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+	}
+	return std::string();
+}
+
+} // namespace
+
+void
+LuaInterrupt::StopRunningCode()
+{
+	sIsWhereKnown.store(false);
+	sIsStopping.store(true);
+	lua_sethookrunning(&Hook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+}
+
+bool
+LuaInterrupt::IsStopping()
+{
+	return sIsStopping.load();
+}
+
+bool
+LuaInterrupt::EndStop()
+{
+	return sIsStopping.exchange(false);
+}
+
+// Every error of one stop names the place it first struck: the loop that
+// would not end, also when the error that reaches the engine is raised
+// further out (in the thread that resumed a stopped coroutine, or after a
+// pcall that caught the first one).
+void
+LuaInterrupt::Hook(lua_State* L, lua_Debug*)
+{
+	if (!IsStopping())
+	{
+		lua_sethook(L, nullptr, 0, 0);
+		return;
+	}
+	if (!sIsWhereKnown.load())
+	{
+		sWhere = FindWhere(L);
+		sIsWhereKnown.store(true);
+	}
+	lua_pushfstring(L, "%sinterrupted!", sWhere.c_str());
+	lua_error(L);
+}
+
+} // namespace Kav
