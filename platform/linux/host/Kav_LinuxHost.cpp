@@ -1,3 +1,20 @@
+// The orvane host's run of one game: it finds the game, builds the platform,
+// the runtime and their delegates, drives the frames and ends the app.
+//
+// State kept across calls: what Start makes and Shutdown ends (the window,
+// the platform, the runtime delegate, the app delegate, the runtime, the
+// touch, key and controller inputs), the virtual clock, the window's
+// activity flags and size, and two process-wide values: the interrupt flag
+// the signal handlers set and the path of the temporary sandbox. Owner:
+// main() makes one host and calls Run once.
+//
+// Between calls: what Start made lives until Shutdown deletes it in the
+// platform's order (inputs, runtime, controllers, delegates, platform,
+// window) and clears the pointer. While time is virtual the engine's clock
+// reads fClock, which only moves forward: each frame starts at its offset
+// from the first, later by any blocking wait. The window holds exactly one
+// suspension of the runtime while fIsWindowInactive.
+
 #include "Kav_LinuxHost.h"
 
 #include "Kav_Event.h"
