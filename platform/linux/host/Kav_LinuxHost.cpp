@@ -34,6 +34,7 @@
 #include "Kav_LinuxTimer.h"
 #include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
+#include "Kav_Lua.h"
 #include "Kav_MouseEvent.h"
 #include "Kav_PathKind.h"
 #include "Kav_TouchEvent.h"
@@ -73,6 +74,8 @@ void
 InstallSignalHandlers()
 {
 	LinuxRunWatchdog::InstallSignalHandlers();
+	// The watchdog ends the run on SIGINT; a Lua call must not take it over.
+	Lua::SetCallInterrupts(false);
 
 	// A closed pipe or socket is an error to report, not the end of the game.
 	signal(SIGPIPE, SIG_IGN);

@@ -1,7 +1,6 @@
 #include "Kav_LinuxRunWatchdog.h"
 
 #include "Kav_Log.h"
-#include "Kav_Lua.h"
 #include "Kav_LuaInterrupt.h"
 #include "Kav_ThreadEndHooks.h"
 
@@ -135,8 +134,6 @@ LinuxRunWatchdog::InstallSignalHandlers()
 	// The stop comes at any point of the game's work: what it interrupts
 	// carries on.
 	Install(kStopSignal, OnStopSignal, SA_RESTART);
-	// The watchdog ends the run on SIGINT; a Lua call must not take it over.
-	Lua::SetCallInterrupts(false);
 }
 
 void
