@@ -47,6 +47,12 @@ LuaPluginLoader::Register(lua_State* L, void* pluginContext, const char* plugins
 int
 LuaPluginLoader::SymbolLoader(lua_State* L)
 {
+	// The entry point's name would end at the NUL: another module's.
+	if (!luaL_isfilename(L, 1))
+	{
+		lua_pushliteral(L, "\n\tno entry point: the module name holds a NUL character");
+		return 1;
+	}
 	const char* moduleName = lua_tostring(L, 1);
 	std::string entryPoint = EntryPointName(moduleName);
 	lua_CFunction opener = reinterpret_cast<lua_CFunction>(dlsym(RTLD_DEFAULT, entryPoint.c_str()));
@@ -62,6 +68,12 @@ LuaPluginLoader::SymbolLoader(lua_State* L)
 int
 LuaPluginLoader::FrameworkSymbolLoader(lua_State* L)
 {
+	// So would the library's file name.
+	if (!luaL_isfilename(L, 1))
+	{
+		lua_pushliteral(L, "\n\tno file in the plugins folder: the module name holds a NUL character");
+		return 1;
+	}
 	const char* moduleName = lua_tostring(L, 1);
 	std::string entryPoint = EntryPointName(moduleName);
 

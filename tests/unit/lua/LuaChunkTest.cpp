@@ -186,6 +186,51 @@ TEST(LuaChunk, FilesLoadOnlyFromRegularFiles)
 	rmdir(dir.c_str());
 }
 
+// A file name holding a NUL would reach the file named by its part before
+// the NUL: loadfile and dofile refuse it as a file they cannot open, and
+// require's searchers build no path from such a module name (nor from a
+// package.path holding one). The message shows each NUL as \0.
+TEST(LuaChunk, NamesHoldingANulLoadNothing)
+{
+	LuaTestState L;
+	const std::string dir = testing::TempDir() + "orvane-nul-" + std::to_string(getpid());
+	ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+	std::ofstream(dir + "/chunk.lua") << "ran = (ran or 0) + 1 return 42";
+
+	lua_pushstring(L, dir.c_str());
+	lua_setglobal(L, "dir");
+	EXPECT_EQ("", L.Run(R"(
+        local name = dir .. "/chunk.lua\0x\0"
+        local want = "cannot open " .. dir .. "/chunk.lua\\0x\\0: file name holds a NUL character"
+        local f, e = loadfile(name)
+        assert(f == nil and e == want, e)
+        local ok, e = pcall(dofile, name)
+        assert(not ok and e == want, e)
+        assert(ran == nil, "nothing ran")
+
+        package.path = dir .. "/?.lua"
+        package.cpath = dir .. "/?.so"
+        for _, module in ipairs({ "chunk\0x", "chunk.x\0y" }) do
+            ok, e = pcall(require, module)
+            local header = "module '" .. module:gsub("%z", "\\0") .. "' not found:"
+            assert(not ok and e:sub(1, #header) == header, e)
+            assert(e:find("\n\tno file in 'package.path': the module name holds a NUL character\n\t"
+                .. "no file in 'package.cpath': the module name holds a NUL character", 1, true), e)
+            assert(not e:find("no file '", 1, true), e)
+        end
+        assert(ran == nil, "nothing ran")
+
+        package.path = dir .. "/?.lua\0;x"
+        ok, e = pcall(require, "chunk")
+        assert(not ok and e:find("'package.path' holds a NUL character", 1, true), e)
+        package.path = dir .. "/?.lua"
+        assert(require("chunk") == 42 and ran == 1)
+        assert(loadfile(dir .. "/chunk.lua")() == 42)
+    )"));
+	unlink((dir + "/chunk.lua").c_str());
+	rmdir(dir.c_str());
+}
+
 class CompiledChunk : public testing::Test
 {
 	protected:
