@@ -11,23 +11,13 @@ orvane=$1; game=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/helpers.sh"
 
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed: skipped"; exit 77; }
-
-start_xvfb || { echo "Xvfb could not start: skipped"; exit 77; }
-logs=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$logs"' EXIT
-trap 'exit 1' INT TERM
-[ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-export SDL_VIDEODRIVER=x11
+start_input_test
 limit=${WINDOW_TIMEOUT:-300}
-
-fail() { echo "FAILED: $*"; [ -f "$WINDOW_LOG" ] && cat "$WINDOW_LOG"; exit 1; }
 
 # Runs the game in the mode and asks its window to close once it says it
 # loops; status holds the exit status.
 close_run() {
-  WINDOW_LOG=$logs/$1.log
+  WINDOW_LOG=$work/$1.log
   log_mark=0
   timeout "$limit" "$orvane" --window --frames 1000000 --url "stuck:$1" "$game" >"$WINDOW_LOG" 2>&1 &
   WINDOW_PID=$!
@@ -36,7 +26,7 @@ close_run() {
   # Sent again until the run ends: a request sent before the window took
   # its protocols would go unheard.
   until_ended python3 "$here/close_window.py" "$window"
-  wait "$WINDOW_PID"; status=$?
+  wait_game
   [ "$status" -eq 0 ] || fail "$1: the run ended with $status"
   logged "main.lua:[0-9]*: interrupted!" || fail "$1: no interrupted! error naming its line"
   logged "stack traceback" || fail "$1: no traceback"
