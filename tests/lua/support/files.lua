@@ -1,5 +1,5 @@
--- File helpers for the scenes: whether a file is there, writing one whole,
--- and small sounds to load.
+-- File helpers for the scenes: whether a file is there, its first bytes,
+-- writing one whole, and small sounds to load.
 --
 --   local files = require("files")
 --   files.write(path, files.wav(400))
@@ -10,6 +10,15 @@ function files.exists(path)
 	local file = io.open(path, "rb")
 	if file then file:close() end
 	return file ~= nil
+end
+
+-- The first n bytes of the file, nil when it cannot be opened.
+function files.firstBytes(path, n)
+	local file = io.open(path, "rb")
+	if not file then return nil end
+	local bytes = file:read(n)
+	file:close()
+	return bytes
 end
 
 function files.write(path, data)
