@@ -3,6 +3,7 @@
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LinuxVideoControls.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_RectObject.h"
@@ -100,10 +101,7 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 
 LinuxCameraView::~LinuxCameraView()
 {
-	GroupObject* parent = fGroup->GetParent();
-	int index = parent ? parent->Find(fGroup) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete fGroup; }
+	RemoveOverlayObject(fGroup);
 }
 
 ShapeObject*
