@@ -1,3 +1,17 @@
+// Stops the Lua code running on a thread from outside it.
+//
+// State kept across calls: one process-wide flag, set from StopRunningCode
+// until EndStop, and the place the stop first struck. Owner: the process;
+// the run's watchdog stops code, and the Lua context (reporting the error)
+// or the watchdog (the frame ended) ends the stop.
+//
+// Between calls: while the flag is set, the hook on every thread that was
+// running Lua code raises the error at its next call, return or
+// instruction, again and again, so that code catching the error (pcall) and
+// looping on is stopped as well; each error names that first place. Once
+// the flag is clear the hook removes itself at its next call: code that
+// runs after the stop was reported runs as usual.
+
 #include "Kav_LuaInterrupt.h"
 
 #include "lua.h"

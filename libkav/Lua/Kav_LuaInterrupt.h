@@ -11,14 +11,6 @@ namespace Kav
 // interpreter stops: the code raises the Lua error "interrupted!" where it
 // stands, which goes through the usual error path (handler, traceback,
 // unhandledError).
-//
-// State: one process-wide flag, set from StopRunningCode until EndStop, and
-// the place the stop first struck. While the flag is set, the hook on every
-// thread that was running Lua code raises the error at its next call, return
-// or instruction, again and again, so that code catching the error (pcall)
-// and looping on is stopped as well; each error names that first place. Once
-// the flag is clear the hook removes itself at its next call: code that runs
-// after the stop was reported runs as usual.
 class LuaInterrupt
 {
 	public:

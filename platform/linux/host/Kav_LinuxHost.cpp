@@ -3,10 +3,10 @@
 //
 // State kept across calls: what Start makes and Shutdown ends (the window,
 // the platform, the runtime delegate, the app delegate, the runtime, the
-// touch, key and controller inputs), the virtual clock, the window's
-// activity flags and size, and two process-wide values: the interrupt flag
-// the signal handlers set and the path of the temporary sandbox. Owner:
-// main() makes one host and calls Run once.
+// touch, key and controller inputs), the input state of the window event
+// being handled, the run's watchdog, the virtual clock, the window's
+// activity flags and size, and one process-wide value: the path of the
+// temporary sandbox. Owner: main() makes one host and calls Run once.
 //
 // Between calls: what Start made lives until Shutdown deletes it in the
 // platform's order (inputs, runtime, controllers, delegates, platform,

@@ -1,3 +1,19 @@
+// Sees that a run asked to end does end: it stops Lua code that keeps the
+// game's thread from ending its frame.
+//
+// State kept across calls: the end request, a process-wide flag that the
+// signal handlers set, and the pipe that wakes the watchdog (a byte for each
+// note), made once with the handlers; per watchdog, its thread, the game's
+// thread, the count of the game thread's progress notes, the time it last
+// took the window's events (both written by the game's thread only) and the
+// window's X ids. Owner: the host, one for its run, which starts it before
+// the first frame and finishes it after the last Lua code ran.
+//
+// Between calls: the thread runs from Start until Finish, which also runs
+// when the game's thread ends the process, and alone keeps the deadline and
+// reads the window's events. A deadline is kept only once the end was asked
+// for, and moves kStopAfter on with every progress note and every stop.
+
 #include "Kav_LinuxRunWatchdog.h"
 
 #include "Kav_Log.h"
@@ -85,6 +101,33 @@ int64_t
 Now()
 {
 	return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// How long the watchdog may sleep: until the deadline while the run ends,
+// and no longer than the next look at the window's events when it watches a
+// window; -1 for as long as no note comes.
+int
+WaitMilliseconds(bool isEnding, Clock::time_point deadline, bool watchesWindow)
+{
+	int timeout = -1;
+	if (isEnding)
+	{
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+		timeout = (int)std::max<long long>(0, (long long)left + 1);
+	}
+	if (watchesWindow) { timeout = timeout < 0 ? kWindowPollMs : std::min(timeout, kWindowPollMs); }
+	return timeout;
+}
+
+// Sleeps until a note comes or the time is up, then takes every note: each
+// only wakes the watchdog, which looks at the state itself.
+void
+WaitForNotes(int timeout)
+{
+	struct pollfd wake = { sWakePipe[0], POLLIN, 0 };
+	poll(&wake, 1, timeout);
+	char notes[64];
+	while (read(sWakePipe[0], notes, sizeof(notes)) > 0) {}
 }
 
 struct CloseRequest
@@ -228,17 +271,7 @@ LinuxRunWatchdog::Watch()
 	Clock::time_point deadline;
 	while (!fIsFinishing)
 	{
-		int timeout = -1;
-		if (isEnding)
-		{
-			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-			timeout = (int)std::max<long long>(0, (long long)left + 1);
-		}
-		if (fDisplay) { timeout = timeout < 0 ? kWindowPollMs : std::min(timeout, kWindowPollMs); }
-		struct pollfd wake = { sWakePipe[0], POLLIN, 0 };
-		poll(&wake, 1, timeout);
-		char notes[64];
-		while (read(sWakePipe[0], notes, sizeof(notes)) > 0) {}
+		WaitForNotes(WaitMilliseconds(isEnding, deadline, fDisplay != nullptr));
 		if (fIsFinishing) { return; }
 
 		Clock::time_point now = Clock::now();

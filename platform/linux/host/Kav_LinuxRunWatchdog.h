@@ -21,12 +21,6 @@ namespace Kav
 // that passes without the run moving on. While the game's thread does not
 // take the window's events, the watchdog itself looks for the window's close
 // request, which nobody else would see.
-//
-// State: the end request, a process-wide flag that signal handlers set; the
-// watchdog's thread, which alone keeps the deadline and reads the window's
-// events; a pipe that wakes it (a byte for each note); the count of the game
-// thread's progress notes and the time it last took the window's events,
-// both written by the game's thread only.
 class LinuxRunWatchdog
 {
 	public:

@@ -1,3 +1,15 @@
+// The camera picker's view on the display's overlay.
+//
+// State kept across calls: the group of display objects that draws it, the
+// picture's texture, size and mirror, the time shown and the control a
+// finger went down on. Owner: the camera picker, while it is shown.
+//
+// Between calls: the group is the overlay's from construction to
+// destruction. The picture stays hidden until the first camera picture gives
+// it a size, and is laid out again only when the size or the mirror change;
+// the time text changes only when the time shown does. fPressed is the
+// control under the finger that went down last, kNone once it lifted.
+
 #include "Kav_LinuxCameraView.h"
 
 #include "Kav_BitmapPaint.h"
