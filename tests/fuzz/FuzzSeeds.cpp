@@ -7,6 +7,8 @@
 #include "Kav_LinuxPNG.h"
 #include "Kav_PreferenceValue.h"
 
+#include "JPEGTestSupport.h"
+
 #include "lauxlib.h"
 #include "lua.h"
 
@@ -232,31 +234,14 @@ WithOrientation(const Bytes& jpeg, int orientation)
 bool
 WriteInkJPEG(const std::string& path, J_COLOR_SPACE colorSpace)
 {
-	FILE* file = fopen(path.c_str(), "wb");
-	if (!file) { return false; }
-
-	const uint32_t width = 12, height = 10;
-	Bytes inks = Pixels(width, height);
-	jpeg_compress_struct info;
-	jpeg_error_mgr errors;
-	info.err = jpeg_std_error(&errors);
-	jpeg_create_compress(&info);
-	jpeg_stdio_dest(&info, file);
-	info.image_width = width;
-	info.image_height = height;
-	info.input_components = 4;
-	info.in_color_space = JCS_CMYK;
-	jpeg_set_defaults(&info);
-	jpeg_set_colorspace(&info, colorSpace);
-	jpeg_start_compress(&info, TRUE);
-	while (info.next_scanline < height)
-	{
-		JSAMPROW row = inks.data() + info.next_scanline * width * 4;
-		jpeg_write_scanlines(&info, &row, 1);
-	}
-	jpeg_finish_compress(&info);
-	jpeg_destroy_compress(&info);
-	return fclose(file) == 0;
+	Bytes inks = Pixels(12, 10);
+	JPEGFixture fixture;
+	fixture.width = 12;
+	fixture.height = 10;
+	fixture.pixels = &inks;
+	fixture.inks = true;
+	fixture.inkSpace = colorSpace;
+	return WriteJPEGFixture(path, fixture);
 }
 
 bool

@@ -54,6 +54,12 @@ request(lua_State* L)
 {
 	PlatformWebViewObject* view = ToWebView(L);
 	int type = lua_type(L, 2);
+	// With a directory for its base the URL is a file name there.
+	bool namesFile = LUA_TLIGHTUSERDATA == lua_type(L, 3);
+	if (namesFile && LuaDirectory::RefusesNulAt(L, "webView:request()", 2))
+	{
+		return 0;
+	}
 	if (view && (LUA_TSTRING == type || LUA_TNUMBER == type))
 	{
 		view->Request(lua_tostring(L, 2), BaseAt(L, 3));

@@ -1,5 +1,7 @@
 #include "Kav_LinuxJPEG.h"
 
+#include "Kav_RegularFile.h"
+
 #include <errno.h>
 #include <setjmp.h>
 #include <stdio.h>
@@ -272,7 +274,7 @@ bool
 StartDecode(DecodeJob& job, const char* path, char* message, size_t messageSize)
 {
 	job.info.err = SetUpErrors(job.errors, message, messageSize);
-	job.file = fopen(path, "rb");
+	job.file = Kav::RegularFile::OpenStream(path);
 	if (!job.file)
 	{
 		snprintf(message, messageSize, "%s", strerror(errno));

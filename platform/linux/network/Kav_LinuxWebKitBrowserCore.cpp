@@ -74,6 +74,48 @@ IsWholeIn(double number, double minimum, double maximum)
 	return floor(number) == number && number >= minimum && number <= maximum;
 }
 
+// A string setting as it is, a number as Lua writes it.
+bool
+ToStringGValue(const BrowserSetting& setting, GValue* value)
+{
+	if (BrowserSetting::kString == setting.type)
+	{
+		g_value_set_string(value, setting.text.c_str());
+		return true;
+	}
+	if (BrowserSetting::kNumber != setting.type)
+	{
+		return false;
+	}
+	char text[32];
+	snprintf(text, sizeof(text), "%.14g", setting.number);
+	g_value_set_string(value, text);
+	return true;
+}
+
+// An enumeration by its short or full name, or by its number.
+bool
+ToEnumGValue(const BrowserSetting& setting, GParamSpec* property, GValue* value)
+{
+	GEnumClass* names = G_ENUM_CLASS(g_type_class_ref(property->value_type));
+	GEnumValue* entry = nullptr;
+	if (BrowserSetting::kString == setting.type)
+	{
+		entry = g_enum_get_value_by_nick(names, setting.text.c_str());
+		entry = entry ? entry : g_enum_get_value_by_name(names, setting.text.c_str());
+	}
+	else if (BrowserSetting::kNumber == setting.type && IsWholeIn(setting.number, INT_MIN, INT_MAX))
+	{
+		entry = g_enum_get_value(names, (int)setting.number);
+	}
+	if (entry)
+	{
+		g_value_set_enum(value, entry->value);
+	}
+	g_type_class_unref(names);
+	return entry != nullptr;
+}
+
 // Fills value (initialised to the property's type) from the setting; false
 // when the setting does not fit the type or the property's range.
 bool
@@ -114,43 +156,11 @@ ToGValue(const BrowserSetting& setting, GParamSpec* property, GValue* value)
 			g_value_set_float(value, (float)number);
 			break;
 		case G_TYPE_STRING:
-			if (BrowserSetting::kString == setting.type)
-			{
-				g_value_set_string(value, setting.text.c_str());
-			}
-			else if (isNumber)
-			{
-				// As Lua writes the number.
-				char text[32];
-				snprintf(text, sizeof(text), "%.14g", number);
-				g_value_set_string(value, text);
-			}
-			else
-			{
-				return false;
-			}
+			if (!ToStringGValue(setting, value)) { return false; }
 			break;
 		case G_TYPE_ENUM:
-		{
-			GEnumClass* names = G_ENUM_CLASS(g_type_class_ref(property->value_type));
-			GEnumValue* entry = nullptr;
-			if (BrowserSetting::kString == setting.type)
-			{
-				entry = g_enum_get_value_by_nick(names, setting.text.c_str());
-				entry = entry ? entry : g_enum_get_value_by_name(names, setting.text.c_str());
-			}
-			else if (isNumber && IsWholeIn(number, INT_MIN, INT_MAX))
-			{
-				entry = g_enum_get_value(names, (int)number);
-			}
-			if (entry)
-			{
-				g_value_set_enum(value, entry->value);
-			}
-			g_type_class_unref(names);
-			if (!entry) { return false; }
+			if (!ToEnumGValue(setting, property, value)) { return false; }
 			break;
-		}
 		case G_TYPE_FLAGS:
 			if (!isNumber || !IsWholeIn(number, 0, UINT_MAX)) { return false; }
 			g_value_set_flags(value, (unsigned)number);

@@ -237,7 +237,7 @@ TEST_F(LinuxFileBitmapTest, MasksHoldLuminanceTimesAlpha)
 
 	// A colour JPEG as a mask: its luminance.
 	Bytes gray(16 * 16 * 3, 120);
-	WriteJPEG(Path("gray.jpg"), 16, 16, gray, 0);
+	ASSERT_TRUE(WriteJPEG(Path("gray.jpg"), 16, 16, gray, 0));
 	auto jpegMask = Load(Path("gray.jpg"), true);
 	bits = static_cast<const uint8_t*>(jpegMask->GetBits(nullptr));
 	ASSERT_NE(nullptr, bits);
@@ -307,7 +307,7 @@ TEST_F(LinuxFileBitmapTest, PrintJPEGsDecodeFromTheirInks)
 		Bytes pixels;
 		for (uint32_t i = 0; i < size * size; ++i) { pixels.insert(pixels.end(), c.stored.begin(), c.stored.end()); }
 		std::string path = Path("print.jpg");
-		WriteInkJPEG(path, size, size, pixels, c.colorSpace, c.adobeMarker);
+		ASSERT_TRUE(WriteInkJPEG(path, size, size, pixels, c.colorSpace, c.adobeMarker)) << path;
 
 		auto bitmap = Load(path);
 		ASSERT_EQ(size, bitmap->Width());
@@ -362,7 +362,7 @@ TEST_F(LinuxFileBitmapTest, JPEGOrientationTurnsThePixelsWhenAsked)
 	{
 		SCOPED_TRACE("EXIF orientation " + std::to_string(c.exif));
 		std::string path = Path("turned.jpg");
-		WriteJPEG(path, width, height, rgb, c.exif);
+		ASSERT_TRUE(WriteJPEG(path, width, height, rgb, c.exif)) << path;
 
 		auto bitmap = Load(path);
 		EXPECT_EQ(c.orientation, bitmap->GetOrientation());
@@ -480,7 +480,7 @@ TEST_F(LinuxFileBitmapTest, DamagedFilesGiveNoPixelsAndAWarning)
 	Bytes png = ReadFile(Path("whole.png"));
 	Bytes rgbNoise(64 * 64 * 3);
 	for (size_t i = 0; i < rgbNoise.size(); ++i) { rgbNoise[i] = (uint8_t)(i * 7919 >> 3); }
-	WriteJPEG(Path("whole.jpg"), 64, 64, rgbNoise, 0);
+	ASSERT_TRUE(WriteJPEG(Path("whole.jpg"), 64, 64, rgbNoise, 0));
 	Bytes jpeg = ReadFile(Path("whole.jpg"));
 
 	Bytes badHeaderCRC = png;

@@ -22,7 +22,7 @@
 #include <vector>
 
 using namespace Kav;
-using DisplayTest::DisplayFixture;
+using DisplayTest::ProxyFixture;
 
 namespace
 {
@@ -68,25 +68,9 @@ class TestView : public PlatformDisplayObject
 		double fAnswer = 42;
 };
 
-// The runtime's state with the proxy machinery, as the display tests set it up.
-class NativeFixture : public DisplayFixture
+class NativeFixture : public ProxyFixture
 {
 	protected:
-		void SetUp() override
-		{
-			L = fRuntime.GetL();
-			luaL_openlibs(L);
-			LuaProxy::Initialize(L);
-			lua_newtable(L);
-			lua_newtable(L);
-			lua_pushcfunction(L, LuaLibSystem::__proxyindex);
-			lua_setfield(L, -2, "__index");
-			lua_pushcfunction(L, LuaLibSystem::__proxynewindex);
-			lua_setfield(L, -2, "__newindex");
-			lua_setfield(L, -2, "_proxy");
-			lua_setglobal(L, "Runtime");
-		}
-
 		// The view in the stage at (60, 45), so its stage bounds are (10, 20, 110, 70).
 		TestView* NewView()
 		{
@@ -132,8 +116,6 @@ class NativeFixture : public DisplayFixture
 			lua_pop(L, 1);
 			return text;
 		}
-
-		lua_State* L = nullptr;
 };
 
 TEST_F(NativeFixture, NativePropertyFunctionsTakeDotOrColonAndWarnOtherwise)
@@ -406,7 +388,7 @@ TEST_F(NativeFixture, PopupAsksItsListenerWhetherToLoad)
 	for (const Case& c : kCases)
 	{
 		ASSERT_EQ(0, luaL_dostring(L, c.listener));
-		popup.SetCallback(new LuaResource(fRuntime.GetLuaContext()->GetHandle(), -1));
+		popup.SetCallback(new LuaResource(L, -1));
 		lua_pop(L, 1);
 		int top = lua_gettop(L);
 		testing::internal::CaptureStdout();

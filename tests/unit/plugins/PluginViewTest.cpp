@@ -13,7 +13,7 @@
 #include <string.h>
 
 using namespace Kav;
-using DisplayTest::DisplayFixture;
+using DisplayTest::ProxyFixture;
 
 namespace
 {
@@ -59,29 +59,17 @@ PluginRelease(void* userdata)
 	++static_cast<PluginRecord*>(userdata)->released;
 }
 
-class PluginViewFixture : public DisplayFixture
+class PluginViewFixture : public ProxyFixture
 {
 	protected:
 		void SetUp() override
 		{
-			L = fRuntime.GetL();
-			luaL_openlibs(L);
-			LuaProxy::Initialize(L);
-			// Proxy tables find their metatable through Runtime._proxy.
-			lua_newtable(L);
-			lua_newtable(L);
-			lua_pushcfunction(L, LuaLibSystem::__proxyindex);
-			lua_setfield(L, -2, "__index");
-			lua_pushcfunction(L, LuaLibSystem::__proxynewindex);
-			lua_setfield(L, -2, "__newindex");
-			lua_setfield(L, -2, "_proxy");
-			lua_setglobal(L, "Runtime");
+			ProxyFixture::SetUp();
 			fCallbacks = { &fRecord, 1, PluginIndex, PluginNewIndex, PluginSetFrame, PluginRelease };
 		}
 
 		PluginRecord fRecord;
 		OrvaneNativeObjectCallbacks fCallbacks;
-		lua_State* L = nullptr;
 };
 
 } // namespace

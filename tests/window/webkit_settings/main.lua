@@ -3,15 +3,9 @@
 -- then the view's own properties. One page takes a user agent and reports it
 -- by moving on with a script; the other, its scripts turned off, moves on by
 -- the refresh it only has without them.
-local passed, failed = 0, 0
-local function check(condition, what)
-	if condition then
-		passed = passed + 1
-	else
-		failed = failed + 1
-		print("FAILED: " .. what)
-	end
-end
+package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../lua/support/?.lua;" .. package.path
+local check = require("check")
+check.label = "FAILED: "
 
 local agent = "OrvaneSettingsTest/1"
 local withAgent = native.newWebView(80, 240, 150, 200)
@@ -60,8 +54,7 @@ local function finish()
 	check(find(seen.withoutScripts, "/js%.html") == nil, "and ran no script")
 	withAgent:removeSelf()
 	withoutScripts:removeSelf()
-	print(passed .. " passed, " .. failed .. " failed")
-	os.exit(failed > 0 and 1 or 0)
+	check.done({ exit = true })
 end
 
 -- The pages take what time the machine needs; the frame limit only ends a
