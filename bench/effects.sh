@@ -12,7 +12,10 @@
 # sample count and weights from its parameters); the kept passes are also
 # set against a kernel written for the effect's defaults only
 # (--fixed-kernel: two samples a side, constant weights), which no engine
-# effect can be. Builds a Release tree first when needed.
+# effect can be. The blurapart case draws the same blur with its vertical
+# kernel as a custom effect, whose kept results keep targets of their own
+# (how every kept blur drew before the shared pages): not in the default
+# list. Builds a Release tree first when needed.
 #
 #   bench/effects.sh [CASE...]      (default: single graph effects blur multiply graphlive)
 #
@@ -72,7 +75,7 @@ count() {
 	case $1 in
 		single) echo 500 ;;
 		graph | graphlive) echo 50 ;;
-		blur | multiply) echo 200 ;;
+		blur | blurapart | multiply) echo 200 ;;
 		*) echo 550 ;;
 	esac
 }
@@ -90,6 +93,9 @@ for c in "$@"; do
 		row "blur/raw-kept-fixed" "$n" "$r"
 		r=$(compare "engine blur $n" "reference $n --blur") || { echo "the blur reference printed no frame time" >&2; exit 1; }
 		row "blur/raw-every-frame" "$n" "$r"
+	elif [ "$c" = blurapart ]; then
+		r=$(compare "engine blurapart $n" "reference $n --blur-once") || { echo "the blur reference printed no frame time" >&2; exit 1; }
+		row "blurapart/raw-kept-passes" "$n" "$r"
 	fi
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

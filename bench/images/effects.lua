@@ -4,7 +4,12 @@
 -- the others through the single-pass filter), "blur" (filter.blurGaussian),
 -- "multiply" (a composite of the image with itself through
 -- composite.multiply), "graphlive" (the two-pass graph with a first pass
--- that runs on time, so no result can be reused). False without a case.
+-- that runs on time, so no result can be reused), "blurapart" (the blur's
+-- vertical kernel word for word as a custom effect after the built-in
+-- horizontal pass: the engine cannot vouch for what a custom kernel reading
+-- around its coordinate reads, so each kept result stays in a target of its
+-- own, as every kept blur did before the shared pages). False without a
+-- case.
 
 local case = os.getenv("ORVANE_BENCH_CASE")
 if not case or case == "" or case == "plain" then
@@ -64,6 +69,50 @@ graphics.defineEffect{
 	},
 }
 
+-- filter.blurVertical's kernel, word for word.
+graphics.defineEffect{
+	category = "filter", name = "down",
+	vertexData = { { name = "blurSize", default = 4, index = 0 }, { name = "sigma", default = 128, index = 1 } },
+	fragment = [[
+P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )
+{
+	P_DEFAULT float samples = floor( v_UserData.x ) / 2.0;
+	P_DEFAULT float sigma = v_UserData.y;
+	P_DEFAULT vec3 g;
+	g.x = 1.0 / ( sqrt( 2.0 * 3.14159265 ) * sigma );
+	g.y = exp( -0.5 / ( sigma * sigma ) );
+	g.z = g.y * g.y;
+
+	P_COLOR vec4 sum = texture2D( u_FillSampler0, texCoord ) * g.x;
+	P_DEFAULT float weight = g.x;
+	g.xy *= g.yz;
+	for ( int i = 1; i <= 64; i++ )
+	{
+		P_DEFAULT float fi = float( i );
+		if ( fi > samples )
+		{
+			break;
+		}
+		P_UV vec2 offset = vec2( 0.0, fi * u_TexelSize.y );
+		sum += ( texture2D( u_FillSampler0, texCoord - offset ) + texture2D( u_FillSampler0, texCoord + offset ) ) * g.x;
+		weight += 2.0 * g.x;
+		g.xy *= g.yz;
+	}
+	return sum / weight * v_ColorScale;
+}
+]],
+}
+graphics.defineEffect{
+	category = "filter", name = "gaussApart",
+	graph = {
+		nodes = {
+			horizontal = { effect = "filter.blurHorizontal", input1 = "paint1" },
+			vertical = { effect = "filter.custom.down", input1 = "horizontal" },
+		},
+		output = "vertical",
+	},
+}
+
 local GRAPHS = 50
 
 -- (index, count) -> the effect name of that image
@@ -76,6 +125,7 @@ local choose = {
 local composite = { type = "composite",
 	paint1 = { type = "image", filename = "ball.png" }, paint2 = { type = "image", filename = "ball.png" } }
 choose.blur = function() return "filter.blurGaussian" end
+choose.blurapart = function() return "filter.custom.gaussApart" end
 choose.multiply = function(i, n, object)
 	object.fill = composite
 	return "composite.multiply"
