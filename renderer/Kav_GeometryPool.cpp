@@ -1,6 +1,6 @@
 #include "Kav_GeometryPool.h"
 
-#include "Kav_Geometry.h"
+#include "Kav_BatchGeometry.h"
 #include "Kav_Math.h"
 
 #include <chrono>
@@ -63,9 +63,7 @@ GeometryPool::Bucket::GetOrCreate(Geometry* takenOver)
 	}
 	else if (!HasUntaken())
 	{
-		Geometry* geometry = new Geometry(fAllocator, Geometry::kTriangleStrip, fVertexCount, 0, false);
-		geometry->SetBatchGeometry();
-		fGeometries.Append(geometry);
+		fGeometries.Append(new BatchGeometry(fAllocator, fVertexCount));
 	}
 	Geometry* result = fGeometries[fUsedThisFrame++];
 	result->SetVerticesUsed(0);

@@ -94,6 +94,36 @@ Program::HeaderForLanguage(_Language language, const ProgramHeader& header)
 	return sBuffer;
 }
 
+Program::_Version
+Program::VersionForMasks(unsigned int maskCount, bool perVertexMask)
+{
+	if (maskCount > kMaskCount3)
+	{
+		maskCount = kMaskCount3;
+	}
+	if (perVertexMask && maskCount > 0)
+	{
+		return _Version(kVertexMaskCount1 + int(maskCount) - 1);
+	}
+	return _Version(maskCount);
+}
+
+unsigned int
+Program::MaskCountOf(_Version version)
+{
+	if (version >= kVertexMaskCount1 && version <= kVertexMaskCount3)
+	{
+		return unsigned(version - kVertexMaskCount1 + 1);
+	}
+	return version >= kMaskCount0 && version <= kMaskCount3 ? unsigned(version) : 0;
+}
+
+bool
+Program::ReadsVertexMask(_Version version)
+{
+	return version >= kVertexMaskCount1 && version <= kVertexMaskCount3;
+}
+
 int
 Program::CountLines(const char* text)
 {

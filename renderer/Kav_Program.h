@@ -16,11 +16,15 @@ class ShaderResource;
 
 // One shader effect on the CPU side: vertex and fragment sources (a shell
 // joined with a kernel), the precision header, and where the kernels start
-// for error reports. The backend compiles it in up to five versions.
+// for error reports. The backend compiles it in up to eight versions.
 class Program : public CPUResource
 {
 	public:
-		// Versions 0-3 are compiled for that many active masks.
+		// Versions 0-3 are compiled for that many active masks. Versions
+		// 5-7 are compiled for one to three active masks of which the
+		// innermost takes its matrix from each vertex (the renderer writes
+		// it beside the vertices it batches) instead of from its uniform:
+		// draws under such masks batch across objects.
 		enum _Version : int32_t
 		{
 			kMaskCount0 = 0,
@@ -28,6 +32,9 @@ class Program : public CPUResource
 			kMaskCount2,
 			kMaskCount3,
 			kWireframe,
+			kVertexMaskCount1,
+			kVertexMaskCount2,
+			kVertexMaskCount3,
 
 			kNumVersions
 		};
@@ -85,6 +92,13 @@ class Program : public CPUResource
 		// Written into one process-wide buffer, overwritten by the next call.
 		static const char* HeaderForLanguage(_Language language, const ProgramHeader& header);
 		static int CountLines(const char* text);
+
+		// The version for maskCount active masks (0-3), the innermost read
+		// per vertex when perVertexMask is set (and maskCount is not 0).
+		static _Version VersionForMasks(unsigned int maskCount, bool perVertexMask);
+		// The active masks a version is compiled for (0 for wireframe).
+		static unsigned int MaskCountOf(_Version version);
+		static bool ReadsVertexMask(_Version version);
 
 	private:
 		char* fVertexShaderSource;

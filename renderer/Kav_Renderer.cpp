@@ -2,9 +2,12 @@
 // into the back one (BeginFrame, Insert, the state setters, EndFrame) while
 // the front one holds the last swapped frame, which Render() replays, on the
 // surface's replay thread or on the game's. Between records fPrevious, the
-// mask counts and the clip rectangles say what state the back buffer is left
-// in, so Insert records only what differs; the open batch (fCurrentGeometry
-// and the vertex counts) becomes a draw when a change or EndFrame flushes it.
+// mask counts, the mask entries, the mask units' textures and the clip
+// rectangles say what state the back buffer is left in, so Insert records
+// only what differs; the open batch (fCurrentGeometry and the vertex counts)
+// becomes a draw when a change or EndFrame flushes it. An object's mask still
+// marked per vertex has bound nothing but its texture: the records under it
+// carry its matrix beside their vertices in the batch geometry.
 // Swap() runs on the game's thread with the context current there and no
 // replay running: it does the queued GPU-object work (create, update,
 // destroy), then exchanges the buffers and the geometry pool's sets, so a
@@ -12,6 +15,7 @@
 
 #include "Kav_Renderer.h"
 
+#include "Kav_BatchGeometry.h"
 #include "Kav_CPUResource.h"
 #include "Kav_CommandBuffer.h"
 #include "Kav_FrameBufferObject.h"
@@ -99,6 +103,10 @@ Renderer::Renderer(Kav_Allocator* allocator) :
 	fMaskCountIndex(0),
 	fMaskCount(allocator),
 	fCurrentProgramMaskCount(0),
+	fCurrentProgramVertexMask(false),
+	fMaskEntries(allocator),
+	fMaskUnitTextures(),
+	fVertexMasksEnabled(true),
 	fWireframeEnabled(false),
 	fStatisticsEnabled(false),
 	fStatistics(),
@@ -180,6 +188,11 @@ Renderer::BeginFrame(float totalTime, float deltaTime, float contentScaleX, floa
 	fPreviousMaskSlot = 0;
 	fMaskCountIndex = 0;
 	fMaskCount[0] = 0;
+	fMaskEntries.Empty();
+	for (Texture*& texture : fMaskUnitTextures)
+	{
+		texture = NULL;
+	}
 	fClipRects.Empty();
 	fVertexOffset = 0;
 	fVertexCount = 0;
@@ -257,12 +270,18 @@ Renderer::Insert(const RenderData* data)
 	{
 		return;
 	}
+	MaskEntry* vertexMask = PendingVertexMask();
+	if (vertexMask && !AllowsVertexMask(*data, *vertexMask))
+	{
+		BindMaskAsUniform(*vertexMask);
+		vertexMask = NULL;
+	}
 	StateChanges changes;
-	FindStateChanges(*data, changes);
+	FindStateChanges(*data, vertexMask, changes);
 	fVertexExtra = 0;
 	if (IsBatched(*data->fGeometry))
 	{
-		AppendToBatch(*data->fGeometry, vertexCount, changes.fAny);
+		AppendToBatch(*data->fGeometry, vertexCount, changes.fAny, vertexMask ? vertexMask->fMatrix : NULL);
 	}
 	else
 	{
@@ -301,8 +320,58 @@ Renderer::AcceptRecord(const RenderData* data, unsigned int& vertexCount)
 	return insertedBefore <= fMaximumRenderDataCount;
 }
 
+// The innermost mask of the current level is the last entry when it was
+// pushed at this level (a fourth and later mask has no entry and changes
+// nothing).
+Renderer::MaskEntry*
+Renderer::PendingVertexMask()
+{
+	int count = fMaskEntries.Length();
+	if (count == 0)
+	{
+		return NULL;
+	}
+	MaskEntry& innermost = fMaskEntries[count - 1];
+	return innermost.fPerVertex && innermost.fLevel == fMaskCountIndex ? &innermost : NULL;
+}
+
+// Only the batch has a place for the matrix beside each vertex, and a
+// record's own mask would be the innermost one.
+bool
+Renderer::AllowsVertexMask(const RenderData& data, const MaskEntry& mask) const
+{
+	return !fWireframeEnabled && !data.fMaskTexture && IsBatched(*data.fGeometry) && mask.fTexture && mask.fMatrix;
+}
+
 void
-Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) const
+Renderer::BindMaskAsUniform(MaskEntry& mask)
+{
+	CheckAndInsertDrawCommand();
+	BindTexture(mask.fTexture, mask.fNumber + 1);
+	BindUniform(mask.fMatrix, mask.fNumber);
+	fPrevious.fMaskTexture = mask.fTexture;
+	fPrevious.fMaskUniform = mask.fMatrix;
+	fPreviousMaskUnit = mask.fNumber + 1;
+	fPreviousMaskSlot = mask.fNumber;
+	mask.fPerVertex = false;
+}
+
+void
+Renderer::DropMaskEntriesFrom(int level)
+{
+	int count = fMaskEntries.Length();
+	while (count > 0 && fMaskEntries[count - 1].fLevel >= level)
+	{
+		count--;
+	}
+	if (count < fMaskEntries.Length())
+	{
+		fMaskEntries.Remove(count, fMaskEntries.Length() - count);
+	}
+}
+
+void
+Renderer::FindStateChanges(const RenderData& data, const MaskEntry* vertexMask, StateChanges& changes) const
 {
 	// The record's own mask counts only while fewer than three are active:
 	// a fourth would select the wireframe version and overwrite the
@@ -310,12 +379,15 @@ Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) const
 	unsigned int maskCount = GetCurrentMaskCount();
 	bool ownMask = data.fMaskTexture && maskCount < kMaxMaskCount;
 	changes.fDrawMaskCount = ownMask ? maskCount + 1 : maskCount;
+	changes.fVertexMask = vertexMask;
+	changes.fVertexMaskTexture = vertexMask && fMaskUnitTextures[vertexMask->fNumber - 1] != vertexMask->fTexture;
 
 	changes.fFillTexture[0] = Changed(data.fFillTexture0, fPrevious.fFillTexture0);
 	changes.fFillTexture[1] = Changed(data.fFillTexture1, fPrevious.fFillTexture1);
 	changes.fMaskTexture = ownMask && (Changed(data.fMaskTexture, fPrevious.fMaskTexture) || fPreviousMaskUnit != changes.fDrawMaskCount + 1);
 	changes.fMaskUniform = ownMask && data.fMaskUniform && (Changed(data.fMaskUniform, fPrevious.fMaskUniform) || fPreviousMaskSlot != changes.fDrawMaskCount);
-	changes.fProgram = data.fProgram != fPrevious.fProgram || changes.fDrawMaskCount != fCurrentProgramMaskCount;
+	changes.fProgram = data.fProgram != fPrevious.fProgram || changes.fDrawMaskCount != fCurrentProgramMaskCount
+		|| (vertexMask != NULL) != fCurrentProgramVertexMask;
 	changes.fBlendMode = data.fBlendMode != fPrevious.fBlendMode;
 	changes.fBlendEquation = data.fBlendEquation != fPrevious.fBlendEquation;
 	const Uniform* const userUniforms[4] = { data.fUserUniform0, data.fUserUniform1, data.fUserUniform2, data.fUserUniform3 };
@@ -327,14 +399,15 @@ Renderer::FindStateChanges(const RenderData& data, StateChanges& changes) const
 		anyUserUniform = anyUserUniform || changes.fUserUniform[i];
 	}
 	changes.fAny = changes.fFillTexture[0] || changes.fFillTexture[1] || changes.fMaskTexture || changes.fMaskUniform
-		|| changes.fProgram || changes.fBlendMode || changes.fBlendEquation || anyUserUniform;
+		|| changes.fVertexMaskTexture || changes.fProgram || changes.fBlendMode || changes.fBlendEquation || anyUserUniform;
 }
 
 // Copies the vertices into the batch: a strip with unchanged state joins the
 // running draw when the batch geometry has room, anything else starts a
-// new draw (and a new batch geometry when it must).
+// new draw (and a new batch geometry when it must). Under a per-vertex mask
+// each copied vertex also gets the mask's matrix.
 void
-Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged)
+Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged, const Uniform* maskMatrix)
 {
 	bool wireframe = fWireframeEnabled;
 	bool previousStoredOnGPU = fPrevious.fGeometry && fPrevious.fGeometry->GetStoredOnGPU();
@@ -352,6 +425,12 @@ Renderer::AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool state
 	fPrevious.fGeometry = &geometry;
 	fBatchedVertexCount += vertexCount;
 	CopyVertexData(&geometry, fCurrentVertex, wireframe);
+	if (maskMatrix)
+	{
+		uint32_t first = uint32_t(fCurrentVertex - fCurrentGeometry->GetVertexData());
+		float* out = static_cast<BatchGeometry*>(fCurrentGeometry)->MaskMatricesForWrite() + BatchGeometry::kMaskMatrixFloats * first;
+		WriteMaskMatrices(maskMatrix->GetData(), vertexCount, out);
+	}
 	fCurrentVertex += vertexCount;
 	fVertexCount += vertexCount;
 	fCurrentGeometry->SetVerticesUsed(fCurrentGeometry->GetVerticesUsed() + vertexCount);
@@ -456,16 +535,25 @@ Renderer::ApplyProgramChange(const RenderData& data, const StateChanges& changes
 	{
 		QueueCreate(program);
 	}
-	Program::_Version version = fWireframeEnabled ? Program::kWireframe : Program::_Version(changes.fDrawMaskCount);
+	bool vertexMask = changes.fVertexMask != NULL;
+	Program::_Version version = fWireframeEnabled ? Program::kWireframe : Program::VersionForMasks(changes.fDrawMaskCount, vertexMask);
 	fBackCommandBuffer->BindProgram(program, version);
 	fPrevious.fProgram = program;
 	fStatistics.fProgramBindCount++;
 	fCurrentProgramMaskCount = changes.fDrawMaskCount;
+	fCurrentProgramVertexMask = vertexMask;
 }
 
 void
 Renderer::ApplyMaskChanges(const RenderData& data, const StateChanges& changes)
 {
+	if (changes.fVertexMaskTexture)
+	{
+		const MaskEntry& mask = *changes.fVertexMask;
+		BindTexture(mask.fTexture, mask.fNumber + 1);
+		fPrevious.fMaskTexture = mask.fTexture;
+		fPreviousMaskUnit = mask.fNumber + 1;
+	}
 	if (changes.fMaskTexture)
 	{
 		BindTexture(data.fMaskTexture, changes.fDrawMaskCount + 1);
@@ -917,12 +1005,19 @@ Renderer::Clear(float r, float g, float b, float a)
 	fBackCommandBuffer->Clear(r, g, b, a);
 }
 
-// Mask n samples texture unit n + 1 and reads its matrix from slot n.
+// Mask n samples texture unit n + 1 and reads its matrix from slot n. A
+// mask whose coordinates went with the vertices is no longer the innermost
+// one: the draws under this one read its matrix.
 void
 Renderer::PushMask(Texture* maskTexture, Uniform* maskMatrix)
 {
-	CheckAndInsertDrawCommand();
 	uint32_t& count = fMaskCount[fMaskCountIndex];
+	MaskEntry* covered = count < kMaxMaskCount ? PendingVertexMask() : NULL;
+	if (covered)
+	{
+		BindMaskAsUniform(*covered);
+	}
+	CheckAndInsertDrawCommand();
 	++count;
 	if (count > kMaxMaskCount)
 	{
@@ -934,8 +1029,31 @@ Renderer::PushMask(Texture* maskTexture, Uniform* maskMatrix)
 	fPrevious.fMaskUniform = maskMatrix;
 	fPreviousMaskUnit = count + 1;
 	fPreviousMaskSlot = count;
+	MaskEntry entry = { maskTexture, maskMatrix, fMaskCountIndex, count, false };
+	fMaskEntries.Append(entry);
 }
 
+// Nothing is drawn or bound here: the records under the mask decide.
+void
+Renderer::PushObjectMask(Texture* maskTexture, Uniform* maskMatrix)
+{
+	uint32_t& count = fMaskCount[fMaskCountIndex];
+	if (!fVertexMasksEnabled || count >= kMaxMaskCount || !maskTexture || !maskMatrix)
+	{
+		PushMask(maskTexture, maskMatrix);
+		return;
+	}
+	if (MaskEntry* covered = PendingVertexMask())
+	{
+		BindMaskAsUniform(*covered);
+	}
+	++count;
+	MaskEntry entry = { maskTexture, maskMatrix, fMaskCountIndex, count, true };
+	fMaskEntries.Append(entry);
+}
+
+// A mask popped while still per vertex leaves its program bound: the next
+// object under a mask of the same texture joins its draw.
 void
 Renderer::PopMask()
 {
@@ -944,8 +1062,15 @@ Renderer::PopMask()
 	{
 		return;
 	}
+	bool perVertex = false;
+	int entries = fMaskEntries.Length();
+	if (count <= kMaxMaskCount && entries > 0 && fMaskEntries[entries - 1].fLevel == fMaskCountIndex)
+	{
+		perVertex = fMaskEntries[entries - 1].fPerVertex;
+		fMaskEntries.Remove(entries - 1, 1);
+	}
 	--count;
-	if (fCurrentProgramMaskCount > GetCurrentMaskCount())
+	if (!perVertex && fCurrentProgramMaskCount > GetCurrentMaskCount())
 	{
 		fCurrentProgramMaskCount = kForceProgramBind;
 	}
@@ -955,6 +1080,7 @@ void
 Renderer::PushMaskCount()
 {
 	++fMaskCountIndex;
+	DropMaskEntriesFrom(fMaskCountIndex);
 	if (fMaskCountIndex < fMaskCount.Length())
 	{
 		fMaskCount[fMaskCountIndex] = 0;
@@ -973,6 +1099,7 @@ Renderer::PopMaskCount()
 	{
 		--fMaskCountIndex;
 	}
+	DropMaskEntriesFrom(fMaskCountIndex + 1);
 	ApplyClipRect();
 }
 
@@ -1142,6 +1269,24 @@ Renderer::BindTexture(Texture* texture, unsigned int unit)
 	}
 	fBackCommandBuffer->BindTexture(texture, unit);
 	fStatistics.fTextureBindCount++;
+	if (unit >= 2 && unit < 2 + kMaxMaskCount)
+	{
+		fMaskUnitTextures[unit - 2] = texture;
+	}
+}
+
+// The mask's GL mat3 (column-major) without its last row, the same for each
+// vertex: the shader applies it to the position as the uniform versions
+// apply the uniform, in the precision the program asks for, so the pixels
+// are those of a mask bound as a uniform.
+void
+Renderer::WriteMaskMatrices(const float* m, unsigned int count, float* out)
+{
+	const float columns[BatchGeometry::kMaskMatrixFloats] = { m[0], m[1], m[3], m[4], m[6], m[7] };
+	for (unsigned int i = 0; i < count; i++, out += BatchGeometry::kMaskMatrixFloats)
+	{
+		memcpy(out, columns, sizeof(columns));
+	}
 }
 
 void

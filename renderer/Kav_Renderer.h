@@ -106,6 +106,15 @@ class Renderer : public MRenderHook
 		void Clear(float r, float g, float b, float a);
 
 		void PushMask(Texture* maskTexture, Uniform* maskMatrix);
+		// The mask of one object's own draws (a group's wraps many draws and
+		// takes PushMask). While it is the innermost mask, each record that
+		// allows it carries the mask's matrix beside its vertices in the
+		// batch and draws with the per-vertex version of its program:
+		// objects sharing the mask texture then join one draw as unmasked
+		// ones do. Before a record that does not allow it (one with a mask of
+		// its own, geometry drawn from the GPU, wireframe) or a mask pushed
+		// over it, the mask is bound as PushMask would have bound it.
+		void PushObjectMask(Texture* maskTexture, Uniform* maskMatrix);
 		void PopMask();
 		// Off-screen rendering starts with no masks and no clip rectangle.
 		void PushMaskCount();
@@ -131,6 +140,9 @@ class Renderer : public MRenderHook
 
 		bool GetWireframeEnabled() const { return fWireframeEnabled; }
 		void SetWireframeEnabled(bool enabled) { fWireframeEnabled = enabled; }
+		// On by default; off, an object's mask is bound as PushMask binds it.
+		bool GetVertexMasksEnabled() const { return fVertexMasksEnabled; }
+		void SetVertexMasksEnabled(bool enabled) { fVertexMasksEnabled = enabled; }
 		bool GetStatisticsEnabled() const { return fStatisticsEnabled; }
 		void SetStatisticsEnabled(bool enabled) { fStatisticsEnabled = enabled; }
 		// The frame being prepared, with the times of the last Render.
@@ -162,14 +174,30 @@ class Renderer : public MRenderHook
 
 		// The vertices a record takes in the batch; 0 when it has too few to draw.
 		unsigned int BatchVertexCount(const Geometry& geometry, bool wireframe) const;
+		// The mask matrix of count vertices, from the mask's GL mat3.
+		static void WriteMaskMatrices(const float* matrix, unsigned int count, float* out);
 
 	private:
+		// A pushed mask, one for each of the three that can be active:
+		// where it was pushed (the mask-count level and its count there,
+		// which names its texture unit and uniform slot) and whether its
+		// coordinates still go with the vertices instead of its matrix.
+		struct MaskEntry
+		{
+				Texture* fTexture;
+				Uniform* fMatrix;
+				int fLevel;
+				uint32_t fNumber;
+				bool fPerVertex;
+		};
+
 		// What a record changes against the state last recorded.
 		struct StateChanges
 		{
 				bool fFillTexture[2];
 				bool fMaskTexture;
 				bool fMaskUniform;
+				bool fVertexMaskTexture;
 				bool fProgram;
 				bool fBlendMode;
 				bool fBlendEquation;
@@ -177,13 +205,23 @@ class Renderer : public MRenderHook
 				bool fAny;
 				// The mask count that selects the record's program version.
 				unsigned int fDrawMaskCount;
+				// The innermost mask, when the record takes its coordinates
+				// per vertex.
+				const MaskEntry* fVertexMask;
 		};
 
 		bool IsBatched(const Geometry& geometry) const;
 		// False for a record that draws nothing; else its vertex count.
 		bool AcceptRecord(const RenderData* data, unsigned int& vertexCount);
-		void FindStateChanges(const RenderData& data, StateChanges& changes) const;
-		void AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged);
+		void FindStateChanges(const RenderData& data, const MaskEntry* vertexMask, StateChanges& changes) const;
+		// The innermost active mask when its coordinates go with the vertices.
+		MaskEntry* PendingVertexMask();
+		bool AllowsVertexMask(const RenderData& data, const MaskEntry& mask) const;
+		// Binds the mask's texture and matrix as PushMask does: from here on
+		// the records under it read its matrix.
+		void BindMaskAsUniform(MaskEntry& mask);
+		void DropMaskEntriesFrom(int level);
+		void AppendToBatch(Geometry& geometry, unsigned int vertexCount, bool stateChanged, const Uniform* maskMatrix);
 		void BindOwnGeometry(Geometry& geometry);
 		void ApplyBlendChanges(const RenderData& data, const StateChanges& changes);
 		void ApplyFillTextureChanges(const RenderData& data, const StateChanges& changes);
@@ -213,6 +251,14 @@ class Renderer : public MRenderHook
 		int fMaskCountIndex;
 		Array<uint32_t> fMaskCount;
 		uint32_t fCurrentProgramMaskCount;
+		// Whether the program last bound reads its innermost mask per vertex.
+		bool fCurrentProgramVertexMask;
+		// The masks pushed and not yet popped, innermost last; those beyond
+		// three active at a level have none.
+		Array<MaskEntry> fMaskEntries;
+		// The textures last bound this frame on the mask units (2-4).
+		Texture* fMaskUnitTextures[kMaxMaskCount];
+		bool fVertexMasksEnabled;
 
 		bool fWireframeEnabled;
 		bool fStatisticsEnabled;

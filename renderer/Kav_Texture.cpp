@@ -19,6 +19,7 @@ Texture::Texture(Kav_Allocator* allocator) :
 	CPUResource(allocator),
 	fContentScaled(false),
 	fContentTracked(true),
+	fWidenedOnGPU(false),
 	fContentStamp(sNextContentStamp++)
 {
 }

@@ -78,11 +78,22 @@ class Texture : public CPUResource
 		bool IsContentScaled() const { return fContentScaled; }
 		void SetContentScaled(bool value) { fContentScaled = value; }
 
+		// Set by the owner of a luminance texture that many pixels sample
+		// (a mask): the GPU copy then holds four bytes a texel (the value in
+		// red, green and blue, alpha opaque, as GL samples luminance), which
+		// the software driver filters in its fast path to the same values
+		// where one-byte texels take a call for each fetch. Read when the
+		// texture is specified: a texture made before keeps its form until
+		// its pixels change shape.
+		bool IsWidenedOnGPU() const { return fWidenedOnGPU; }
+		void SetWidenedOnGPU(bool value) { fWidenedOnGPU = value; }
+
 		static uint32_t BytesPerPixel(_Format format);
 
 	private:
 		bool fContentScaled;
 		bool fContentTracked;
+		bool fWidenedOnGPU;
 		uint64_t fContentStamp;
 };
 

@@ -11,6 +11,9 @@
 #                changed every frame (LÖVE Text objects set anew; no N)
 #   emitters     bench/emitters beside bench/peer/love/emitters: 20
 #                emitters of 500 particles (LÖVE particle systems; no N)
+#   masks        bench/masks beside bench/peer/love/masks: 300 moving
+#                images, each with its own mask made from one shared mask
+#                file (LÖVE: a mask shader over its batched draws; no N)
 # Installs love and xvfb with apt-get when missing and builds a Release tree.
 #
 #   bench/peer/run.sh [N...]          (default N = 1000 5000 20000)
@@ -18,8 +21,9 @@
 # Prints per scene and N the best and the median over BENCH_RUNS runs of
 # each side: ms/frame (wall) and the main thread's CPU ms/frame (both sides
 # read /proc/thread-self/stat in their frame loop; the drawing threads of the
-# software GL are not in it), each with the ratio engine / LÖVE, and the
-# 1-minute load average before and after the row. Every run presents one
+# software GL are not in it), each with the ratio engine / LÖVE, the
+# 1-minute load average before and after the row, and the spread of each
+# side's ms/frame ((largest - smallest) / smallest). Every run presents one
 # frame per frame: a preloaded counter of SDL_GL_SwapWindow calls (both
 # engines present through it) must agree with the frames run, or the script
 # stops. Then for the sprites the median peak RSS of each side at each N and
@@ -28,13 +32,13 @@
 # Environment: BENCH_BUILD (default build-bench-rel), BENCH_RUNS (runs per
 # side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up; the
 # emitter scenes warm up for 1.5 s first and end themselves), BENCH_SCENES
-# (default "sprites nested transitions texts emitters").
+# (default "sprites nested transitions texts emitters masks").
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${BENCH_RUNS:-5}
 frames=${BENCH_FRAMES:-200}
-scenes=${BENCH_SCENES:-sprites nested transitions texts emitters}
+scenes=${BENCH_SCENES:-sprites nested transitions texts emitters masks}
 
 . "$root/bench/peer/setup.sh"
 
@@ -84,22 +88,28 @@ run_orvane_emitters() {
 		"$root/bench/emitters" >"$work/out" 2>&1 || true
 }
 run_love_emitters() { love2d "$root/bench/peer/love/emitters"; }
+run_orvane_masks() { orvane "$root/bench/masks"; }
+run_love_masks() { love2d "$root/bench/peer/love/masks"; }
 
 # Column $2 of the lines in file $1: "best median".
 summary() { cut -d ' ' -f "$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%s %s", v[1], v[int((NR + 1) / 2)] }'; }
+
+# The spread of column $2 of the lines in file $1: (largest - smallest) /
+# smallest, in per cent.
+spread() { cut -d ' ' -f "$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%.0f", (v[1] > 0 ? (v[NR] - v[1]) * 100 / v[1] : 0) }'; }
 
 load() { cut -d ' ' -f 1 /proc/loadavg; }
 
 [ $# -gt 0 ] || set -- 1000 5000 20000
 
 printf '%-11s %-6s %17s %17s %11s   %15s %15s %11s   %s\n' scene N 'orvane ms' 'LÖVE ms' 'ratio' \
-	'orvane cpu' 'LÖVE cpu' 'ratio' 'load (moving ms: orvane / LÖVE)'
+	'orvane cpu' 'LÖVE cpu' 'ratio' 'load (moving ms: orvane / LÖVE), spread of ms: orvane / LÖVE'
 printf '%-11s %-6s %17s %17s %11s   %15s %15s %11s\n' '' '' 'best median' 'best median' 'best med' \
 	'best median' 'best median' 'best med'
 memory=""
 for scene in $scenes; do
 	counts=$*
-	case $scene in nested | texts | emitters) counts=- ;; esac
+	case $scene in nested | texts | emitters | masks) counts=- ;; esac
 	ends=""
 	[ "$scene" = emitters ] && ends=ends-itself
 	for n in $counts; do
@@ -116,11 +126,11 @@ for scene in $scenes; do
 			fields "$work/out" >>"$work/theirs" || { echo "love $scene $n: no frame time" >&2; cat "$work/out" >&2; exit 1; }
 			i=$((i + 1))
 		done
-		echo "$scene $n $(summary "$work/ours" 1) $(summary "$work/theirs" 1) $(summary "$work/ours" 2) $(summary "$work/theirs" 2) $before $(load) $(summary "$work/ours" 4) $(summary "$work/theirs" 4)" |
+		echo "$scene $n $(summary "$work/ours" 1) $(summary "$work/theirs" 1) $(summary "$work/ours" 2) $(summary "$work/theirs" 2) $before $(load) $(summary "$work/ours" 4) $(summary "$work/theirs" 4) $(spread "$work/ours" 1) $(spread "$work/theirs" 1)" |
 			awk '{ printf "%-11s %-6s %8.3f %8.3f %8.3f %8.3f %5.2f %5.2f   %7.3f %7.3f %7.3f %7.3f %5.2f %5.2f   %s-%s",
 				$1, $2, $3, $4, $5, $6, $3 / $5, $4 / $6, $7, $8, $9, $10, $7 / $9, $8 / $10, $11, $12
 				if ($13 != "-") printf " (%s / %s)", $14, $16
-				printf "\n" }'
+				printf ", spread %s%% / %s%%\n", $17, $18 }'
 		if [ "$scene" = sprites ]; then
 			memory="$memory$n $(summary "$work/ours" 3 | cut -d ' ' -f 2) $(summary "$work/theirs" 3 | cut -d ' ' -f 2)
 "

@@ -2,7 +2,10 @@
 -- uniforms, varyings, samplers and Orvane* macros that kernels are written
 -- against, and calls the kernel's VertexKernel and FragmentKernel. The
 -- renderer puts the precision defines (P_DEFAULT ... P_COLOR),
--- FRAGMENT_SHADER_SUPPORTS_HIGHP and MASK_COUNT in front of it, and
+-- FRAGMENT_SHADER_SUPPORTS_HIGHP and MASK_COUNT in front of it,
+-- ORVANE_VERTEX_MASK for draws whose innermost mask comes with its matrix
+-- on each vertex (a_MaskMatrix, which the renderer writes beside the
+-- vertices it batches, so that objects masked alike share draws), and
 -- ORVANE_COLOR_SCALE_ONE in front of the fragment half for draws whose
 -- vertices are all opaque white.
 
@@ -11,6 +14,9 @@ attribute vec2 a_Position;
 attribute vec3 a_TexCoord;
 attribute vec4 a_ColorScale;
 attribute vec4 a_UserData;
+#ifdef ORVANE_VERTEX_MASK
+attribute P_POSITION mat3 a_MaskMatrix;
+#endif
 
 uniform P_DEFAULT float u_TotalTime;
 uniform P_DEFAULT float u_DeltaTime;
@@ -70,13 +76,19 @@ void main()
 
 	P_POSITION vec2 position = VertexKernel( a_Position );
 
-#if MASK_COUNT > 0
+#if MASK_COUNT == 1 && defined( ORVANE_VERTEX_MASK )
+	v_MaskUV0 = ( a_MaskMatrix * vec3( position, 1.0 ) ).xy;
+#elif MASK_COUNT > 0
 	v_MaskUV0 = ( u_MaskMatrix0 * vec3( position, 1.0 ) ).xy;
 #endif
-#if MASK_COUNT > 1
+#if MASK_COUNT == 2 && defined( ORVANE_VERTEX_MASK )
+	v_MaskUV1 = ( a_MaskMatrix * vec3( position, 1.0 ) ).xy;
+#elif MASK_COUNT > 1
 	v_MaskUV1 = ( u_MaskMatrix1 * vec3( position, 1.0 ) ).xy;
 #endif
-#if MASK_COUNT > 2
+#if MASK_COUNT == 3 && defined( ORVANE_VERTEX_MASK )
+	v_MaskUV2 = ( a_MaskMatrix * vec3( position, 1.0 ) ).xy;
+#elif MASK_COUNT > 2
 	v_MaskUV2 = ( u_MaskMatrix2 * vec3( position, 1.0 ) ).xy;
 #endif
 

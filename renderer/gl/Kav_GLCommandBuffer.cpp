@@ -62,6 +62,7 @@ GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator) :
 	fReplayedGeometry(NULL),
 	fReplayedBatch(NULL),
 	fColorScaleOneBound(false),
+	fMaskMatricesEnabled(-1),
 	fDefaultFBO(0),
 	fTimeGPU(0.0f),
 	fCurrentTimeTransform(NULL)
@@ -530,6 +531,7 @@ GLCommandBuffer::Execute(bool measureGPU)
 	fReplayedProgram = NULL;
 	fReplayedGeometry = NULL;
 	fColorScaleOneBound = false;
+	fMaskMatricesEnabled = -1;
 	uint32_t count = GetNumCommands();
 	for (uint32_t i = 0; i < count && !AtEnd(); i++)
 	{
@@ -751,6 +753,7 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 			uint32_t first = Read<uint32_t>();
 			uint32_t vertexCount = Read<uint32_t>();
 			ChooseColorScaleForm(first, vertexCount);
+			ChooseMaskMatrices();
 			glDrawArrays(mode, first, vertexCount);
 			break;
 		}
@@ -759,6 +762,7 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 			uint32_t mode = Read<uint32_t>();
 			uint32_t indexCount = Read<uint32_t>();
 			LeaveColorScaleOne();
+			ChooseMaskMatrices();
 			glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, NULL);
 			break;
 		}
@@ -789,6 +793,26 @@ GLCommandBuffer::ChooseColorScaleForm(uint32_t first, uint32_t count)
 		return;
 	}
 	LeaveColorScaleOne();
+}
+
+// The per-vertex mask versions read the batch's mask matrices; every other
+// draw from client memory leaves the arrays off, so that no draw reads those
+// of a batch geometry that is gone. Geometry in its own vertex array object
+// never has them on, nor draws with those versions.
+void
+GLCommandBuffer::ChooseMaskMatrices()
+{
+	if (fReplayedGeometry && fReplayedGeometry->GetVertexArrayName())
+	{
+		return;
+	}
+	int wanted = fReplayedProgram && Program::ReadsVertexMask(Program::_Version(fReplayedVersion)) && fReplayedGeometry
+		&& fReplayedGeometry->HasMaskMatrices();
+	if (wanted != fMaskMatricesEnabled)
+	{
+		GLGeometry::SetMaskMatricesEnabled(wanted != 0);
+		fMaskMatricesEnabled = wanted;
+	}
 }
 
 // Uniform uploads go to the current program: the version's own program is

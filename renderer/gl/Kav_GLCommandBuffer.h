@@ -122,6 +122,7 @@ class GLCommandBuffer : public CommandBuffer
 		void ExecuteDraw(uint32_t opcode);
 		void ExecuteUploads();
 		void ChooseColorScaleForm(uint32_t first, uint32_t count);
+		void ChooseMaskMatrices();
 		void LeaveColorScaleOne();
 
 	private:
@@ -138,6 +139,10 @@ class GLCommandBuffer : public CommandBuffer
 		// the other and never goes back to one it has left) or ends.
 		GLGeometry* fReplayedBatch;
 		bool fColorScaleOneBound;
+		// Whether the default vertex array object reads the mask matrix
+		// arrays, as this replay last set it: -1 before its first draw from
+		// client memory (the other command buffer replays in between).
+		int fMaskMatricesEnabled;
 		unsigned int fDefaultFBO;
 		float fTimeGPU;
 		MTimeTransform* fCurrentTimeTransform;

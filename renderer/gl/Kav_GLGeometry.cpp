@@ -1,6 +1,7 @@
 #include "Kav_GLGeometry.h"
 
 #include "Kav_GL.h"
+#include "Kav_BatchGeometry.h"
 #include "Kav_GLExtensions.h"
 #include "Kav_Geometry.h"
 #include "Kav_GeometryPool.h"
@@ -20,8 +21,12 @@ enum
 	kPositionAttribute = 0,
 	kTexCoordAttribute,
 	kColorScaleAttribute,
-	kUserDataAttribute
+	kUserDataAttribute,
+	// The per-vertex mask matrix: three columns of two, one location each.
+	kMaskMatrixAttribute
 };
+
+const GLsizei kMaskMatrixStride = BatchGeometry::kMaskMatrixFloats * sizeof(float);
 
 const char*
 Offset(const void* base, size_t offset)
@@ -64,7 +69,13 @@ GLGeometry::SetClientPointers(Geometry& geometry)
 	fTexCoordStart = vertices ? &vertices->u : NULL;
 	fColorScaleStart = vertices ? &vertices->rs : NULL;
 	fUserDataStart = vertices ? &vertices->ux : NULL;
-	fBatchGeometry = geometry.IsBatchGeometry() ? &geometry : NULL;
+	fBatchGeometry = geometry.IsBatchGeometry() ? static_cast<BatchGeometry*>(&geometry) : NULL;
+}
+
+bool
+GLGeometry::HasMaskMatrices() const
+{
+	return fBatchGeometry && fBatchGeometry->GetMaskMatrices();
 }
 
 void
@@ -205,7 +216,33 @@ GLGeometry::Bind()
 	GLExtensions::BindVertexArray(0);
 	glBindBuffer(GL_ARRAY_BUFFER, fVertexBuffer);
 	SetAttributePointers(fVertexBuffer ? NULL : fPositionStart);
+	// Made by the recording of a frame before its replay binds the geometry.
+	// The columns' third row is left to GL's default (0): the shader reads
+	// only the first two rows of the product.
+	if (const float* matrices = fBatchGeometry ? fBatchGeometry->GetMaskMatrices() : NULL)
+	{
+		for (GLuint column = 0; column < 3; column++)
+		{
+			glVertexAttribPointer(kMaskMatrixAttribute + column, 2, GL_FLOAT, GL_FALSE, kMaskMatrixStride, matrices + 2 * column);
+		}
+	}
 	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fIndexBuffer);
+}
+
+void
+GLGeometry::SetMaskMatricesEnabled(bool enabled)
+{
+	for (GLuint column = 0; column < 3; column++)
+	{
+		if (enabled)
+		{
+			glEnableVertexAttribArray(kMaskMatrixAttribute + column);
+		}
+		else
+		{
+			glDisableVertexAttribArray(kMaskMatrixAttribute + column);
+		}
+	}
 }
 
 } // namespace Kav

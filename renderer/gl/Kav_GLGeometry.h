@@ -8,11 +8,13 @@
 namespace Kav
 {
 
+class BatchGeometry;
 class Geometry;
 
 // The GL side of a geometry: for geometry stored on the GPU, its own vertex
 // and index buffers (in a vertex array object when the extension exists);
-// otherwise attribute pointers into the geometry's CPU array.
+// otherwise attribute pointers into the geometry's CPU array, and for a
+// batch geometry into its mask matrices when it has them.
 class GLGeometry : public GPUResource
 {
 	public:
@@ -34,6 +36,11 @@ class GLGeometry : public GPUResource
 		const void* GetClientColorScales() const { return fVertexArray || fVertexBuffer ? nullptr : fColorScaleStart; }
 		// One of the renderer's batch geometries, drawn from client memory.
 		bool IsBatch() const { return fBatchGeometry != nullptr; }
+		// Whether a batch has per-vertex mask matrices to draw with.
+		bool HasMaskMatrices() const;
+		// The mask matrix arrays of the vertex array object bound (the
+		// default one for geometry drawn from client memory) on or off.
+		static void SetMaskMatricesEnabled(bool enabled);
 		// Once the replay has made every draw from a batch geometry: the
 		// pool may fill it again (GL has read client vertices by the time a
 		// draw call returns).
@@ -57,7 +64,7 @@ class GLGeometry : public GPUResource
 		unsigned int fIndexBuffer;
 		uint32_t fVertexCount;
 		uint32_t fIndexCount;
-		Geometry* fBatchGeometry;
+		BatchGeometry* fBatchGeometry;
 };
 
 } // namespace Kav

@@ -318,6 +318,8 @@ GLProgram::BindAttributeLocations(unsigned int program)
 	glBindAttribLocation(program, 1, "a_TexCoord");
 	glBindAttribLocation(program, 2, "a_ColorScale");
 	glBindAttribLocation(program, 3, "a_UserData");
+	// A mat3: locations 4 to 6, one a column.
+	glBindAttribLocation(program, 4, "a_MaskMatrix");
 }
 
 // Header, the high-precision define, the mask-count define, then the source.
@@ -329,10 +331,13 @@ GLProgram::UpdateShaderSource(Program* program, Program::_Version version, Versi
 	{
 		highPrecision[sizeof(highPrecision) - 3] = '1';
 	}
-	char maskCount[] = "#define MASK_COUNT 0\n";
-	if (version >= Program::kMaskCount1 && version <= Program::kMaskCount3)
+	// The per-vertex versions add a line: their innermost mask reads the
+	// a_MaskMatrix attribute.
+	char maskCount[] = "#define MASK_COUNT 0\n#define ORVANE_VERTEX_MASK 1\n";
+	maskCount[sizeof("#define MASK_COUNT ") - 1] = char('0' + Program::MaskCountOf(version));
+	if (!Program::ReadsVertexMask(version))
 	{
-		maskCount[sizeof(maskCount) - 3] = char('0' + version);
+		maskCount[sizeof("#define MASK_COUNT 0\n") - 1] = '\0';
 	}
 	const char* header = program && program->GetHeaderSource() ? program->GetHeaderSource() : "";
 	const char* vertexSource = program && program->GetVertexShaderSource() ? program->GetVertexShaderSource() : "";
@@ -436,7 +441,7 @@ GLProgram::Update(Program::_Version version, VersionData& data)
 bool
 GLProgram::BindColorScaleOne(Program::_Version version, uint32_t uniformUploads)
 {
-	if ((unsigned int)version > Program::kMaskCount3 || !fData[version].fProgram)
+	if (!HasColorScaleOneForm(version) || !fData[version].fProgram)
 	{
 		return false;
 	}

@@ -12,7 +12,7 @@
 namespace Kav
 {
 
-// The GL side of a program: up to five GL programs, one per version, each
+// The GL side of a program: up to eight GL programs, one per version, each
 // built the first time that version is bound. The object's own name handle
 // stays empty; the GL names live per version.
 class GLProgram : public GPUResource
@@ -69,7 +69,7 @@ class GLProgram : public GPUResource
 		// replay skip scanning a draw's colours for nothing.
 		bool MayBindColorScaleOne(Program::_Version version) const
 		{
-			return (unsigned int)version <= Program::kMaskCount3 && !fColorScaleOne[version].fFailed;
+			return HasColorScaleOneForm(version) && !fColorScaleOne[version].fFailed;
 		}
 		// Makes the version's own program current again.
 		void Rebind(Program::_Version version);
@@ -97,6 +97,11 @@ class GLProgram : public GPUResource
 		};
 
 	private:
+		// Every version but the wireframe one has the form.
+		static bool HasColorScaleOneForm(Program::_Version version)
+		{
+			return (unsigned int)version < Program::kNumVersions && version != Program::kWireframe;
+		}
 		static void CreateObjects(VersionData& data);
 		static void BindAttributeLocations(unsigned int program);
 		void CompileShader(unsigned int shader, const char* kernelName, int kernelStartLine);
@@ -106,7 +111,7 @@ class GLProgram : public GPUResource
 
 	private:
 		VersionData fData[Program::kNumVersions];
-		ColorScaleOneData fColorScaleOne[Program::kMaskCount3 + 1];
+		ColorScaleOneData fColorScaleOne[Program::kNumVersions];
 		Program* fProgram;
 };
 

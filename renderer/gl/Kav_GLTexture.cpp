@@ -3,6 +3,8 @@
 #include "Kav_GL.h"
 #include "Kav_Texture.h"
 
+#include <vector>
+
 namespace Kav
 {
 
@@ -47,10 +49,36 @@ BytesPerPixel(unsigned int format)
 	}
 }
 
+size_t
+PaddedRow(const GLTexture::Upload& upload)
+{
+	size_t row = size_t(upload.fWidth) * BytesPerPixel(upload.fFormat);
+	size_t alignment = size_t(upload.fAlignment);
+	return (row + alignment - 1) / alignment * alignment;
+}
+
+// Four bytes a texel from one-byte rows: the value in red, green and blue
+// and an opaque alpha, what GL samples from a luminance texture.
+void
+Widen(const unsigned char* in, uint32_t width, uint32_t rows, size_t inStride, std::vector<unsigned char>& out)
+{
+	out.resize(size_t(width) * rows * 4);
+	unsigned char* o = out.data();
+	for (uint32_t y = 0; y < rows; y++, in += inStride)
+	{
+		for (uint32_t x = 0; x < width; x++, o += 4)
+		{
+			o[0] = o[1] = o[2] = in[x];
+			o[3] = 0xFF;
+		}
+	}
+}
+
 } // namespace
 
 GLTexture::GLTexture() :
 	fFormat(0),
+	fWidened(false),
 	fWidth(0),
 	fHeight(0)
 {
@@ -72,14 +100,46 @@ GLTexture::GLFormatFor(int format)
 	}
 }
 
+bool
+GLTexture::IsWidened(const Texture& texture)
+{
+	return texture.IsWidenedOnGPU() && GLFormatFor(texture.GetFormat()) == GL_LUMINANCE;
+}
+
 void
 GLTexture::Specify(const Texture& texture)
 {
 	fFormat = GLFormatFor(texture.GetFormat());
+	fWidened = IsWidened(texture);
 	fWidth = texture.GetWidth();
 	fHeight = texture.GetHeight();
-	glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(texture));
-	glTexImage2D(GL_TEXTURE_2D, 0, fFormat, fWidth, fHeight, 0, fFormat, GL_UNSIGNED_BYTE, texture.GetData());
+	Upload upload = { fFormat, fWidened, fWidth, fHeight, UnpackAlignment(texture), false, 0, fHeight };
+	TexImage(upload, texture.GetData(), false);
+}
+
+void
+GLTexture::TexImage(const Upload& upload, const void* pixels, bool subImage)
+{
+	std::vector<unsigned char> widened;
+	unsigned int format = upload.fFormat;
+	int32_t alignment = upload.fAlignment;
+	if (upload.fWidened)
+	{
+		format = GL_RGBA;
+		if (pixels)
+		{
+			Widen(static_cast<const unsigned char*>(pixels), upload.fWidth, upload.fRowCount, PaddedRow(upload), widened);
+			pixels = widened.data();
+		}
+		alignment = 4;
+	}
+	glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+	if (subImage)
+	{
+		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, upload.fFirstRow, upload.fWidth, upload.fRowCount, format, GL_UNSIGNED_BYTE, pixels);
+		return;
+	}
+	glTexImage2D(GL_TEXTURE_2D, 0, format, upload.fWidth, upload.fHeight, 0, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 GLTexture::Upload
@@ -87,10 +147,12 @@ GLTexture::PrepareUpload(const Texture& texture)
 {
 	Upload upload;
 	upload.fFormat = GLFormatFor(texture.GetFormat());
+	upload.fWidened = IsWidened(texture);
 	upload.fWidth = texture.GetWidth();
 	upload.fHeight = texture.GetHeight();
 	upload.fAlignment = UnpackAlignment(texture);
-	upload.fIsSameShape = upload.fFormat == fFormat && upload.fWidth == fWidth && upload.fHeight == fHeight;
+	upload.fIsSameShape = upload.fFormat == fFormat && upload.fWidened == fWidened && upload.fWidth == fWidth
+		&& upload.fHeight == fHeight;
 	upload.fFirstRow = 0;
 	upload.fRowCount = upload.fHeight;
 	if (upload.fIsSameShape)
@@ -102,17 +164,10 @@ GLTexture::PrepareUpload(const Texture& texture)
 		upload.fRowCount = count < upload.fHeight - upload.fFirstRow ? count : upload.fHeight - upload.fFirstRow;
 	}
 	fFormat = upload.fFormat;
+	fWidened = upload.fWidened;
 	fWidth = upload.fWidth;
 	fHeight = upload.fHeight;
 	return upload;
-}
-
-static size_t
-PaddedRow(const GLTexture::Upload& upload)
-{
-	size_t row = size_t(upload.fWidth) * BytesPerPixel(upload.fFormat);
-	size_t alignment = size_t(upload.fAlignment);
-	return (row + alignment - 1) / alignment * alignment;
 }
 
 // Every row but the last is padded to the alignment.
@@ -137,16 +192,15 @@ void
 GLTexture::DoUpload(const Upload& upload, const void* pixels) const
 {
 	glBindTexture(GL_TEXTURE_2D, GetName());
-	glPixelStorei(GL_UNPACK_ALIGNMENT, upload.fAlignment);
 	if (upload.fIsSameShape)
 	{
 		if (upload.fRowCount > 0)
 		{
-			glTexSubImage2D(GL_TEXTURE_2D, 0, 0, upload.fFirstRow, upload.fWidth, upload.fRowCount, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
+			TexImage(upload, pixels, true);
 		}
 		return;
 	}
-	glTexImage2D(GL_TEXTURE_2D, 0, upload.fFormat, upload.fWidth, upload.fHeight, 0, upload.fFormat, GL_UNSIGNED_BYTE, pixels);
+	TexImage(upload, pixels, false);
 }
 
 void

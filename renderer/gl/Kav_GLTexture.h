@@ -34,7 +34,10 @@ class GLTexture : public GPUResource
 		// replaces the changed rows, another one specifies the texture anew.
 		struct Upload
 		{
+				// The format of the pixels handed over; a widened texture
+				// takes them four bytes a texel.
 				unsigned int fFormat;
+				bool fWidened;
 				uint32_t fWidth;
 				uint32_t fHeight;
 				int32_t fAlignment;
@@ -52,9 +55,13 @@ class GLTexture : public GPUResource
 
 	private:
 		void Specify(const Texture& texture);
+		static bool IsWidened(const Texture& texture);
+		// Rows of the upload's format into GL, widened when it says so.
+		static void TexImage(const Upload& upload, const void* pixels, bool subImage);
 
 	private:
 		unsigned int fFormat;
+		bool fWidened;
 		uint32_t fWidth;
 		uint32_t fHeight;
 };

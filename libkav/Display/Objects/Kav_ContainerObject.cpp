@@ -7,6 +7,7 @@
 #include "Kav_Matrix.h"
 #include "Kav_Rect.h"
 #include "Kav_Renderer.h"
+#include "Kav_Texture.h"
 #include "Kav_Uniform.h"
 
 #include <math.h>
@@ -45,6 +46,11 @@ ContainerObject::Initialize(Display& display)
 		return;
 	}
 	fClipMask = display.GetTextureFactory().GetMaskDefault();
+	// Every pixel of a turned container's children samples it.
+	if (fClipMask.NotNull() && fClipMask->GetTexture())
+	{
+		fClipMask->GetTexture()->SetWidenedOnGPU(true);
+	}
 	fClipMaskUniform = new Uniform(display.GetAllocator(), Uniform::kMat3);
 	Invalidate(kContainerSizeFlag);
 }

@@ -315,14 +315,24 @@ DisplayObject::AsGroupObject() const
 }
 
 // A mask wraps whatever the object draws, a shape's records as a group's
-// children: the renderer binds it as the next mask level.
+// children: the renderer binds it as the next mask level. An object's own
+// draws may carry the mask's coordinates on their vertices instead, so that
+// objects masked by one mask file batch; a group's mask is one matrix for
+// all its children.
 void
 DisplayObject::WillDraw(Renderer& renderer) const
 {
-	if (GetMask())
+	if (!GetMask())
 	{
-		renderer.PushMask(GetMask()->GetPaint()->GetTexture(), GetMaskUniform());
+		return;
 	}
+	Texture* texture = GetMask()->GetPaint()->GetTexture();
+	if (AsGroupObject())
+	{
+		renderer.PushMask(texture, GetMaskUniform());
+		return;
+	}
+	renderer.PushObjectMask(texture, GetMaskUniform());
 }
 
 void

@@ -14,7 +14,16 @@ BitmapMask*
 BitmapMask::Create(Display& display, const FilePath& path)
 {
 	BitmapPaint* paint = BitmapPaint::NewBitmap(display, path, TextureFactory::kFullResolutionFlag, true);
-	return paint ? new BitmapMask(paint, -1.0f, -1.0f) : nullptr;
+	if (!paint)
+	{
+		return nullptr;
+	}
+	// Every pixel an object with this mask draws samples it.
+	if (Texture* texture = paint->GetTexture())
+	{
+		texture->SetWidenedOnGPU(true);
+	}
+	return new BitmapMask(paint, -1.0f, -1.0f);
 }
 
 BitmapMask::BitmapMask(BitmapPaint* paint, float contentWidth, float contentHeight) :

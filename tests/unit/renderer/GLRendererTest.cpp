@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <memory>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,8 @@ namespace
 {
 
 // A minimal shell and kernel in the engine's shader interface: the fill
-// texture times the vertex colour, times the first mask when masks are on.
+// texture times the vertex colour, times the first mask when masks are on,
+// whose matrix comes with the vertices in the per-vertex versions.
 const char kVertexShell[] =
 	"attribute vec3 a_Position;\n"
 	"attribute vec3 a_TexCoord;\n"
@@ -37,12 +40,18 @@ const char kVertexShell[] =
 	"uniform mat3 u_MaskMatrix0;\n"
 	"varying P_UV vec2 v_MaskCoord0;\n"
 	"#endif\n"
+	"#ifdef ORVANE_VERTEX_MASK\n"
+	"attribute mat3 a_MaskMatrix;\n"
+	"#define MASK_MATRIX a_MaskMatrix\n"
+	"#else\n"
+	"#define MASK_MATRIX u_MaskMatrix0\n"
+	"#endif\n"
 	"void main()\n"
 	"{\n"
 	"	v_Color = a_ColorScale;\n"
 	"	v_TexCoord = a_TexCoord.xy;\n"
 	"#if MASK_COUNT > 0\n"
-	"	v_MaskCoord0 = (u_MaskMatrix0 * vec3(a_Position.xy, 1.0)).xy;\n"
+	"	v_MaskCoord0 = (MASK_MATRIX * vec3(a_Position.xy, 1.0)).xy;\n"
 	"#endif\n"
 	"	gl_Position = u_ViewProjectionMatrix * vec4(a_Position.xy, 0.0, 1.0);\n"
 	"}\n";
@@ -273,6 +282,93 @@ TEST_F(GLRendererPixels, MasksLimitTheDrawAndAFourthIsIgnored)
 	EXPECT_NE(0u, gpu->GetVersionData(Program::kMaskCount1).fProgram);
 	EXPECT_NE(0u, gpu->GetVersionData(Program::kMaskCount3).fProgram);
 	EXPECT_EQ(0u, gpu->GetVersionData(Program::kWireframe).fProgram);
+}
+
+// Four quads, each with a matrix of its own onto one mask of graded
+// columns (filtered between them): pushed as object masks they are one draw
+// with the pixels of four bound masks, also from a mask kept four bytes a
+// texel on the GPU; an unmasked quad drawn after them is whole.
+TEST_F(GLRendererPixels, ObjectMasksDrawTheBoundMasksPixelsInOneDraw)
+{
+	TextureBitmap* masks[2];
+	for (TextureBitmap*& mask : masks)
+	{
+		mask = new TextureBitmap(NULL, 8, 8, Texture::kLuminance, Texture::kLinear);
+		textures.emplace_back(mask);
+		for (int i = 0; i < 64; i++)
+		{
+			mask->WriteAccess()[i] = uint8_t(i % 8 < 5 ? 255 - 40 * (i % 8) : 0);
+		}
+	}
+	masks[1]->SetWidenedOnGPU(true);
+	Uniform matrices[4] = { { NULL, Uniform::kMat3 }, { NULL, Uniform::kMat3 }, { NULL, Uniform::kMat3 }, { NULL, Uniform::kMat3 } };
+	RenderData quads[4];
+	for (int i = 0; i < 4; i++)
+	{
+		float x = float(8 * (i % 2)), y = float(8 * (i / 2));
+		// Quad i onto the mask, turned a little more each time and moved.
+		float turn = 0.3f * float(i), scale = 0.1f + 0.02f * float(i);
+		float c = cosf(turn) * scale, s = sinf(turn) * scale;
+		const float m[9] = { c, s, 0.0f, -s, c, 0.0f, 0.1f - c * x + s * y, 0.05f - s * x - c * y, 1.0f };
+		memcpy(matrices[i].GetData(), m, sizeof(m));
+		quads[i] = Record(Quad(x, y, x + 8, y + 8, PixelOf(255, 255, 255, 255)));
+	}
+	auto drawFrame = [&](Texture* mask, bool perVertex)
+	{
+		BeginFrame();
+		for (int i = 0; i < 4; i++)
+		{
+			if (perVertex)
+			{
+				renderer->PushObjectMask(mask, &matrices[i]);
+			}
+			else
+			{
+				renderer->PushMask(mask, &matrices[i]);
+			}
+			renderer->Insert(&quads[i]);
+			renderer->PopMask();
+		}
+		EndFrame();
+		return renderer->GetFrameStatistics().fDrawCallCount;
+	};
+	auto pixels = [&]()
+	{
+		std::vector<Pixel> all;
+		for (int y = 0; y < kSize; y++)
+		{
+			for (int x = 0; x < kSize; x++)
+			{
+				all.push_back(context.Pixel(x, y));
+			}
+		}
+		return all;
+	};
+
+	renderer->SetStatisticsEnabled(true);
+	EXPECT_EQ(4, drawFrame(masks[0], false));
+	std::vector<Pixel> bound = pixels();
+	EXPECT_EQ(1, drawFrame(masks[0], true));
+	EXPECT_EQ(bound, pixels()) << "per vertex";
+	EXPECT_EQ(1, drawFrame(masks[1], true));
+	EXPECT_EQ(bound, pixels()) << "per vertex, four bytes a texel";
+	int lit = 0, dark = 0;
+	for (const Pixel& p : bound)
+	{
+		lit += p[0] == 255;
+		dark += p[0] == 0;
+	}
+	EXPECT_GT(lit, 10);
+	EXPECT_GT(dark, 10);
+
+	BeginFrame();
+	RenderData plain = Record(Quad(0, 0, kSize, kSize, PixelOf(0, 255, 0, 255)));
+	renderer->Insert(&plain);
+	EndFrame();
+	for (const Pixel& p : pixels())
+	{
+		ASSERT_EQ(PixelOf(0, 255, 0, 255), p);
+	}
 }
 
 TEST_F(GLRendererPixels, RendersIntoATextureThenDrawsIt)

@@ -1,5 +1,6 @@
 #include "RendererTestSupport.h"
 
+#include "Kav_BatchGeometry.h"
 #include "Kav_Program.h"
 #include "Kav_TextureBitmap.h"
 #include "Kav_Uniform.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string.h>
 
 using namespace Kav;
 using namespace RendererTest;
@@ -595,4 +597,227 @@ TEST_F(RendererBatch, ResourcesAreMadeInSwapAndReleasedThroughTheQueues)
 	EXPECT_TRUE(gpuGeometry->GetGPUResource() != NULL);
 	renderer.EndFrame();
 	renderer.Swap();
+}
+
+namespace
+{
+
+// Objects with masks of their own, each its matrix, drawn as a display
+// group draws them: push, record, pop.
+class ObjectMasks : public RendererBatch
+{
+	protected:
+		// Matrix i maps content onto the mask texture in a way of its own.
+		Uniform* Matrix(int i)
+		{
+			while ((int)matrices.size() <= i)
+			{
+				matrices.emplace_back(new Uniform(NULL, Uniform::kMat3));
+				float* m = matrices.back()->GetData();
+				const float values[9] = { 0.5f + (float)matrices.size(), 0.25f, 0.0f, -0.5f, 2.0f, 0.0f, 3.0f * (float)matrices.size(), 7.0f, 1.0f };
+				memcpy(m, values, sizeof(values));
+			}
+			return matrices[i].get();
+		}
+
+		void DrawMasked(RenderData& data, Texture* maskTexture, Uniform* matrix)
+		{
+			renderer.PushObjectMask(maskTexture, matrix);
+			renderer.Insert(&data);
+			renderer.PopMask();
+		}
+
+		std::vector<Call> Named(const std::string& name, const void* object)
+		{
+			std::vector<Call> result;
+			for (const Call& call : renderer.Back().Named(name))
+			{
+				if (call.object == object)
+				{
+					result.push_back(call);
+				}
+			}
+			return result;
+		}
+
+		std::vector<std::unique_ptr<Uniform>> matrices;
+};
+
+} // namespace
+
+// 150 quads, each with a matrix of its own under one mask texture: one draw
+// of the per-vertex version, the texture bound once, no matrix bound as a
+// uniform, and each quad's six batch vertices carry its matrix.
+TEST_F(ObjectMasks, ObjectsSharingAMaskTextureJoinOneDraw)
+{
+	const int kCount = 150;
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	renderer.SetStatisticsEnabled(true);
+	renderer.Begin();
+	for (int i = 0; i < kCount; i++)
+	{
+		DrawMasked(data, &mask, Matrix(i));
+	}
+	renderer.EndFrame();
+
+	EXPECT_EQ(1, renderer.GetFrameStatistics().fDrawCallCount);
+	ASSERT_EQ(1u, ProgramBinds().size());
+	EXPECT_EQ(Program::kVertexMaskCount1, ProgramBinds()[0].arguments[0]);
+	std::vector<Call> maskBinds = Named("bindTexture", &mask);
+	ASSERT_EQ(1u, maskBinds.size());
+	EXPECT_EQ(2, maskBinds[0].arguments[0]);
+	for (const Call& call : renderer.Back().Named("bindUniform"))
+	{
+		EXPECT_NE(long(CommandBuffer::kMaskMatrix0), call.arguments[0]);
+	}
+	ASSERT_EQ(1u, Draws().size());
+	EXPECT_EQ(kCount * 6 - 1, Draws()[0].arguments[1]);
+
+	std::vector<Call> geometryBinds = renderer.Back().Named("bindGeometry");
+	ASSERT_EQ(1u, geometryBinds.size());
+	const BatchGeometry* batch = static_cast<const BatchGeometry*>(geometryBinds[0].object);
+	const float* matrices = batch->GetMaskMatrices();
+	ASSERT_TRUE(matrices != NULL);
+	for (int i = 0; i < kCount; i++)
+	{
+		const float* m = Matrix(i)->GetData();
+		const float columns[6] = { m[0], m[1], m[3], m[4], m[6], m[7] };
+		for (int vertex = 6 * i; vertex < 6 * i + 6; vertex++)
+		{
+			ASSERT_EQ(0, memcmp(columns, matrices + 6 * vertex, sizeof(columns))) << "quad " << i << ", vertex " << vertex;
+		}
+	}
+}
+
+// What splits such a run: another mask texture (bound again, same version),
+// an unmasked object (version 0) and a masked one after it (the per-vertex
+// version again, its texture still on the unit).
+TEST_F(ObjectMasks, AnotherMaskTextureOrAnUnmaskedObjectSplitsTheRun)
+{
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	renderer.Begin();
+	DrawMasked(data, &mask, Matrix(0));
+	DrawMasked(data, &mask, Matrix(1));
+	DrawMasked(data, &groupMask, Matrix(2));
+	renderer.Insert(&data);
+	DrawMasked(data, &groupMask, Matrix(3));
+	renderer.EndFrame();
+
+	std::vector<Call> draws = Draws();
+	ASSERT_EQ(4u, draws.size());
+	EXPECT_EQ(12, draws[0].arguments[1]) << "two quads, closed by the next record";
+	std::vector<long> versions;
+	for (const Call& call : ProgramBinds())
+	{
+		versions.push_back(call.arguments[0]);
+	}
+	std::vector<long> expected = { Program::kVertexMaskCount1, Program::kMaskCount0, Program::kVertexMaskCount1 };
+	EXPECT_EQ(expected, versions);
+	EXPECT_EQ(1u, Named("bindTexture", &mask).size());
+	EXPECT_EQ(1u, Named("bindTexture", &groupMask).size());
+}
+
+// Where the matrix cannot go with the vertices, the object's mask is bound
+// as a pushed mask is, before the record: texture on unit 2, matrix in
+// slot 1, and the matrix versions.
+TEST_F(ObjectMasks, AnObjectMaskBindsItsMatrixWhereItCannotGoWithTheVertices)
+{
+	enum Kind
+	{
+		kStoredOnGPU,
+		kOwnMask,
+		kPushedOver,
+		kVertexMasksOff,
+		kWireframe
+	};
+	struct Case
+	{
+			const char* what;
+			Kind kind;
+			long version;
+	};
+	const Case cases[] = {
+		{ "geometry on the GPU", kStoredOnGPU, Program::kMaskCount1 },
+		{ "a record with its own mask", kOwnMask, Program::kMaskCount2 },
+		{ "a mask pushed over it", kPushedOver, Program::kMaskCount2 },
+		{ "vertex masks off", kVertexMasksOff, Program::kMaskCount1 },
+		{ "wireframe", kWireframe, Program::kWireframe },
+	};
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	RenderData stored = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4, true)));
+	RenderData own = data;
+	own.fMaskTexture = &groupMask;
+	own.fMaskUniform = &groupMatrix;
+	for (const Case& c : cases)
+	{
+		renderer.SetVertexMasksEnabled(c.kind != kVertexMasksOff);
+		renderer.SetWireframeEnabled(c.kind == kWireframe);
+		renderer.Begin();
+		renderer.PushObjectMask(&mask, Matrix(0));
+		if (c.kind == kPushedOver)
+		{
+			renderer.PushMask(&groupMask, &groupMatrix);
+		}
+		renderer.Insert(c.kind == kStoredOnGPU ? &stored : c.kind == kOwnMask ? &own
+																			  : &data);
+		if (c.kind == kPushedOver)
+		{
+			renderer.PopMask();
+		}
+		renderer.PopMask();
+		renderer.EndFrame();
+
+		ASSERT_EQ(1u, ProgramBinds().size()) << c.what;
+		EXPECT_EQ(c.version, ProgramBinds()[0].arguments[0]) << c.what;
+		std::vector<Call> textures = Named("bindTexture", &mask);
+		std::vector<Call> uniforms = Named("bindUniform", Matrix(0));
+		ASSERT_EQ(1u, textures.size()) << c.what;
+		EXPECT_EQ(2, textures[0].arguments[0]) << c.what;
+		ASSERT_EQ(1u, uniforms.size()) << c.what;
+		EXPECT_EQ(long(CommandBuffer::kMaskMatrix0), uniforms[0].arguments[0]) << c.what;
+	}
+	renderer.SetVertexMasksEnabled(true);
+	renderer.SetWireframeEnabled(false);
+}
+
+// Under a group's mask, objects with masks of their own batch with the
+// group's matrix bound and theirs per vertex; an offscreen pass inside one
+// starts with no masks and leaves another texture on the mask unit, which
+// the next object under the same mask binds again.
+TEST_F(ObjectMasks, ObjectMasksInsideAGroupMaskAndAroundAnOffscreenPass)
+{
+	RenderData data = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	RenderData pass = Record(Keep(MakeGeometry(Geometry::kTriangleStrip, 4)));
+	renderer.Begin();
+	renderer.PushMask(&groupMask, &groupMatrix);
+	DrawMasked(data, &mask, Matrix(0));
+	DrawMasked(data, &mask, Matrix(1));
+	renderer.PopMask();
+	ASSERT_EQ(1u, ProgramBinds().size());
+	EXPECT_EQ(Program::kVertexMaskCount2, ProgramBinds()[0].arguments[0]);
+	ASSERT_EQ(1u, Named("bindTexture", &mask).size());
+	EXPECT_EQ(3, Named("bindTexture", &mask)[0].arguments[0]);
+	EXPECT_TRUE(Named("bindUniform", Matrix(0)).empty());
+
+	renderer.PushObjectMask(&mask, Matrix(2));
+	renderer.PushMaskCount();
+	renderer.PushMask(&groupMask, &groupMatrix);
+	renderer.Insert(&pass);
+	renderer.PopMask();
+	renderer.PopMaskCount();
+	renderer.Insert(&data);
+	renderer.PopMask();
+	renderer.EndFrame();
+
+	std::vector<long> versions;
+	for (const Call& call : ProgramBinds())
+	{
+		versions.push_back(call.arguments[0]);
+	}
+	std::vector<long> expected = { Program::kVertexMaskCount2, Program::kMaskCount1, Program::kVertexMaskCount1 };
+	EXPECT_EQ(expected, versions);
+	EXPECT_EQ(3u, Draws().size());
+	std::vector<Call> maskBinds = Named("bindTexture", &mask);
+	ASSERT_EQ(2u, maskBinds.size());
+	EXPECT_EQ(2, maskBinds[1].arguments[0]);
 }
