@@ -1,3 +1,20 @@
+// The orvane host's run of one game: it finds the game, builds the platform,
+// the runtime and their delegates, drives the frames and ends the app.
+//
+// State kept across calls: what Start makes and Shutdown ends (the window,
+// the platform, the runtime delegate, the app delegate, the runtime, the
+// touch, key and controller inputs), the input state of the window event
+// being handled, the run's watchdog, the virtual clock, the window's
+// activity flags and size, and one process-wide value: the path of the
+// temporary sandbox. Owner: main() makes one host and calls Run once.
+//
+// Between calls: what Start made lives until Shutdown deletes it in the
+// platform's order (inputs, runtime, controllers, delegates, platform,
+// window) and clears the pointer. While time is virtual the engine's clock
+// reads fClock, which only moves forward: each frame starts at its offset
+// from the first, later by any blocking wait. The window holds exactly one
+// suspension of the runtime while fIsWindowInactive.
+
 #include "Kav_LinuxHost.h"
 
 #include "Kav_Event.h"
@@ -10,12 +27,14 @@
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxRunLoop.h"
+#include "Kav_LinuxRunWatchdog.h"
 #include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxScreenLayout.h"
 #include "Kav_LinuxScreenSurface.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
+#include "Kav_Lua.h"
 #include "Kav_MouseEvent.h"
 #include "Kav_PathKind.h"
 #include "Kav_TouchEvent.h"
@@ -49,25 +68,14 @@ namespace
 const char kArchiveName[] = "resource.orvane-archive";
 const uint64_t kTicksPerSecond = 1000000000;
 
-// Set by SIGINT and SIGTERM: the run ends after the current frame, as a
-// normal end.
-volatile sig_atomic_t sIsInterrupted = 0;
-
-void
-OnInterrupt(int)
-{
-	sIsInterrupted = 1;
-}
-
+// SIGINT and SIGTERM end the run after the current frame, as a normal end
+// (the watchdog stops a frame that will not end).
 void
 InstallSignalHandlers()
 {
-	struct sigaction action;
-	memset(&action, 0, sizeof(action));
-	action.sa_handler = OnInterrupt;
-	sigemptyset(&action.sa_mask);
-	sigaction(SIGINT, &action, nullptr);
-	sigaction(SIGTERM, &action, nullptr);
+	LinuxRunWatchdog::InstallSignalHandlers();
+	// The watchdog ends the run on SIGINT; a Lua call must not take it over.
+	Lua::SetCallInterrupts(false);
 
 	// A closed pipe or socket is an error to report, not the end of the game.
 	signal(SIGPIPE, SIG_IGN);
@@ -223,6 +231,7 @@ LinuxHost::Run()
 	}
 
 	RunFrames();
+	fWatchdog.NoteProgress();
 	WriteScreenshot();
 	status = fPlatform->IsExitRequested() ? fPlatform->GetExitStatus() : kExitNormal;
 	Shutdown();
@@ -258,6 +267,7 @@ LinuxHost::Start(int& status)
 		Fail("cannot open a window: " + error);
 		return false;
 	}
+	fWatchdog.Start(fWindow ? fWindow->GetWindow() : nullptr);
 
 	if (IsVirtualTime())
 	{
@@ -567,7 +577,7 @@ LinuxHost::RunFrames()
 			}
 		}
 
-		if (sIsInterrupted || !BeginSlot(slot)) { return; }
+		if (LinuxRunWatchdog::IsEndRequested() || !BeginSlot(slot)) { return; }
 		DrawSplashScreen();
 
 		// Transfers and reachability go on while the runtime is suspended.
@@ -754,13 +764,18 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 bool
 LinuxHost::PumpWindowEvents()
 {
+	fWatchdog.NoteWindowPump();
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 	{
 		fInputState.Follow(event);
 		if (fPlatform->GetDialogs().TakesWindowEvent(event, fInputState)) { continue; }
 		if (LinuxMediaPicker::TakesWindowEvent(event)) { continue; }
-		if (event.type == SDL_QUIT) { return false; }
+		if (event.type == SDL_QUIT)
+		{
+			LinuxRunWatchdog::RequestEnd();
+			return false;
+		}
 		if (event.type == SDL_WINDOWEVENT)
 		{
 			HandleWindowEvent(event);
@@ -917,6 +932,8 @@ LinuxHost::Shutdown()
 	if (fApp) { fApp->WillTerminate(); }
 	delete fRuntime;
 	fRuntime = nullptr;
+	// No Lua is left to stop; the watchdog lets go of the window's display.
+	fWatchdog.Finish();
 	if (fApp) { fApp->SetRuntime(nullptr); }
 	// After the runtime: its last events may still name controllers.
 	delete fControllers;

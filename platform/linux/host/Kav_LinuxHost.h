@@ -8,6 +8,7 @@
 #include "Kav_LinuxInputState.h"
 #include "Kav_LinuxMemoryPressure.h"
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxRunWatchdog.h"
 
 #include <stdint.h>
 #include <string>
@@ -149,6 +150,8 @@ class LinuxHost
 		int fWindowWidth;
 		int fWindowHeight;
 		LinuxMemoryPressure fMemoryPressure;
+		// Ends a frame that does not end when the run is asked to end.
+		LinuxRunWatchdog fWatchdog;
 };
 
 } // namespace Kav

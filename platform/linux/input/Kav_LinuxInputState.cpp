@@ -1,3 +1,16 @@
+// The window's mouse buttons, modifier keys and size as of the event being
+// handled.
+//
+// State kept across calls: the window's size, the buttons (an SDL button
+// mask) and the modifiers (SDL key modifiers). Owner: the host, one for its
+// window, which Resets it from SDL when the window opens.
+//
+// Between calls: they are what the last followed event left. The host
+// follows every window event in queue order before handling it, so while it
+// handles one they are that event's. Only the events that say a value change
+// it (button and motion events, key events with SDL's modifier state after
+// the key, size changes).
+
 #include "Kav_LinuxInputState.h"
 
 #include <SDL.h>

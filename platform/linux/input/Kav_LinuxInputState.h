@@ -15,11 +15,6 @@ namespace Kav
 // when the window event being handled happened. SDL's own getters answer for
 // the end of the queue: after a slow frame that is the state after its last
 // event, not the one a notch or a click earlier in the frame was made in.
-// State: the buttons, the modifiers and the size the last followed event
-// left; the host follows every window event in queue order before handling
-// it, so between calls they are those of the event just followed. The events
-// that change them say so themselves (button and motion events, key events
-// with SDL's modifier state after the key, size changes).
 class LinuxInputState
 {
 	public:

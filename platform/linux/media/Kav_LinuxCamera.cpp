@@ -94,9 +94,9 @@ LinuxCamera::Update(Runtime& runtime, bool isPickerShown)
 		factory.SetVideoFrame((uint32_t)fFrameWidth, (uint32_t)fFrameHeight, fFrame.data());
 		return;
 	}
-	fMirrored = fFrame;
-	Mirror(fMirrored, fFrameWidth, fFrameHeight);
-	factory.SetVideoFrame((uint32_t)fFrameWidth, (uint32_t)fFrameHeight, fMirrored.data());
+	fMirroredFrame = fFrame;
+	Mirror(fMirroredFrame, fFrameWidth, fFrameHeight);
+	factory.SetVideoFrame((uint32_t)fFrameWidth, (uint32_t)fFrameHeight, fMirroredFrame.data());
 }
 
 void

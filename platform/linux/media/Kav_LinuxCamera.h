@@ -72,7 +72,7 @@ class LinuxCamera
 		int fFrameHeight = 0;
 		unsigned fSerial = 0;
 		// The mirrored copy the camera fill shows of a camera facing the user.
-		std::vector<unsigned char> fMirrored;
+		std::vector<unsigned char> fMirroredFrame;
 		// The clock at the first frame: the pattern starts unshifted.
 		uint64_t fStart = 0;
 		bool fHasStarted = false;

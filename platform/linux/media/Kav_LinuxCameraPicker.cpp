@@ -1,3 +1,16 @@
+// The camera picker of media.capturePhoto and captureVideo.
+//
+// State kept across calls: the newest camera picture with its size, mirror
+// and serial, the recording (its encoder, file, start and first error) and
+// the view. Owner: the media picker, which holds the one picker that waits
+// for the camera and deletes it when the picker goes away.
+//
+// Between calls: fFrame holds the newest picture once fHasFrame (empty
+// before the first). While a recording runs fEncoder is open on fPath, a
+// file that is deleted unless the recording finished; without a recording
+// fPath is empty. fView exists while the picker is shown, and goes before
+// the recording it shows.
+
 #include "Kav_LinuxCameraPicker.h"
 
 #include "Kav_LinuxCamera.h"
@@ -18,6 +31,31 @@ namespace
 {
 
 const double kNanoseconds = 1e9;
+
+double
+SecondsSince(uint64_t start, uint64_t now)
+{
+	return now > start ? (double)(now - start) / kNanoseconds : 0.0;
+}
+
+// A name of its own in the folder, made by the system so that no other file
+// is ever overwritten: the file exists, empty, when this returns true.
+bool
+MakeRecordingFile(const std::string& folder, std::string& path, std::string& error)
+{
+	std::string name = folder + "/video-XXXXXX.mp4";
+	std::vector<char> chars(name.begin(), name.end());
+	chars.push_back('\0');
+	int file = mkstemps(chars.data(), 4);
+	if (file < 0)
+	{
+		error = std::string("the video file could not be made: ") + strerror(errno);
+		return false;
+	}
+	close(file);
+	path = chars.data();
+	return true;
+}
 
 } // namespace
 
@@ -69,7 +107,7 @@ LinuxCameraPicker::Update(const LinuxCamera& camera, uint64_t now)
 	}
 	if (!fEncoder) { return false; }
 
-	double seconds = now > fRecordingStart ? (double)(now - fRecordingStart) / kNanoseconds : 0.0;
+	double seconds = SecondsSince(fRecordingStart, now);
 	if (fView) { fView->SetRecording(RecordedSeconds(now)); }
 	if (fSettings.maxDuration > 0 && seconds >= fSettings.maxDuration) { return true; }
 	if (isNew && fRecordingError.empty())
@@ -121,29 +159,19 @@ LinuxCameraPicker::StartRecording(uint64_t now, std::string& error)
 		error = "video recording is not available";
 		return false;
 	}
-	// A name of its own in the folder, made by the system so that no other
-	// file is ever overwritten.
-	std::string name = fSettings.folder + "/video-XXXXXX.mp4";
-	std::vector<char> path(name.begin(), name.end());
-	path.push_back('\0');
-	int file = mkstemps(path.data(), 4);
-	if (file < 0)
-	{
-		error = std::string("the video file could not be made: ") + strerror(errno);
-		return false;
-	}
-	close(file);
+	std::string path;
+	if (!MakeRecordingFile(fSettings.folder, path, error)) { return false; }
 
 	MVideoEncoder::Settings settings;
 	RecordingSize(fWidth, fHeight, fSettings.quality, settings.width, settings.height);
 	settings.quality = (MVideoEncoder::Quality)fSettings.quality;
-	if (!encoder->Open(path.data(), settings, error) || !encoder->Add(fFrame.data(), fWidth, fHeight, 0.0, error))
+	if (!encoder->Open(path.c_str(), settings, error) || !encoder->Add(fFrame.data(), fWidth, fHeight, 0.0, error))
 	{
-		unlink(path.data());
+		unlink(path.c_str());
 		return false;
 	}
 	fEncoder = std::move(encoder);
-	fPath = path.data();
+	fPath = path;
 	fRecordingStart = now;
 	fRecordingError.clear();
 	if (fView)
@@ -157,7 +185,7 @@ LinuxCameraPicker::StartRecording(uint64_t now, std::string& error)
 double
 LinuxCameraPicker::RecordedSeconds(uint64_t now) const
 {
-	double seconds = now > fRecordingStart ? (double)(now - fRecordingStart) / kNanoseconds : 0.0;
+	double seconds = SecondsSince(fRecordingStart, now);
 	bool isOver = fSettings.maxDuration > 0 && seconds > fSettings.maxDuration;
 	return isOver ? (double)fSettings.maxDuration : seconds;
 }

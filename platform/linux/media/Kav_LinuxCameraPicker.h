@@ -21,9 +21,6 @@ class MVideoEncoder;
 // picture, which the shutter takes as the photo; a video records from one
 // press of the shutter to the next, or until the longest duration asked for.
 // In a window whose host draws the pickers it shows as a LinuxCameraView.
-// State between calls: fFrame holds the newest picture (empty before the
-// first); while a recording runs fEncoder is open on fPath, a file that is
-// deleted unless the recording finished; fView exists while it is shown.
 class LinuxCameraPicker
 {
 	public:

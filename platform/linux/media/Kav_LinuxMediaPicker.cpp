@@ -234,8 +234,58 @@ LinuxVideoProvider::Answer(const std::string& path, double seconds)
 namespace
 {
 
-// The camera's shutter: a photo is the picture the camera shows now; a video
-// starts recording, and ends at the next press.
+// The photo is the picture the camera shows now.
+bool
+TakePhoto(LinuxImageProvider* image, std::string& error)
+{
+	int width = 0;
+	int height = 0;
+	const unsigned char* picture = sCamera->GetPicture(width, height);
+	if (!picture)
+	{
+		error = "the camera has given no picture yet";
+		return false;
+	}
+	// The provider's listener may show the picker again: the picture is
+	// copied out before the picker goes.
+	std::vector<unsigned char> photo(picture, picture + (size_t)width * height * 4);
+	Dismiss();
+	image->AnswerPicture(photo.data(), width, height);
+	return true;
+}
+
+// A recording that cannot start ends the picker as a cancel would.
+bool
+StartVideo(LinuxVideoProvider* video, uint64_t now, std::string& error)
+{
+	int width = 0;
+	int height = 0;
+	if (!sCamera->GetPicture(width, height))
+	{
+		error = "the camera has given no picture yet";
+		return false;
+	}
+	if (sCamera->StartRecording(now, error)) { return true; }
+	Kav_Log("WARNING: the camera cannot record a video: %s", error.c_str());
+	Dismiss();
+	video->Answer(std::string());
+	return true;
+}
+
+void
+EndVideo(LinuxVideoProvider* video, uint64_t now)
+{
+	std::string path;
+	double seconds = 0.0;
+	std::string failure;
+	bool isRecorded = sCamera->FinishRecording(now, path, seconds, failure);
+	Dismiss();
+	if (!isRecorded) { Kav_Log("WARNING: the video could not be recorded: %s", failure.c_str()); }
+	video->Answer(isRecorded ? path : std::string(), seconds);
+}
+
+// The camera's shutter: a photo is taken at once; a video starts recording,
+// and ends at the next press.
 bool
 PressShutter(std::string& error)
 {
@@ -245,47 +295,9 @@ PressShutter(std::string& error)
 		return false;
 	}
 	uint64_t now = Kav_GetAbsoluteTime();
-	if (LinuxImageProvider* image = sShownImage)
-	{
-		int width = 0;
-		int height = 0;
-		const unsigned char* picture = sCamera->GetPicture(width, height);
-		if (!picture)
-		{
-			error = "the camera has given no picture yet";
-			return false;
-		}
-		// The provider's listener may show the picker again: the picture is
-		// copied out before the picker goes.
-		std::vector<unsigned char> photo(picture, picture + (size_t)width * height * 4);
-		Dismiss();
-		image->AnswerPicture(photo.data(), width, height);
-		return true;
-	}
-	LinuxVideoProvider* video = sShownVideo;
-	if (!sCamera->IsRecording())
-	{
-		int width = 0;
-		int height = 0;
-		if (!sCamera->GetPicture(width, height))
-		{
-			error = "the camera has given no picture yet";
-			return false;
-		}
-		if (sCamera->StartRecording(now, error)) { return true; }
-		// A recording that cannot start ends the picker as a cancel would.
-		Kav_Log("WARNING: the camera cannot record a video: %s", error.c_str());
-		Dismiss();
-		video->Answer(std::string());
-		return true;
-	}
-	std::string path;
-	double seconds = 0.0;
-	std::string failure;
-	bool isRecorded = sCamera->FinishRecording(now, path, seconds, failure);
-	Dismiss();
-	if (!isRecorded) { Kav_Log("WARNING: the video could not be recorded: %s", failure.c_str()); }
-	video->Answer(isRecorded ? path : std::string(), seconds);
+	if (sShownImage) { return TakePhoto(sShownImage, error); }
+	if (!sCamera->IsRecording()) { return StartVideo(sShownVideo, now, error); }
+	EndVideo(sShownVideo, now);
 	return true;
 }
 

@@ -1,3 +1,17 @@
+// Records pictures into a video file with FFmpeg's libraries.
+//
+// State kept across calls: the format, codec and scaler contexts, the
+// picture being filled, the packet being received and the one waiting to be
+// written, whether the file is open, and the time of the last picture.
+// Owner: the camera picker, one for each recording (the video module makes
+// it).
+//
+// Between calls: while a file is open (from an Open that succeeded to
+// Finish) the contexts and the picture exist; otherwise all are null.
+// fPending holds the last packet while fHasPending, written once the next
+// one (or the end) says how long it shows. fLastPts is the time of the last
+// picture given to the encoder: a picture not later than it is dropped.
+
 #include "Kav_LinuxVideoEncoder.h"
 
 extern "C"

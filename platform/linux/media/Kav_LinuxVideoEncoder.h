@@ -21,10 +21,6 @@ namespace Kav
 // given (milliseconds in the file). Encoding is tuned for a live source:
 // no frames held back for reordering, so each packet leaves the encoder in
 // the order it is shown.
-// State between calls: while open, the format, codec and scaler contexts and
-// the picture being filled exist, and fPending holds the last packet, which
-// is written once the next one (or the end) says how long it shows; fLastPts
-// is the time of the last picture given to the encoder.
 class LinuxVideoEncoder : public MVideoEncoder
 {
 	public:

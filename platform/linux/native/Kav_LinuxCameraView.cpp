@@ -1,8 +1,21 @@
+// The camera picker's view on the display's overlay.
+//
+// State kept across calls: the group of display objects that draws it, the
+// picture's texture, size and mirror, the time shown and the control a
+// finger went down on. Owner: the camera picker, while it is shown.
+//
+// Between calls: the group is the overlay's from construction to
+// destruction. The picture stays hidden until the first camera picture gives
+// it a size, and is laid out again only when the size or the mirror change;
+// the time text changes only when the time shown does. fPressed is the
+// control under the finger that went down last, kNone once it lifted.
+
 #include "Kav_LinuxCameraView.h"
 
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LinuxVideoControls.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_RectObject.h"
@@ -100,10 +113,7 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 
 LinuxCameraView::~LinuxCameraView()
 {
-	GroupObject* parent = fGroup->GetParent();
-	int index = parent ? parent->Find(fGroup) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete fGroup; }
+	RemoveOverlayObject(fGroup);
 }
 
 ShapeObject*

@@ -23,7 +23,6 @@ class TextureResource;
 // bar across the bottom that holds "Cancel" at its left and the shutter in
 // its middle. A video's shutter is red, a square while it records, and the
 // time recorded shows at the top. A camera facing the user shows as a mirror.
-// The group is the overlay's from construction to destruction.
 class LinuxCameraView
 {
 	public:

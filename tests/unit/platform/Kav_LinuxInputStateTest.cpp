@@ -9,12 +9,20 @@
 namespace
 {
 
+// An event of the type, every other field zero.
 SDL_Event
-Button(Uint32 type, Uint8 button, Uint32 which = 0)
+Empty(Uint32 type)
 {
 	SDL_Event event;
 	memset(&event, 0, sizeof(event));
 	event.type = type;
+	return event;
+}
+
+SDL_Event
+Button(Uint32 type, Uint8 button, Uint32 which = 0)
+{
+	SDL_Event event = Empty(type);
 	event.button.which = which;
 	event.button.button = button;
 	event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -24,9 +32,7 @@ Button(Uint32 type, Uint8 button, Uint32 which = 0)
 SDL_Event
 Key(Uint32 type, Uint16 mod)
 {
-	SDL_Event event;
-	memset(&event, 0, sizeof(event));
-	event.type = type;
+	SDL_Event event = Empty(type);
 	event.key.keysym.mod = mod;
 	return event;
 }
@@ -34,9 +40,7 @@ Key(Uint32 type, Uint16 mod)
 SDL_Event
 Motion(Uint32 buttons, Uint32 which = 0)
 {
-	SDL_Event event;
-	memset(&event, 0, sizeof(event));
-	event.type = SDL_MOUSEMOTION;
+	SDL_Event event = Empty(SDL_MOUSEMOTION);
 	event.motion.which = which;
 	event.motion.state = buttons;
 	return event;
@@ -45,9 +49,7 @@ Motion(Uint32 buttons, Uint32 which = 0)
 SDL_Event
 Resized(int width, int height)
 {
-	SDL_Event event;
-	memset(&event, 0, sizeof(event));
-	event.type = SDL_WINDOWEVENT;
+	SDL_Event event = Empty(SDL_WINDOWEVENT);
 	event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
 	event.window.data1 = width;
 	event.window.data2 = height;

@@ -24,13 +24,7 @@ local function checkBars(image, what)
 	end
 end
 
-local function firstBytes(path, n)
-	local file = io.open(path, "rb")
-	if not file then return nil end
-	local bytes = file:read(n)
-	file:close()
-	return bytes
-end
+local firstBytes = require("files").firstBytes
 
 local function recordings()
 	local count = 0
@@ -40,19 +34,10 @@ local function recordings()
 	return count
 end
 
-local results = {}
-local step = 1
-local steps
-local function nextStep()
-	step = step + 1
-	if steps[step] then steps[step]() end
-end
-local function listener(event)
-	results[step] = event
-	timer.performWithDelay(1, nextStep)
-end
+local steps = require("steps").new()
+local results, listener = steps.results, steps.listener
 
-steps = {
+steps.run({
 	-- frame 4: the shutter takes the picture as an image object.
 	function()
 		local available, exists = media.hasSource(media.Camera)
@@ -121,5 +106,4 @@ steps = {
 		check(recordings() == 2, "the cancelled recording's file is gone (" .. recordings() .. " recordings)")
 		check.done({ exit = true })
 	end,
-}
-steps[1]()
+})
