@@ -32,7 +32,8 @@
 # Environment: BENCH_BUILD (default build-bench-rel), BENCH_RUNS (runs per
 # side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up; the
 # emitter scenes warm up for 1.5 s first and end themselves), BENCH_SCENES
-# (default "sprites nested transitions texts emitters masks").
+# (default "sprites nested transitions texts emitters masks"), BENCH_LOAD (busy
+# loops run beside both sides, default 0; 16 is twice the cores here).
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -6,7 +6,6 @@
 
 #include <pango/pangocairo.h>
 
-#include <condition_variable>
 #include <mutex>
 
 #include <limits.h>
@@ -26,11 +25,6 @@ int sMaxTextureSize = 4096;
 // The first of the bitmaps keeping a layout, and the lock of their links.
 LinuxTextBitmap* sKeptFirst = nullptr;
 std::mutex sKeptMutex;
-
-// Where the game's thread waits for a bitmap another thread prepares.
-std::mutex sPreparedMutex;
-std::condition_variable sPrepared;
-std::atomic<int> sWaiting(0);
 
 } // namespace
 
@@ -145,14 +139,16 @@ LinuxTextBitmap::LinuxTextBitmap(
 	fPreparedHeight(0),
 	fKeptPrevious(nullptr),
 	fKeptNext(nullptr),
-	fIsPending(false)
+	fIsPending(false),
+	fWorkers(nullptr),
+	fQueueSlot(kNotQueued)
 {
 	LayOut(text, width, height, maxTextureSize);
 }
 
 LinuxTextBitmap::~LinuxTextBitmap()
 {
-	WaitUntilPrepared();
+	Withdraw();
 	DropLayout();
 	ReleaseBits();
 	pango_font_description_free(fFont);
@@ -181,7 +177,7 @@ LinuxTextBitmap::Expect(
 	const char* text, const PangoFontDescription* font, int width, int height,
 	const char* alignment, int maxTextureSize)
 {
-	WaitUntilPrepared();
+	Withdraw();
 	fKeepsBuffers = true;
 	fIsPrepared = false;
 	if (TakeFont(font, alignment)) { fIsLayoutFontStale = true; }
@@ -190,6 +186,14 @@ LinuxTextBitmap::Expect(
 	fPreparedWidth = width;
 	fPreparedHeight = height;
 	fMaxTextureSize = maxTextureSize;
+}
+
+void
+LinuxTextBitmap::SetPending(LinuxTextWorkers& workers, size_t slot)
+{
+	fWorkers = &workers;
+	fQueueSlot = slot;
+	fIsPending.store(true, std::memory_order_release);
 }
 
 void
@@ -202,32 +206,22 @@ LinuxTextBitmap::Prepare(LinuxTextLayout& layout)
 	if (bits && fWidth && fHeight) { Draw(layout, bits); }
 	fIsRendered = bits != nullptr;
 	fIsPrepared = true;
-	fIsPending.store(false);
+	fIsPending.store(false, std::memory_order_release);
 }
 
-// The waiter counts itself before it looks again under the lock, and the
-// preparing thread clears the flag before it reads the count in WakeWaiters:
-// one of them sees the other.
+// What Expect took stays: the next Expect or SetText replaces it, and the
+// kept layout is already marked stale.
 void
-LinuxTextBitmap::WaitForPrepare() const
+LinuxTextBitmap::Unqueue()
 {
-	sWaiting.fetch_add(1);
-	{
-		std::unique_lock<std::mutex> lock(sPreparedMutex);
-		sPrepared.wait(lock, [this]
-			{ return !fIsPending.load(); });
-	}
-	sWaiting.fetch_sub(1);
+	fQueueSlot = kNotQueued;
+	fIsPending.store(false, std::memory_order_release);
 }
 
 void
-LinuxTextBitmap::WakeWaiters()
+LinuxTextBitmap::Withdraw()
 {
-	if (sWaiting.load() > 0)
-	{
-		std::lock_guard<std::mutex> lock(sPreparedMutex);
-		sPrepared.notify_all();
-	}
+	if (IsPending()) { fWorkers->Withdraw(*this); }
 }
 
 bool

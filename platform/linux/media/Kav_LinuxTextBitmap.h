@@ -2,10 +2,12 @@
 #define Kav_LinuxTextBitmap_H
 
 #include "Kav_LinuxTextLayout.h"
+#include "Kav_LinuxTextWorkers.h"
 #include "Kav_PlatformBitmap.h"
 
 #include <atomic>
 #include <memory>
+#include <stdint.h>
 #include <string>
 #include <thread>
 
@@ -46,18 +48,25 @@ class LinuxTextBitmap : public PlatformBitmap
 			const char* alignment, int maxTextureSize);
 
 		// Takes SetText's arguments for Prepare, which lays the text out and
-		// renders it, maybe on another thread.
+		// renders it, maybe on another thread. A bitmap still waiting for an
+		// earlier Prepare is taken back from it first.
 		void Expect(
 			const char* text, const PangoFontDescription* font, int width, int height,
 			const char* alignment, int maxTextureSize);
-		// Handed to another thread's Prepare: every other call waits until
-		// that Prepare is done.
-		void SetPending() { fIsPending.store(true, std::memory_order_relaxed); }
-		// With a layout of the calling thread.
+		// Handed to the workers at a slot of their queue: every other call
+		// has them finish it first.
+		void SetPending(LinuxTextWorkers& workers, size_t slot);
+		bool IsPending() const { return fIsPending.load(std::memory_order_acquire); }
+		// With a layout of the calling thread; ends the pending state.
 		void Prepare(LinuxTextLayout& layout);
-		// Wakes the threads waiting for prepared bitmaps: called now and then
-		// by the preparing thread, not for each bitmap, and at its end.
-		static void WakeWaiters();
+
+		// The workers' record of a pending bitmap, under their lock: its slot
+		// in their queue, or kNotQueued once a thread took it.
+		static constexpr size_t kNotQueued = SIZE_MAX;
+		size_t GetQueueSlot() const { return fQueueSlot; }
+		void SetQueueSlot(size_t slot) { fQueueSlot = slot; }
+		// Taken back from the queue unprepared: no longer pending.
+		void Unqueue();
 
 	public:
 		virtual void* GetBits(Kav_Allocator* context) override;
@@ -85,9 +94,11 @@ class LinuxTextBitmap : public PlatformBitmap
 	private:
 		void WaitUntilPrepared() const
 		{
-			if (fIsPending.load(std::memory_order_acquire)) { WaitForPrepare(); }
+			if (IsPending()) { fWorkers->Finish(*const_cast<LinuxTextBitmap*>(this)); }
 		}
-		void WaitForPrepare() const;
+		// Takes the bitmap back from the workers, or waits for the thread
+		// preparing it.
+		void Withdraw();
 		// Font and alignment for the next text; true when the font changed.
 		bool TakeFont(const PangoFontDescription* font, const char* alignment);
 		bool IsPreparedFor(
@@ -143,8 +154,11 @@ class LinuxTextBitmap : public PlatformBitmap
 		// The bitmaps keeping a layout, linked for ReleaseKeptLayouts.
 		LinuxTextBitmap* fKeptPrevious;
 		LinuxTextBitmap* fKeptNext;
-		// Between SetPending and the end of Prepare on another thread.
+		// Between SetPending and the end of Prepare or Unqueue.
 		std::atomic<bool> fIsPending;
+		// Set by SetPending; the workers' lock guards fQueueSlot.
+		LinuxTextWorkers* fWorkers;
+		size_t fQueueSlot;
 };
 
 } // namespace Kav

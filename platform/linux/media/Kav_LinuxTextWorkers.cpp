@@ -4,25 +4,17 @@
 #include "Kav_LinuxTextLayout.h"
 #include "Kav_ThreadEndHooks.h"
 
-#include <memory>
+#include <string>
 #include <system_error>
 
 namespace Kav
 {
 
-namespace
-{
-
-// Bitmaps the thread takes at once. The game's thread, waiting for one of
-// them, is woken after each take: it then finds a run of bitmaps ready
-// instead of sleeping on each.
-const size_t kBitmapsTaken = 32;
-
-} // namespace
-
 LinuxTextWorkers::LinuxTextWorkers() :
-	fQueue(),
-	fStopping(false)
+	fNext(0),
+	fWaiting(0),
+	fStopping(false),
+	fOwnerIsPreparing(false)
 {
 }
 
@@ -37,10 +29,102 @@ LinuxTextWorkers::Prepare(LinuxTextBitmap* const* bitmaps, size_t count)
 	if (count == 0) { return; }
 	Start();
 	if (!fThread.joinable()) { return; }
-	for (size_t i = 0; i < count; i++) { bitmaps[i]->SetPending(); }
 	std::lock_guard<std::mutex> lock(fMutex);
-	fQueue.insert(fQueue.end(), bitmaps, bitmaps + count);
-	fChanged.notify_all();
+	fOwner = std::this_thread::get_id();
+	for (size_t i = 0; i < count; i++)
+	{
+		bitmaps[i]->SetPending(*this, fQueue.size());
+		fQueue.push_back(bitmaps[i]);
+	}
+	fQueued.notify_one();
+}
+
+// Waiting for the layout thread is the last resort: while it finishes this
+// bitmap, the handing thread lays out the next ones in turn, which the
+// drawing most likely needs next, and sleeps only when none is left.
+void
+LinuxTextWorkers::Finish(LinuxTextBitmap& bitmap)
+{
+	std::unique_lock<std::mutex> lock(fMutex);
+	bool helps = std::this_thread::get_id() == fOwner;
+	LinuxTextBitmap* run[kRunLength];
+	while (bitmap.IsPending())
+	{
+		size_t slot = bitmap.GetQueueSlot();
+		size_t count = helps ? TakeRun(slot != LinuxTextBitmap::kNotQueued ? slot : fNext, run) : 0;
+		if (count > 0)
+		{
+			PrepareRun(run, count, lock);
+			continue;
+		}
+		fWaiting++;
+		fPrepared.wait(lock);
+		fWaiting--;
+	}
+}
+
+void
+LinuxTextWorkers::Withdraw(LinuxTextBitmap& bitmap)
+{
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (!bitmap.IsPending()) { return; }
+		size_t slot = bitmap.GetQueueSlot();
+		if (slot != LinuxTextBitmap::kNotQueued)
+		{
+			fQueue[slot] = nullptr;
+			bitmap.Unqueue();
+			return;
+		}
+	}
+	Finish(bitmap);
+}
+
+size_t
+LinuxTextWorkers::TakeRun(size_t from, LinuxTextBitmap** run)
+{
+	size_t count = 0;
+	size_t i = from;
+	for (; i < fQueue.size() && count < kRunLength; i++)
+	{
+		LinuxTextBitmap* bitmap = fQueue[i];
+		if (!bitmap) { continue; }
+		fQueue[i] = nullptr;
+		bitmap->SetQueueSlot(LinuxTextBitmap::kNotQueued);
+		run[count++] = bitmap;
+	}
+	// Taken in turn: the layout thread goes on after them.
+	if (from == fNext) { fNext = i; }
+	return count;
+}
+
+void
+LinuxTextWorkers::PrepareRun(LinuxTextBitmap* const* run, size_t count, std::unique_lock<std::mutex>& lock)
+{
+	fOwnerIsPreparing = true;
+	lock.unlock();
+	if (!fOwnerLayout) { fOwnerLayout.reset(new LinuxTextLayout(std::string(), nullptr)); }
+	for (size_t i = 0; i < count; i++) { run[i]->Prepare(*fOwnerLayout); }
+	lock.lock();
+	fOwnerIsPreparing = false;
+	if (fNext < fQueue.size()) { fQueued.notify_one(); }
+	if (fWaiting > 0) { fPrepared.notify_all(); }
+}
+
+LinuxTextBitmap*
+LinuxTextWorkers::TakeNext()
+{
+	while (fNext < fQueue.size())
+	{
+		LinuxTextBitmap* bitmap = fQueue[fNext++];
+		if (!bitmap) { continue; }
+		bitmap->SetQueueSlot(LinuxTextBitmap::kNotQueued);
+		return bitmap;
+	}
+	// Every slot was taken: the queue starts over, its storage kept.
+	fQueue.clear();
+	fNext = 0;
+	return nullptr;
 }
 
 void
@@ -60,6 +144,8 @@ LinuxTextWorkers::Start()
 	ThreadEndHooks::Add(&LinuxTextWorkers::StopAtThreadEnd, this);
 }
 
+// Stopped at the handing thread's end, or with the platform: the handing
+// thread lays nothing out any more, so its layout goes here.
 void
 LinuxTextWorkers::Stop()
 {
@@ -68,8 +154,9 @@ LinuxTextWorkers::Stop()
 		std::lock_guard<std::mutex> lock(fMutex);
 		fStopping = true;
 	}
-	fChanged.notify_all();
+	fQueued.notify_all();
 	if (fThread.joinable()) { fThread.join(); }
+	fOwnerLayout.reset();
 }
 
 void
@@ -84,24 +171,21 @@ void
 LinuxTextWorkers::Run()
 {
 	std::unique_ptr<LinuxTextLayout> layout;
-	LinuxTextBitmap* taken[kBitmapsTaken];
+	std::unique_lock<std::mutex> lock(fMutex);
 	for (;;)
 	{
-		size_t count = 0;
+		LinuxTextBitmap* bitmap = fOwnerIsPreparing ? nullptr : TakeNext();
+		if (!bitmap)
 		{
-			std::unique_lock<std::mutex> lock(fMutex);
-			fChanged.wait(lock, [this]
-				{ return fStopping || !fQueue.empty(); });
-			if (fQueue.empty()) { return; }
-			while (count < kBitmapsTaken && !fQueue.empty())
-			{
-				taken[count++] = fQueue.front();
-				fQueue.pop_front();
-			}
+			if (fStopping) { return; }
+			fQueued.wait(lock);
+			continue;
 		}
+		lock.unlock();
 		if (!layout) { layout.reset(new LinuxTextLayout(std::string(), nullptr)); }
-		for (size_t i = 0; i < count; i++) { taken[i]->Prepare(*layout); }
-		LinuxTextBitmap::WakeWaiters();
+		bitmap->Prepare(*layout);
+		lock.lock();
+		if (fWaiting > 0) { fPrepared.notify_all(); }
 	}
 }
 

@@ -349,3 +349,62 @@ TEST_F(TextTest, TextsPreparedTogetherAreNewBitmapsTwins)
 	Kav::LinuxTextBitmap::SetMaxTextureSize(previous);
 	EXPECT_EQ(256u, updates[7].bitmap->Width()) << "the sentence at 20 px is clamped";
 }
+
+// The game's thread does not wait for texts the layout thread has not
+// started: the one it needs is laid out there, out of turn. A text removed or
+// handed over again before anyone started it leaves the queue: the first
+// must never be touched again (the sanitizer build sees it), the second
+// gives its latest text. Either way each bitmap is a new one's twin,
+// whichever thread laid it out.
+TEST_F(TextTest, TextsNeededOrDroppedBeforeTheirTurnAreNewBitmapsTwins)
+{
+	const size_t kCount = 200;
+	auto bytes = [](Kav::PlatformBitmap& bitmap)
+	{
+		const uint8_t* bits = static_cast<const uint8_t*>(bitmap.GetBits(nullptr));
+		std::vector<uint8_t> copy(bits, bits + (size_t)bitmap.Width() * bitmap.Height());
+		bitmap.FreeBits();
+		return copy;
+	};
+	auto font = SystemFont(14.0f);
+	std::vector<std::string> texts;
+	std::vector<std::unique_ptr<Kav::PlatformBitmap>> bitmaps;
+	auto handOver = [&](const char* prefix)
+	{
+		std::vector<Kav::MPlatform::TextBitmapUpdate> updates;
+		for (size_t i = 0; i < kCount; i++)
+		{
+			if (!bitmaps[i]) { continue; }
+			texts[i] = prefix + std::to_string(i);
+			updates.push_back(Kav::MPlatform::TextBitmapUpdate{ bitmaps[i].get(), texts[i].c_str(), font.get(), 0, 0, nullptr });
+		}
+		fPlatform->PrepareTextBitmaps(updates.data(), updates.size());
+	};
+	auto check = [&](size_t i)
+	{
+		float offset = 0.0f;
+		ASSERT_TRUE(fPlatform->UpdateTextBitmap(*bitmaps[i], texts[i].c_str(), font.get(), 0, 0, nullptr, offset));
+		float freshOffset = 0.0f;
+		auto fresh = Render(texts[i].c_str(), font.get(), 0, 0, nullptr, &freshOffset);
+		EXPECT_EQ(fresh->Width(), bitmaps[i]->Width()) << texts[i];
+		EXPECT_EQ(freshOffset, offset) << texts[i];
+		EXPECT_EQ(bytes(*fresh), bytes(*bitmaps[i])) << texts[i];
+	};
+	texts.resize(kCount);
+	for (size_t i = 0; i < kCount; i++) { bitmaps.push_back(Render("x", font.get())); }
+
+	// Needed from the last, the one the layout thread reaches last.
+	handOver("Row ");
+	for (size_t i = kCount; i-- > 0;) { check(i); }
+
+	handOver("Line ");
+	for (size_t i = kCount; i-- > 0;)
+	{
+		if (i % 3 == 0) { bitmaps[i].reset(); }
+	}
+	handOver("Again ");
+	for (size_t i = 0; i < kCount; i++)
+	{
+		if (bitmaps[i]) { check(i); }
+	}
+}
