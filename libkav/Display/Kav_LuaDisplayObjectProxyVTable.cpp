@@ -745,6 +745,13 @@ static const DisplayObject::GeometricProperty kHotGeometric[] = {
 int
 LuaDisplayObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const
 {
+	// Objects made and removed in numbers look their removal up each time;
+	// no class answers the name otherwise. Only read here: a write of the
+	// name takes the ordinary way.
+	if (key[0] == 'r' && key[1] == 'e' && 0 == strcmp(key, "removeSelf"))
+	{
+		return PushMethod(L, removeSelf);
+	}
 	DisplayObject& o = ObjectOf(object);
 	switch (HotKeyFor(key))
 	{

@@ -194,6 +194,12 @@ LuaContext::~LuaContext()
 
 // ----------------------------------------------------------------------------
 
+LuaStateRecord*
+LuaContext::GetRecord(lua_State* L)
+{
+	return Kav::GetRecord(L);
+}
+
 Kav_Allocator*
 LuaContext::GetAllocator(lua_State* L)
 {
