@@ -20,6 +20,7 @@
 namespace Kav
 {
 
+#if KAV_SMALL_BLOCKS_KEPT
 namespace
 {
 
@@ -99,6 +100,7 @@ HasRoom(int c)
 }
 
 } // namespace
+#endif
 
 void*
 SmallBlockCache::Allocate(size_t size)
