@@ -1,17 +1,23 @@
 # The third-party Lua C modules compiled into the runtime, from the upstream
-# sources fetched by tools/setup.sh, built against the engine's VM. They stay
-# C but get unwind tables (-fexceptions), so a Lua error thrown as a C++
-# exception unwinds through their frames. Kav_ThirdPartyLua.h declares their
-# openers with C linkage for the engine's C++ code.
+# sources fetched by tools/setup.sh, copied into the build tree and patched
+# with patches/<package>/*.patch (PatchedSources.cmake), built against the
+# engine's VM. They stay C but get unwind tables (-fexceptions), so a Lua
+# error thrown as a C++ exception unwinds through their frames.
+# Kav_ThirdPartyLua.h declares their openers with C linkage for the engine's
+# C++ code.
 
-set(LUASOCKET_DIR ${ORVANE_THIRD_PARTY}/luasocket/src)
-set(LFS_DIR ${ORVANE_THIRD_PARTY}/lua-filesystem/src)
-set(LPEG_DIR ${ORVANE_THIRD_PARTY}/lua-lpeg)
-foreach(f ${LUASOCKET_DIR}/luasocket.c ${LFS_DIR}/lfs.c ${LPEG_DIR}/lptree.c)
-  if(NOT EXISTS ${f})
-    message(FATAL_ERROR "${f} not found: run tools/setup.sh first")
+foreach(f luasocket/src/luasocket.c lua-filesystem/src/lfs.c lua-lpeg/lptree.c)
+  if(NOT EXISTS ${ORVANE_THIRD_PARTY}/${f})
+    message(FATAL_ERROR "${ORVANE_THIRD_PARTY}/${f} not found: run tools/setup.sh first")
   endif()
 endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/PatchedSources.cmake)
+orvane_patched_sources(luasocket src LUASOCKET_TOP)
+orvane_patched_sources(lua-filesystem src LFS_TOP)
+orvane_patched_sources(lua-lpeg . LPEG_DIR)
+set(LUASOCKET_DIR ${LUASOCKET_TOP}/src)
+set(LFS_DIR ${LFS_TOP}/src)
 
 set(THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party_include)
 file(CONFIGURE OUTPUT ${THIRD_PARTY_INCLUDE}/Kav_ThirdPartyLua.h CONTENT

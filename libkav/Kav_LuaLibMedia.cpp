@@ -102,7 +102,7 @@ LuaLibMedia::newEventSound(lua_State* L)
 		lua_pushnil(L);
 		return 1;
 	}
-	sound->SetListener(index);
+	sound->SetListener(L, index);
 	Lua::PushUserdata(L, sound, kEventSoundMetatable);
 	return 1;
 }
@@ -121,7 +121,7 @@ LuaLibMedia::playEventSound(lua_State* L)
 			lua_pushnil(L);
 			return 1;
 		}
-		sound->SetListener(2);
+		sound->SetListener(L, 2);
 		lua_pushvalue(L, 1);
 	}
 	else if (lua_isstring(L, 1))
@@ -133,7 +133,7 @@ LuaLibMedia::playEventSound(lua_State* L)
 			lua_pushnil(L);
 			return 1;
 		}
-		sound->SetListener(index);
+		sound->SetListener(L, index);
 		Lua::PushUserdata(L, sound, kEventSoundMetatable);
 	}
 	else
@@ -176,7 +176,7 @@ LuaLibMedia::playSound(lua_State* L)
 	else
 	{
 		player->SetLooping(false);
-		if (lua_gettop(L) > 1) { player->SetListener(index); }
+		if (lua_gettop(L) > 1) { player->SetListener(L, index); }
 	}
 	player->Play();
 	return 0;
@@ -241,7 +241,7 @@ LuaLibMedia::playVideo(lua_State* L)
 		OrvaneLuaWarning(L, "media.playVideo() could not load video from path '%s'", lua_tostring(L, 1));
 	}
 	player->SetProperty(PlatformVideoPlayer::kShowControls, lua_toboolean(L, index));
-	player->SetListener(index + 1);
+	player->SetListener(L, index + 1);
 	player->SetProperty(PlatformModalInteractionProvider::kDoNotSuspend, true);
 	if (LuaContext::HasRuntime(L)) { player->BeginSession(*LuaContext::GetRuntime(L)); }
 	player->Play();
@@ -256,7 +256,7 @@ SetListenerFromOptions(lua_State* L, PlatformNotifier& notifier, int options)
 {
 	if (!lua_istable(L, options)) { return; }
 	lua_getfield(L, options, "listener");
-	if (IsListener(L, -1)) { notifier.SetListener(lua_gettop(L)); }
+	if (IsListener(L, -1)) { notifier.SetListener(L, lua_gettop(L)); }
 	lua_pop(L, 1);
 }
 
@@ -282,7 +282,7 @@ ShowImageProvider(lua_State* L, int source, int options, bool listenerIsOptions)
 	PlatformImageProvider* provider = PlatformOf(L).GetImageProvider(HandleOf(L));
 	if (provider)
 	{
-		if (listenerIsOptions && IsListener(L, options)) { provider->SetListener(options); }
+		if (listenerIsOptions && IsListener(L, options)) { provider->SetListener(L, options); }
 		else { SetListenerFromOptions(L, *provider, options); }
 		const char* destination = DestinationFromOptions(L, options);
 		provider->SetProperty(PlatformModalInteractionProvider::kDoNotSuspend, true);
@@ -299,7 +299,7 @@ LuaLibMedia::show(lua_State* L)
 	PlatformImageProvider* provider = PlatformOf(L).GetImageProvider(HandleOf(L));
 	if (provider)
 	{
-		if (IsListener(L, 2)) { provider->SetListener(2); }
+		if (IsListener(L, 2)) { provider->SetListener(L, 2); }
 		else { SetListenerFromOptions(L, *provider, 2); }
 		const char* destination = nullptr;
 		if (lua_istable(L, 3) && LuaLibSystem::PushPathForTable(L, 3, nullptr, "media.show()") > 0)
@@ -413,7 +413,7 @@ LuaLibMedia::save(lua_State* L)
 			LuaLibSystem::kNumDirectories, MPlatform::ResourceDirectory);
 	}
 	String path(LuaContext::GetAllocator(L));
-	if (LuaLibSystem::RefusesFileName(L, "media.save()", name)) { return 0; }
+	if (LuaLibSystem::RefusesFileNameAt(L, "media.save()", 1)) { return 0; }
 	if (name) { PlatformOf(L).PathForFile(name, directory, MPlatform::kTestFileExists, path); }
 	if (path.IsEmpty())
 	{
@@ -509,6 +509,11 @@ int
 LuaLibMedia::newRecording(lua_State* L)
 {
 	const char* path = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+	if (LuaLibSystem::RefusesNulAt(L, "media.newRecording()", 1))
+	{
+		lua_pushnil(L);
+		return 1;
+	}
 	PlatformAudioRecorder* recorder = PlatformOf(L).CreateAudioRecorder(HandleOf(L), path);
 	if (!recorder)
 	{

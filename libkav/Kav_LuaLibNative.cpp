@@ -4,6 +4,7 @@
 #include "Kav_DisplayDefaults.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_LuaLibFont.h"
 #include "Kav_LuaProxy.h"
@@ -79,7 +80,7 @@ LuaLibNative::showAlert(lua_State* L)
 		}
 		if (Lua::IsListener(L, 4, CompletionEvent().Name()))
 		{
-			listener = new LuaResource(LuaContext::GetContext(L)->GetHandle(), 4);
+			listener = new LuaResource(L, 4);
 		}
 		else if (!lua_isnoneornil(L, 4))
 		{
@@ -158,6 +159,20 @@ LuaLibNative::requestExit(lua_State* L)
 
 // Web pop-up -----------------------------------------------------------------
 
+// With a directory for its base the popup's URL is a file name there.
+static bool
+NamesFile(lua_State* L, int optionsIndex)
+{
+	if (!lua_istable(L, optionsIndex))
+	{
+		return false;
+	}
+	lua_getfield(L, optionsIndex, "baseUrl");
+	bool isDirectory = lua_type(L, -1) == LUA_TLIGHTUSERDATA;
+	lua_pop(L, 1);
+	return isDirectory;
+}
+
 int
 LuaLibNative::showWebPopup(lua_State* L)
 {
@@ -198,11 +213,15 @@ LuaLibNative::showWebPopup(lua_State* L)
 	}
 	const char* url = lua_tostring(L, urlIndex);
 	int optionsIndex = urlIndex + 1;
+	if (NamesFile(L, optionsIndex) && LuaDirectory::RefusesNulAt(L, "native.showWebPopup()", urlIndex))
+	{
+		return 0;
+	}
 	if (lua_istable(L, optionsIndex))
 	{
 		lua_getfield(L, optionsIndex, "urlRequest");
 		popup->SetCallback(Lua::IsListener(L, -1, "urlRequest")
-				? new LuaResource(LuaContext::GetContext(L)->GetHandle(), lua_gettop(L))
+				? new LuaResource(L, lua_gettop(L))
 				: nullptr);
 		lua_pop(L, 1);
 		static const char* const kKeys[] = { "hasBackground", "baseUrl", "autoCancel" };

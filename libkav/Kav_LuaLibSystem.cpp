@@ -469,8 +469,6 @@ LuaLibSystem::__proxyregister(lua_State* L)
 int
 LuaLibSystem::pathForFile(lua_State* L)
 {
-	const char* filename = lua_tostring(L, 1);
-
 	int directory = MPlatform::ResourceDirectory;
 	int baseType = lua_type(L, 2);
 	if (LUA_TLIGHTUSERDATA == baseType)
@@ -487,7 +485,7 @@ LuaLibSystem::pathForFile(lua_State* L)
 	{
 		flags = MPlatform::kTestFileExists;
 	}
-	return PushPath(L, "system.pathForFile", filename, directory, flags);
+	return PushPath(L, "system.pathForFile", 1, directory, flags);
 }
 
 int

@@ -1,3 +1,23 @@
+// The runtime of one game: it wires the display, the Lua context, the frame
+// timer, the scheduler and the frame hooks, loads config.lua and main.lua,
+// runs the frames, and suspends and resumes.
+//
+// State kept across calls: what the constructor makes and the destructor
+// ends (the cached-resource table, the display, the Lua context, the frame
+// timer, the scheduler), what it is given and then owns (the archive, the
+// frame hooks), the suspend state and the count of nested suspensions, the
+// time spent suspended, the number of the last frame, the property and
+// background-activity bits, and the registry reference of the launch
+// arguments. Owner: the host makes one per run (a test may make its own)
+// and deletes it before the runtime delegate and the platform.
+//
+// Between calls: the display, the scheduler and the cached resources exist
+// for the runtime's whole life. fSuspendState is kNotStarted until
+// BeginRunLoop and then kRunning or kSuspended, and the frame timer runs
+// only while kRunning. fSuspendCount is never negative: the counted calls
+// suspend only on 0 -> 1 and resume only on 1 -> 0. GetElapsedTime leaves
+// out every suspended stretch, so game time never jumps over a suspension.
+
 #include "Kav_Runtime.h"
 
 #include "Kav_Archive.h"

@@ -13,7 +13,7 @@ local require = require
 local tonumber = tonumber
 local sgsub = string.gsub
 
-local composer = Library:new({ name = "composer", publisherId = "com.orvane", version = 2 })
+local composer = Library:new({ name = "composer", publisherId = "@ORVANE_PUBLISHER_ID@", version = 2 })
 
 composer.loadedSceneModules = {}
 composer.loadedScenes = {}

@@ -14,7 +14,7 @@ local getTimer = system.getTimer
 local callListener = Runtime.callListener
 local verifyListener = Runtime.verifyListener
 
-local lib = Library:new({ name = "transition", publisherId = "com.orvane", version = 2 })
+local lib = Library:new({ name = "transition", publisherId = "@ORVANE_PUBLISHER_ID@", version = 2 })
 
 -- Game time is kept in whole microseconds, but a frame of 1000/60 ms is no
 -- exact binary fraction: a tween within half a microsecond of its end (or of

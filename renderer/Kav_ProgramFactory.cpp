@@ -2,6 +2,7 @@
 
 #include "Kav_Allocator.h"
 #include "Kav_Program.h"
+#include "Kav_RegularFile.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -106,7 +107,7 @@ ProgramFactory::ReadFile(const char* path, uint32_t& length)
 	{
 		return NULL;
 	}
-	FILE* file = fopen(path, "rb");
+	FILE* file = RegularFile::OpenStream(path);
 	if (!file)
 	{
 		return NULL;

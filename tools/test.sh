@@ -6,8 +6,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
-# Every build here treats compiler warnings as errors, so none can land.
-"$top/tools/build.sh" "$top/build" -DORVANE_WERROR=ON
+# tools/build.sh treats compiler warnings as errors in every tree, so none can
+# land; build/ is configured as tools/run-sample.sh configures it, so after the
+# sample only the rest is built.
+"$top/tools/build.sh" "$top/build"
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
 
 # The leak checker does not follow dynamic TLS (intercept_tls_get_addr=0): its
@@ -21,7 +23,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # With llvmpipe's full thread pool the leak checker's tracer can crash while
 # it stops those threads at exit; two drawing threads keep it steady.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-"$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON
+"$top/tools/build.sh" "$top/build-asan" -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # Every test runs once and must pass. (Pango's font-matching threads, which
 # once could still be ending when the leak checker stopped the threads at
 # exit, are waited for before the font caches are released: LinuxFont.)

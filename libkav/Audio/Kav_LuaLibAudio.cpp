@@ -100,7 +100,7 @@ ResolvePath(lua_State* L, const char* function, String& path, bool& directoryGiv
 {
 	directoryGiven = LUA_TLIGHTUSERDATA == lua_type(L, 2);
 	int directory = directoryGiven ? LuaDirectory::ToDirectory(L, 2) : MPlatform::ResourceDirectory;
-	if (LuaContext::GetPlatform(L))
+	if (LuaContext::GetPlatform(L) && !LuaDirectory::RefusesFileNameAt(L, function, 1))
 	{
 		LuaDirectory::PathForFile(L, function, lua_tostring(L, 1), directory, MPlatform::kTestFileExists, path);
 	}
@@ -363,7 +363,7 @@ LuaLibAudio::play(lua_State* L)
 	if (hasFunction)
 	{
 		lua_getfield(L, 2, "onComplete");
-		listener->SetListener(-1);
+		listener->SetListener(L, -1);
 		lua_pop(L, 1);
 	}
 

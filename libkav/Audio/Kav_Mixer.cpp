@@ -1358,48 +1358,81 @@ Mixer::GetChannel(unsigned source) const
 namespace
 {
 
-enum ChannelQuery
+// What the channel queries ask of a channel's data and pause flag.
+bool
+AnswersActive(const MixerData* data, bool paused)
 {
-	kActive,
-	kPlaying,
-	kPaused
-};
+	return data != nullptr;
+}
 
 bool
-Answers(const MixerData* data, bool paused, ChannelQuery query)
+AnswersPlaying(const MixerData* data, bool paused)
 {
-	switch (query)
-	{
-		case kActive: return data != nullptr;
-		case kPlaying: return data && !paused;
-		default: return data && paused;
-	}
+	return data && !paused;
+}
+
+bool
+AnswersPaused(const MixerData* data, bool paused)
+{
+	return data && paused;
 }
 
 } // namespace
 
-#define KAV_MIXER_QUERY(Name, query) \
-	int Mixer::Name##Channel(int channel) const \
-	{ \
-		Guard guard(fLock); \
-		if (!fInitialized || channel < -1 || channel >= (int)fChannels.size()) { return -1; } \
-		if (channel >= 0) { return Answers(fChannels[channel].data, fChannels[channel].paused, query) ? 1 : 0; } \
-		int count = 0; \
-		for (const Channel& c : fChannels) { count += Answers(c.data, c.paused, query) ? 1 : 0; } \
-		return count; \
-	} \
-	int Mixer::Name##Source(unsigned source) const \
-	{ \
-		Guard guard(fLock); \
-		int channel = GetChannel(source); \
-		return channel < 0 ? -1 : Name##Channel(channel); \
-	}
+int
+Mixer::QueryChannel(int channel, ChannelAnswer answers) const
+{
+	Guard guard(fLock);
+	if (!fInitialized || channel < -1 || channel >= (int)fChannels.size()) { return -1; }
+	if (channel >= 0) { return answers(fChannels[channel].data, fChannels[channel].paused) ? 1 : 0; }
+	int count = 0;
+	for (const Channel& c : fChannels) { count += answers(c.data, c.paused) ? 1 : 0; }
+	return count;
+}
 
-KAV_MIXER_QUERY(IsActive, kActive)
-KAV_MIXER_QUERY(IsPlaying, kPlaying)
-KAV_MIXER_QUERY(IsPaused, kPaused)
+int
+Mixer::QuerySource(unsigned source, ChannelAnswer answers) const
+{
+	Guard guard(fLock);
+	int channel = GetChannel(source);
+	return channel < 0 ? -1 : QueryChannel(channel, answers);
+}
 
-#undef KAV_MIXER_QUERY
+int
+Mixer::IsActiveChannel(int channel) const
+{
+	return QueryChannel(channel, AnswersActive);
+}
+
+int
+Mixer::IsPlayingChannel(int channel) const
+{
+	return QueryChannel(channel, AnswersPlaying);
+}
+
+int
+Mixer::IsPausedChannel(int channel) const
+{
+	return QueryChannel(channel, AnswersPaused);
+}
+
+int
+Mixer::IsActiveSource(unsigned source) const
+{
+	return QuerySource(source, AnswersActive);
+}
+
+int
+Mixer::IsPlayingSource(unsigned source) const
+{
+	return QuerySource(source, AnswersPlaying);
+}
+
+int
+Mixer::IsPausedSource(unsigned source) const
+{
+	return QuerySource(source, AnswersPaused);
+}
 
 int
 Mixer::CountAllUsedChannels() const

@@ -249,6 +249,11 @@ class Mixer
 		float ChannelGain(int channel, float Channel::*gain) const;
 		bool SetGainLimit(int channel, float volume, float Channel::*limit, MMixerOutput::SourceValue sourceParameter);
 		int ForChannels(int channel, bool (Mixer::*action)(int));
+		// A channel's answer to a query from its data and pause flag.
+		typedef bool (*ChannelAnswer)(const MixerData* data, bool paused);
+		// The query of IsActiveChannel and its kin; QuerySource of the *Source ones.
+		int QueryChannel(int channel, ChannelAnswer answers) const;
+		int QuerySource(unsigned source, ChannelAnswer answers) const;
 
 	private:
 		mutable std::recursive_mutex fLock;

@@ -491,46 +491,222 @@ MixerPlayer::IsLiveSound(const MixerData* sound) const
 // ----------------------------------------------------------------------------
 // Forwarded calls
 
-#define KAV_PLAYER_FORWARD(Result, Name, Params, Call) \
-	Result MixerPlayer::Name Params \
-	{ \
-		InitializeMixer(); \
-		return fMixer.Call; \
-	}
+int
+MixerPlayer::PauseChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.PauseChannel(channel);
+}
 
-KAV_PLAYER_FORWARD(int, PauseChannel, (int channel), PauseChannel(channel))
-KAV_PLAYER_FORWARD(int, ResumeChannel, (int channel), ResumeChannel(channel))
-KAV_PLAYER_FORWARD(int, HaltChannel, (int channel), HaltChannel(channel))
-KAV_PLAYER_FORWARD(int, ReserveChannels, (int n), ReserveChannels(n))
-KAV_PLAYER_FORWARD(int, FindFreeChannel, (int start), FindFreeChannel(start))
-KAV_PLAYER_FORWARD(int64_t, GetTotalTime, (MixerData * sound), GetTotalTime(sound))
-KAV_PLAYER_FORWARD(bool, RewindData, (MixerData * sound), RewindData(sound))
-KAV_PLAYER_FORWARD(bool, SeekData, (MixerData * sound, int64_t ms), SeekData(sound, ms))
-KAV_PLAYER_FORWARD(int, SeekChannel, (int channel, int64_t ms), SeekChannel(channel, ms))
-KAV_PLAYER_FORWARD(int, RewindChannel, (int channel), RewindChannel(channel))
-KAV_PLAYER_FORWARD(int, IsActiveChannel, (int channel), IsActiveChannel(channel))
-KAV_PLAYER_FORWARD(int, IsActiveSource, (unsigned source), IsActiveSource(source))
-KAV_PLAYER_FORWARD(int, IsPlayingChannel, (int channel), IsPlayingChannel(channel))
-KAV_PLAYER_FORWARD(int, IsPlayingSource, (unsigned source), IsPlayingSource(source))
-KAV_PLAYER_FORWARD(int, IsPausedChannel, (int channel), IsPausedChannel(channel))
-KAV_PLAYER_FORWARD(int, IsPausedSource, (unsigned source), IsPausedSource(source))
-KAV_PLAYER_FORWARD(int, CountAllFreeChannels, (), CountAllFreeChannels())
-KAV_PLAYER_FORWARD(int, CountUnreservedFreeChannels, (), CountUnreservedFreeChannels())
-KAV_PLAYER_FORWARD(int, CountAllUsedChannels, (), CountAllUsedChannels())
-KAV_PLAYER_FORWARD(int, CountUnreservedUsedChannels, (), CountUnreservedUsedChannels())
-KAV_PLAYER_FORWARD(int, CountTotalChannels, (), GetTotalChannels())
-KAV_PLAYER_FORWARD(int, CountReservedChannels, (), ReserveChannels(-1))
-KAV_PLAYER_FORWARD(int, ExpireChannel, (int channel, int ms), ExpireChannel(channel, ms))
-KAV_PLAYER_FORWARD(int, FadeOutChannel, (int channel, int ticks), FadeOutChannel(channel, ticks))
-KAV_PLAYER_FORWARD(int, FadeChannel, (int channel, int ticks, float volume), FadeChannel(channel, ticks, volume))
-KAV_PLAYER_FORWARD(bool, SetVolumeChannel, (int channel, float volume), SetVolumeChannel(channel, volume))
-KAV_PLAYER_FORWARD(float, GetVolumeChannel, (int channel), GetVolumeChannel(channel))
-KAV_PLAYER_FORWARD(bool, SetMaxVolumeChannel, (int channel, float volume), SetMaxVolumeChannel(channel, volume))
-KAV_PLAYER_FORWARD(float, GetMaxVolumeChannel, (int channel), GetMaxVolumeChannel(channel))
-KAV_PLAYER_FORWARD(bool, SetMinVolumeChannel, (int channel, float volume), SetMinVolumeChannel(channel, volume))
-KAV_PLAYER_FORWARD(float, GetMinVolumeChannel, (int channel), GetMinVolumeChannel(channel))
+int
+MixerPlayer::ResumeChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.ResumeChannel(channel);
+}
 
-#undef KAV_PLAYER_FORWARD
+int
+MixerPlayer::HaltChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.HaltChannel(channel);
+}
+
+int
+MixerPlayer::ReserveChannels(int n)
+{
+	InitializeMixer();
+	return fMixer.ReserveChannels(n);
+}
+
+int
+MixerPlayer::FindFreeChannel(int start)
+{
+	InitializeMixer();
+	return fMixer.FindFreeChannel(start);
+}
+
+int64_t
+MixerPlayer::GetTotalTime(MixerData* sound)
+{
+	InitializeMixer();
+	return fMixer.GetTotalTime(sound);
+}
+
+bool
+MixerPlayer::RewindData(MixerData* sound)
+{
+	InitializeMixer();
+	return fMixer.RewindData(sound);
+}
+
+bool
+MixerPlayer::SeekData(MixerData* sound, int64_t ms)
+{
+	InitializeMixer();
+	return fMixer.SeekData(sound, ms);
+}
+
+int
+MixerPlayer::SeekChannel(int channel, int64_t ms)
+{
+	InitializeMixer();
+	return fMixer.SeekChannel(channel, ms);
+}
+
+int
+MixerPlayer::RewindChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.RewindChannel(channel);
+}
+
+int
+MixerPlayer::IsActiveChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.IsActiveChannel(channel);
+}
+
+int
+MixerPlayer::IsActiveSource(unsigned source)
+{
+	InitializeMixer();
+	return fMixer.IsActiveSource(source);
+}
+
+int
+MixerPlayer::IsPlayingChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.IsPlayingChannel(channel);
+}
+
+int
+MixerPlayer::IsPlayingSource(unsigned source)
+{
+	InitializeMixer();
+	return fMixer.IsPlayingSource(source);
+}
+
+int
+MixerPlayer::IsPausedChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.IsPausedChannel(channel);
+}
+
+int
+MixerPlayer::IsPausedSource(unsigned source)
+{
+	InitializeMixer();
+	return fMixer.IsPausedSource(source);
+}
+
+int
+MixerPlayer::CountAllFreeChannels()
+{
+	InitializeMixer();
+	return fMixer.CountAllFreeChannels();
+}
+
+int
+MixerPlayer::CountUnreservedFreeChannels()
+{
+	InitializeMixer();
+	return fMixer.CountUnreservedFreeChannels();
+}
+
+int
+MixerPlayer::CountAllUsedChannels()
+{
+	InitializeMixer();
+	return fMixer.CountAllUsedChannels();
+}
+
+int
+MixerPlayer::CountUnreservedUsedChannels()
+{
+	InitializeMixer();
+	return fMixer.CountUnreservedUsedChannels();
+}
+
+int
+MixerPlayer::CountTotalChannels()
+{
+	InitializeMixer();
+	return fMixer.GetTotalChannels();
+}
+
+int
+MixerPlayer::CountReservedChannels()
+{
+	InitializeMixer();
+	return fMixer.ReserveChannels(-1);
+}
+
+int
+MixerPlayer::ExpireChannel(int channel, int ms)
+{
+	InitializeMixer();
+	return fMixer.ExpireChannel(channel, ms);
+}
+
+int
+MixerPlayer::FadeOutChannel(int channel, int ticks)
+{
+	InitializeMixer();
+	return fMixer.FadeOutChannel(channel, ticks);
+}
+
+int
+MixerPlayer::FadeChannel(int channel, int ticks, float volume)
+{
+	InitializeMixer();
+	return fMixer.FadeChannel(channel, ticks, volume);
+}
+
+bool
+MixerPlayer::SetVolumeChannel(int channel, float volume)
+{
+	InitializeMixer();
+	return fMixer.SetVolumeChannel(channel, volume);
+}
+
+float
+MixerPlayer::GetVolumeChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.GetVolumeChannel(channel);
+}
+
+bool
+MixerPlayer::SetMaxVolumeChannel(int channel, float volume)
+{
+	InitializeMixer();
+	return fMixer.SetMaxVolumeChannel(channel, volume);
+}
+
+float
+MixerPlayer::GetMaxVolumeChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.GetMaxVolumeChannel(channel);
+}
+
+bool
+MixerPlayer::SetMinVolumeChannel(int channel, float volume)
+{
+	InitializeMixer();
+	return fMixer.SetMinVolumeChannel(channel, volume);
+}
+
+float
+MixerPlayer::GetMinVolumeChannel(int channel)
+{
+	InitializeMixer();
+	return fMixer.GetMinVolumeChannel(channel);
+}
 
 unsigned
 MixerPlayer::GetSourceFromChannel(int channel)

@@ -1,7 +1,7 @@
 #include "Kav_SoundDecoder.h"
 
 #include "Kav_File.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 
 #include <sndfile.h>
 #include <string.h>
@@ -78,7 +78,7 @@ SoundDecoder::Open(const char* path)
 	{
 		return nullptr;
 	}
-	FILE* file = PathKind::IsRegularFile(path) ? Kav_fopen(path, "rb") : nullptr;
+	FILE* file = RegularFile::OpenStream(path);
 	if (!file)
 	{
 		return nullptr;

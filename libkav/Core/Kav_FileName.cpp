@@ -42,6 +42,24 @@ IsSkipped(const char* component, size_t length)
 } // namespace
 
 bool
+FileName::HoldsNul(const char* name, size_t length)
+{
+	return name && memchr(name, '\0', length) != nullptr;
+}
+
+std::string
+FileName::Printable(const char* name, size_t length)
+{
+	std::string result;
+	for (size_t i = 0; name && i < length; ++i)
+	{
+		if (name[i] == '\0') { result += "\\0"; }
+		else { result += name[i]; }
+	}
+	return result;
+}
+
+bool
 FileName::LeavesBase(const char* name)
 {
 	if (!name) { return false; }

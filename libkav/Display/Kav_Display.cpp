@@ -68,6 +68,7 @@ Display::Display(MDisplayOwner& owner) :
 Display::~Display()
 {
 	ReleaseImageSuffixTable();
+	fTextureFactory->DeleteCanvasObjects();
 	fTextureFactory->ReleaseByType(TextureFactory::kAllTypes);
 	if (fSurface)
 	{

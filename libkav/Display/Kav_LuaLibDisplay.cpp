@@ -215,7 +215,7 @@ NewImagePaint(lua_State* L, Display& display, int index)
 	lua_getfield(L, index, "baseDir");
 	const char* filename = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
 	BitmapPaint* paint = nullptr;
-	if (filename)
+	if (filename && !LuaDirectory::RefusesFileNameAt(L, "image paint", -2))
 	{
 		int baseDir = LuaDirectory::ToDirectory(L, -1);
 		paint = BitmapPaint::NewBitmap(display, filename, baseDir, TextureFactory::kSuffixVariantFlag);

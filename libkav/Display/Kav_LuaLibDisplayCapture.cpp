@@ -289,6 +289,7 @@ LuaLibDisplay::captureScreen(lua_State* L)
 struct SaveOptions
 {
 		const char* filename = nullptr;
+		size_t filenameLength = 0;
 		int directory = MPlatform::DocumentsDirectory;
 		bool crop = true;
 		bool hasBackground = false;
@@ -306,7 +307,7 @@ ReadSaveTable(lua_State* L, SaveOptions& options)
 	{
 		luaL_argerror(L, 2, lua_pushfstring(L, "'filename' must be a string, got %s", luaL_typename(L, -1)));
 	}
-	options.filename = lua_tostring(L, -1);
+	options.filename = lua_tolstring(L, -1, &options.filenameLength);
 
 	lua_getfield(L, 2, "baseDir");
 	options.directory = LuaDirectory::ToDirectoryOrDefault(L, -1, MPlatform::DocumentsDirectory);
@@ -357,14 +358,14 @@ LuaLibDisplay::save(lua_State* L)
 	}
 	else
 	{
-		options.filename = luaL_checkstring(L, 2);
+		options.filename = luaL_checklstring(L, 2, &options.filenameLength);
 		options.directory = LuaDirectory::ToDirectoryOrDefault(L, 3, MPlatform::DocumentsDirectory);
 	}
 	if (!LuaDirectory::IsWritableDirectory(options.directory))
 	{
 		options.directory = MPlatform::DocumentsDirectory;
 	}
-	if (LuaDirectory::RefusesFileName(L, "display.save()", options.filename))
+	if (LuaDirectory::RefusesFileName(L, "display.save()", options.filename, options.filenameLength))
 	{
 		return 0;
 	}
@@ -400,7 +401,7 @@ LuaLibDisplay::colorSample(lua_State* L)
 	{
 		return luaL_argerror(L, 3, lua_pushfstring(L, "ERROR: display.colorSample() requires a function, or an object able to respond to %s", "colorSample"));
 	}
-	LuaResource listener(LuaContext::GetContext(L)->GetHandle(), 3);
+	LuaResource listener(L, 3);
 
 	// Off the screen nothing is captured and the colour stays transparent black.
 	uint8_t color[4] = { 0, 0, 0, 0 };

@@ -168,6 +168,10 @@ LuaLibDisplay::newImage(lua_State* L)
 			i, TypeName(L, i));
 		return 0;
 	}
+	if (LuaDirectory::RefusesFileNameAt(L, "display.newImage()", i))
+	{
+		return 0;
+	}
 	const char* filename = lua_tostring(L, i);
 	int next = i + 1;
 	int baseDirectory = ReadDirectory(L, next);
@@ -205,6 +209,10 @@ LuaLibDisplay::newImageRect(lua_State* L)
 	{
 		OrvaneLuaError(L, "display.newImageRect() bad argument #%d: filename or image sheet expected, but got %s",
 			i, TypeName(L, i));
+		return 0;
+	}
+	if (LuaDirectory::RefusesFileNameAt(L, "display.newImageRect()", i))
+	{
 		return 0;
 	}
 	const char* filename = lua_tostring(L, i);

@@ -3,6 +3,7 @@
 #include "Kav_Display.h"
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
+#include "Kav_LuaDirectory.h"
 #include "Kav_MEventSink.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PlatformFont.h"
@@ -76,7 +77,9 @@ LuaLibFont::CreateFont(lua_State* L, const MPlatform& platform, int index, float
 	{
 		size = StandardSize(L, platform);
 	}
-	if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER)
+	// A refused name gets the system font, as an unknown one does.
+	bool isName = lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER;
+	if (isName && !LuaDirectory::RefusesNulAt(L, nullptr, index))
 	{
 		PlatformFont* font = platform.CreateFont(lua_tostring(L, index), size);
 		if (font)

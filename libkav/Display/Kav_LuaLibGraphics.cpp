@@ -34,7 +34,7 @@
 namespace Kav
 {
 
-static const char kPublisherId[] = "org.orvane";
+static const char kPublisherId[] = ORVANE_PUBLISHER_ID;
 
 static Display&
 DisplayOf(lua_State* L)
@@ -108,7 +108,7 @@ int
 LuaLibGraphics::newMask(lua_State* L)
 {
 	const char* filename = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
-	if (!filename)
+	if (!filename || LuaDirectory::RefusesFileNameAt(L, "graphics.newMask()", 1))
 	{
 		return 0;
 	}
@@ -217,6 +217,10 @@ LuaLibGraphics::newOutline(lua_State* L)
 	Display& display = DisplayOf(L);
 	if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER)
 	{
+		if (LuaDirectory::RefusesFileNameAt(L, "graphics.newOutline()", 2))
+		{
+			return 0;
+		}
 		int baseDirectory = lua_type(L, 3) == LUA_TLIGHTUSERDATA ? LuaDirectory::ToDirectory(L, 3) : MPlatform::ResourceDirectory;
 		std::unique_ptr<BitmapPaint> paint(BitmapPaint::NewBitmap(display, lua_tostring(L, 2), baseDirectory,
 			TextureFactory::kSuffixVariantFlag));
@@ -256,6 +260,10 @@ LuaLibGraphics::newImageSheet(lua_State* L)
 	{
 		luaL_argerror(L, 1, "string (filename) expected");
 	}
+	if (LuaDirectory::RefusesFileNameAt(L, "graphics.newImageSheet()", 1))
+	{
+		return 0;
+	}
 	const char* filename = lua_tostring(L, 1);
 	int options = 2;
 	int baseDirectory = MPlatform::ResourceDirectory;
@@ -285,6 +293,7 @@ static int
 NewImageTexture(lua_State* L, Display& display, int params)
 {
 	lua_getfield(L, params, "filename");
+	int nameIndex = lua_gettop(L);
 	const char* filename = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
 	lua_getfield(L, params, "baseDir");
 	int baseDirectory = LuaDirectory::ToDirectory(L, -1);
@@ -293,6 +302,10 @@ NewImageTexture(lua_State* L, Display& display, int params)
 	if (!filename)
 	{
 		OrvaneLuaError(L, "display.newTexture() requires a valid filename");
+		return 0;
+	}
+	if (LuaDirectory::RefusesFileNameAt(L, "graphics.newTexture()", nameIndex))
+	{
 		return 0;
 	}
 	TextureFactory& factory = display.GetTextureFactory();

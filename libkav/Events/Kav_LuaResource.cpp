@@ -7,12 +7,20 @@
 namespace Kav
 {
 
-LuaResource::LuaResource(const LuaStateHandle& handle, int index) :
-	fHandle(handle),
+static LuaStateHandle
+HandleOf(lua_State* L)
+{
+	LuaContext* context = L ? LuaContext::GetContext(L) : nullptr;
+	return context ? context->GetHandle() : LuaStateHandle();
+}
+
+// The registry is shared by every thread of the state: the reference taken
+// on a coroutine is dispatched later on the main state.
+LuaResource::LuaResource(lua_State* L, int index) :
+	fHandle(HandleOf(L)),
 	fRef(LUA_NOREF)
 {
-	lua_State* L = fHandle.GetLuaState();
-	if (L && LUA_NOREF != index)
+	if (fHandle.IsValid() && LUA_NOREF != index)
 	{
 		lua_pushvalue(L, index);
 		fRef = luaL_ref(L, LUA_REGISTRYINDEX);

@@ -17,8 +17,10 @@ class MEvent;
 class LuaResource
 {
 	public:
-		// References a copy of the value at index; index -2 (LUA_NOREF) holds nothing.
-		LuaResource(const LuaStateHandle& handle, int index);
+		// References a copy of the value at index of L, the calling state (a
+		// coroutine's arguments are on its own stack); the handle is that of
+		// L's context. Index -2 (LUA_NOREF) holds nothing.
+		LuaResource(lua_State* L, int index);
 		virtual ~LuaResource();
 
 		LuaResource(const LuaResource&) = delete;

@@ -28,9 +28,10 @@ class PlatformNotifier
 		virtual void InvokeListener(const char* name, const MEvent& event);
 
 	public:
-		// Replaces the listener with the function or table at index; any other
-		// value leaves none.
-		void SetListener(int index);
+		// Replaces the listener with the function or table at index of L, the
+		// calling state (a coroutine's arguments are on its own stack, not the
+		// main one); any other value leaves none.
+		void SetListener(lua_State* L, int index);
 		void SetListenerReference(int ref);
 		void ReleaseListener();
 		bool HasListener() const { return kNoListener != fListenerRef; }

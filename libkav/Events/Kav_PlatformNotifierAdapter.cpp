@@ -11,13 +11,14 @@
 namespace Kav
 {
 
+// The registry is shared by every thread of the state, so a reference taken
+// on a coroutine is called later on the main state.
 void
-PlatformNotifier::SetListener(int index)
+PlatformNotifier::SetListener(lua_State* L, int index)
 {
 	ReleaseListener();
 
-	lua_State* L = GetLuaState();
-	if (!L)
+	if (!L || !GetLuaState())
 	{
 		return;
 	}

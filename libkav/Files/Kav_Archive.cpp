@@ -3,7 +3,7 @@
 #include "Kav_ArchiveReader.h"
 #include "Kav_ArchiveWriter.h"
 #include "Kav_File.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_String.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ class Mapping
 			fLength(0),
 			fOpened(false)
 		{
-			int fd = PathKind::IsRegularFile(path) ? Kav_OpenFileDescriptor(path, O_RDONLY) : Kav_InvalidFileDescriptor();
+			int fd = RegularFile::Open(path);
 			if (Kav_InvalidFileDescriptor() == fd)
 			{
 				if (report) { fprintf(stderr, "kob: cannot open archive '%s'\n", path); }
@@ -283,19 +283,14 @@ InspectInput(const std::string& path, Input& input)
 		fprintf(stderr, "kob: cannot stat file '%s'\n", path.c_str());
 		return false;
 	}
-	if (!S_ISREG(info.st_mode))
-	{
-		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", path.c_str(),
-			strerror(S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
-		return false;
-	}
-	FILE* file = fopen(path.c_str(), "rb");
-	if (!file)
+	int fd = RegularFile::Open(path.c_str());
+	if (fd < 0 || 0 != fstat(fd, &info))
 	{
 		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", path.c_str(), strerror(errno));
+		if (fd >= 0) { Kav_CloseFileDescriptor(fd); }
 		return false;
 	}
-	fclose(file);
+	Kav_CloseFileDescriptor(fd);
 	if ((uint64_t)info.st_size > UINT32_MAX - 15)
 	{
 		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", path.c_str(), strerror(EFBIG));

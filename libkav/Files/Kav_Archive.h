@@ -40,7 +40,8 @@ class Archive
 		int DoResource(lua_State* L, const char* name, int narg) const;
 
 		// The package searcher: module "a.b" is the resource "a.b.lu" of the
-		// archive that is the loader's upvalue (none: nothing to search).
+		// archive that is the loader's upvalue (none: nothing to search). A
+		// module name holding a NUL names no resource.
 		static int LuaLoader(lua_State* L);
 
 		// The searcher's work on this archive: pushes the chunk or the message

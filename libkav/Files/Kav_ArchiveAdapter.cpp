@@ -93,6 +93,12 @@ Archive::LuaLoader(lua_State* L)
 		// Nothing to search: require adds the module name itself to its message.
 		return 1;
 	}
+	if (!luaL_isfilename(L, 1))
+	{
+		// The resource name would end at the NUL: another module's.
+		lua_pushliteral(L, "\n\tno resource in the archive: the module name holds a NUL character");
+		return 1;
+	}
 	return archive->SearchModule(L, module);
 }
 

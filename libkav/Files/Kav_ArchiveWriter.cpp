@@ -1,6 +1,7 @@
 #include "Kav_ArchiveWriter.h"
 
 #include "Kav_ArchiveReader.h"
+#include "Kav_RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -79,7 +80,7 @@ ArchiveWriter::WriteString(const char* text, uint32_t n)
 size_t
 ArchiveWriter::Serialize(const char* filePath)
 {
-	FILE* input = fopen(filePath, "rb");
+	FILE* input = RegularFile::OpenStream(filePath);
 	if (!input)
 	{
 		fprintf(stderr, "kob: cannot serialize file '%s' (%s)\n", filePath, strerror(errno));

@@ -1,7 +1,7 @@
 #include "Kav_File.h"
 
 #include "Kav_Log.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_String.h"
 
 #include <dirent.h>
@@ -50,7 +50,7 @@ Kav_SyncMappedFile(void* address, size_t length)
 bool
 Kav_CopyFile(const char* source, const char* destination)
 {
-	FILE* in = Kav::PathKind::IsRegularFile(source) ? fopen(source, "rb") : NULL;
+	FILE* in = Kav::RegularFile::OpenStream(source);
 	if (!in)
 	{
 		Kav_Log("Kav_CopyFile: failed to open '%s' for reading\n", source);

@@ -1,6 +1,7 @@
 #include "Kav_PlatformInputDevice.h"
 
 #include "Kav_Lua.h"
+#include "Kav_LuaContext.h"
 
 #include "lua.h"
 #include "lauxlib.h"
@@ -19,6 +20,16 @@ PlatformInputDevice**
 UserdataAt(lua_State* L, int index)
 {
 	return static_cast<PlatformInputDevice**>(luaL_checkudata(L, index, PlatformInputDevice::kMetatableName));
+}
+
+// The device's userdata belongs to the whole Lua state, whichever coroutine
+// first pushed it: it is kept by the main thread, which lives as long as the
+// state (a coroutine kept here could be collected before the device goes).
+lua_State*
+OwningState(lua_State* L)
+{
+	LuaContext* context = LuaContext::GetContext(L);
+	return context ? context->L() : L;
 }
 
 } // namespace
@@ -45,7 +56,8 @@ PlatformInputDevice::PushValue(lua_State* L) const
 void
 PlatformInputDevice::PushTo(lua_State* L)
 {
-	if (fLuaRef != kNoRef && fLuaState == L)
+	lua_State* owner = OwningState(L);
+	if (fLuaRef != kNoRef && fLuaState == owner)
 	{
 		lua_rawgeti(L, LUA_REGISTRYINDEX, fLuaRef);
 		return;
@@ -67,7 +79,7 @@ PlatformInputDevice::PushTo(lua_State* L)
 
 	lua_pushvalue(L, -1);
 	fLuaRef = luaL_ref(L, LUA_REGISTRYINDEX);
-	fLuaState = L;
+	fLuaState = owner;
 }
 
 int
@@ -168,7 +180,7 @@ int
 PlatformInputDevice::Finalize(lua_State* L)
 {
 	auto* device = static_cast<PlatformInputDevice*>(Lua::ReleaseUserdata(L, 1, kMetatableName));
-	if (device && device->fLuaState == L)
+	if (device && device->fLuaState == OwningState(L))
 	{
 		// Also when a game calls __gc itself: the next push makes a new userdata.
 		luaL_unref(L, LUA_REGISTRYINDEX, device->fLuaRef);

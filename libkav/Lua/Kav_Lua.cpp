@@ -44,7 +44,8 @@ ReportAndPopError(lua_State* L, int status)
 // SIGINT interrupts the Lua call in progress. Calls nest (a listener calls
 // native code that calls Lua again), so the outermost call installs the
 // handler and restores whatever action was there before, and each call
-// restores the state its caller was running.
+// restores the state its caller was running. A host that handles SIGINT
+// itself switches this off (sIsEnabled) before any call.
 class InterruptScope
 {
 	public:
@@ -52,7 +53,7 @@ class InterruptScope
 			fPreviousState(sState)
 		{
 			sState = L;
-			if (0 == sDepth++)
+			if (0 == sDepth++ && sIsEnabled)
 			{
 				struct sigaction action;
 				memset(&action, 0, sizeof(action));
@@ -64,12 +65,14 @@ class InterruptScope
 
 		~InterruptScope()
 		{
-			if (0 == --sDepth)
+			if (0 == --sDepth && sIsEnabled)
 			{
 				sigaction(SIGINT, &sPreviousAction, NULL);
 			}
 			sState = fPreviousState;
 		}
+
+		static bool sIsEnabled;
 
 	private:
 		static void OnHook(lua_State* L, lua_Debug*)
@@ -93,6 +96,7 @@ class InterruptScope
 		static struct sigaction sPreviousAction;
 };
 
+bool InterruptScope::sIsEnabled = true;
 lua_State* volatile InterruptScope::sState = NULL;
 int InterruptScope::sDepth = 0;
 struct sigaction InterruptScope::sPreviousAction;
@@ -626,6 +630,12 @@ Lua::AddOrvaneViewListener(lua_State* L, lua_CFunction listener, void* userdata)
 
 // ----------------------------------------------------------------------------
 
+void
+Lua::SetCallInterrupts(bool enabled)
+{
+	InterruptScope::sIsEnabled = enabled;
+}
+
 int
 Lua::DoCall(lua_State* L, int nargs, int nresults)
 {
@@ -1063,6 +1073,13 @@ Kav_LuaPathForFileArgs(lua_State* L, const Kav::MPlatform& platform, int index, 
 		directory = Kav_LuaIndexForConstant(Kav::LuaDirectory::DirectoryConstantBase(), lua_touserdata(L, next),
 			Kav::LuaDirectory::kNumDirectories, Kav::MPlatform::ResourceDirectory);
 		++next;
+	}
+	// The platform refuses names that leave their directory; a NUL it would
+	// never see.
+	if (Kav::LuaDirectory::RefusesNulAt(L, nullptr, index))
+	{
+		result.Set(nullptr);
+		return next;
 	}
 	platform.PathForFile(filename, directory, 0, result);
 	return next;

@@ -70,6 +70,10 @@ class Lua
 		// Calls and chunks. Errors never escape: callers see a status and
 		// nothing of the error on the stack.
 		static int DoCall(lua_State* L, int nargs, int nresults);
+		// Whether DoCall takes SIGINT while it runs, to interrupt its call (on
+		// by default). A host that ends its run on SIGINT and stops Lua code
+		// that will not end (LuaInterrupt) turns it off before any call.
+		static void SetCallInterrupts(bool enabled);
 		static int DoBuffer(lua_State* L, lua_CFunction loader, lua_CFunction pusher);
 		static int DoFile(lua_State* L, const char* path, int nargs, bool clearStack);
 		static bool PushModule(lua_State* L, const char* name);

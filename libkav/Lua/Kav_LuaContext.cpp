@@ -4,9 +4,11 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaBaseLib.h"
 #include "Kav_LuaChunkLoaders.h"
+#include "Kav_LuaInterrupt.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
 #include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_SmallBlockCache.h"
 #include "Kav_String.h"
 
@@ -334,6 +336,9 @@ LuaContext::GetErrorName(int status)
 int
 LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 {
+	// Code stopped on request is reported once; the run then ends as it was
+	// asked to end, not as a trapped error would end it.
+	bool isStopped = LuaInterrupt::EndStop();
 	int messageIndex = lua_gettop(L);
 	if (!lua_isstring(L, messageIndex))
 	{
@@ -393,7 +398,7 @@ LuaContext::HandleError(lua_State* L, const char* errorName, bool dispatchEvent)
 			record->fPlatform->RuntimeErrorNotification(errorName, message, traceback);
 		}
 	}
-	if (record->fOwner && record->fOwner->ExitsOnError())
+	if (!isStopped && record->fOwner && record->fOwner->ExitsOnError())
 	{
 		ExitOnError(L);
 	}
@@ -415,6 +420,17 @@ LuaContext::GetDefaultErrorHandler()
 int
 LuaContext::OnPanic(lua_State* L)
 {
+	return 0;
+}
+
+// A finalizer's error reaches us here, in the middle of whatever collection
+// step ran it: it is only logged, since unwinding from there could leave the
+// engine's own code half done and no listener can be safely called there.
+int
+LuaContext::OnFinalizerError(lua_State* L)
+{
+	const char* message = lua_tostring(L, -1);
+	Kav_Log("ERROR: Runtime error in a finalizer (__gc): %s\n", message ? message : "(error object is not a string)");
 	return 0;
 }
 
@@ -454,7 +470,7 @@ LuaContext::HandleErrorAndExit(lua_State* L)
 bool
 LuaContext::IsCompiledLuaFile(const char* path)
 {
-	FILE* file = PathKind::IsRegularFile(path) ? fopen(path, "rb") : NULL;
+	FILE* file = RegularFile::OpenStream(path);
 	if (!file)
 	{
 		return false;
@@ -491,6 +507,7 @@ LuaContext::Initialize(MPlatform& platform, MLuaContextOwner* owner)
 {
 	lua_State* L = fL;
 	lua_atpanic(L, &OnPanic);
+	lua_atgcerror(L, &OnFinalizerError);
 	SetPackagePaths(L, platform);
 
 	{

@@ -86,6 +86,7 @@ class LuaContext
 		static int OnError(lua_State* L);
 		static lua_CFunction GetDefaultErrorHandler();
 		static int OnPanic(lua_State* L);
+		static int OnFinalizerError(lua_State* L);
 		static bool DispatchUnhandledError(lua_State* L, const char* message, const char* stackTrace);
 		static int HandleErrorAndExit(lua_State* L);
 		static bool IsCompiledLuaFile(const char* path);

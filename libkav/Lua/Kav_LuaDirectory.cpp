@@ -11,6 +11,7 @@
 #include "lauxlib.h"
 
 #include <string.h>
+#include <string>
 
 namespace Kav
 {
@@ -67,22 +68,74 @@ LuaDirectory::IsWritableDirectory(int directory)
 		|| MPlatform::ApplicationSupportDirectory == directory;
 }
 
-bool
-LuaDirectory::RefusesFileName(lua_State* L, const char* function, const char* filename)
+// Without a given name, the running function's own (as Lua called it).
+static const char*
+FunctionName(lua_State* L, const char* function)
 {
-	if (!FileName::LeavesBase(filename))
-	{
-		return false;
-	}
-
-	// Without a given name, the running function's own (as Lua called it).
 	lua_Debug info;
 	if (!function && lua_getstack(L, 0, &info) && lua_getinfo(L, "n", &info) && info.name)
 	{
 		function = info.name;
 	}
-	OrvaneLuaWarning(L, "%s: the file name '%s' leads out of its base directory", function ? function : "file", filename);
+	return function ? function : "file";
+}
+
+static bool
+RefusesNul(lua_State* L, const char* function, const char* filename, size_t length)
+{
+	if (!FileName::HoldsNul(filename, length))
+	{
+		return false;
+	}
+	std::string shown = FileName::Printable(filename, length);
+	OrvaneLuaWarning(L, "%s: the file name '%s' holds a NUL character", FunctionName(L, function), shown.c_str());
 	return true;
+}
+
+// The string or number at index with its length; null for other values.
+static const char*
+NameAt(lua_State* L, int index, size_t& length)
+{
+	length = 0;
+	int type = lua_type(L, index);
+	return type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tolstring(L, index, &length) : nullptr;
+}
+
+bool
+LuaDirectory::RefusesFileName(lua_State* L, const char* function, const char* filename, size_t length)
+{
+	if (RefusesNul(L, function, filename, length))
+	{
+		return true;
+	}
+	if (FileName::LeavesBase(filename))
+	{
+		OrvaneLuaWarning(L, "%s: the file name '%s' leads out of its base directory", FunctionName(L, function), filename);
+		return true;
+	}
+	return false;
+}
+
+bool
+LuaDirectory::RefusesFileName(lua_State* L, const char* function, const char* filename)
+{
+	return RefusesFileName(L, function, filename, filename ? strlen(filename) : 0);
+}
+
+bool
+LuaDirectory::RefusesFileNameAt(lua_State* L, const char* function, int index)
+{
+	size_t length = 0;
+	const char* filename = NameAt(L, index, length);
+	return RefusesFileName(L, function, filename, length);
+}
+
+bool
+LuaDirectory::RefusesNulAt(lua_State* L, const char* function, int index)
+{
+	size_t length = 0;
+	const char* path = NameAt(L, index, length);
+	return RefusesNul(L, function, path, length);
 }
 
 bool
@@ -119,8 +172,7 @@ LuaDirectory::PushPathForTable(lua_State* L, int index, bool* isImage, const cha
 	int count = 0;
 	if (lua_isstring(L, top + 1) && lua_type(L, top + 2) == LUA_TLIGHTUSERDATA)
 	{
-		const char* filename = lua_tostring(L, top + 1);
-		count = PushPath(L, function, filename, ToDirectory(L, top + 2), MPlatform::kDefaultPathFlags);
+		count = PushPath(L, function, top + 1, ToDirectory(L, top + 2), MPlatform::kDefaultPathFlags);
 	}
 
 	// Keep only the path.
@@ -130,16 +182,21 @@ LuaDirectory::PushPathForTable(lua_State* L, int index, bool* isImage, const cha
 }
 
 int
-LuaDirectory::PushPath(lua_State* L, const char* function, const char* filename, int directory, unsigned int flags)
+LuaDirectory::PushPath(lua_State* L, const char* function, int nameIndex, int directory, unsigned int flags)
 {
-	if (filename && strlen(filename) >= kMaxFilenameLength)
+	size_t length = 0;
+	const char* filename = lua_isstring(L, nameIndex) ? lua_tolstring(L, nameIndex, &length) : nullptr;
+	if (filename && length >= kMaxFilenameLength)
 	{
 		return 0;
 	}
 
 	MPlatform& platform = PlatformFor(L);
 	String path(platform.GetAllocator());
-	PathForFile(L, function, filename, directory, flags, path);
+	if (!RefusesFileName(L, function, filename, length))
+	{
+		PathForFile(L, function, filename, directory, flags, path);
+	}
 	if (path.IsEmpty())
 	{
 		lua_pushnil(L);
@@ -154,6 +211,7 @@ LuaDirectory::PushPath(lua_State* L, const char* function, const char* filename,
 void
 LuaDirectory::ResolvePathArguments(lua_State* L, int& index, String& result, bool& isRemote)
 {
+	int nameIndex = index;
 	const char* name = lua_tostring(L, index);
 	++index;
 	isRemote = false;
@@ -170,6 +228,11 @@ LuaDirectory::ResolvePathArguments(lua_State* L, int& index, String& result, boo
 		}
 		directory = Kav_LuaIndexForConstant(DirectoryConstantBase(), value,
 			kNumDirectories, MPlatform::ResourceDirectory);
+	}
+	if (RefusesFileNameAt(L, nullptr, nameIndex))
+	{
+		result.Set(nullptr);
+		return;
 	}
 	PathForFile(L, nullptr, name, directory, MPlatform::kDefaultPathFlags, result);
 }

@@ -32,13 +32,13 @@ LuaUserdataProxy::New(lua_State* L, void* object)
 LuaUserdataProxy*
 LuaUserdataProxy::ToProxy(lua_State* L, int index)
 {
-	return static_cast<LuaUserdataProxy*>(Lua::ToUserdata(L, index));
+	return static_cast<LuaUserdataProxy*>(Lua::ToUserdataOf(L, index, kProxyMetatableName));
 }
 
 LuaUserdataProxy*
 LuaUserdataProxy::CheckProxy(lua_State* L, int index)
 {
-	return static_cast<LuaUserdataProxy*>(Lua::ToUserdataOf(L, index, kProxyMetatableName));
+	return ToProxy(L, index);
 }
 
 void

@@ -16,10 +16,11 @@ class LuaUserdataProxy
 		// Creates a proxy with its userdata referenced in the registry; nothing
 		// stays on the stack. The owner sets the adapter next.
 		static LuaUserdataProxy* New(lua_State* L, void* object);
-		// The proxy held by the userdata at index (no metatable check), null
-		// for any other value.
+		// The proxy held by the userdata at index when a proxy made it (its
+		// metatable is the proxies'), null for any other value: another kind
+		// of userdata is never read as a proxy.
 		static LuaUserdataProxy* ToProxy(lua_State* L, int index);
-		// The same, but only for a userdata made by a proxy; null otherwise.
+		// The same.
 		static LuaUserdataProxy* CheckProxy(lua_State* L, int index);
 		static void Initialize(lua_State* L);
 

@@ -48,10 +48,9 @@ LuaUserdataWrapper::~LuaUserdataWrapper()
 }
 
 bool
-LuaUserdataWrapper::Push() const
+LuaUserdataWrapper::Push(lua_State* L) const
 {
-	lua_State* L = fHandle.GetLuaState();
-	if (!L)
+	if (!L || !fHandle.IsValid())
 	{
 		return false;
 	}

@@ -21,9 +21,10 @@ class LuaUserdataWrapper
 		LuaUserdataWrapper& operator=(const LuaUserdataWrapper&) = delete;
 
 	public:
-		// Pushes the userdata (nil once Lua has collected it); false, with
-		// nothing pushed, when the state is gone.
-		bool Push() const;
+		// Pushes the userdata on L, the calling state (a coroutine has its own
+		// stack), nil once Lua has collected it; false, with nothing pushed,
+		// when the state is gone.
+		bool Push(lua_State* L) const;
 
 		void* GetObject() const { return fObject; }
 		void SetObject(void* object) { fObject = object; }

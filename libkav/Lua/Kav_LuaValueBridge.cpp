@@ -1,12 +1,10 @@
 #include "Kav_LuaValueBridge.h"
 
 #include "Kav_LuaDirectory.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 
 #include "lua.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Kav
@@ -33,11 +31,12 @@ BridgeValue* ToValueAtDepth(lua_State* L, int index, int depth);
 BridgeValue*
 ReadFile(const std::string& path)
 {
-	if (!PathKind::IsRegularFile(path.c_str())) { return nullptr; }
-	std::ifstream file(path.c_str(), std::ios::binary);
+	FILE* file = RegularFile::OpenStream(path.c_str());
 	if (!file) { return nullptr; }
 	BridgeValue* value = new BridgeValue(BridgeValue::kData);
-	value->text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+	char buffer[8192];
+	for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;) { value->text.append(buffer, n); }
+	fclose(file);
 	return value;
 }
 

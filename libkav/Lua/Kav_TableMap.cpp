@@ -1,3 +1,19 @@
+// A hash map kept in a Lua table, for C++ code that wants Lua's key rules.
+//
+// State kept across calls, per map: a record of the Lua state the table
+// lives in, the allocation function the record (and a state of the map's
+// own) was made with, and the registry reference of the table. A map made
+// with its own state owns that state; a sharing map (NewSharing, NewOnState)
+// owns only its table. Owner: whoever made the map, through Close (which
+// closes the state, ending every map on it) or ReleaseSharing (which frees
+// one table). An iterator keeps the map, the table's reference and a copy of
+// its current key, and owns nothing.
+//
+// Between calls: the table is reachable from the registry through tableRef
+// for as long as the record exists, so strings it hands back (interned keys,
+// string values) stay valid while their entry stays in the map; the state's
+// stack is back at the height each call found it.
+
 #include "Kav_TableMap.h"
 
 #include "lauxlib.h"

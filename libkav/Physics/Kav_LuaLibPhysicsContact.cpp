@@ -161,14 +161,14 @@ LuaLibPhysicsContact::Loan::PushValue(lua_State* L) const
 		// The registry holds the userdata for the whole dispatch: the weak
 		// table alone would let Lua collect it between two offers.
 		auto* wrapper = new LuaUserdataWrapper(context->GetHandle(), fContact, kMetatable);
-		if (!wrapper->Push())
+		if (!wrapper->Push(L))
 		{
 			delete wrapper;
 			lua_pushnil(L);
 			return;
 		}
 		fL = context->L();
-		fRef = luaL_ref(fL, LUA_REGISTRYINDEX);
+		fRef = luaL_ref(L, LUA_REGISTRYINDEX);
 	}
 	lua_rawgeti(L, LUA_REGISTRYINDEX, fRef);
 }

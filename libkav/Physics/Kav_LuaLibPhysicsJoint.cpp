@@ -295,7 +295,7 @@ int
 PushJointOf(lua_State* L, b2Joint* joint)
 {
 	auto* wrapper = reinterpret_cast<LuaUserdataWrapper*>(joint->GetUserData().pointer);
-	if (!wrapper || wrapper == LuaUserdataWrapper::GetReleasedMarker() || !wrapper->Push())
+	if (!wrapper || wrapper == LuaUserdataWrapper::GetReleasedMarker() || !wrapper->Push(L))
 	{
 		lua_pushnil(L);
 	}
@@ -936,7 +936,7 @@ LuaLibPhysics::newJoint(lua_State* L)
 	auto* wrapper = new LuaUserdataWrapper(LuaContext::GetContext(L)->GetHandle(), joint, kJointMetatable);
 	joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(wrapper);
 	world->SetJointInfo(joint, info);
-	if (!wrapper->Push())
+	if (!wrapper->Push(L))
 	{
 		lua_pushnil(L);
 	}

@@ -1,5 +1,6 @@
 #include "Kav_LuaLibSqlite3.h"
 
+#include "Kav_LuaDirectory.h"
 #include "Kav_LuaLibSqlite3Backup.h"
 #include "Kav_LuaLibSqlite3Function.h"
 #include "Kav_LuaLibSqlite3Hooks.h"
@@ -279,6 +280,15 @@ LuaLibSqlite3::open(lua_State* L)
 {
 	const char* filename = luaL_checkstring(L, 1);
 	int flags = (int)luaL_optinteger(L, 2, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+	// Answered as a file that cannot be opened: the part before the NUL is
+	// another file.
+	if (LuaDirectory::RefusesNulAt(L, "sqlite3.open()", 1))
+	{
+		lua_pushnil(L);
+		lua_pushinteger(L, SQLITE_CANTOPEN);
+		lua_pushstring(L, sqlite3_errstr(SQLITE_CANTOPEN));
+		return 3;
+	}
 	return OpenDatabase(L, filename, flags);
 }
 

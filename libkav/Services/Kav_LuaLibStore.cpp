@@ -117,7 +117,7 @@ LuaLibStore::init(lua_State* L)
 
 	if (Lua::IsListener(L, listenerIndex, "storeTransaction"))
 	{
-		store->GetTransactionNotifier().SetListener(listenerIndex);
+		store->GetTransactionNotifier().SetListener(L, listenerIndex);
 		store->BeginObservingTransactions();
 	}
 	else
@@ -135,7 +135,7 @@ LuaLibStore::loadProducts(lua_State* L)
 	if (!store) { return 0; }
 
 	PlatformNotifier& notifier = store->GetProductListNotifier();
-	if (Lua::IsListener(L, 2, "productList")) { notifier.SetListener(2); }
+	if (Lua::IsListener(L, 2, "productList")) { notifier.SetListener(L, 2); }
 	else { notifier.ReleaseListener(); }
 
 	if (!lua_istable(L, 1))

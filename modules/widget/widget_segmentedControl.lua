@@ -86,9 +86,13 @@ local function touch(control, event)
 			end
 		end
 	elseif phase == "moved" then
-		-- Inside a scroll view a drag scrolls the view.
-		local holder = control.parent and control.parent.parent
-		if holder and holder._isWidget and holder._widgetType == "scrollView" and holder.takeFocus then
+		-- Inside a scroll view a drag scrolls the view: the nearest scroll
+		-- view above the control, however deep its content holds it.
+		local holder = control.parent
+		while holder and not (holder._isWidget and holder._widgetType == "scrollView") do
+			holder = holder.parent
+		end
+		if holder and holder.takeFocus then
 			holder:takeFocus(event)
 		end
 	end

@@ -9,7 +9,7 @@ local upper = string.upper
 local error = error
 local print = print
 
-local lib = Library:new({ name = "network", publisherId = "org.orvane" })
+local lib = Library:new({ name = "network", publisherId = "@ORVANE_PUBLISHER_ID@" })
 
 local standardMethods = { GET = true, PUT = true, POST = true, HEAD = true, DELETE = true, PATCH = true }
 local warnedMethods = {}

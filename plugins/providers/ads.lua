@@ -2,7 +2,7 @@
 local Library = require("OrvaneLibrary")
 local ProviderLibrary = require("ProviderLibrary")
 
-local lib = Library:new({ name = "ads", publisherId = "org.orvane", usesProviders = true })
+local lib = Library:new({ name = "ads", publisherId = "@ORVANE_PUBLISHER_ID@", usesProviders = true })
 
 local initialized = {}
 

@@ -2,7 +2,7 @@
 local Library = require("OrvaneLibrary")
 local ProviderLibrary = require("ProviderLibrary")
 
-local lib = Library:new({ name = "analytics", publisherId = "org.orvane", usesProviders = true })
+local lib = Library:new({ name = "analytics", publisherId = "@ORVANE_PUBLISHER_ID@", usesProviders = true })
 
 local initialized = {}
 

@@ -1,7 +1,7 @@
 -- The gameNetwork library: init picks the provider; every other call goes to it.
 local Library = require("OrvaneLibrary")
 
-local lib = Library:new({ name = "gameNetwork", publisherId = "org.orvane", usesProviders = true })
+local lib = Library:new({ name = "gameNetwork", publisherId = "@ORVANE_PUBLISHER_ID@", usesProviders = true })
 
 local initialized = {}
 

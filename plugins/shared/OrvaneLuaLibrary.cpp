@@ -35,7 +35,7 @@ LuaLibraryMetadata::~LuaLibraryMetadata()
 	delete[] name;
 }
 
-const char LuaLibrary::kDefaultPublisherId[] = "org.orvane";
+const char LuaLibrary::kDefaultPublisherId[] = ORVANE_PUBLISHER_ID;
 const char LuaLibrary::kMetatableName[] = "plugins/shared/OrvaneLuaLibrary";
 
 LuaLibrary::LuaLibrary() :

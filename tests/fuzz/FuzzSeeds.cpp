@@ -7,6 +7,8 @@
 #include "Kav_LinuxPNG.h"
 #include "Kav_PreferenceValue.h"
 
+#include "JPEGTestSupport.h"
+
 #include "lauxlib.h"
 #include "lua.h"
 
@@ -15,6 +17,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <jpeglib.h>
+#include <png.h>
 
 #include <string>
 #include <vector>
@@ -143,6 +148,27 @@ Pixels(uint32_t width, uint32_t height)
 	return pixels;
 }
 
+// 16-bit colour with alpha and 16-bit gray.
+bool
+WriteDeepPNGs(const std::string& dir)
+{
+	const png_uint_32 formats[] = { PNG_FORMAT_LINEAR_RGB_ALPHA, PNG_FORMAT_LINEAR_Y };
+	for (png_uint_32 format : formats)
+	{
+		png_image image;
+		memset(&image, 0, sizeof(image));
+		image.version = PNG_IMAGE_VERSION;
+		image.width = 9;
+		image.height = 5;
+		image.format = format;
+		std::vector<uint16_t> samples(PNG_IMAGE_SIZE(image) / 2);
+		for (size_t i = 0; i < samples.size(); i++) { samples[i] = (uint16_t)(i * 4099 + 17); }
+		std::string name = dir + "/9x5-16bit-" + std::to_string(PNG_IMAGE_SAMPLE_CHANNELS(format)) + ".png";
+		if (!png_image_write_to_file(&image, name.c_str(), 0, samples.data(), 0, nullptr)) { return false; }
+	}
+	return true;
+}
+
 bool
 WritePNGs(const std::string& dir)
 {
@@ -153,7 +179,7 @@ WritePNGs(const std::string& dir)
 		std::string name = dir + "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".png";
 		if (!Kav_WritePNG(name.c_str(), (int)size[0], (int)size[1], pixels.data(), (int)size[0] * 4)) { return false; }
 	}
-	return true;
+	return WriteDeepPNGs(dir);
 }
 
 // An APP1 block with one EXIF orientation, inserted after the start marker.
@@ -204,6 +230,20 @@ WithOrientation(const Bytes& jpeg, int orientation)
 	return result;
 }
 
+// A print file of four inks (with the Adobe marker libjpeg writes for them).
+bool
+WriteInkJPEG(const std::string& path, J_COLOR_SPACE colorSpace)
+{
+	Bytes inks = Pixels(12, 10);
+	JPEGFixture fixture;
+	fixture.width = 12;
+	fixture.height = 10;
+	fixture.pixels = &inks;
+	fixture.inks = true;
+	fixture.inkSpace = colorSpace;
+	return WriteJPEGFixture(path, fixture);
+}
+
 bool
 WriteJPEGs(const std::string& dir)
 {
@@ -214,6 +254,10 @@ WriteJPEGs(const std::string& dir)
 		Bytes pixels = Pixels(size[0], size[1]);
 		std::string name = dir + "/" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".jpg";
 		if (!Kav_WriteJPEG(name.c_str(), size[0], size[1], pixels.data(), 75, message, sizeof(message))) { return false; }
+	}
+	if (!WriteInkJPEG(dir + "/12x10-cmyk.jpg", JCS_CMYK) || !WriteInkJPEG(dir + "/12x10-ycck.jpg", JCS_YCCK))
+	{
+		return false;
 	}
 	Bytes plain = ReadFile(dir + "/17x9.jpg");
 	for (int orientation : { 3, 6, 8 })

@@ -2,25 +2,60 @@
 """Plays the README's "A first game" as a reader would: writes its Lua files
 into a game folder, runs its command and checks that the lines the README
 shows as the output appear, in that order, as whole lines of what the run
-printed. A section given with --archive also ships the game through
-tools/make-archive.sh first and runs the archive.
+printed. Given --archive it ships the game through tools/make-archive.sh
+first and runs the archive; given --by-hand it ships the game with the shell
+block of "Shipping a game as an archive" that calls "kob create" (run as
+written, build/ standing for BUILD_DIR), runs the archive that block made,
+then runs the block again on the game with an image in a subfolder and an
+Info.json added and checks that both land beside the archive.
 
-    first_game.py README BUILD_DIR [--archive]
+    first_game.py README BUILD_DIR [--archive | --by-hand]
 """
+import filecmp
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
 
 SECTION = "## A first game"
+ARCHIVE_SECTION = "## Shipping a game as an archive"
 
 
-def section(text):
-    start = text.index(SECTION)
-    end = text.find("\n## ", start + len(SECTION))
+def section(text, heading=SECTION):
+    start = text.index(heading)
+    end = text.find("\n## ", start + len(heading))
     return text[start:end if end >= 0 else len(text)]
+
+
+def blocks_of(text, heading=SECTION):
+    return re.findall(r"```(\w*)\n(.*?)```", section(text, heading), re.S)
+
+
+def by_hand_block(text):
+    """The shell block that builds the archive with kob, and the folder it
+    ships into."""
+    for lang, body in blocks_of(text, ARCHIVE_SECTION):
+        m = re.search(r"kob create (\S+)/resource\.orvane-archive", body)
+        if lang == "sh" and m:
+            return body, m.group(1)
+    raise SystemExit("no archive-by-hand block in the README's shipping section")
+
+
+def write_game(folder, files):
+    os.makedirs(folder)
+    for name, body in files.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(body)
+
+
+def ship_by_hand(block, work, build):
+    """Runs the block as a reader would, in WORK with build/ at hand."""
+    os.symlink(build, os.path.join(work, "build"))
+    if subprocess.run(["sh", "-eu", "-c", block], cwd=work).returncode != 0:
+        raise SystemExit("the README's archive-by-hand block failed")
 
 
 def game_files(blocks):
@@ -64,18 +99,24 @@ def in_order(expected, printed):
 def main():
     readme, build = sys.argv[1], os.path.abspath(sys.argv[2])
     archive = "--archive" in sys.argv[3:]
+    by_hand = "--by-hand" in sys.argv[3:]
     top = os.path.dirname(os.path.abspath(readme))
-    blocks = re.findall(r"```(\w*)\n(.*?)```", section(open(readme).read()), re.S)
+    text = open(readme).read()
+    blocks = blocks_of(text)
     files = game_files(blocks)
     command, expected = command_and_output(blocks)
     args = shlex.split(command)
     game = args[-1]
     with tempfile.TemporaryDirectory() as work:
-        os.makedirs(os.path.join(work, game))
-        for name, body in files.items():
-            with open(os.path.join(work, game, name), "w") as f:
-                f.write(body)
-        if archive:
+        write_game(os.path.join(work, game), files)
+        if by_hand:
+            block, shipped = by_hand_block(text)
+            ship_by_hand(block, work, build)
+            left = [n for n in os.listdir(os.path.join(work, shipped)) if n.endswith(".lua")]
+            if left:
+                raise SystemExit("the README's block copied Lua sources beside the archive: %s" % left)
+            args[-1] = shipped
+        elif archive:
             shipped = game + "-shipped"
             subprocess.run([os.path.join(top, "tools", "make-archive.sh"), game, shipped, build],
                            cwd=work, check=True)
@@ -89,7 +130,26 @@ def main():
         missing = in_order(expected, run.stdout.splitlines())
         if missing is not None:
             raise SystemExit("the README says the run prints %r; it did not (in that order)" % missing)
+    if by_hand:
+        with_assets(text, game, files, top, build)
     print("the README's first game prints what the README says")
+
+
+def with_assets(text, game, files, top, build):
+    """The block again, on the game with an image in a subfolder and an
+    Info.json: both must come out beside the archive at their paths."""
+    block, shipped = by_hand_block(text)
+    image = os.path.join("images", "ball.png")
+    with tempfile.TemporaryDirectory() as work:
+        write_game(os.path.join(work, game), dict(files, **{"Info.json": "{}\n"}))
+        os.makedirs(os.path.join(work, game, "images"))
+        shutil.copy(os.path.join(top, "samples", "gallery", "ball.png"), os.path.join(work, game, image))
+        ship_by_hand(block, work, build)
+        for name in (image, "Info.json"):
+            copied = os.path.join(work, shipped, name)
+            if not os.path.isfile(copied) or not filecmp.cmp(os.path.join(work, game, name), copied, shallow=False):
+                raise SystemExit("the README's block did not put %s beside the archive" % name)
+    print("the README's archive by hand ships a game's images beside the archive")
 
 
 if __name__ == "__main__":

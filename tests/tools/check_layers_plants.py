@@ -6,15 +6,22 @@ passing, as must the unchanged copy.
 
     check_layers_plants.py SOURCE_DIR
 """
+import concurrent.futures
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-# (what is planted, {file: line added}, what the check says; None: it passes).
-# A plant goes into an existing file, or into a new one in a new folder (the
-# new folder is then the point).
+
+class NewFile(str):
+    """A file the plant makes in a folder that exists: its name is the point."""
+
+
+# (what is planted, {file: lines added}, what the check says; None: it passes).
+# A plant goes into an existing file, into a NewFile, or into a new file in a
+# new folder (the new folder is then the point). Most faults come with an
+# allowed twin: the same kind of include where it is allowed.
 PLANTS = (
     ("the renderer includes the display", {"renderer/Kav_Renderer.h": '#include "Kav_DisplayObject.h"'},
      "include upward: renderer includes libkav/Display"),
@@ -64,13 +71,78 @@ PLANTS = (
     ("OpenAL in the platform", {"platform/linux/media/Kav_LinuxMixerSound.cpp": "#include <AL/al.h>"}, None),
     ("the platform builds a backend", {"platform/linux/host/Kav_LinuxPlatform.cpp": '#include "Kav_GLCommandBuffer.h"'},
      None),
+    # What a file uses, not only what it includes.
+    ("a class file calls the Lua API through a header that brings lua.h",
+     {"libkav/Display/Objects/Kav_GroupObject.cpp":
+      '#include "Kav_LuaContext.h"\nstatic void PushNothing(lua_State* L) { lua_pushnil(L); }'},
+     "Lua stack code in a class file"),
+    ("the same calls in the class's adapter",
+     {"libkav/Display/Objects/Kav_DisplayObjectAdapter.cpp":
+      '#include "Kav_LuaContext.h"\nstatic void PushNothing(lua_State* L) { lua_pushnil(L); }'}, None),
+    ("a platform class file calls the bridge's helpers",
+     {"platform/linux/host/Kav_LinuxTimer.cpp": "static void Call(lua_State* L) { Kav::Lua::DoCall(L, 0, 0); }"},
+     "Lua stack code in a class file"),
+    ("a class file passes lua_State on", {"platform/linux/host/Kav_LinuxTimer.cpp": "struct lua_State;\n"
+                                          "static lua_State* Same(lua_State* L) { return L; }"}, None),
+    ("a new header of the plugin interface, not named", {NewFile("include/OrvaneExtra.h"): '#include "lua.h"'},
+     "Lua stack code in a class file"),
+    ("a named header of the plugin interface", {"include/OrvaneDelegate.h": '#include "lauxlib.h"'}, None),
+    # Subsystems without Lua.
+    ("OrvaneNative.h (which brings lua.h) in Core", {"libkav/Core/Kav_Log.cpp": '#include "OrvaneNative.h"'},
+     "Lua in a subsystem without Lua"),
+    ("OrvaneNative.h in a display class file",
+     {"libkav/Display/Textures/Kav_TextureResource.cpp": '#include "OrvaneNative.h"'}, None),
+    ("an *Adapter file with lua.h in the GL replay",
+     {NewFile("renderer/gl/Kav_GLStateAdapter.cpp"): '#include "lua.h"'}, "Lua in a subsystem without Lua"),
+    ("an *Adapter file with lua.h in the display", {"libkav/Display/Kav_DisplayAdapter.cpp": '#include "lua.h"'},
+     None),
+    # Only what the build writes is generated.
+    ("a Kav_ header that does not exist", {"libkav/Core/Kav_Log.cpp": '#include "Kav_NoSuchHeader.h"'},
+     "include of a file that is neither in the tree nor written by the build"),
+    ("a header the build writes", {"libkav/Lua/Kav_LuaContext.cpp": '#include "Kav_ThirdPartyLua.h"'}, None),
+    # Every folder the build compiles is read.
+    ("a third_party folder inside libkav", {"libkav/Display/third_party/Kav_Vendored.cpp": '#include "Kav_Runtime.h"'},
+     "include upward: libkav/Display includes libkav\n"),
+    ("an allowed include in that folder", {"libkav/Display/third_party/Kav_Vendored.cpp": '#include "Kav_Log.h"'},
+     None),
+    ("a build folder inside the platform", {"platform/linux/build/Kav_Generated.cpp": '#include "Kav_LuaLibNetwork.h"'},
+     "include upward: platform/linux includes plugins"),
+    ("an allowed include in that folder", {"platform/linux/build/Kav_Generated.cpp": '#include "Kav_Log.h"'}, None),
+    ("an .inl file includes upward", {NewFile("libkav/Core/Kav_Array.inl"): '#include "Kav_Runtime.h"'},
+     "include upward: libkav/Core includes libkav\n"),
+    ("an .inl file includes downward", {NewFile("libkav/Core/Kav_Array.inl"): '#include "Kav_Log.h"'}, None),
+    # Standard headers by name.
+    ("a Linux sys/ header in Core", {"libkav/Core/Kav_Log.cpp": "#include <sys/epoll.h>"},
+     "library outside its folders (a platform library"),
+    ("a POSIX sys/ header in Core", {"libkav/Core/Kav_Log.cpp": "#include <sys/stat.h>"}, None),
+    ("a library header without an extension", {"libkav/Display/Kav_Display.cpp": "#include <QtCore>"},
+     "library outside its folders (a platform library"),
+    ("a C++ library header", {"libkav/Display/Kav_Display.cpp": "#include <string_view>"}, None),
+    # Includes as the compiler reads them.
+    ("an include through a macro the file does not define", {"libkav/Core/Kav_Log.cpp": "#include KAV_HEADER"},
+     "an include the check cannot read"),
+    ("an upward include through a macro",
+     {"libkav/Core/Kav_Log.cpp": '#define KAV_HEADER "Kav_Runtime.h"\n#include KAV_HEADER'},
+     "include upward: libkav/Core includes libkav\n"),
+    ("a downward include through a macro",
+     {"libkav/Core/Kav_Log.cpp": '#define KAV_HEADER "Kav_String.h"\n#include KAV_HEADER'}, None),
+    ("an upward #include_next", {"libkav/Core/Kav_Log.cpp": '#include_next "Kav_Runtime.h"'},
+     "include upward: libkav/Core includes libkav\n"),
+    ("a standard #include_next", {"libkav/Core/Kav_Log.cpp": "#include_next <stdio.h>"}, None),
+    ("a comment before an upward include", {"libkav/Core/Kav_Log.cpp": '/* why */ #include "Kav_Runtime.h"'},
+     "include upward: libkav/Core includes libkav\n"),
+    ("an upward include over two lines", {"libkav/Core/Kav_Log.cpp": '#include \\\n"Kav_Runtime.h"'},
+     "include upward: libkav/Core includes libkav\n"),
+    ("an upward include in a comment", {"libkav/Core/Kav_Log.cpp": '/*\n#include "Kav_Runtime.h"\n*/'}, None),
 )
 
 
 def copy_tree(source, scratch):
-    """The tree's files as git sees them, tracked or new (and not ignored)."""
+    """The tree's files as git sees them, tracked or new (and not ignored): the
+    checked trees, the check, and the CMake files that say what the build writes."""
     listed = subprocess.run(["git", "-C", source, "ls-files", "--cached", "--others", "--exclude-standard", "--",
-                             "include", "libkav", "renderer", "platform", "plugins", "tools/check-layers.sh"],
+                             "include", "libkav", "renderer", "platform", "plugins", "modules", "cmake", "tools",
+                             "CMakeLists.txt"],
                             check=True, stdout=subprocess.PIPE, text=True).stdout.splitlines()
     for path in listed:
         if not os.path.isfile(os.path.join(source, path)):
@@ -86,14 +158,17 @@ def check(scratch):
 
 
 def plant(scratch, lines):
-    """Adds the lines; returns what puts the copy back, or None when a file to plant in is missing."""
+    """Adds the lines; returns what puts the copy back, or None when a file to
+    plant in is missing (or a NewFile is already there)."""
     kept = {}
     for path in lines:
         target = os.path.join(scratch, path)
         if os.path.exists(target):
+            if isinstance(path, NewFile):
+                return None
             with open(target) as f:
                 kept[target] = f.read()
-        elif os.path.isdir(os.path.dirname(target)):
+        elif os.path.isdir(os.path.dirname(target)) and not isinstance(path, NewFile):
             return None
         else:
             kept[target] = None
@@ -105,45 +180,62 @@ def plant(scratch, lines):
     return kept
 
 
-def restore(kept):
+def restore(kept, scratch):
     for target, text in kept.items():
         if text is None:
             os.remove(target)
-            os.removedirs(os.path.dirname(target))
+            folder = os.path.dirname(target)
+            while folder != scratch and not os.listdir(folder):
+                os.rmdir(folder)
+                folder = os.path.dirname(folder)
             continue
         with open(target, "w") as f:
             f.write(text)
 
 
-def main():
-    source = os.path.abspath(sys.argv[1])
-    failures = 0
+def run_plants(source, numbered):
+    """Plants each in turn in a scratch copy of its own: (number, line to print, whether it failed) each."""
+    results = []
     with tempfile.TemporaryDirectory() as scratch:
         copy_tree(source, scratch)
-        status, output = check(scratch)
-        if status != 0:
-            print("FAILED: the check fails on the tree itself:\n" + output)
-            return 1
-        for what, lines, message in PLANTS:
+        for number, (what, lines, message) in numbered:
             kept = plant(scratch, lines)
             if kept is None:
-                failures += 1
-                print("FAILED: %s: a file to plant in is missing from the tree: %s" % (what, ", ".join(lines)))
+                results.append((number, "FAILED: %s: a file to plant in is missing from the tree, or a new one is"
+                                " there: %s" % (what, ", ".join(lines)), True))
                 continue
             try:
                 status, output = check(scratch)
             finally:
-                restore(kept)
+                restore(kept, scratch)
             if message is None:
                 caught = status == 0
             else:
                 caught = status != 0 and message in output + "\n"
             if caught:
-                print(("caught: " if message else "allowed: ") + what)
+                results.append((number, ("caught: " if message else "allowed: ") + what, False))
                 continue
-            failures += 1
-            print("FAILED: %s (%s) is %s; the check said:\n%s"
-                  % (what, ", ".join(lines), "not caught" if message else "refused", output))
+            results.append((number, "FAILED: %s (%s) is %s; the check said:\n%s"
+                            % (what, ", ".join(lines), "not caught" if message else "refused", output), True))
+    return results
+
+
+def main():
+    source = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as scratch:
+        copy_tree(source, scratch)
+        status, output = check(scratch)
+    if status != 0:
+        print("FAILED: the check fails on the tree itself:\n" + output)
+        return 1
+    # A few copies side by side: each check reads the whole tree.
+    workers = 4
+    numbered = list(enumerate(PLANTS))
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        shares = pool.map(lambda i: run_plants(source, numbered[i::workers]), range(workers))
+        results = sorted(result for share in shares for result in share)
+    failures = sum(1 for _, _, failed in results if failed)
+    print("\n".join(line for _, line, _ in results))
     print("%d passed, %d failed" % (len(PLANTS) - failures, failures))
     return 1 if failures else 0
 

@@ -12,20 +12,10 @@
 orvane=$1; dir=$2
 . "$(cd "$(dirname "$0")" && pwd)/helpers.sh"
 
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed: skipped"; exit 77; }
-
-start_xvfb || { echo "Xvfb could not start: skipped"; exit 77; }
-logs=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$logs"' EXIT
-trap 'exit 1' INT TERM
-[ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-export SDL_VIDEODRIVER=x11
+start_input_test
 limit=${WINDOW_TIMEOUT:-300}
 # Far more frames than the time limit lets run: only the test ends a run.
 frames=1000000
-
-fail() { echo "FAILED: $*"; [ -f "$WINDOW_LOG" ] && cat "$WINDOW_LOG"; exit 1; }
 
 # Return in the game's window (named after the game's folder), given the
 # focus first.
@@ -35,13 +25,13 @@ press_return() {
 }
 
 # 1. Alerts answered by the feed, a click and the Return key.
-WINDOW_LOG=$logs/alert.log
+WINDOW_LOG=$work/alert.log
 env -u ALSOFT_DRIVERS timeout "$limit" "$orvane" --window --frames "$frames" --feed "$dir/alert/feed.json" \
   --touch began:160,240@30 --touch ended:160,240@30 "$dir/alert" >"$WINDOW_LOG" 2>&1 &
 WINDOW_PID=$!
 wait_for 'The window shows the box "Key"' || fail "the third alert's box did not show"
 until_logged " passed, [0-9]* failed" press_return alert || fail "Return was not taken"
-wait "$WINDOW_PID"; status=$?
+wait_game
 [ "$status" -eq 0 ] || fail "the alert run ended with $status"
 grep -q " passed, 0 failed" "$WINDOW_LOG" || fail "the alert scene"
 grep -q "ALSA lib\|AL lib:" "$WINDOW_LOG" && fail "the sound libraries' errors reach the output"
@@ -54,23 +44,23 @@ fi
 cat "$WINDOW_LOG"
 
 # 2. The error box: Return closes it and ends the app with a failure.
-WINDOW_LOG=$logs/error.log
+WINDOW_LOG=$work/error.log
 timeout "$limit" "$orvane" --window --frames "$frames" "$dir/error" >"$WINDOW_LOG" 2>&1 &
 WINDOW_PID=$!
 wait_for 'The window shows the box "Runtime error"' || fail "no box for the runtime error"
 until_ended press_return error
-wait "$WINDOW_PID"; status=$?
+wait_game
 [ "$status" -eq 1 ] || fail "closing the error box ended the run with $status"
 grep -q "Runtime error: .*kaput" "$WINDOW_LOG" || fail "the error on standard error"
 grep -q "^frame 4" "$WINDOW_LOG" && fail "the game ran on behind the error box"
 
 # 3. SIGTERM while the error box is open ends the run: nothing else could
 # end it before the time limit (which ends it with 124).
-WINDOW_LOG=$logs/signal.log
+WINDOW_LOG=$work/signal.log
 timeout "$limit" "$orvane" --window --frames "$frames" "$dir/error" >"$WINDOW_LOG" 2>&1 &
 WINDOW_PID=$!
 wait_for 'The window shows the box "Runtime error"' || fail "no box for the runtime error"
 kill -TERM "$WINDOW_PID"
-wait "$WINDOW_PID"; status=$?
+wait_game
 [ "$status" -eq 0 ] || fail "the run interrupted with the error box open ended with $status"
 echo "3 passed, 0 failed"

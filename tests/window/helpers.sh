@@ -7,6 +7,11 @@
 #   until_ended COMMAND...            the command again until the run ends
 #   act XDOTOOL ARGUMENTS...          one xdotool command, bounded in time
 #   game_window NAME      the id of the game's window, once it is mapped
+#   start_input_test      an input test's display, scratch folder and clean-up
+#   start_game ORVANE OPTIONS... SCENE   the run, in the background
+#   at X Y                xdotool's words for a move to X,Y in the window $window
+#   wait_game             the run's end, its exit status in status
+#   finish_game           the run's end, and the test's by its outcome
 # The run is the process WINDOW_PID writing its log to WINDOW_LOG; every wait
 # ends when the run ends. Patterns are grep's basic regular expressions;
 # the host's lines are matched anywhere in a line, as the log may prefix
@@ -105,4 +110,73 @@ game_window() {
     sleep 0.1
   done
   return 1
+}
+
+# Readies a test that sends X input to a game it starts itself: skips it
+# (exit 77) without Xvfb or xdotool or when the server cannot start;
+# otherwise makes the scratch folder work (WINDOW_LOG is in it) and points
+# SDL at the server. The server, a run still going and the folder go when
+# the script ends, however it ends.
+start_input_test() {
+  command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
+  command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed: skipped"; exit 77; }
+  work=$(mktemp -d)
+  WINDOW_LOG=$work/run.log
+  WINDOW_PID=""
+  trap end_input_test EXIT
+  trap 'exit 1' INT TERM
+  start_xvfb || { echo "Xvfb could not start: skipped"; exit 77; }
+  export SDL_VIDEODRIVER=x11
+  # The window's system libraries keep allocations the leak checker cannot
+  # trace; the engine's own leaks are checked by the headless scenes.
+  [ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+}
+
+end_input_test() {
+  [ -n "$WINDOW_PID" ] && kill "$WINDOW_PID" 2>/dev/null
+  stop_xvfb
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAILED: $*"
+  [ -f "$WINDOW_LOG" ] && cat "$WINDOW_LOG"
+  exit 1
+}
+
+# Starts the game in a window, logging to WINDOW_LOG. It runs until its
+# checks end it (the frame count is only a backstop) and keeps running
+# without the keyboard focus; the time limit only ends a hang.
+start_game() {
+  binary=$1
+  shift
+  timeout "${WINDOW_TIMEOUT:-480}" "$binary" --window --keep-running --frames 1000000 "$@" >"$WINDOW_LOG" 2>&1 &
+  WINDOW_PID=$!
+}
+
+# The caller's window is $window, once game_window found it.
+at() {
+  echo "mousemove --window $window $1 $2"
+}
+
+# True when the game's checks ran and none failed.
+checks_passed() {
+  ! grep -Eq "[1-9][0-9]* failed" "$WINDOW_LOG" && grep -q " passed, 0 failed" "$WINDOW_LOG"
+}
+
+# Waits for the run to end; status is its exit status.
+wait_game() {
+  wait "$WINDOW_PID"
+  status=$?
+  WINDOW_PID=""
+}
+
+# Waits for the run to end, shows its log and ends the test: with the run's
+# status when it failed, else passed only when the game's checks all passed.
+finish_game() {
+  wait_game
+  cat "$WINDOW_LOG"
+  [ "$status" -eq 0 ] || exit "$status"
+  checks_passed || exit 1
+  exit 0
 }

@@ -47,8 +47,7 @@ if [ -n "$actions_pid" ] && ! kill -0 "$actions_pid" 2>/dev/null; then
   actions_pid=""
 fi
 [ "$status" -eq 0 ] || exit "$status"
-grep -Eq "[1-9][0-9]* failed" "$WINDOW_LOG" && exit 1
-grep -q " passed, 0 failed" "$WINDOW_LOG" || exit 1
+checks_passed || exit 1
 if [ -f "$scene/expect" ]; then
   while IFS= read -r line; do
     grep -qF -- "$line" "$WINDOW_LOG" || { echo "the output lacks the expected line: $line"; exit 1; }

@@ -3,6 +3,8 @@
 
 #include "Kav_Rect.h"
 
+#include <string>
+
 namespace Kav
 {
 
@@ -19,6 +21,22 @@ class MBrowserCoreClient
 
 	protected:
 		~MBrowserCoreClient() {}
+};
+
+// A setting of a page engine as Lua gives and reads it.
+struct BrowserSetting
+{
+		enum Type
+		{
+			kBoolean,
+			kNumber,
+			kString
+		};
+
+		Type type = kBoolean;
+		bool boolean = false;
+		double number = 0.0;
+		std::string text;
 };
 
 // The page engine behind web views and the web pop-up. The navigation rules
@@ -46,6 +64,19 @@ class MBrowserCore
 		virtual void DeleteCookies() = 0;
 		// Screen placement, for cores that show the page.
 		virtual void SetScreenBounds(const Rect& bounds, bool visible) {}
+
+		// Named settings, in the page engine's own names: those of its
+		// configuration ("enable-javascript", "user-agent"...) and those of the
+		// page view itself ("zoom-level"...). Reading is false when the core has
+		// no such readable setting; writing when it has no such writable one or
+		// the value does not fit it. A core without an engine has none.
+		enum SettingScope
+		{
+			kConfiguration,
+			kPageView
+		};
+		virtual bool GetSetting(SettingScope scope, const char* key, BrowserSetting& out) const { return false; }
+		virtual bool SetSetting(SettingScope scope, const char* key, const BrowserSetting& value) { return false; }
 };
 
 } // namespace Kav

@@ -12,7 +12,9 @@ namespace Kav
 PlatformDisplayObject::PlatformDisplayObject() :
 	fLuaState(nullptr),
 	fInverseScaleX(1.0f),
-	fInverseScaleY(1.0f)
+	fInverseScaleY(1.0f),
+	fOffscreenMoves(0),
+	fIsHiddenByGame(false)
 {
 }
 
@@ -30,6 +32,45 @@ bool
 PlatformDisplayObject::HitTest(float x, float y)
 {
 	return false;
+}
+
+// A culled object can also be removed from the stage: the moves nest, and
+// the view comes back with the last return.
+void
+PlatformDisplayObject::DidMoveOffscreen()
+{
+	bool wasShown = IsViewShown();
+	++fOffscreenMoves;
+	ChangeViewShown(wasShown);
+}
+
+void
+PlatformDisplayObject::WillMoveOnscreen()
+{
+	if (0 == fOffscreenMoves)
+	{
+		return;
+	}
+	bool wasShown = IsViewShown();
+	--fOffscreenMoves;
+	ChangeViewShown(wasShown);
+}
+
+void
+PlatformDisplayObject::SetViewShown(bool isShown)
+{
+	bool wasShown = IsViewShown();
+	fIsHiddenByGame = !isShown;
+	ChangeViewShown(wasShown);
+}
+
+void
+PlatformDisplayObject::ChangeViewShown(bool wasShown)
+{
+	if (wasShown != IsViewShown())
+	{
+		DidChangeViewShown();
+	}
 }
 
 void

@@ -12,6 +12,13 @@ class LuaStateHandle;
 // The display object behind a native view (text field, text box, map, web
 // and video views). The platform places the view from the object's screen
 // bounds and draws it itself; the engine neither draws nor hit-tests it.
+//
+// State kept across calls: whether the game hid the view (its isVisible,
+// apart from the display object's own flag) and how many moves off-screen
+// are pending (culled, removed from the stage). The view shows exactly when
+// the game has not hidden it and no move off-screen is pending; the game's
+// choice is never overwritten by the moves, so a view it hid stays hidden
+// when the object returns.
 class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 {
 	public:
@@ -21,6 +28,8 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 	public:
 		virtual void Draw(Renderer& renderer) const override;
 		virtual bool HitTest(float x, float y) override;
+		virtual void DidMoveOffscreen() override;
+		virtual void WillMoveOnscreen() override;
 
 		virtual void Preinitialize(const Display& display);
 		// Called once the object has its Lua proxy.
@@ -31,6 +40,11 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		virtual bool SetNativeProperty(lua_State* L, const char* key, int valueIndex);
 
 	public:
+		bool IsViewShown() const { return !fIsHiddenByGame && 0 == fOffscreenMoves; }
+		// The game's isVisible. Off-screen the view stays hidden and shows
+		// on its return when shown here.
+		void SetViewShown(bool isShown);
+
 		void SetLuaStateHandle(const LuaStateHandle& handle);
 		// The state while it exists, else null.
 		lua_State* GetLuaState() const;
@@ -63,6 +77,13 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		static const LuaProxyVTable& GetVideoObjectProxyVTable();
 
 	protected:
+		// The view was shown or hidden: a platform view follows.
+		virtual void DidChangeViewShown() {}
+		// The isVisible key of the native views: the view's state. 0 or false
+		// for any other key.
+		int ValueForVisibleKey(lua_State* L, const char* key) const;
+		bool SetValueForVisibleKey(lua_State* L, const char* key, int valueIndex);
+
 		// A part the object draws itself (a background, a label) follows the
 		// object; updated tells that the object's own transform changed.
 		void UpdatePartTransform(DisplayObject& part, bool updated) const
@@ -76,11 +97,14 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 
 	private:
 		const Display* GetDisplay() const;
+		void ChangeViewShown(bool wasShown);
 
 	private:
 		LuaStateHandle* fLuaState;
 		float fInverseScaleX;
 		float fInverseScaleY;
+		int fOffscreenMoves;
+		bool fIsHiddenByGame;
 };
 
 } // namespace Kav

@@ -6,6 +6,8 @@
 
 #include "lua.h"
 
+#include <string.h>
+
 // The Lua side of native display objects: their getNativeProperty and
 // setNativeProperty methods and their events.
 namespace Kav
@@ -84,6 +86,28 @@ PlatformDisplayObject::SetNativeProperty(lua_State* L, const char* key, int valu
 {
 	OrvaneLog("WARNING: [object.%s()] The native object does not support the key (%s) on this platform.\n", kSetterName, key);
 	return false;
+}
+
+int
+PlatformDisplayObject::ValueForVisibleKey(lua_State* L, const char* key) const
+{
+	if (0 != strcmp(key, "isVisible"))
+	{
+		return 0;
+	}
+	lua_pushboolean(L, IsViewShown());
+	return 1;
+}
+
+bool
+PlatformDisplayObject::SetValueForVisibleKey(lua_State* L, const char* key, int valueIndex)
+{
+	if (0 != strcmp(key, "isVisible"))
+	{
+		return false;
+	}
+	SetViewShown(0 != lua_toboolean(L, valueIndex));
+	return true;
 }
 
 int

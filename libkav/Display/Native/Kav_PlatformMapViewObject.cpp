@@ -445,7 +445,7 @@ PlatformMapViewObject::Prepare(const Display& display)
 void
 PlatformMapViewObject::Draw(Renderer& renderer) const
 {
-	if (!fGround)
+	if (!fGround || !IsViewShown())
 	{
 		return;
 	}
@@ -480,7 +480,7 @@ PlatformMapViewObject::PointToCoordinate(float x, float y, double& latitude, dou
 bool
 PlatformMapViewObject::ContainsScreenPoint(float x, float y)
 {
-	if (!IsVisible() || !GetStage())
+	if (!IsVisible() || !IsViewShown() || !GetStage())
 	{
 		return false;
 	}

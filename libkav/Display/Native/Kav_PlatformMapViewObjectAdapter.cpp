@@ -189,7 +189,7 @@ requestLocation(lua_State* L)
 		snprintf(message, sizeof(message), "A function, or an object able to respond to %s, is expected", "mapLocation");
 		luaL_argerror(L, 3, message);
 	}
-	LuaResource* listener = new LuaResource(LuaContext::GetContext(L)->GetHandle(), 3);
+	LuaResource* listener = new LuaResource(L, 3);
 	Answer(L, new GeocodeTask(listener, false, map->FindAddress(L, address), address));
 	return 0;
 }
@@ -261,7 +261,7 @@ nearestAddress(lua_State* L)
 	{
 		return 0;
 	}
-	LuaResource* listener = new LuaResource(LuaContext::GetContext(L)->GetHandle(), 4);
+	LuaResource* listener = new LuaResource(L, 4);
 	Answer(L, new GeocodeTask(listener, true, map->FindNearest(L, lua_tonumber(L, 2), lua_tonumber(L, 3)), nullptr));
 	return 0;
 }
@@ -320,7 +320,7 @@ PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 	}
 	else
 	{
-		return 0;
+		return ValueForVisibleKey(L, key);
 	}
 	return 1;
 }
@@ -328,6 +328,10 @@ PlatformMapViewObject::ValueForKey(lua_State* L, const char* key) const
 bool
 PlatformMapViewObject::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 {
+	if (SetValueForVisibleKey(L, key, valueIndex))
+	{
+		return true;
+	}
 	if (0 == strcmp(key, "mapType"))
 	{
 		if (LUA_TSTRING == lua_type(L, valueIndex))
@@ -401,17 +405,24 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 			if (lua_istable(L, -1))
 			{
 				lua_getfield(L, -1, "filename");
-				name = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+				size_t length = 0;
+				const char* text = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : "";
+				name.assign(text, length);
 				lua_getfield(L, -2, "baseDir");
 				directory = LuaDirectory::ToDirectoryOrDefault(L, -1, MPlatform::ResourceDirectory);
 				lua_pop(L, 2);
 			}
 			else
 			{
-				name = lua_tostring(L, -1);
+				size_t length = 0;
+				const char* text = lua_tolstring(L, -1, &length);
+				name.assign(text, length);
 			}
 			String path(LuaContext::GetAllocator(L));
-			LuaDirectory::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
+			if (!LuaDirectory::RefusesFileName(L, nullptr, name.data(), name.size()))
+			{
+				LuaDirectory::PathForFile(L, nullptr, name.c_str(), directory, MPlatform::kTestFileExists, path);
+			}
 			if (path.IsEmpty())
 			{
 				lua_pop(L, 1);
@@ -429,7 +440,7 @@ PlatformMapViewObject::AddMarker(lua_State* L, double latitude, double longitude
 		lua_getfield(L, optionsIndex, "listener");
 		if (Lua::IsListener(L, -1, "mapMarker"))
 		{
-			marker.listener = std::make_shared<LuaResource>(LuaContext::GetContext(L)->GetHandle(), -1);
+			marker.listener = std::make_shared<LuaResource>(L, -1);
 		}
 		lua_pop(L, 3);
 	}

@@ -36,7 +36,7 @@ PlatformPluginViewObject::PlaceView()
 		Rect bounds;
 		GetScreenBounds(bounds);
 		fCallbacks.setFrame(fCallbacks.userdata, bounds.xMin, bounds.yMin,
-			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() ? 1 : 0);
+			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() && IsViewShown() ? 1 : 0);
 	}
 }
 

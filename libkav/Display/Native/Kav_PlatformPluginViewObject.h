@@ -28,8 +28,12 @@ class PlatformPluginViewObject : public PlatformDisplayObject
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
 		virtual bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override;
 
+	protected:
+		virtual void DidChangeViewShown() override { PlaceView(); }
+
 	private:
-		// Tells the plugin's view where it goes, when it has one.
+		// Tells the plugin's view where it goes, when it has one; it hides
+		// while the object is off-screen.
 		void PlaceView();
 
 	private:

@@ -183,7 +183,7 @@ PlatformVideoObject::Prepare(const Display& display)
 void
 PlatformVideoObject::Draw(Renderer& renderer) const
 {
-	if (!fPicture || !fSource->IsOpen()) { return; }
+	if (!fPicture || !fSource->IsOpen() || !IsViewShown()) { return; }
 	fBackground->Draw(renderer);
 	if (fPictureWidth > 0) { fPicture->Draw(renderer); }
 }

@@ -118,7 +118,7 @@ PlatformVideoObject::ValueForKey(lua_State* L, const char* key) const
 	}
 	else
 	{
-		return 0;
+		return ValueForVisibleKey(L, key);
 	}
 	return 1;
 }
@@ -126,6 +126,7 @@ PlatformVideoObject::ValueForKey(lua_State* L, const char* key) const
 bool
 PlatformVideoObject::SetValueForKey(lua_State* L, const char* key, int valueIndex)
 {
+	if (SetValueForVisibleKey(L, key, valueIndex)) { return true; }
 	if (0 == strcmp(key, "isMuted"))
 	{
 		fIsMuted = lua_toboolean(L, valueIndex) != 0;

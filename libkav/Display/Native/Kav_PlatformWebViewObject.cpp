@@ -17,8 +17,7 @@ PlatformWebViewObject::PlatformWebViewObject(const Rect& bounds, MBrowserCore* c
 	fIsLoading(false),
 	fBounces(true),
 	fHasBackground(true),
-	fIsViewHidden(false),
-	fWasViewHidden(false)
+	fIsConfigurationOpen(true)
 {
 	Translate(0.5f * (bounds.xMin + bounds.xMax), 0.5f * (bounds.yMin + bounds.yMax));
 	fCore->SetClient(this);
@@ -68,30 +67,13 @@ PlatformWebViewObject::PlaceView()
 {
 	Rect bounds;
 	GetScreenBounds(bounds);
-	fCore->SetScreenBounds(bounds, !fIsViewHidden);
-}
-
-void
-PlatformWebViewObject::DidMoveOffscreen()
-{
-	PlatformDisplayObject::DidMoveOffscreen();
-	fWasViewHidden = fIsViewHidden;
-	fIsViewHidden = true;
-	PlaceView();
-}
-
-void
-PlatformWebViewObject::WillMoveOnscreen()
-{
-	PlatformDisplayObject::WillMoveOnscreen();
-	fIsViewHidden = fWasViewHidden;
-	fWasViewHidden = false;
-	PlaceView();
+	fCore->SetScreenBounds(bounds, IsViewShown());
 }
 
 void
 PlatformWebViewObject::Request(const std::string& url, const std::string& base)
 {
+	UsePageView();
 	std::string resolved = BrowserUrl::Resolve(base, url);
 	if (fIsLoading)
 	{
@@ -110,6 +92,7 @@ PlatformWebViewObject::Request(const std::string& url, const std::string& base)
 void
 PlatformWebViewObject::Load(const char* html, const std::string& base)
 {
+	UsePageView();
 	if (fIsLoading)
 	{
 		fCore->Stop();
@@ -125,24 +108,28 @@ PlatformWebViewObject::Load(const char* html, const std::string& base)
 void
 PlatformWebViewObject::Stop()
 {
+	UsePageView();
 	fCore->Stop();
 }
 
 bool
 PlatformWebViewObject::Back()
 {
+	UsePageView();
 	return fCore->CanGoBack() && fCore->GoBack();
 }
 
 bool
 PlatformWebViewObject::Forward()
 {
+	UsePageView();
 	return fCore->CanGoForward() && fCore->GoForward();
 }
 
 void
 PlatformWebViewObject::Reload()
 {
+	UsePageView();
 	fCore->Reload();
 }
 

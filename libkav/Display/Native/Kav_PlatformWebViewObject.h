@@ -12,6 +12,13 @@ namespace Kav
 // native.newWebView: the navigation rules and urlRequest events of a web
 // view over any browser core (a real one in a window, the stand-in
 // headless).
+//
+// State kept across calls: whether the page engine's configuration is still
+// open. It is until the page view is first used (a request, a load, a
+// navigation or stop, a property of the page, a native property the
+// configuration does not take); from then on native properties go to the
+// page view only, so a configuration setting takes effect only when set
+// before the first use.
 class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreClient
 {
 	public:
@@ -24,12 +31,13 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
 		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
-		virtual void DidMoveOffscreen() override;
-		virtual void WillMoveOnscreen() override;
 
 		// MNativeProperties
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
 		virtual bool SetValueForKey(lua_State* L, const char* key, int valueIndex) override;
+		// The configuration's settings while it is open, then the page view's.
+		virtual int GetNativeProperty(lua_State* L, const char* key) const override;
+		virtual bool SetNativeProperty(lua_State* L, const char* key, int valueIndex) override;
 
 		// MBrowserCoreClient
 		virtual bool DecideNavigation(const char* url, int type) override;
@@ -47,9 +55,14 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		bool IsLoading() const { return fIsLoading; }
 		MBrowserCore& GetCore() const { return *fCore; }
 
+	protected:
+		virtual void DidChangeViewShown() override { PlaceView(); }
+
 	private:
 		// The core shows the page over the object's screen rectangle.
 		void PlaceView();
+		// The page view is used: the configuration closes.
+		void UsePageView() const { fIsConfigurationOpen = false; }
 
 	private:
 		MBrowserCore* fCore;
@@ -59,10 +72,7 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		bool fIsLoading;
 		bool fBounces;
 		bool fHasBackground;
-		// isVisible is the page's own, apart from the display object's.
-		bool fIsViewHidden;
-		// The page's hidden state kept while the object is off-screen.
-		bool fWasViewHidden;
+		mutable bool fIsConfigurationOpen;
 };
 
 } // namespace Kav

@@ -54,6 +54,12 @@ request(lua_State* L)
 {
 	PlatformWebViewObject* view = ToWebView(L);
 	int type = lua_type(L, 2);
+	// With a directory for its base the URL is a file name there.
+	bool namesFile = LUA_TLIGHTUSERDATA == lua_type(L, 3);
+	if (namesFile && LuaDirectory::RefusesNulAt(L, "webView:request()", 2))
+	{
+		return 0;
+	}
 	if (view && (LUA_TSTRING == type || LUA_TNUMBER == type))
 	{
 		view->Request(lua_tostring(L, 2), BaseAt(L, 3));
@@ -125,7 +131,79 @@ deleteCookies(lua_State* L)
 	return 0;
 }
 
+// Booleans, numbers and strings; false for any other value.
+bool
+ToSetting(lua_State* L, int index, BrowserSetting& out)
+{
+	switch (lua_type(L, index))
+	{
+		case LUA_TBOOLEAN:
+			out.type = BrowserSetting::kBoolean;
+			out.boolean = lua_toboolean(L, index) != 0;
+			return true;
+		case LUA_TNUMBER:
+			out.type = BrowserSetting::kNumber;
+			out.number = lua_tonumber(L, index);
+			return true;
+		case LUA_TSTRING:
+		{
+			size_t length = 0;
+			const char* text = lua_tolstring(L, index, &length);
+			out.type = BrowserSetting::kString;
+			out.text.assign(text, length);
+			return true;
+		}
+		default:
+			return false;
+	}
+}
+
+int
+PushSetting(lua_State* L, const BrowserSetting& value)
+{
+	switch (value.type)
+	{
+		case BrowserSetting::kBoolean: lua_pushboolean(L, value.boolean); break;
+		case BrowserSetting::kNumber: lua_pushnumber(L, value.number); break;
+		case BrowserSetting::kString: lua_pushlstring(L, value.text.data(), value.text.size()); break;
+	}
+	return 1;
+}
+
 } // namespace
+
+int
+PlatformWebViewObject::GetNativeProperty(lua_State* L, const char* key) const
+{
+	BrowserSetting value;
+	if (fIsConfigurationOpen && fCore->GetSetting(MBrowserCore::kConfiguration, key, value))
+	{
+		return PushSetting(L, value);
+	}
+	UsePageView();
+	if (fCore->GetSetting(MBrowserCore::kPageView, key, value))
+	{
+		return PushSetting(L, value);
+	}
+	return PlatformDisplayObject::GetNativeProperty(L, key);
+}
+
+bool
+PlatformWebViewObject::SetNativeProperty(lua_State* L, const char* key, int valueIndex)
+{
+	BrowserSetting value;
+	bool isConverted = ToSetting(L, valueIndex, value);
+	if (isConverted && fIsConfigurationOpen && fCore->SetSetting(MBrowserCore::kConfiguration, key, value))
+	{
+		return true;
+	}
+	UsePageView();
+	if (isConverted && fCore->SetSetting(MBrowserCore::kPageView, key, value))
+	{
+		return true;
+	}
+	return PlatformDisplayObject::SetNativeProperty(L, key, valueIndex);
+}
 
 int
 PlatformWebViewObject::ValueForKey(lua_State* L, const char* key) const
@@ -152,6 +230,14 @@ PlatformWebViewObject::ValueForKey(lua_State* L, const char* key) const
 			return 1;
 		}
 	}
+	static const char* const kPageKeys[] = { "canGoBack", "canGoForward", "bounces", "hasBackground" };
+	for (const char* name : kPageKeys)
+	{
+		if (0 == strcmp(key, name))
+		{
+			UsePageView();
+		}
+	}
 	if (0 == strcmp(key, "canGoBack"))
 	{
 		lua_pushboolean(L, fCore->CanGoBack());
@@ -168,13 +254,9 @@ PlatformWebViewObject::ValueForKey(lua_State* L, const char* key) const
 	{
 		lua_pushboolean(L, fHasBackground);
 	}
-	else if (0 == strcmp(key, "isVisible"))
-	{
-		lua_pushboolean(L, !fIsViewHidden);
-	}
 	else
 	{
-		return 0;
+		return ValueForVisibleKey(L, key);
 	}
 	return 1;
 }
@@ -184,18 +266,18 @@ PlatformWebViewObject::SetValueForKey(lua_State* L, const char* key, int valueIn
 {
 	if (0 == strcmp(key, "bounces"))
 	{
+		UsePageView();
 		fBounces = lua_toboolean(L, valueIndex) != 0;
 		return true;
 	}
 	if (0 == strcmp(key, "hasBackground"))
 	{
+		UsePageView();
 		fHasBackground = lua_toboolean(L, valueIndex) != 0;
 		return true;
 	}
-	if (0 == strcmp(key, "isVisible"))
+	if (SetValueForVisibleKey(L, key, valueIndex))
 	{
-		fIsViewHidden = !lua_toboolean(L, valueIndex);
-		PlaceView();
 		return true;
 	}
 	// The method names cannot be replaced.

@@ -1,3 +1,23 @@
+// The part of the display tree every object shares: its transform, bounds,
+// anchor, alpha, visibility, listeners, mask and Lua proxy.
+//
+// State kept across calls, per object: the transform and what is derived
+// from it (the content matrix, the stage bounds), the anchor, the alpha
+// (its own and with its ancestors'), the property, listener and dirty bits,
+// the parent, the Lua proxy, and what few objects have (RareFields: a
+// touch's focus, a mask, physics extensions, a name), made on first need.
+// One table is shared by every object: the hash of the geometric property
+// names, made once and kept to the end. Owner: the parent group, which
+// deletes its children; a root (a stage, an offscreen group) belongs to what
+// made it. Going, an object drops the stage's touch focus on it and detaches
+// its proxy.
+//
+// Between calls: a dirty bit is set wherever derived state (content matrix,
+// bounds, geometry, paint, colour, program) may no longer match what it
+// derives from, and only the frame's pipeline (UpdateTransform, Prepare,
+// Draw) that brings that state up to date clears it; stale content bounds
+// are marked on every ancestor up to the stage.
+
 #include "Kav_DisplayObject.h"
 #include "Kav_FirstNeed.h"
 

@@ -113,6 +113,11 @@ EmitterObject::Initialize(lua_State* L, Display& display)
 		OrvaneLuaError(L, "emitter initialization: textureFileName hasn't been specified");
 		return false;
 	}
+	if (LuaDirectory::RefusesFileName(L, "display.newEmitter()", fTextureFileName.data(), fTextureFileName.size()))
+	{
+		fParticles.clear();
+		return false;
+	}
 	int directory = LuaDirectory::ToDirectoryOrDefault(L, 2, MPlatform::ResourceDirectory);
 	if (!FindTexture(display, fTextureFileName.c_str(), directory, kEmitterLoadFlags))
 	{

@@ -10,9 +10,7 @@ namespace Kav
 {
 
 TesselatorRect::TesselatorRect(float width, float height) :
-	TesselatorShape(),
-	fHalfWidth(width * 0.5f),
-	fHalfHeight(height * 0.5f),
+	TesselatorBox(width, height),
 	fDistortion(nullptr)
 {
 }
@@ -167,20 +165,6 @@ int
 TesselatorRect::GetFillVertexCount()
 {
 	return 4;
-}
-
-bool
-TesselatorRect::SetSelfBounds(float width, float height)
-{
-	if (width >= 0.0f)
-	{
-		fHalfWidth = width * 0.5f;
-	}
-	if (height >= 0.0f)
-	{
-		fHalfHeight = height * 0.5f;
-	}
-	return true;
 }
 
 void

@@ -1,7 +1,7 @@
 #ifndef Kav_TesselatorRect_H
 #define Kav_TesselatorRect_H
 
-#include "Kav_TesselatorShape.h"
+#include "Kav_TesselatorBox.h"
 
 #include <stdint.h>
 
@@ -11,7 +11,7 @@ namespace Kav
 // A rectangle whose four corners can be moved by offsets. Corners: 1
 // top-left, 2 bottom-left, 3 bottom-right, 4 top-right; offsets 0 to 7 are
 // x1, y1, x2, y2, x3, y3, x4, y4.
-class TesselatorRect : public TesselatorShape
+class TesselatorRect : public TesselatorBox
 {
 	public:
 		enum
@@ -30,7 +30,6 @@ class TesselatorRect : public TesselatorShape
 		// With offsets set, also computes the projective q factors.
 		virtual void GenerateFillTexture(VertexArray& out, const Transform& textureTransform);
 		virtual int GetFillVertexCount();
-		virtual bool SetSelfBounds(float width, float height);
 
 		virtual void GenerateStroke(VertexArray& out);
 		// Grown to hold the offset corners.
@@ -41,11 +40,6 @@ class TesselatorRect : public TesselatorShape
 	public:
 		// The rectangle without its offsets.
 		void GetBaseBounds(Rect& rect) const;
-
-		float GetHalfWidth() const { return fHalfWidth; }
-		float GetHalfHeight() const { return fHalfHeight; }
-		void SetHalfWidth(float value) { fHalfWidth = value; }
-		void SetHalfHeight(float value) { fHalfHeight = value; }
 
 		// index 0 to 7; other indices are ignored (and read as 0).
 		void SetOffset(int index, float value);
@@ -72,8 +66,6 @@ class TesselatorRect : public TesselatorShape
 		void ComputeTextureQ();
 
 	private:
-		float fHalfWidth;
-		float fHalfHeight;
 		// Made when an offset is first set: most rectangles (every image)
 		// are never distorted. Null reads as no offsets and factors of 1.
 		Distortion* fDistortion;

@@ -4,9 +4,7 @@ namespace Kav
 {
 
 TesselatorRoundedRect::TesselatorRoundedRect(float width, float height, float radius) :
-	TesselatorShape(),
-	fHalfWidth(width * 0.5f),
-	fHalfHeight(height * 0.5f),
+	TesselatorBox(width, height),
 	fRadius(radius)
 {
 }
@@ -88,20 +86,6 @@ TesselatorRoundedRect::GetFillVertexCount()
 		return 4;
 	}
 	return 16 * (1 << ArcDepth(r)) - 2;
-}
-
-bool
-TesselatorRoundedRect::SetSelfBounds(float width, float height)
-{
-	if (width >= 0.0f)
-	{
-		fHalfWidth = width * 0.5f;
-	}
-	if (height >= 0.0f)
-	{
-		fHalfHeight = height * 0.5f;
-	}
-	return true;
 }
 
 void

@@ -1,14 +1,14 @@
 #ifndef Kav_TesselatorRoundedRect_H
 #define Kav_TesselatorRoundedRect_H
 
-#include "Kav_TesselatorShape.h"
+#include "Kav_TesselatorBox.h"
 
 namespace Kav
 {
 
 // A rectangle with quarter-circle corners; the corner radius is clamped to
 // half the smaller side when the shape is generated.
-class TesselatorRoundedRect : public TesselatorShape
+class TesselatorRoundedRect : public TesselatorBox
 {
 	public:
 		TesselatorRoundedRect(float width, float height, float radius);
@@ -17,7 +17,6 @@ class TesselatorRoundedRect : public TesselatorShape
 		virtual void GenerateFill(VertexArray& out);
 		virtual void GenerateFillTexture(VertexArray& out, const Transform& textureTransform);
 		virtual int GetFillVertexCount();
-		virtual bool SetSelfBounds(float width, float height);
 
 		virtual void GenerateStroke(VertexArray& out);
 		virtual void GetSelfBounds(Rect& rect);
@@ -25,11 +24,7 @@ class TesselatorRoundedRect : public TesselatorShape
 		virtual Type GetType() const;
 
 	public:
-		float GetHalfWidth() const { return fHalfWidth; }
-		float GetHalfHeight() const { return fHalfHeight; }
 		float GetRadius() const { return fRadius; }
-		void SetHalfWidth(float value) { fHalfWidth = value; }
-		void SetHalfHeight(float value) { fHalfHeight = value; }
 		void SetRadius(float value) { fRadius = value; }
 
 		// The radius in [0, min(half width, half height)].
@@ -41,8 +36,6 @@ class TesselatorRoundedRect : public TesselatorShape
 		void MoveCornerBlocks(VertexArray& out, int start, int blockSize, float cx, float cy) const;
 
 	private:
-		float fHalfWidth;
-		float fHalfHeight;
 		float fRadius;
 };
 

@@ -513,6 +513,26 @@ TextureFactory::Release(const std::string& name)
 	fRetained.erase(entry);
 }
 
+// Every canvas is held while any is emptied: deleting one's objects may
+// drop the last reference to another, or to itself.
+void
+TextureFactory::DeleteCanvasObjects()
+{
+	std::vector<SharedPtr<TextureResource>> canvases;
+	for (const auto& entry : fCache)
+	{
+		SharedPtr<TextureResource> resource = entry.second.Lock();
+		if (resource.NotNull() && resource->GetType() == TextureResource::kTypeCanvas)
+		{
+			canvases.push_back(resource);
+		}
+	}
+	for (const SharedPtr<TextureResource>& canvas : canvases)
+	{
+		static_cast<TextureResourceCanvas&>(*canvas).DeleteObjects();
+	}
+}
+
 // The released resources die only once the map is consistent again: their
 // destructors call back into the factory.
 void

@@ -130,6 +130,9 @@ class TextureFactory
 		void Release(const std::string& name);
 		// 0 image, 1 canvas, 2 external, kAllTypes everything.
 		void ReleaseByType(int type);
+		// Deletes the objects of every live canvas, before the display goes:
+		// an object filled with a canvas would keep it, and itself, alive.
+		void DeleteCanvasObjects();
 
 		void QueuePreload(const std::string& name);
 		void QueueCanvasUpdate(const std::string& name);

@@ -107,6 +107,9 @@ TextureResourceAdapter::releaseSelf(lua_State* L)
 	TextureResource* resource = ToResource(L, 1);
 	if (resource)
 	{
+		// Held until both steps are done: objects a canvas lets go of may
+		// hold the last other references to it.
+		SharedPtr<TextureResource> held = resource->GetFactory().Find(resource->GetName());
 		resource->ReleaseLuaReferences(L);
 		resource->ReleaseSelf();
 	}

@@ -50,6 +50,8 @@ TextureResourceCanvas::TextureResourceCanvas(
 	fDisplay(display),
 	fCacheFlag(0),
 	fClearFlag(1),
+	fIsRenderQueued(false),
+	fIsReleased(false),
 	fClearColor(0),
 	fCacheGroup(NewCanvasGroup(factory.GetAllocator(), display)),
 	fDrawGroup(NewCanvasGroup(factory.GetAllocator(), display)),
@@ -81,15 +83,31 @@ TextureResourceCanvas::Invalidate(bool cache, bool clear)
 {
 	fCacheFlag |= cache ? 1 : 0;
 	fClearFlag |= clear ? 1 : 0;
+	fIsRenderQueued = true;
 	GetFactory().QueueCanvasUpdate(GetName());
 	fDisplay.Invalidate();
 }
 
+// A render already asked for still draws the objects; they go after it.
 void
 TextureResourceCanvas::ReleaseLuaReferences(lua_State* L)
 {
 	fCacheGroup->FinalizeChildren(L);
 	fDrawGroup->FinalizeChildren(L);
+	fIsReleased = true;
+	if (!fIsRenderQueued)
+	{
+		DeleteObjects();
+	}
+}
+
+// Collected as the orphanage is, Lua's part already finalized: a child may
+// hold the live stage's touch focus.
+void
+TextureResourceCanvas::DeleteObjects()
+{
+	GroupObject::CollectChildren(nullptr, fDisplay.GetScene(), *fDrawGroup);
+	GroupObject::CollectChildren(nullptr, fDisplay.GetScene(), *fCacheGroup);
 }
 
 void
@@ -107,6 +125,11 @@ TextureResourceCanvas::Render(Renderer& renderer)
 	}
 	fCacheFlag = 0;
 	fClearFlag = 0;
+	fIsRenderQueued = false;
+	if (fIsReleased)
+	{
+		DeleteObjects();
+	}
 }
 
 // With the anchors at 0 the content point (0, 0) lands in the middle.

@@ -14,7 +14,11 @@ class GroupObject;
 
 // A texture that Lua draws display objects into: objects wait in the draw
 // group until the next render, then move to the cache group, from which a
-// "cache" render redraws everything ever drawn.
+// "cache" render redraws everything ever drawn. fIsRenderQueued holds from
+// Invalidate until the render it asked for. Once Lua has released the canvas
+// (fIsReleased) it can draw nothing new, and its objects are deleted as soon
+// as no render waits for them: whatever fills them, since an object filled
+// with this canvas would otherwise keep it, and itself, alive for ever.
 class TextureResourceCanvas : public TextureResource
 {
 	public:
@@ -32,6 +36,9 @@ class TextureResourceCanvas : public TextureResource
 	public:
 		// Flags are ORed into the pending ones; the canvas renders next frame.
 		void Invalidate(bool cache, bool clear);
+		// Deletes the objects of both groups. The caller holds a reference to
+		// this canvas: an object's paint may hold another one, maybe the last.
+		void DeleteObjects();
 		void SetClearColor(uint32_t color) { fClearColor = color; }
 		uint32_t GetClearColor() const { return fClearColor; }
 		GroupObject& GetDrawGroup() const { return *fDrawGroup; }
@@ -60,6 +67,8 @@ class TextureResourceCanvas : public TextureResource
 		Display& fDisplay;
 		uint8_t fCacheFlag;
 		uint8_t fClearFlag;
+		bool fIsRenderQueued;
+		bool fIsReleased;
 		uint32_t fClearColor;
 		GroupObject* fCacheGroup;
 		GroupObject* fDrawGroup;

@@ -2,6 +2,7 @@
 
 #include "Kav_ConvexSplitter.h"
 #include "Kav_Display.h"
+#include "Kav_FileName.h"
 #include "Kav_Log.h"
 #include "Kav_LuaLog.h"
 #include "Kav_Lua.h"
@@ -175,7 +176,9 @@ ParticleSystemObject::Initialize(lua_State* L, Display& display)
 		ReadSolverDef(L, fMetresPerPixel, def);
 		ReadDrawingKeys(L);
 		lua_getfield(L, 1, "filename");
-		filename = luaL_checklstring(L, -1, nullptr);
+		size_t length = 0;
+		const char* text = luaL_checklstring(L, -1, &length);
+		filename.assign(text, length);
 		lua_pop(L, 1);
 		lua_getfield(L, 1, "baseDir");
 		directory = LuaDirectory::ToDirectoryOrDefault(L, lua_gettop(L), MPlatform::ResourceDirectory);
@@ -189,11 +192,12 @@ ParticleSystemObject::Initialize(lua_State* L, Display& display)
 		SetImageRadius(def.radius * fPixelsPerMetre);
 	}
 
-	bool found = FindTexture(display, filename.c_str(), directory, 0);
+	bool refused = LuaDirectory::RefusesFileName(L, "physics.newParticleSystem()", filename.data(), filename.size());
+	bool found = !refused && FindTexture(display, filename.c_str(), directory, 0);
 	if (filename.empty() || !found)
 	{
 		fTexture = SharedPtr<TextureResource>();
-		luaL_error(L, "CAN'T find texture name: %s", filename.c_str());
+		luaL_error(L, "CAN'T find texture name: %s", FileName::Printable(filename.data(), filename.size()).c_str());
 		return;
 	}
 

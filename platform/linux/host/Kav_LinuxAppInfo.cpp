@@ -1,6 +1,6 @@
 #include "Kav_LinuxAppInfo.h"
 
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -295,16 +295,13 @@ LinuxAppInfo::LinuxAppInfo()
 	fRoot.type = Value::kObject;
 }
 
-bool
-LinuxAppInfo::ReadText(const char* path, std::string& text, std::string& error)
+namespace
 {
-	FILE* file = fopen(path, "rb");
-	if (!file)
-	{
-		error = "no such file";
-		return false;
-	}
 
+// Reads the whole stream and closes it.
+bool
+ReadStream(FILE* file, std::string& text, std::string& error)
+{
 	char buffer[4096];
 	size_t count = 0;
 	while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) { text.append(buffer, count); }
@@ -318,19 +315,34 @@ LinuxAppInfo::ReadText(const char* path, std::string& text, std::string& error)
 	return true;
 }
 
+} // namespace
+
+// The feed named on the command line is read as given: it may be a pipe.
+bool
+LinuxAppInfo::ReadText(const char* path, std::string& text, std::string& error)
+{
+	FILE* file = fopen(path, "rb");
+	if (!file)
+	{
+		error = "no such file";
+		return false;
+	}
+	return ReadStream(file, text, error);
+}
+
 bool
 LinuxAppInfo::Load(const char* path, std::string& error)
 {
-	PathKind::Kind kind = PathKind::Of(path);
-	if (kind == PathKind::kNone) { return true; }
-	if (kind != PathKind::kRegular)
+	FILE* file = RegularFile::OpenStream(path);
+	if (!file)
 	{
-		error = "not a regular file";
+		if (errno == ENOENT || errno == ENOTDIR) { return true; }
+		error = errno == EISDIR || errno == EINVAL ? "not a regular file" : "no such file";
 		return false;
 	}
 
 	std::string text;
-	return ReadText(path, text, error) && Parse(text, error);
+	return ReadStream(file, text, error) && Parse(text, error);
 }
 
 bool

@@ -267,7 +267,7 @@ MediaPicker(const LinuxFeedEntry& entry, LinuxFeedContext* context, std::string&
 	if (!entry.GetString("answer", answer, error)) { return false; }
 	if (answer.empty())
 	{
-		error = "\"answer\" must be a file or \"cancel\"";
+		error = "\"answer\" must be a file, \"cancel\" or \"shutter\"";
 		return false;
 	}
 	if (!context) { return true; }
@@ -413,7 +413,9 @@ LinuxFeed::Kinds()
 									  "        default) or cancelled",
 			Alert },
 		{ "mediaPicker", "answer", "answers the photo or video picker shown: a file (relative to the\n"
-								   "        working directory) or \"cancel\"",
+								   "        working directory), \"cancel\", or \"shutter\" for the camera's: a\n"
+								   "        photo is the camera's picture now; a video records from one\n"
+								   "        \"shutter\" to the next (or its longest duration)",
 			MediaPicker },
 		{ "webNavigation", "type, url, method?, body?, popup?",
 			"the page of the newest web view (or of the pop-up, popup true) starts a\n"

@@ -1,3 +1,20 @@
+// The orvane host's run of one game: it finds the game, builds the platform,
+// the runtime and their delegates, drives the frames and ends the app.
+//
+// State kept across calls: what Start makes and Shutdown ends (the window,
+// the platform, the runtime delegate, the app delegate, the runtime, the
+// touch, key and controller inputs), the input state of the window event
+// being handled, the run's watchdog, the virtual clock, the window's
+// activity flags and size, and one process-wide value: the path of the
+// temporary sandbox. Owner: main() makes one host and calls Run once.
+//
+// Between calls: what Start made lives until Shutdown deletes it in the
+// platform's order (inputs, runtime, controllers, delegates, platform,
+// window) and clears the pointer. While time is virtual the engine's clock
+// reads fClock, which only moves forward: each frame starts at its offset
+// from the first, later by any blocking wait. The window holds exactly one
+// suspension of the runtime while fIsWindowInactive.
+
 #include "Kav_LinuxHost.h"
 
 #include "Kav_Event.h"
@@ -10,12 +27,14 @@
 #include "Kav_LinuxPlatform.h"
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxRunLoop.h"
+#include "Kav_LinuxRunWatchdog.h"
 #include "Kav_LinuxRuntimeDelegate.h"
 #include "Kav_LinuxScreenLayout.h"
 #include "Kav_LinuxScreenSurface.h"
 #include "Kav_LinuxTimer.h"
 #include "Kav_LinuxTouchInput.h"
 #include "Kav_Log.h"
+#include "Kav_Lua.h"
 #include "Kav_MouseEvent.h"
 #include "Kav_PathKind.h"
 #include "Kav_TouchEvent.h"
@@ -49,25 +68,14 @@ namespace
 const char kArchiveName[] = "resource.orvane-archive";
 const uint64_t kTicksPerSecond = 1000000000;
 
-// Set by SIGINT and SIGTERM: the run ends after the current frame, as a
-// normal end.
-volatile sig_atomic_t sIsInterrupted = 0;
-
-void
-OnInterrupt(int)
-{
-	sIsInterrupted = 1;
-}
-
+// SIGINT and SIGTERM end the run after the current frame, as a normal end
+// (the watchdog stops a frame that will not end).
 void
 InstallSignalHandlers()
 {
-	struct sigaction action;
-	memset(&action, 0, sizeof(action));
-	action.sa_handler = OnInterrupt;
-	sigemptyset(&action.sa_mask);
-	sigaction(SIGINT, &action, nullptr);
-	sigaction(SIGTERM, &action, nullptr);
+	LinuxRunWatchdog::InstallSignalHandlers();
+	// The watchdog ends the run on SIGINT; a Lua call must not take it over.
+	Lua::SetCallInterrupts(false);
 
 	// A closed pipe or socket is an error to report, not the end of the game.
 	signal(SIGPIPE, SIG_IGN);
@@ -223,6 +231,7 @@ LinuxHost::Run()
 	}
 
 	RunFrames();
+	fWatchdog.NoteProgress();
 	WriteScreenshot();
 	status = fPlatform->IsExitRequested() ? fPlatform->GetExitStatus() : kExitNormal;
 	Shutdown();
@@ -258,6 +267,7 @@ LinuxHost::Start(int& status)
 		Fail("cannot open a window: " + error);
 		return false;
 	}
+	fWatchdog.Start(fWindow ? fWindow->GetWindow() : nullptr);
 
 	if (IsVirtualTime())
 	{
@@ -288,6 +298,14 @@ bool
 LinuxHost::StartInput()
 {
 	fKeyInput = new LinuxKeyInput(*fRuntime, *fPlatform);
+	if (fWindow)
+	{
+		// Where SDL stands before the first event the host follows.
+		int width = 0;
+		int height = 0;
+		SDL_GetWindowSize(fWindow->GetWindow(), &width, &height);
+		fInputState.Reset(width, height, SDL_GetMouseState(nullptr, nullptr), (uint16_t)SDL_GetModState());
+	}
 
 	LinuxDevice& device = static_cast<LinuxDevice&>(fPlatform->GetDevice());
 	static const struct
@@ -559,12 +577,16 @@ LinuxHost::RunFrames()
 			}
 		}
 
-		if (sIsInterrupted || !BeginSlot(slot)) { return; }
+		if (LinuxRunWatchdog::IsEndRequested() || !BeginSlot(slot)) { return; }
 		DrawSplashScreen();
 
 		// Transfers and reachability go on while the runtime is suspended.
 		LinuxRunLoop::Main().Pump();
-		if (fRuntime) { fCamera.Update(*fRuntime); }
+		if (fRuntime)
+		{
+			fCamera.Update(*fRuntime, LinuxMediaPicker::WantsCamera());
+			LinuxMediaPicker::UpdateCamera(fCamera);
+		}
 
 		LinuxTimer* timer = fPlatform->GetFrameTimer();
 		if (timer) { timer->Fire(); }
@@ -662,38 +684,20 @@ namespace
 // SDL's fingers get numbers of their own, apart from the mouse (finger 0).
 const int64_t kSDLFingerBase = (int64_t)1 << 32;
 
-MouseEvent::Buttons
-MouseButtons()
-{
-	Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-	MouseEvent::Buttons buttons = {
-		(state & SDL_BUTTON_LMASK) != 0, (state & SDL_BUTTON_RMASK) != 0, (state & SDL_BUTTON_MMASK) != 0
-	};
-	return buttons;
-}
-
-MouseEvent::Modifiers
-MouseModifiers()
-{
-	SDL_Keymod mod = SDL_GetModState();
-	MouseEvent::Modifiers modifiers = {
-		(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_GUI) != 0
-	};
-	return modifiers;
-}
-
+// The buttons and modifiers are those of the event's own time.
 void
-DispatchMouse(Runtime& runtime, int type, float x, float y, float scrollX, float scrollY, int clickCount)
+DispatchMouse(Runtime& runtime, const LinuxInputState& state, int type, float x, float y, float scrollX, float scrollY, int clickCount)
 {
-	MouseEvent event(type, x, y, MouseButtons(), scrollX, scrollY, MouseModifiers(), clickCount);
+	MouseEvent event(type, x, y, state.MouseButtons(), scrollX, scrollY, state.MouseModifiers(), clickCount);
 	runtime.DispatchEvent(event);
 }
 
 // The mouse is a mouse and, with its left button, finger 0; SDL's touch
 // fingers are fingers. Window coordinates are screen pixels (the window is
-// not high-density). False for any other event.
+// not high-density). Every point is the one the event carries, never where
+// the pointer is when it is handled. False for any other event.
 bool
-DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touches, SDL_Window* window)
+DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touches, const LinuxInputState& state)
 {
 	switch (event.type)
 	{
@@ -705,7 +709,7 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			bool isDown = event.type == SDL_MOUSEBUTTONDOWN;
 			float x = (float)button.x;
 			float y = (float)button.y;
-			DispatchMouse(runtime, isDown ? MouseEvent::kDown : MouseEvent::kUp, x, y, 0.0f, 0.0f, button.clicks);
+			DispatchMouse(runtime, state, isDown ? MouseEvent::kDown : MouseEvent::kUp, x, y, 0.0f, 0.0f, button.clicks);
 			if (button.button == SDL_BUTTON_LEFT)
 			{
 				touches.Touch(isDown ? TouchEvent::kBegan : TouchEvent::kEnded, x, y, 0);
@@ -719,7 +723,7 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 			float x = (float)motion.x;
 			float y = (float)motion.y;
 			bool isDragging = (motion.state & SDL_BUTTON_LMASK) != 0;
-			DispatchMouse(runtime, motion.state ? MouseEvent::kDrag : MouseEvent::kMove, x, y, 0.0f, 0.0f, 0);
+			DispatchMouse(runtime, state, motion.state ? MouseEvent::kDrag : MouseEvent::kMove, x, y, 0.0f, 0.0f, 0);
 			if (isDragging && touches.IsDown(0)) { touches.Touch(TouchEvent::kMoved, x, y, 0); }
 			return true;
 		}
@@ -727,13 +731,12 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 		{
 			if (event.wheel.which == SDL_TOUCH_MOUSEID) { return true; }
 			if (LinuxMediaPicker::TakesWheel(event.wheel.y)) { return true; }
-			int x = 0;
-			int y = 0;
-			SDL_GetMouseState(&x, &y);
+			// Where the pointer was at the notch.
+			float x = (float)event.wheel.mouseX;
+			float y = (float)event.wheel.mouseY;
 			// A map under the pointer zooms, as a pinch would (ctrl or not).
-			if (touches.Wheel((float)x, (float)y, event.wheel.preciseY)) { return true; }
-			DispatchMouse(runtime, MouseEvent::kScroll, (float)x, (float)y,
-				(float)event.wheel.x, (float)event.wheel.y, 0);
+			if (touches.Wheel(x, y, event.wheel.preciseY)) { return true; }
+			DispatchMouse(runtime, state, MouseEvent::kScroll, x, y, (float)event.wheel.x, (float)event.wheel.y, 0);
 			return true;
 		}
 		case SDL_FINGERDOWN:
@@ -741,14 +744,14 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 		case SDL_FINGERUP:
 		{
 			const SDL_TouchFingerEvent& finger = event.tfinger;
-			int width = 0;
-			int height = 0;
-			SDL_GetWindowSize(window, &width, &height);
+			float x = 0.0f;
+			float y = 0.0f;
+			state.FingerPoint(finger, x, y);
 			int phase = event.type == SDL_FINGERDOWN ? TouchEvent::kBegan
 				: event.type == SDL_FINGERUP         ? TouchEvent::kEnded
 													 : TouchEvent::kMoved;
 			int64_t id = kSDLFingerBase + (int64_t)(finger.fingerId & 0xffffffff);
-			touches.Touch(phase, finger.x * width, finger.y * height, id, finger.pressure);
+			touches.Touch(phase, x, y, id, finger.pressure);
 			return true;
 		}
 		default:
@@ -761,17 +764,24 @@ DispatchPointer(const SDL_Event& event, Runtime& runtime, LinuxTouchInput& touch
 bool
 LinuxHost::PumpWindowEvents()
 {
+	fWatchdog.NoteWindowPump();
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 	{
-		if (fPlatform->GetDialogs().TakesWindowEvent(event)) { continue; }
-		if (event.type == SDL_QUIT) { return false; }
+		fInputState.Follow(event);
+		if (fPlatform->GetDialogs().TakesWindowEvent(event, fInputState)) { continue; }
+		if (LinuxMediaPicker::TakesWindowEvent(event)) { continue; }
+		if (event.type == SDL_QUIT)
+		{
+			LinuxRunWatchdog::RequestEnd();
+			return false;
+		}
 		if (event.type == SDL_WINDOWEVENT)
 		{
 			HandleWindowEvent(event);
 			continue;
 		}
-		if (DispatchPointer(event, *fRuntime, TouchInput(), fWindow->GetWindow())) { continue; }
+		if (DispatchPointer(event, *fRuntime, TouchInput(), fInputState)) { continue; }
 		if (fControllers && fControllers->HandleEvent(event)) { continue; }
 		if (event.type == SDL_TEXTINPUT)
 		{
@@ -916,12 +926,14 @@ LinuxHost::Shutdown()
 	fKeyInput = nullptr;
 	// The dialogs' box lives on the display.
 	if (fPlatform) { fPlatform->GetDialogs().HideBox(); }
-	// The picker's list lives on the display.
+	// The picker's list or camera lives on the display.
 	LinuxMediaPicker::UpdateList(nullptr, std::string(), false);
 	// The plugins hear of the end while the runtime still exists.
 	if (fApp) { fApp->WillTerminate(); }
 	delete fRuntime;
 	fRuntime = nullptr;
+	// No Lua is left to stop; the watchdog lets go of the window's display.
+	fWatchdog.Finish();
 	if (fApp) { fApp->SetRuntime(nullptr); }
 	// After the runtime: its last events may still name controllers.
 	delete fControllers;

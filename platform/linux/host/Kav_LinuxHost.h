@@ -5,8 +5,10 @@
 #include "Kav_LinuxCamera.h"
 #include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
+#include "Kav_LinuxInputState.h"
 #include "Kav_LinuxMemoryPressure.h"
 #include "Kav_LinuxPlatform.h"
+#include "Kav_LinuxRunWatchdog.h"
 
 #include <stdint.h>
 #include <string>
@@ -123,6 +125,8 @@ class LinuxHost
 		LinuxTouchInput* fTouchInput;
 		LinuxKeyInput* fKeyInput;
 		LinuxControllerInput* fControllers;
+		// The mouse and the modifier keys as of the window event being handled.
+		LinuxInputState fInputState;
 		LinuxFeed fFeed;
 		LinuxCamera fCamera;
 		uint64_t fClock;
@@ -146,6 +150,8 @@ class LinuxHost
 		int fWindowWidth;
 		int fWindowHeight;
 		LinuxMemoryPressure fMemoryPressure;
+		// Ends a frame that does not end when the run is asked to end.
+		LinuxRunWatchdog fWatchdog;
 };
 
 } // namespace Kav

@@ -1,3 +1,24 @@
+// The Linux platform of one run: directories, files, fonts and text, the
+// screen surface and frame timer, native objects and dialogs, media, HTTP,
+// preferences, the store and notifications, for the runtime above it.
+//
+// State kept across calls: the settings and the allocator it was made with,
+// the device and the audio session, the window it is given, the frame timer
+// and the screen surface it makes for the runtime, what it makes on first
+// use and keeps to the end (the preference store, the media players and
+// pickers, the HTTP session and the URL connections on it, the web pop-up,
+// the store provider, the text workers), the native objects it tracks (text
+// fields and the keyboard focus, map views, the browser cores of web views),
+// and the run's outcome (an exit asked for and its status, the errors shown).
+// Owner: the host makes it before the runtime and deletes it after the
+// runtime and the delegates.
+//
+// Between calls: every tracked text field is live (one that goes away is
+// taken out, and loses the keyboard focus); map views and browser cores are
+// kept with their validity handles and skipped once dead; fURLConnections
+// holds the live connections, deleted with the platform before the HTTP
+// session they run on; the allocator outlives everything made with it.
+
 #include "Kav_LinuxPlatform.h"
 
 #include "Kav_LinuxAudioPlayer.h"
@@ -576,7 +597,7 @@ LinuxPlatform::GetImageProvider(const LuaStateHandle& handle) const
 PlatformVideoProvider*
 LinuxPlatform::GetVideoProvider(const LuaStateHandle& handle) const
 {
-	if (!fVideoProvider) { fVideoProvider.reset(new LinuxVideoProvider(handle)); }
+	if (!fVideoProvider) { fVideoProvider.reset(new LinuxVideoProvider(handle, GetTemporaryDirectory())); }
 	return fVideoProvider.get();
 }
 

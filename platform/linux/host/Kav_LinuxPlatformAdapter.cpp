@@ -138,7 +138,10 @@ SyncArguments(lua_State* L, const MPlatform& platform, std::string& path)
 	if (!lua_istable(L, options)) { return 0; }
 
 	String result(platform.GetAllocator());
-	LuaLibSystem::PathForFile(L, nullptr, lua_tostring(L, 1), directory, MPlatform::kDefaultPathFlags, result);
+	if (!LuaLibSystem::RefusesFileNameAt(L, nullptr, 1))
+	{
+		LuaLibSystem::PathForFile(L, nullptr, lua_tostring(L, 1), directory, MPlatform::kDefaultPathFlags, result);
+	}
 	path = result.IsEmpty() ? "" : result.GetString();
 	return options;
 }
@@ -216,7 +219,8 @@ LinuxPlatform::RequestSystem(lua_State* L, const char* actionName, int optionsIn
 
 	lua_getfield(L, optionsIndex, "filename");
 	lua_getfield(L, optionsIndex, "size");
-	bool valid = lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER;
+	bool valid = lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER
+		&& !LuaLibSystem::RefusesNulAt(L, "validateResourceFile", -2);
 	std::string filename = valid ? lua_tostring(L, -2) : "";
 	float size = valid ? (float)lua_tonumber(L, -1) : -1.0f;
 	lua_pop(L, 2);

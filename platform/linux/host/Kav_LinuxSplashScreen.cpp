@@ -3,6 +3,7 @@
 #include "Kav_BitmapPaint.h"
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_PathKind.h"
 #include "Kav_PlatformBitmap.h"
@@ -77,10 +78,7 @@ LinuxSplashScreen::LinuxSplashScreen(GroupObject* group, RectObject* image) :
 
 LinuxSplashScreen::~LinuxSplashScreen()
 {
-	GroupObject* parent = fGroup->GetParent();
-	int index = parent ? parent->Find(fGroup) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete fGroup; }
+	RemoveOverlayObject(fGroup);
 }
 
 void

@@ -1,7 +1,8 @@
 #include "Kav_LuaPluginLoader.h"
 
+#include "Kav_RegularFile.h"
+
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 namespace Kav
 {
@@ -46,6 +47,12 @@ LuaPluginLoader::Register(lua_State* L, void* pluginContext, const char* plugins
 int
 LuaPluginLoader::SymbolLoader(lua_State* L)
 {
+	// The entry point's name would end at the NUL: another module's.
+	if (!luaL_isfilename(L, 1))
+	{
+		lua_pushliteral(L, "\n\tno entry point: the module name holds a NUL character");
+		return 1;
+	}
 	const char* moduleName = lua_tostring(L, 1);
 	std::string entryPoint = EntryPointName(moduleName);
 	lua_CFunction opener = reinterpret_cast<lua_CFunction>(dlsym(RTLD_DEFAULT, entryPoint.c_str()));
@@ -61,6 +68,12 @@ LuaPluginLoader::SymbolLoader(lua_State* L)
 int
 LuaPluginLoader::FrameworkSymbolLoader(lua_State* L)
 {
+	// So would the library's file name.
+	if (!luaL_isfilename(L, 1))
+	{
+		lua_pushliteral(L, "\n\tno file in the plugins folder: the module name holds a NUL character");
+		return 1;
+	}
 	const char* moduleName = lua_tostring(L, 1);
 	std::string entryPoint = EntryPointName(moduleName);
 
@@ -69,8 +82,8 @@ LuaPluginLoader::FrameworkSymbolLoader(lua_State* L)
 	lua_pop(L, 1);
 	std::string path = folder + "/" + FrameworkName(moduleName);
 
-	struct stat info;
-	if (folder.empty() || stat(path.c_str(), &info) != 0)
+	// dlopen opens only by name; a FIFO there would keep it waiting for ever.
+	if (folder.empty() || !RegularFile::CanOpen(path.c_str()))
 	{
 		lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
 		return 1;

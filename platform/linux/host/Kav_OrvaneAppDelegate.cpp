@@ -5,6 +5,7 @@
 #include "Kav_LuaContext.h"
 #include "Kav_Runtime.h"
 #include "Kav_LuaPluginLoader.h"
+#include "Kav_RegularFile.h"
 
 #include "lua.h"
 
@@ -13,7 +14,6 @@
 #include <ctype.h>
 #include <dlfcn.h>
 #include <string.h>
-#include <sys/stat.h>
 
 namespace Kav
 {
@@ -129,8 +129,8 @@ OrvaneAppDelegate::FindCreator(const std::string& name, const std::string& plugi
 
 	if (pluginsDirectory.empty()) { return nullptr; }
 	std::string path = pluginsDirectory + "/" + LuaPluginLoader::FrameworkName(name.c_str());
-	struct stat info;
-	if (stat(path.c_str(), &info) != 0) { return nullptr; }
+	// dlopen opens only by name; a FIFO there would keep it waiting for ever.
+	if (!RegularFile::CanOpen(path.c_str())) { return nullptr; }
 	// The library stays open: its delegate lives until the app ends, and Lua
 	// may hold functions of the same library.
 	void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);

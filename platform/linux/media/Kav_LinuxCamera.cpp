@@ -66,25 +66,52 @@ LinuxCamera::DrawPattern(uint64_t nanoseconds, std::vector<unsigned char>& rgba)
 }
 
 void
-LinuxCamera::Update(Runtime& runtime)
+LinuxCamera::Update(Runtime& runtime, bool isPickerShown)
 {
 	TextureFactory& factory = runtime.GetDisplay().GetTextureFactory();
 	SharedPtr<TextureResource> video = factory.FindVideo();
 	VideoTexture* texture = video.IsNull() ? nullptr : static_cast<VideoTexture*>(video->GetTexture());
-	// Nothing shows the camera, or the game chose the other one: it goes off
+	// Nothing uses the camera, or the game chose the other one: it goes off
 	// until it is used again.
 	bool wantsFront = texture && texture->GetSource() == VideoTexture::kCameraFront;
-	if (!texture || (fHasTriedDevice && wantsFront != fWantsFront))
+	if (!texture && !isPickerShown)
+	{
+		Stop();
+		return;
+	}
+	if (fHasTriedDevice && wantsFront != fWantsFront)
 	{
 		fCapture.Close();
 		fHasTriedDevice = false;
 	}
-	if (!texture) { return; }
-	if (sHasTestPattern)
+	unsigned serial = fSerial;
+	if (sHasTestPattern) { UpdatePattern(); }
+	else { UpdateDevice(wantsFront); }
+	// Without a camera the texture keeps what it last showed (blank at first).
+	if (!texture || serial == fSerial) { return; }
+	if (!fIsMirrored)
 	{
-		UpdatePattern(factory);
+		factory.SetVideoFrame((uint32_t)fFrameWidth, (uint32_t)fFrameHeight, fFrame.data());
 		return;
 	}
+	fMirroredFrame = fFrame;
+	Mirror(fMirroredFrame, fFrameWidth, fFrameHeight);
+	factory.SetVideoFrame((uint32_t)fFrameWidth, (uint32_t)fFrameHeight, fMirroredFrame.data());
+}
+
+void
+LinuxCamera::Stop()
+{
+	fCapture.Close();
+	fHasTriedDevice = false;
+	fFrame.clear();
+	fFrameWidth = 0;
+	fFrameHeight = 0;
+}
+
+void
+LinuxCamera::UpdateDevice(bool wantsFront)
+{
 	if (sMayUseDevices && !fHasTriedDevice)
 	{
 		fHasTriedDevice = true;
@@ -94,17 +121,23 @@ LinuxCamera::Update(Runtime& runtime)
 		if (device) { fCapture.Open(device->path); }
 		fIsMirrored = device && device->isFront;
 	}
-	// Without a camera the texture keeps what it last showed (blank at first).
-	if (fCapture.IsOpen())
+	int width = 0;
+	int height = 0;
+	if (fCapture.IsOpen() && fCapture.Read(fFrame, width, height))
 	{
-		int width = 0;
-		int height = 0;
-		if (fCapture.Read(fFrame, width, height))
-		{
-			if (fIsMirrored) { Mirror(fFrame, width, height); }
-			factory.SetVideoFrame((uint32_t)width, (uint32_t)height, fFrame.data());
-		}
+		fFrameWidth = width;
+		fFrameHeight = height;
+		++fSerial;
 	}
+}
+
+const unsigned char*
+LinuxCamera::GetFrame(int& width, int& height, unsigned& serial) const
+{
+	width = fFrameWidth;
+	height = fFrameHeight;
+	serial = fSerial;
+	return fFrameWidth > 0 && fFrameHeight > 0 ? fFrame.data() : nullptr;
 }
 
 void
@@ -120,7 +153,7 @@ LinuxCamera::Mirror(std::vector<unsigned char>& rgba, int width, int height)
 }
 
 void
-LinuxCamera::UpdatePattern(TextureFactory& factory)
+LinuxCamera::UpdatePattern()
 {
 	uint64_t now = Kav_GetAbsoluteTime();
 	if (!fHasStarted)
@@ -129,7 +162,9 @@ LinuxCamera::UpdatePattern(TextureFactory& factory)
 		fHasStarted = true;
 	}
 	DrawPattern(now - fStart, fFrame);
-	factory.SetVideoFrame(kWidth, kHeight, fFrame.data());
+	fFrameWidth = kWidth;
+	fFrameHeight = kHeight;
+	++fSerial;
 }
 
 } // namespace Kav

@@ -13,11 +13,16 @@ namespace Kav
 class Runtime;
 class TextureFactory;
 
-// Feeds the camera texture (fill = {type = "camera"}) while something uses
-// it: from a Video4Linux2 camera when the run may use devices and one gives
-// YUYV or MJPEG frames, which it keeps open only while the texture is used.
-// The display default "cameraSource" picks among the cameras found (see
-// LinuxCameraDevices); a change of it opens the other camera.
+// Feeds the camera texture (fill = {type = "camera"}) and the camera picker
+// while either uses it: from a Video4Linux2 camera when the run may use
+// devices and one gives YUYV or MJPEG frames, which it keeps open only while
+// it is used. The display default "cameraSource" picks among the cameras
+// found (see LinuxCameraDevices); a change of it opens the other camera. The
+// picker alone takes the default (back) camera.
+// State: the last picture read (fFrame, as the camera sees it, never
+// mirrored) with its size and a serial that changes with each new one; it
+// is dropped whenever nothing uses the camera, so a later user never gets a
+// stale picture.
 // With no camera the texture stays blank and the media library reports no
 // camera source. A run started with --test-camera has a camera that never
 // needs a device: a moving test pattern of colour bars that scroll with the
@@ -40,8 +45,15 @@ class LinuxCamera
 		// can capture (looked for only when devices may be used).
 		static bool IsAvailable();
 
-		// Once per frame, before the runtime's frame.
-		void Update(Runtime& runtime);
+		// Once per frame, before the runtime's frame. isPickerShown: the
+		// camera picker waits, so the camera runs without a camera fill too.
+		void Update(Runtime& runtime, bool isPickerShown);
+
+		// The last picture (RGBA, rows top first, not mirrored); null before
+		// the first since the camera was last used.
+		const unsigned char* GetFrame(int& width, int& height, unsigned& serial) const;
+		// The camera faces the user: its picture shows as a mirror.
+		bool IsMirrored() const { return fIsMirrored; }
 
 		// The pattern at a time: bar colours from the left, shifted by
 		// 40 pixels per second.
@@ -50,10 +62,17 @@ class LinuxCamera
 		static void Mirror(std::vector<unsigned char>& rgba, int width, int height);
 
 	private:
-		void UpdatePattern(TextureFactory& factory);
+		void UpdatePattern();
+		void UpdateDevice(bool wantsFront);
+		void Stop();
 
 	private:
 		std::vector<unsigned char> fFrame;
+		int fFrameWidth = 0;
+		int fFrameHeight = 0;
+		unsigned fSerial = 0;
+		// The mirrored copy the camera fill shows of a camera facing the user.
+		std::vector<unsigned char> fMirroredFrame;
 		// The clock at the first frame: the pattern starts unshifted.
 		uint64_t fStart = 0;
 		bool fHasStarted = false;

@@ -4,7 +4,7 @@
 #include "Kav_LinuxPNG.h"
 #include "Kav_LinuxPNGDecoder.h"
 #include "Kav_Log.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_String.h"
 
 #include <algorithm>
@@ -312,7 +312,7 @@ LinuxFileBitmap::ReadHeader()
 	bool isRead = false;
 
 	unsigned char signature[8] = { 0 };
-	FILE* file = PathKind::IsRegularFile(fPath.c_str()) ? fopen(fPath.c_str(), "rb") : nullptr;
+	FILE* file = RegularFile::OpenStream(fPath.c_str());
 	if (!file)
 	{
 		snprintf(message, sizeof(message), "%s", strerror(errno));

@@ -3,7 +3,7 @@
 #include "Kav_LinuxTextBitmap.h"
 
 #include "Kav_Log.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_String.h"
 
 #include <fontconfig/fontconfig.h>
@@ -204,19 +204,26 @@ RegisteredFiles()
 	return sFiles;
 }
 
-void
-RegisterFontFile(const std::string& path, const char* requestedName)
+// Fontconfig and Cairo open a font file by name, again whenever they need
+// it, and cannot be handed a descriptor. A file the engine opened (and so
+// knows is a regular file) goes to them by its descriptor's name, which
+// opens that same file whatever later happens to the name in the game's
+// folder. True when the file was added: the descriptor then stays open for
+// the life of the process.
+bool
+RegisterFontFile(const std::string& path, const std::string& openedName, const char* requestedName)
 {
-	if (RegisteredFiles().count(path)) { return; }
+	if (RegisteredFiles().count(path)) { return false; }
 
-	if (!FcConfigAppFontAddFile(nullptr, (const FcChar8*)path.c_str()))
+	if (!FcConfigAppFontAddFile(nullptr, (const FcChar8*)openedName.c_str()))
 	{
 		Kav_Log("Failed to register font: %s (%s)", requestedName, "the font file could not be added");
-		return;
+		return false;
 	}
 	RegisteredFiles().insert(path);
 	// Pango's maps keep their own view of the installed faces until told.
 	LinuxFontMaps::FontFilesAdded();
+	return true;
 }
 
 bool&
@@ -299,17 +306,19 @@ NewFontFromResources(const char* name, const char* directory, float size)
 	for (const char* suffix : kFontFileSuffixes)
 	{
 		std::string candidate = base + suffix;
-		if (!PathKind::IsRegularFile(candidate.c_str())) { continue; }
+		int fd = RegularFile::Open(candidate.c_str());
+		if (fd < 0) { continue; }
+		std::string opened = "/proc/self/fd/" + std::to_string(fd);
 
-		std::string faceName = ScanFaceName(candidate);
-		if (faceName.empty()) { continue; }
-
-		PatternPtr face = FindFace(faceName.c_str());
-		if (!face)
+		std::string faceName = ScanFaceName(opened);
+		PatternPtr face = faceName.empty() ? PatternPtr() : FindFace(faceName.c_str());
+		bool isKept = false;
+		if (!faceName.empty() && !face)
 		{
-			RegisterFontFile(candidate, name);
+			isKept = RegisterFontFile(candidate, opened, name);
 			face = FindFace(faceName.c_str());
 		}
+		if (!isKept) { close(fd); }
 		if (face)
 		{
 			FaceNameCache()[base] = faceName;

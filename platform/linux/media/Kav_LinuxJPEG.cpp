@@ -1,5 +1,7 @@
 #include "Kav_LinuxJPEG.h"
 
+#include "Kav_RegularFile.h"
+
 #include <errno.h>
 #include <setjmp.h>
 #include <stdio.h>
@@ -157,6 +159,48 @@ ScaleDenominator(uint32_t width, uint32_t height, uint32_t minWidth, uint32_t mi
 	return 1;
 }
 
+uint8_t
+DivideBy255(uint32_t value)
+{
+	return (uint8_t)((value + 127) / 255);
+}
+
+// Print files carry four inks. libjpeg gives them as stored (a YCCK file
+// turned to CMYK); Adobe's files, the ones with its marker, store them
+// inverted (255 = no ink). Ink pixels become red, green, blue, alpha in place.
+void
+InksToRGBA(uint8_t* pixels, size_t count, bool isInverted)
+{
+	for (uint8_t* pixel = pixels; count > 0; --count, pixel += 4)
+	{
+		uint32_t black = isInverted ? pixel[3] : 255u - pixel[3];
+		for (int i = 0; i < 3; ++i)
+		{
+			uint32_t ink = isInverted ? pixel[i] : 255u - pixel[i];
+			pixel[i] = DivideBy255(ink * black);
+		}
+		pixel[3] = 255;
+	}
+}
+
+// Red, green, blue, alpha pixels to one luminance byte each, in place, with
+// the weights libjpeg uses for its own grayscale output.
+void
+RGBAToLuminance(uint8_t* pixels, size_t count)
+{
+	for (size_t i = 0; i < count; ++i)
+	{
+		const uint8_t* pixel = pixels + 4 * i;
+		pixels[i] = (uint8_t)((19595u * pixel[0] + 38470u * pixel[1] + 7471u * pixel[2] + 32768u) >> 16);
+	}
+}
+
+bool
+HasInks(j_decompress_ptr info)
+{
+	return info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+}
+
 struct DecodeJob
 {
 		jpeg_decompress_struct info;
@@ -195,7 +239,10 @@ RunDecode(DecodeJob* job)
 		return false;
 	}
 
-	info->out_color_space = job->luminance ? JCS_GRAYSCALE : JCS_EXT_RGBA;
+	// libjpeg turns inks into nothing but inks: they are converted here.
+	bool hasInks = HasInks(info);
+	if (hasInks) { info->out_color_space = JCS_CMYK; }
+	else { info->out_color_space = job->luminance ? JCS_GRAYSCALE : JCS_EXT_RGBA; }
 	info->scale_num = 1;
 	info->scale_denom = ScaleDenominator(info->image_width, info->image_height, job->minWidth, job->minHeight);
 	jpeg_start_decompress(info);
@@ -213,6 +260,12 @@ RunDecode(DecodeJob* job)
 		jpeg_read_scanlines(info, &row, 1);
 	}
 	jpeg_finish_decompress(info);
+	if (hasInks)
+	{
+		size_t count = (size_t)info->output_width * info->output_height;
+		InksToRGBA(job->pixels, count, info->saw_Adobe_marker);
+		if (job->luminance) { RGBAToLuminance(job->pixels, count); }
+	}
 	return true;
 }
 
@@ -221,7 +274,7 @@ bool
 StartDecode(DecodeJob& job, const char* path, char* message, size_t messageSize)
 {
 	job.info.err = SetUpErrors(job.errors, message, messageSize);
-	job.file = fopen(path, "rb");
+	job.file = Kav::RegularFile::OpenStream(path);
 	if (!job.file)
 	{
 		snprintf(message, messageSize, "%s", strerror(errno));

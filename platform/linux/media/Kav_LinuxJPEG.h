@@ -12,8 +12,8 @@ bool Kav_ReadJPEGHeader(
 	const char* path, uint32_t& width, uint32_t& height, int& exifOrientation,
 	char* message, size_t messageSize);
 
-// Red, green, blue, alpha (255) bytes, or one luminance byte per pixel; rows
-// top first, tightly packed, in a malloc'ed block. The decoder shrinks the
+// Red, green, blue, alpha (255) bytes, or one luminance byte per pixel, also
+// from print files of four inks (CMYK, YCCK); rows top first, tightly packed, in a malloc'ed block. The decoder shrinks the
 // picture by 2, 4 or 8 while it stays at least minWidth x minHeight; width and
 // height give the size it has. Files of more than maxPixels are refused. Null
 // on failure.

@@ -2,6 +2,7 @@
 
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_MVideoSource.h"
 #include "Kav_RectObject.h"
@@ -91,10 +92,7 @@ LinuxVideoControls::~LinuxVideoControls()
 {
 	if (!fDisplay) { return; }
 	fDisplay->GetScene().RemoveParticipant(this);
-	GroupObject* parent = fGroup->GetParent();
-	int index = parent ? parent->Find(fGroup) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete fGroup; }
+	RemoveOverlayObject(fGroup);
 }
 
 void

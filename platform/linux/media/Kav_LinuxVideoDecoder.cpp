@@ -1,6 +1,7 @@
 #include "Kav_LinuxVideoDecoder.h"
 
 #include "Kav_MixerPlayer.h"
+#include "Kav_RegularFile.h"
 
 extern "C"
 {
@@ -13,9 +14,12 @@ extern "C"
 
 #include <AL/al.h>
 
+#include <errno.h>
 #include <math.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <string>
@@ -40,6 +44,7 @@ const double kSoundLead = 0.25;
 const double kMaxSilence = 0.25;
 
 const int64_t kNetworkTimeoutNs = 15000000000LL;
+const int kInputBufferSize = 64 * 1024;
 
 int64_t
 SteadyNs()
@@ -63,6 +68,34 @@ SoundGeneration()
 	return player ? player->GetMixer().GetOutputGeneration() : 0;
 }
 
+// FFmpeg's reads and seeks of a local file, on the descriptor the opaque
+// points to.
+int
+ReadInput(void* opaque, uint8_t* buffer, int size)
+{
+	int fd = *static_cast<const int*>(opaque);
+	ssize_t count;
+	do
+	{
+		count = read(fd, buffer, (size_t)size);
+	} while (count < 0 && errno == EINTR);
+	if (count == 0) { return AVERROR_EOF; }
+	return count < 0 ? AVERROR(errno) : (int)count;
+}
+
+int64_t
+SeekInput(void* opaque, int64_t offset, int whence)
+{
+	int fd = *static_cast<const int*>(opaque);
+	if (whence & AVSEEK_SIZE)
+	{
+		struct stat info;
+		return fstat(fd, &info) == 0 ? (int64_t)info.st_size : AVERROR(errno);
+	}
+	off_t position = lseek(fd, (off_t)offset, whence & ~AVSEEK_FORCE);
+	return position < 0 ? AVERROR(errno) : (int64_t)position;
+}
+
 AVCodecContext*
 OpenCodec(AVFormatContext* format, int stream)
 {
@@ -84,6 +117,8 @@ OpenCodec(AVFormatContext* format, int stream)
 
 LinuxVideoDecoder::LinuxVideoDecoder() :
 	fFormat(nullptr),
+	fInput(nullptr),
+	fInputFile(-1),
 	fVideo(nullptr),
 	fAudio(nullptr),
 	fVideoStream(-1),
@@ -148,6 +183,7 @@ LinuxVideoDecoder::Close()
 	avcodec_free_context(&fVideo);
 	avcodec_free_context(&fAudio);
 	avformat_close_input(&fFormat);
+	CloseInputFile();
 	av_packet_free(&fPacket);
 	av_frame_free(&fNext);
 	av_frame_free(&fSoundFrame);
@@ -185,11 +221,19 @@ LinuxVideoDecoder::Open(const char* path, bool isRemote)
 	av_dict_set(&options, "protocol_whitelist", isRemote ? "http,https,tcp,tls" : "file", 0);
 	std::string url = isRemote ? std::string(path) : std::string("file:") + path;
 	fDeadline = isRemote ? SteadyNs() + kNetworkTimeoutNs : 0;
+	if (!isRemote && !OpenInputFile(path))
+	{
+		av_dict_free(&options);
+		avformat_free_context(fFormat);
+		fFormat = nullptr;
+		return false;
+	}
 	int result = avformat_open_input(&fFormat, url.c_str(), nullptr, &options);
 	av_dict_free(&options);
 	if (result < 0)
 	{
 		fFormat = nullptr;
+		CloseInputFile();
 		return false;
 	}
 	if (avformat_find_stream_info(fFormat, nullptr) < 0 || !OpenVideo())
@@ -217,6 +261,39 @@ LinuxVideoDecoder::Open(const char* path, bool isRemote)
 		fHasNext = false;
 	}
 	return true;
+}
+
+// FFmpeg would open the name itself and wait for ever on a FIFO; it reads
+// the descriptor instead, and still sees the name (its extension helps it
+// tell the format).
+bool
+LinuxVideoDecoder::OpenInputFile(const char* path)
+{
+	fInputFile = RegularFile::Open(path);
+	if (fInputFile < 0) { return false; }
+	uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kInputBufferSize));
+	fInput = buffer ? avio_alloc_context(buffer, kInputBufferSize, 0, &fInputFile, ReadInput, nullptr, SeekInput) : nullptr;
+	if (!fInput)
+	{
+		av_free(buffer);
+		CloseInputFile();
+		return false;
+	}
+	fFormat->pb = fInput;
+	fFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+	return true;
+}
+
+void
+LinuxVideoDecoder::CloseInputFile()
+{
+	if (fInput)
+	{
+		av_freep(&fInput->buffer);
+		avio_context_free(&fInput);
+	}
+	if (fInputFile >= 0) { close(fInputFile); }
+	fInputFile = -1;
 }
 
 bool
@@ -628,7 +705,7 @@ LinuxVideoDecoder::GetPicture(int& width, int& height, unsigned& serial) const
 
 } // namespace Kav
 
-// The module's one entry.
+// An entry of the module: the players' decoder.
 extern "C" __attribute__((visibility("default"))) Kav::MVideoSource*
 OrvaneVideoNewDecoder()
 {

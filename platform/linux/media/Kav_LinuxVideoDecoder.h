@@ -10,6 +10,7 @@
 
 struct AVCodecContext;
 struct AVFormatContext;
+struct AVIOContext;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
@@ -82,9 +83,15 @@ class LinuxVideoDecoder : public MVideoSource
 		double PictureTime(const AVFrame& frame) const;
 		double EndTime() const;
 		static int Interrupt(void* opaque);
+		// A local file is read through a descriptor the decoder opened.
+		bool OpenInputFile(const char* path);
+		void CloseInputFile();
 
 	private:
 		AVFormatContext* fFormat;
+		// A local file's reader over fInputFile; null for a URL.
+		AVIOContext* fInput;
+		int fInputFile;
 		AVCodecContext* fVideo;
 		AVCodecContext* fAudio;
 		int fVideoStream;

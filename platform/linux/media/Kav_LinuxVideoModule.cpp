@@ -1,6 +1,7 @@
 #include "Kav_LinuxVideoModule.h"
 
 #include "Kav_LinuxPlatform.h"
+#include "Kav_MVideoEncoder.h"
 #include "Kav_MVideoSource.h"
 
 #include <math.h>
@@ -36,6 +37,15 @@ LinuxVideoModule::NewSource()
 	static Factory sFactory = reinterpret_cast<Factory>(
 		LinuxPlatform::FindModuleEntry("orvane-video.so", "OrvaneVideoNewDecoder"));
 	return sFactory ? sFactory() : new UnavailableVideoSource();
+}
+
+MVideoEncoder*
+LinuxVideoModule::NewEncoder()
+{
+	typedef MVideoEncoder* (*Factory)();
+	static Factory sFactory = reinterpret_cast<Factory>(
+		LinuxPlatform::FindModuleEntry("orvane-video.so", "OrvaneVideoNewEncoder"));
+	return sFactory ? sFactory() : nullptr;
 }
 
 } // namespace Kav

@@ -1,6 +1,7 @@
 #include "Kav_LinuxVideoPlayer.h"
 
 #include "Kav_Display.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LinuxVideoControls.h"
 #include "Kav_LinuxVideoModule.h"
 #include "Kav_LuaContext.h"
@@ -32,10 +33,7 @@ LinuxVideoPlayer::Dismiss()
 	fControls.reset();
 	fView = nullptr;
 	view->SetObserver(nullptr, nullptr);
-	GroupObject* parent = view->GetParent();
-	int index = parent ? parent->Find(view) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete view; }
+	RemoveOverlayObject(view);
 	SetProperty(kDoNotSuspend, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_RectObject.h"
 #include "Kav_StageObject.h"
@@ -101,10 +102,7 @@ LinuxDialogBox::LinuxDialogBox(Display& display, const std::string& title, const
 
 LinuxDialogBox::~LinuxDialogBox()
 {
-	GroupObject* parent = fGroup->GetParent();
-	int index = parent ? parent->Find(fGroup) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete fGroup; }
+	RemoveOverlayObject(fGroup);
 }
 
 TextObject*

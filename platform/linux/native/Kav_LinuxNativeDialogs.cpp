@@ -2,6 +2,7 @@
 
 #include "Kav_LinuxActivityIndicator.h"
 #include "Kav_LinuxDialogBox.h"
+#include "Kav_LinuxInputState.h"
 #include "Kav_Log.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaResource.h"
@@ -204,7 +205,7 @@ LinuxNativeDialogs::TakesTouch(int phase, float x, float y)
 }
 
 bool
-LinuxNativeDialogs::TakesWindowEvent(const SDL_Event& event)
+LinuxNativeDialogs::TakesWindowEvent(const SDL_Event& event, const LinuxInputState& state)
 {
 	if (!fBox) { return false; }
 
@@ -230,11 +231,10 @@ LinuxNativeDialogs::TakesWindowEvent(const SDL_Event& event)
 		}
 		case SDL_FINGERUP:
 		{
-			int width = 0;
-			int height = 0;
-			SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID);
-			if (window) { SDL_GetWindowSize(window, &width, &height); }
-			TakesTouch(TouchEvent::kEnded, event.tfinger.x * width, event.tfinger.y * height);
+			float x = 0.0f;
+			float y = 0.0f;
+			state.FingerPoint(event.tfinger, x, y);
+			TakesTouch(TouchEvent::kEnded, x, y);
 			return true;
 		}
 		case SDL_KEYUP:

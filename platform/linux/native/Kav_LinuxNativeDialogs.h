@@ -15,6 +15,7 @@ namespace Kav
 
 class LinuxActivityIndicator;
 class LinuxDialogBox;
+class LinuxInputState;
 class LuaResource;
 class Runtime;
 
@@ -63,8 +64,9 @@ class LinuxNativeDialogs : public LinuxTouchTaker
 		// host does before the display goes.
 		void HideBox();
 
-		// A window's input while a box shows: the box takes it all.
-		bool TakesWindowEvent(const SDL_Event& event);
+		// A window's input while a box shows: the box takes it all. The state
+		// is the one the event happened in.
+		bool TakesWindowEvent(const SDL_Event& event, const LinuxInputState& state);
 		// A touch (screen pixels): true when a dialog takes it; a finger
 		// lifted on a button presses it.
 		bool TakesTouch(int phase, float x, float y);

@@ -2,6 +2,7 @@
 
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LinuxOverlayObject.h"
 #include "Kav_LuaLibDisplay.h"
 #include "Kav_RectObject.h"
 #include "Kav_StageObject.h"
@@ -149,10 +150,7 @@ LinuxPickerList::ShowRows()
 
 LinuxPickerList::~LinuxPickerList()
 {
-	GroupObject* parent = fGroup->GetParent();
-	int index = parent ? parent->Find(fGroup) : -1;
-	if (index >= 0) { parent->Remove(index); }
-	else { delete fGroup; }
+	RemoveOverlayObject(fGroup);
 }
 
 // Row -1 is the header.

@@ -77,7 +77,6 @@ LinuxTextField::LinuxTextField(const LinuxPlatform& platform, const Rect& bounds
 	fIsFontSizeScaled(!isTextBox),
 	fIsSecure(false),
 	fIsEditable(!isTextBox),
-	fIsVisible(true),
 	fAlpha(1.0f),
 	fHasBackground(true),
 	fAlign(0),
@@ -250,7 +249,7 @@ LinuxTextField::Prepare(const Display& display)
 void
 LinuxTextField::Draw(Renderer& renderer) const
 {
-	if (!fLabel || !fIsVisible) { return; }
+	if (!fLabel || !IsViewShown()) { return; }
 	fBackground->Draw(renderer);
 	for (size_t i = 0; i < fNumSelectionBoxes; i++) { fSelectionBoxes[i]->Draw(renderer); }
 	fLabel->Draw(renderer);
@@ -333,7 +332,7 @@ LinuxTextField::StandardSize() const
 bool
 LinuxTextField::ContainsScreenPoint(float x, float y)
 {
-	if (!fIsVisible || !IsVisible() || !GetStage()) { return false; }
+	if (!IsViewShown() || !IsVisible() || !GetStage()) { return false; }
 	Rect bounds;
 	GetScreenBounds(bounds);
 	return bounds.NotEmpty() && bounds.HitTest(x, y);

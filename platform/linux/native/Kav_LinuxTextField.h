@@ -150,7 +150,6 @@ class LinuxTextField : public PlatformDisplayObject
 		bool fIsFontSizeScaled;
 		bool fIsSecure;
 		bool fIsEditable;
-		bool fIsVisible;
 		float fAlpha;
 		bool fHasBackground;
 		int fAlign;

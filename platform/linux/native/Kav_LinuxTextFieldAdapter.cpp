@@ -167,11 +167,7 @@ LinuxTextField::PushMethod(lua_State* L, const char* key) const
 int
 LinuxTextField::ValueForCommonKey(lua_State* L, const char* key) const
 {
-	if (strcmp(key, "isVisible") == 0)
-	{
-		lua_pushboolean(L, fIsVisible ? 1 : 0);
-		return 1;
-	}
+	if (ValueForVisibleKey(L, key)) { return 1; }
 	if (strcmp(key, "alpha") == 0)
 	{
 		lua_pushnumber(L, fAlpha);
@@ -188,11 +184,7 @@ LinuxTextField::ValueForCommonKey(lua_State* L, const char* key) const
 bool
 LinuxTextField::SetValueForCommonKey(lua_State* L, const char* key, int valueIndex)
 {
-	if (strcmp(key, "isVisible") == 0)
-	{
-		fIsVisible = lua_toboolean(L, valueIndex) != 0;
-		return true;
-	}
+	if (SetValueForVisibleKey(L, key, valueIndex)) { return true; }
 	if (strcmp(key, "alpha") == 0)
 	{
 		fAlpha = (float)lua_tonumber(L, valueIndex);

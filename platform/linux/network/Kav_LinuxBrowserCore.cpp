@@ -2,7 +2,7 @@
 
 #include "Kav_BrowserUrl.h"
 #include "Kav_LinuxHttpSession.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 #include "Kav_ServiceEvent.h"
 
 #include <ctype.h>
@@ -249,8 +249,13 @@ LinuxBrowserCore::Start()
 		Commit();
 		return;
 	}
-	if (fIsHtml)
+	// The empty page every engine knows: it loads with nothing in it.
+	if (fIsHtml || 0 == strcasecmp(BrowserUrl::WithoutFragment(fUrl).c_str(), "about:blank"))
 	{
+		if (!fIsHtml)
+		{
+			fBody.clear();
+		}
 		Commit();
 		Finish();
 		return;
@@ -263,7 +268,7 @@ LinuxBrowserCore::Start()
 		{
 			path.resize(query);
 		}
-		FILE* file = PathKind::IsRegularFile(path.c_str()) ? fopen(path.c_str(), "rb") : nullptr;
+		FILE* file = RegularFile::OpenStream(path.c_str());
 		if (!file)
 		{
 			Fail("The requested file was not found.", kFileNotFoundCode);

@@ -1,7 +1,7 @@
 #include "Kav_LinuxHttpTransfer.h"
 
 #include "Kav_LinuxHttpSession.h"
-#include "Kav_PathKind.h"
+#include "Kav_RegularFile.h"
 
 #include <curl/curl.h>
 
@@ -74,9 +74,9 @@ FILE*
 OpenBodyFile(const std::string& path, int64_t& size)
 {
 	size = 0;
-	FILE* file = PathKind::IsRegularFile(path.c_str()) ? fopen(path.c_str(), "rb") : nullptr;
+	FILE* file = RegularFile::OpenStream(path.c_str());
 	struct stat info;
-	if (file && fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+	if (file && fstat(fileno(file), &info) == 0)
 	{
 		size = info.st_size;
 		return file;

@@ -76,6 +76,9 @@ class LinuxHttpTransfer
 		// must not be sent (a line break or a NUL in a header or the method)
 		// starts and fails at the next pump, without a byte sent.
 		bool Start(const HttpRequestOptions& options, std::string& error);
+		// Starts a request that sends nothing and fails with the reason at the
+		// next pump, as a request that must not be sent does.
+		void Refuse(const std::string& reason);
 		// No call reaches the client afterwards.
 		void Cancel();
 		bool IsActive() const { return fIsActive; }
@@ -98,7 +101,6 @@ class LinuxHttpTransfer
 		// Hands what arrived since the last pump to the client.
 		void Deliver();
 		void DidComplete(int result);
-		void Refuse(const std::string& reason);
 		// The phases of Start: where and how the transfer goes, then the method
 		// with its body, then the headers.
 		void SetTransport(const HttpRequestOptions& options);

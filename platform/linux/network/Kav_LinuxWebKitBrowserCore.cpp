@@ -7,7 +7,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <float.h>
+#include <limits.h>
 #include <math.h>
+#include <stdint.h>
+#include <stdio.h>
 
 namespace Kav
 {
@@ -38,6 +42,180 @@ IsQuietFailure(const GError* error)
 {
 	return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
 		|| g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+// A property of the object by name that can be read (or written when
+// isWrite); null otherwise. Construct-only properties cannot be written.
+GParamSpec*
+FindProperty(GObject* object, const char* key, bool isWrite)
+{
+	if (!key || !*key)
+	{
+		return nullptr;
+	}
+	GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(object), key);
+	if (!property)
+	{
+		return nullptr;
+	}
+	if (isWrite)
+	{
+		bool isWritable = (property->flags & G_PARAM_WRITABLE) && !(property->flags & G_PARAM_CONSTRUCT_ONLY);
+		return isWritable ? property : nullptr;
+	}
+	return (property->flags & G_PARAM_READABLE) ? property : nullptr;
+}
+
+// A whole number within [minimum, maximum]: a fraction or a value out of the
+// type's range is refused rather than cut.
+bool
+IsWholeIn(double number, double minimum, double maximum)
+{
+	return floor(number) == number && number >= minimum && number <= maximum;
+}
+
+// A string setting as it is, a number as Lua writes it.
+bool
+ToStringGValue(const BrowserSetting& setting, GValue* value)
+{
+	if (BrowserSetting::kString == setting.type)
+	{
+		g_value_set_string(value, setting.text.c_str());
+		return true;
+	}
+	if (BrowserSetting::kNumber != setting.type)
+	{
+		return false;
+	}
+	char text[32];
+	snprintf(text, sizeof(text), "%.14g", setting.number);
+	g_value_set_string(value, text);
+	return true;
+}
+
+// An enumeration by its short or full name, or by its number.
+bool
+ToEnumGValue(const BrowserSetting& setting, GParamSpec* property, GValue* value)
+{
+	GEnumClass* names = G_ENUM_CLASS(g_type_class_ref(property->value_type));
+	GEnumValue* entry = nullptr;
+	if (BrowserSetting::kString == setting.type)
+	{
+		entry = g_enum_get_value_by_nick(names, setting.text.c_str());
+		entry = entry ? entry : g_enum_get_value_by_name(names, setting.text.c_str());
+	}
+	else if (BrowserSetting::kNumber == setting.type && IsWholeIn(setting.number, INT_MIN, INT_MAX))
+	{
+		entry = g_enum_get_value(names, (int)setting.number);
+	}
+	if (entry)
+	{
+		g_value_set_enum(value, entry->value);
+	}
+	g_type_class_unref(names);
+	return entry != nullptr;
+}
+
+// Fills value (initialised to the property's type) from the setting; false
+// when the setting does not fit the type or the property's range.
+bool
+ToGValue(const BrowserSetting& setting, GParamSpec* property, GValue* value)
+{
+	GType type = G_TYPE_FUNDAMENTAL(property->value_type);
+	bool isNumber = BrowserSetting::kNumber == setting.type;
+	double number = setting.number;
+	switch (type)
+	{
+		case G_TYPE_BOOLEAN:
+			if (BrowserSetting::kBoolean != setting.type) { return false; }
+			g_value_set_boolean(value, setting.boolean);
+			break;
+		case G_TYPE_INT:
+			if (!isNumber || !IsWholeIn(number, INT_MIN, INT_MAX)) { return false; }
+			g_value_set_int(value, (int)number);
+			break;
+		case G_TYPE_UINT:
+			if (!isNumber || !IsWholeIn(number, 0, UINT_MAX)) { return false; }
+			g_value_set_uint(value, (unsigned)number);
+			break;
+		case G_TYPE_INT64:
+			// Within the doubles that convert exactly.
+			if (!isNumber || !IsWholeIn(number, -9007199254740992.0, 9007199254740992.0)) { return false; }
+			g_value_set_int64(value, (gint64)number);
+			break;
+		case G_TYPE_UINT64:
+			if (!isNumber || !IsWholeIn(number, 0, 9007199254740992.0)) { return false; }
+			g_value_set_uint64(value, (guint64)number);
+			break;
+		case G_TYPE_DOUBLE:
+			if (!isNumber || !isfinite(number)) { return false; }
+			g_value_set_double(value, number);
+			break;
+		case G_TYPE_FLOAT:
+			if (!isNumber || !(fabs(number) <= FLT_MAX)) { return false; }
+			g_value_set_float(value, (float)number);
+			break;
+		case G_TYPE_STRING:
+			if (!ToStringGValue(setting, value)) { return false; }
+			break;
+		case G_TYPE_ENUM:
+			if (!ToEnumGValue(setting, property, value)) { return false; }
+			break;
+		case G_TYPE_FLAGS:
+			if (!isNumber || !IsWholeIn(number, 0, UINT_MAX)) { return false; }
+			g_value_set_flags(value, (unsigned)number);
+			break;
+		default:
+			// Objects and other structures have no Lua form.
+			return false;
+	}
+	// A value the property would have to change to accept is refused.
+	return !g_param_value_validate(property, value);
+}
+
+// Booleans, numbers and strings as such, enumerations by their short names;
+// false for a missing string and for types without a Lua form.
+bool
+FromGValue(const GValue* value, BrowserSetting& out)
+{
+	switch (G_TYPE_FUNDAMENTAL(G_VALUE_TYPE(value)))
+	{
+		case G_TYPE_BOOLEAN:
+			out.type = BrowserSetting::kBoolean;
+			out.boolean = g_value_get_boolean(value);
+			return true;
+		case G_TYPE_INT: out.number = g_value_get_int(value); break;
+		case G_TYPE_UINT: out.number = g_value_get_uint(value); break;
+		case G_TYPE_INT64: out.number = (double)g_value_get_int64(value); break;
+		case G_TYPE_UINT64: out.number = (double)g_value_get_uint64(value); break;
+		case G_TYPE_DOUBLE: out.number = g_value_get_double(value); break;
+		case G_TYPE_FLOAT: out.number = g_value_get_float(value); break;
+		case G_TYPE_FLAGS: out.number = g_value_get_flags(value); break;
+		case G_TYPE_STRING:
+		{
+			const char* text = g_value_get_string(value);
+			if (!text) { return false; }
+			out.type = BrowserSetting::kString;
+			out.text = text;
+			return true;
+		}
+		case G_TYPE_ENUM:
+		{
+			GEnumClass* names = G_ENUM_CLASS(g_type_class_ref(G_VALUE_TYPE(value)));
+			GEnumValue* entry = g_enum_get_value(names, g_value_get_enum(value));
+			if (entry)
+			{
+				out.type = BrowserSetting::kString;
+				out.text = entry->value_nick;
+			}
+			g_type_class_unref(names);
+			return entry != nullptr;
+		}
+		default:
+			return false;
+	}
+	out.type = BrowserSetting::kNumber;
+	return true;
 }
 
 } // namespace
@@ -239,6 +417,43 @@ LinuxWebKitBrowserCore::SetScreenBounds(const Rect& bounds, bool visible)
 	fBounds = bounds;
 	fIsVisible = visible;
 	Place();
+}
+
+bool
+LinuxWebKitBrowserCore::GetSetting(SettingScope scope, const char* key, BrowserSetting& out) const
+{
+	GObject* object = kConfiguration == scope ? G_OBJECT(webkit_web_view_get_settings(fView)) : G_OBJECT(fView);
+	GParamSpec* property = FindProperty(object, key, false);
+	if (!property)
+	{
+		return false;
+	}
+	GValue value = G_VALUE_INIT;
+	g_value_init(&value, property->value_type);
+	g_object_get_property(object, property->name, &value);
+	bool isRead = FromGValue(&value, out);
+	g_value_unset(&value);
+	return isRead;
+}
+
+bool
+LinuxWebKitBrowserCore::SetSetting(SettingScope scope, const char* key, const BrowserSetting& setting)
+{
+	GObject* object = kConfiguration == scope ? G_OBJECT(webkit_web_view_get_settings(fView)) : G_OBJECT(fView);
+	GParamSpec* property = FindProperty(object, key, true);
+	if (!property)
+	{
+		return false;
+	}
+	GValue value = G_VALUE_INIT;
+	g_value_init(&value, property->value_type);
+	bool fits = ToGValue(setting, property, &value);
+	if (fits)
+	{
+		g_object_set_property(object, property->name, &value);
+	}
+	g_value_unset(&value);
+	return fits;
 }
 
 // Screen points are the host window's pixels; empty bounds cover the window.

@@ -48,6 +48,10 @@ class LinuxWebKitBrowserCore : public MBrowserCore, public MRunLoopSource
 		virtual const char* GetUrl() const override;
 		virtual void DeleteCookies() override;
 		virtual void SetScreenBounds(const Rect& bounds, bool visible) override;
+		// The configuration is the view's WebKitSettings, the page view the
+		// WebKitWebView: their GObject properties by name.
+		virtual bool GetSetting(SettingScope scope, const char* key, BrowserSetting& out) const override;
+		virtual bool SetSetting(SettingScope scope, const char* key, const BrowserSetting& value) override;
 
 		// MRunLoopSource: runs GTK's pending work, then tells the client.
 		virtual void Pump() override;

@@ -166,6 +166,9 @@ LuaLibNetwork::request_native(lua_State* L)
 	std::unique_ptr<NetworkRequestParameters> parameters(new NetworkRequestParameters());
 	if (!library || !parameters->ReadArguments(L)) { return 0; }
 
+	// A refused file name gives no request id, like a name leaving its
+	// directory; its listener still hears of the error at the next pump.
+	bool isRefused = !parameters->fRefusal.empty();
 	NetworkConnection* connection = new NetworkConnection(std::move(parameters), library->fConnectionManager);
 	std::string error;
 	if (!connection->Start(error))
@@ -173,6 +176,10 @@ LuaLibNetwork::request_native(lua_State* L)
 		delete connection;
 		lua_pushlstring(L, error.data(), error.size());
 		return lua_error(L);
+	}
+	if (isRefused)
+	{
+		return 0;
 	}
 	NetworkRequestCanceller::Push(L, connection->GetCanceller());
 	return 1;

@@ -75,6 +75,16 @@ NetworkConnection::TemporaryPath(const char* prefix, const std::string& folder)
 bool
 NetworkConnection::Start(std::string& error)
 {
+	// A refused request fails at the next pump as one that must not be sent
+	// does: the listener hears of it, and nothing is sent, read or written.
+	if (!fRequestParameters->fRefusal.empty())
+	{
+		fTransfer.reset(new LinuxHttpTransfer(fConnectionManager.GetSession(), *this));
+		fTransfer->Refuse(fRequestParameters->fRefusal);
+		fConnectionManager.AddConnection(this);
+		return true;
+	}
+
 	HttpRequestOptions request;
 	int64_t bodySize = 0;
 	if (!NetworkURLRequest::Build(*fRequestParameters, request, bodySize, error)) { return false; }

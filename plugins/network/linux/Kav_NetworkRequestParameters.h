@@ -70,9 +70,13 @@ class NetworkRequestParameters
 		bool fHasResponse;
 		NetworkFileLocation fResponse;
 		LuaNetworkRequestListener* fListener;
+		// Why the request ends with an error before anything is sent, read
+		// or written; empty when it may go.
+		std::string fRefusal;
 
 	private:
 		void Fail(lua_State* L, const char* format, ...) __attribute__((format(printf, 3, 4)));
+		bool RefusesFileName(lua_State* L, const char* what, const std::string& filename);
 		void ReadHeaders(lua_State* L, int index);
 		void ReadBodyType(lua_State* L, int index);
 		bool ReadBody(lua_State* L, int index, bool& hasContentType);

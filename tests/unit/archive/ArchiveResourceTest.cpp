@@ -61,15 +61,9 @@ class ArchiveLuaTest : public ArchiveTest
 			lua_remove(L, -2);
 			lua_pushinteger(L, 1);
 			lua_pushlightuserdata(L, &archive);
-			lua_pushcclosure(L, Searcher, 1);
+			lua_pushcclosure(L, Kav::Archive::LuaLoader, 1);
 			lua_call(L, 3, 0);
 			lua_pop(L, 1);
-		}
-
-		static int Searcher(lua_State* L)
-		{
-			Kav::Archive* archive = static_cast<Kav::Archive*>(lua_touserdata(L, lua_upvalueindex(1)));
-			return archive->SearchModule(L, luaL_checkstring(L, 1));
 		}
 
 		std::string Run(const char* code)
@@ -162,6 +156,18 @@ TEST_F(ArchiveLuaTest, RequireFindsModulesWithDotsKeptInTheName)
 
 	std::string error = Run("require('a/b')");
 	EXPECT_NE(std::string::npos, error.find("module 'a/b' not found:" + Missing("a/b.lu"))) << error;
+}
+
+// "b.lu" is no resource of "b\0x": the name would end at its NUL.
+TEST_F(ArchiveLuaTest, RequireFindsNothingForANameHoldingANul)
+{
+	auto archive = Open(BuildArchive({ { "b.lu", "ran = true return 'b'" } }));
+	InstallSearcher(*archive);
+	std::string error = Run("require('b\\0x')");
+	EXPECT_NE(std::string::npos, error.find("module 'b\\0x' not found:\n\tno resource in the archive: the module name holds a NUL character"))
+		<< error;
+	EXPECT_EQ("nil", Run("return tostring(ran)"));
+	EXPECT_EQ("b", Run("return require('b')"));
 }
 
 TEST_F(ArchiveLuaTest, AnUnreadableArchiveIsEmpty)

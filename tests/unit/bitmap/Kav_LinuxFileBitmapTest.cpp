@@ -2,6 +2,7 @@
 
 #include "Kav_BufferBitmap.h"
 #include "Kav_File.h"
+#include "Kav_LinuxJPEG.h"
 #include "Kav_LinuxPlatform.h"
 
 #include "JPEGTestSupport.h"
@@ -11,6 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <zlib.h>
 
@@ -93,6 +95,40 @@ HeaderOnlyPNG(uint32_t width, uint32_t height)
 	uLongf length = data.size();
 	const Bytes filter(1, 0);
 	compress(data.data(), &length, filter.data(), filter.size());
+	data.resize(length);
+	AppendChunk(file, "IDAT", data);
+	AppendChunk(file, "IEND", Bytes());
+	return file;
+}
+
+// A PNG of 16-bit samples (big-endian in the file), optionally with a gAMA
+// chunk (gamma x 100000; 0 for none). colorType: 0 gray, 2 RGB, 4 gray and
+// alpha, 6 RGBA.
+Bytes
+SixteenBitPNG(uint32_t width, uint32_t height, uint8_t colorType, const std::vector<uint16_t>& samples, uint32_t gamma)
+{
+	Bytes file = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+	Bytes header = {
+		(uint8_t)(width >> 24), (uint8_t)(width >> 16), (uint8_t)(width >> 8), (uint8_t)width,
+		(uint8_t)(height >> 24), (uint8_t)(height >> 16), (uint8_t)(height >> 8), (uint8_t)height,
+		16, colorType, 0, 0, 0
+	};
+	AppendChunk(file, "IHDR", header);
+	if (gamma)
+	{
+		AppendChunk(file, "gAMA", Bytes{ (uint8_t)(gamma >> 24), (uint8_t)(gamma >> 16), (uint8_t)(gamma >> 8), (uint8_t)gamma });
+	}
+	size_t rowSamples = samples.size() / height;
+	Bytes raw;
+	for (size_t i = 0; i < samples.size(); ++i)
+	{
+		if (i % rowSamples == 0) { raw.push_back(0); }
+		raw.push_back((uint8_t)(samples[i] >> 8));
+		raw.push_back((uint8_t)samples[i]);
+	}
+	Bytes data(compressBound(raw.size()));
+	uLongf length = data.size();
+	compress(data.data(), &length, raw.data(), raw.size());
 	data.resize(length);
 	AppendChunk(file, "IDAT", data);
 	AppendChunk(file, "IEND", Bytes());
@@ -201,11 +237,100 @@ TEST_F(LinuxFileBitmapTest, MasksHoldLuminanceTimesAlpha)
 
 	// A colour JPEG as a mask: its luminance.
 	Bytes gray(16 * 16 * 3, 120);
-	WriteJPEG(Path("gray.jpg"), 16, 16, gray, 0);
+	ASSERT_TRUE(WriteJPEG(Path("gray.jpg"), 16, 16, gray, 0));
 	auto jpegMask = Load(Path("gray.jpg"), true);
 	bits = static_cast<const uint8_t*>(jpegMask->GetBits(nullptr));
 	ASSERT_NE(nullptr, bits);
 	EXPECT_NEAR(120, bits[8 * 16 + 8], 2);
+}
+
+TEST_F(LinuxFileBitmapTest, SixteenBitPNGSamplesAreScaledAsTheyAre)
+{
+	// Without gamma information the samples hold the same encoding as 8-bit
+	// ones; a file that declares itself linear is still converted.
+	const uint32_t kLinear = 100000;
+	struct Case
+	{
+			const char* name;
+			uint8_t colorType;
+			std::vector<uint16_t> samples;
+			uint32_t gamma;
+			bool isMask;
+			Bytes expected;
+	};
+	const Case cases[] = {
+		{ "rgb", 2, { 0x8080, 0x4040, 0xC0C0 }, 0, false, { 128, 64, 192, 255 } },
+		{ "rgba", 6, { 0x8080, 0x4040, 0xC0C0, 0x8080 }, 0, false, { 64, 32, 96, 128 } },
+		{ "gray", 0, { 0x4040 }, 0, false, { 64, 64, 64, 255 } },
+		{ "gray mask", 0, { 0x4040 }, 0, true, { 64 } },
+		{ "gray alpha mask", 4, { 0x8080, 0x8080 }, 0, true, { 64 } },
+		{ "extremes", 2, { 0x0000, 0xFFFF, 0x0081 }, 0, false, { 0, 255, 1, 255 } },
+		{ "declared linear", 2, { 0x8080, 0x4040, 0xC0C0 }, kLinear, false, { 186, 136, 224, 255 } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::string path = Path("deep.png");
+		WriteFile(path, SixteenBitPNG(1, 1, c.colorType, c.samples, c.gamma));
+
+		auto bitmap = Load(path, c.isMask);
+		ASSERT_EQ(1u, bitmap->Width());
+		const uint8_t* bits = static_cast<const uint8_t*>(bitmap->GetBits(nullptr));
+		ASSERT_NE(nullptr, bits);
+		EXPECT_EQ(Describe(c.expected), Describe(Bytes(bits, bits + c.expected.size())));
+	}
+}
+
+TEST_F(LinuxFileBitmapTest, PrintJPEGsDecodeFromTheirInks)
+{
+	// Inks for red 64, green 128, blue 192 under half black; Adobe's files
+	// store every ink inverted.
+	const Bytes inks = { 191, 127, 63, 128 };
+	const Bytes inverted = { 64, 128, 192, 127 };
+	const Bytes expected = { 32, 64, 96, 255 };
+	struct Case
+	{
+			const char* name;
+			J_COLOR_SPACE colorSpace;
+			bool adobeMarker;
+			const Bytes& stored;
+	};
+	const Case cases[] = {
+		{ "Adobe CMYK", JCS_CMYK, true, inverted },
+		{ "Adobe YCCK", JCS_YCCK, true, inverted },
+		{ "plain CMYK", JCS_CMYK, false, inks },
+	};
+	const uint32_t size = 16;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Bytes pixels;
+		for (uint32_t i = 0; i < size * size; ++i) { pixels.insert(pixels.end(), c.stored.begin(), c.stored.end()); }
+		std::string path = Path("print.jpg");
+		ASSERT_TRUE(WriteInkJPEG(path, size, size, pixels, c.colorSpace, c.adobeMarker)) << path;
+
+		auto bitmap = Load(path);
+		ASSERT_EQ(size, bitmap->Width());
+		const void* bits = bitmap->GetBits(nullptr);
+		ASSERT_NE(nullptr, bits);
+		Bytes pixel = Pixel(bits, size, 8, 8, 4);
+		EXPECT_TRUE(IsNear(pixel, expected, 2)) << Describe(pixel);
+
+		auto mask = Load(path, true);
+		const void* maskBits = mask->GetBits(nullptr);
+		ASSERT_NE(nullptr, maskBits);
+		// 0.299 x 32 + 0.587 x 64 + 0.114 x 96
+		EXPECT_NEAR(58, Pixel(maskBits, size, 8, 8, 1)[0], 2);
+	}
+
+	// The camera's in-memory decoder takes the same path.
+	Bytes file = ReadFile(Path("print.jpg"));
+	uint32_t width = 0, height = 0;
+	char message[256] = "";
+	uint8_t* decoded = Kav_DecodeJPEGMemory(file.data(), file.size(), 1 << 20, width, height, message, sizeof(message));
+	ASSERT_NE(nullptr, decoded) << message;
+	EXPECT_TRUE(IsNear(Pixel(decoded, width, 8, 8, 4), expected, 2)) << Describe(Pixel(decoded, width, 8, 8, 4));
+	free(decoded);
 }
 
 TEST_F(LinuxFileBitmapTest, JPEGOrientationTurnsThePixelsWhenAsked)
@@ -237,7 +362,7 @@ TEST_F(LinuxFileBitmapTest, JPEGOrientationTurnsThePixelsWhenAsked)
 	{
 		SCOPED_TRACE("EXIF orientation " + std::to_string(c.exif));
 		std::string path = Path("turned.jpg");
-		WriteJPEG(path, width, height, rgb, c.exif);
+		ASSERT_TRUE(WriteJPEG(path, width, height, rgb, c.exif)) << path;
 
 		auto bitmap = Load(path);
 		EXPECT_EQ(c.orientation, bitmap->GetOrientation());
@@ -355,7 +480,7 @@ TEST_F(LinuxFileBitmapTest, DamagedFilesGiveNoPixelsAndAWarning)
 	Bytes png = ReadFile(Path("whole.png"));
 	Bytes rgbNoise(64 * 64 * 3);
 	for (size_t i = 0; i < rgbNoise.size(); ++i) { rgbNoise[i] = (uint8_t)(i * 7919 >> 3); }
-	WriteJPEG(Path("whole.jpg"), 64, 64, rgbNoise, 0);
+	ASSERT_TRUE(WriteJPEG(Path("whole.jpg"), 64, 64, rgbNoise, 0));
 	Bytes jpeg = ReadFile(Path("whole.jpg"));
 
 	Bytes badHeaderCRC = png;

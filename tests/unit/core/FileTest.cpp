@@ -1,6 +1,7 @@
 #include "Kav_DeviceOrientation.h"
 #include "Kav_File.h"
 #include "Kav_FilePath.h"
+#include "Kav_RegularFile.h"
 #include "Kav_Time.h"
 
 #include "lauxlib.h"
@@ -10,6 +11,10 @@
 
 #include <algorithm>
 #include <string>
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kav;
 
@@ -116,6 +121,45 @@ TEST_F(FileTest, DeleteDirectoryNeverFollowsSymbolicLinks)
 	EXPECT_FALSE(Kav_FileExists(doomed.c_str()));
 	EXPECT_EQ("keep", Read(outside + "/keep"));
 	EXPECT_EQ("keep", Read(outside + "/sub/keep"));
+}
+
+// Only a regular file opens, at once: a FIFO (whose open would wait for a
+// writer) and a directory are refused with the reason in errno.
+TEST_F(FileTest, RegularFileOpensOnlyRegularFiles)
+{
+	Write(Path("file"), "bytes");
+	ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
+	ASSERT_EQ(0, symlink(Path("fifo").c_str(), Path("link-to-fifo").c_str()));
+
+	FILE* file = RegularFile::OpenStream(Path("file").c_str());
+	ASSERT_NE(nullptr, file);
+	char buffer[8] = { 0 };
+	EXPECT_EQ(5u, fread(buffer, 1, sizeof(buffer), file));
+	EXPECT_STREQ("bytes", buffer);
+	fclose(file);
+	EXPECT_TRUE(RegularFile::CanOpen(Path("file").c_str()));
+
+	const struct
+	{
+			std::string path;
+			int reason;
+	} kRefused[] = {
+		{ Path("fifo"), EINVAL },
+		{ Path("link-to-fifo"), EINVAL },
+		{ fRoot, EISDIR },
+		{ Path("missing"), ENOENT },
+		{ "/dev/null", EINVAL },
+	};
+	for (const auto& refused : kRefused)
+	{
+		errno = 0;
+		EXPECT_EQ(-1, RegularFile::Open(refused.path.c_str())) << refused.path;
+		EXPECT_EQ(refused.reason, errno) << refused.path;
+		errno = 0;
+		EXPECT_EQ(nullptr, RegularFile::OpenStream(refused.path.c_str())) << refused.path;
+		EXPECT_EQ(refused.reason, errno) << refused.path;
+		EXPECT_FALSE(RegularFile::CanOpen(refused.path.c_str())) << refused.path;
+	}
 }
 
 TEST_F(FileTest, MapFile)

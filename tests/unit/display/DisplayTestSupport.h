@@ -5,11 +5,16 @@
 
 #include "Kav_Display.h"
 #include "Kav_GroupObject.h"
+#include "Kav_LuaLibSystem.h"
+#include "Kav_LuaProxy.h"
 #include "Kav_PlatformSurface.h"
 #include "Kav_RectObject.h"
 #include "Kav_Runtime.h"
 #include "Kav_Scene.h"
 #include "Kav_StageObject.h"
+
+#include "lua.h"
+#include "lualib.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,31 @@ class DisplayFixture : public testing::Test
 	protected:
 		Kav::TestPlatform fPlatform;
 		Kav::Runtime fRuntime;
+};
+
+// The runtime's bare state with what display object proxies need, as the
+// runtime sets it up: the standard libraries, the "Proxy" metatable, and
+// Runtime._proxy routed through the system library's hooks.
+class ProxyFixture : public DisplayFixture
+{
+	protected:
+		void SetUp() override
+		{
+			L = fRuntime.GetL();
+			luaL_openlibs(L);
+			Kav::LuaProxy::Initialize(L);
+			lua_newtable(L);
+			lua_newtable(L);
+			lua_pushcfunction(L, Kav::LuaLibSystem::__proxyindex);
+			lua_setfield(L, -2, "__index");
+			lua_pushcfunction(L, Kav::LuaLibSystem::__proxynewindex);
+			lua_setfield(L, -2, "__newindex");
+			lua_setfield(L, -2, "_proxy");
+			lua_setglobal(L, "Runtime");
+		}
+
+	protected:
+		lua_State* L = nullptr;
 };
 
 // A surface that only counts its presents.

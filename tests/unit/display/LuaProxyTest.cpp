@@ -14,7 +14,7 @@
 #include <string>
 
 using namespace Kav;
-using DisplayTest::DisplayFixture;
+using DisplayTest::ProxyFixture;
 
 namespace
 {
@@ -58,25 +58,14 @@ class TestOwner : public MLuaProxyOwner
 		int fDetachCount = 0;
 };
 
-// The runtime's bare state with what proxies need: the "Proxy" metatable and
-// Runtime._proxy routed through the system library's hooks.
-class LuaProxyTest : public DisplayFixture
+// The proxy machinery with constants and a registered class.
+class LuaProxyTest : public ProxyFixture
 {
 	protected:
 		void SetUp() override
 		{
-			L = fRuntime.GetL();
-			luaL_openlibs(L);
-			LuaProxy::Initialize(L);
+			ProxyFixture::SetUp();
 			LuaProxyConstant::Initialize(L);
-			lua_newtable(L);
-			lua_newtable(L);
-			lua_pushcfunction(L, LuaLibSystem::__proxyindex);
-			lua_setfield(L, -2, "__index");
-			lua_pushcfunction(L, LuaLibSystem::__proxynewindex);
-			lua_setfield(L, -2, "__newindex");
-			lua_setfield(L, -2, "_proxy");
-			lua_setglobal(L, "Runtime");
 			ASSERT_EQ(0, luaL_dostring(L, "debug.getregistry().TestClass = { greet = function() return 'hi' end }"));
 		}
 
@@ -102,8 +91,6 @@ class LuaProxyTest : public DisplayFixture
 			lua_settop(L, 0);
 			return result;
 		}
-
-		lua_State* L = nullptr;
 };
 
 } // namespace

@@ -19,7 +19,7 @@ class NotifierTest : public RuntimeFixture
 		{
 			std::string chunk = std::string("return ") + expression;
 			ASSERT_EQ(0, luaL_dostring(L, chunk.c_str()));
-			notifier.SetListener(-1);
+			notifier.SetListener(L, -1);
 			lua_pop(L, 1);
 		}
 
@@ -78,6 +78,26 @@ TEST_F(NotifierTest, TableListenerGetsTableAndEvent)
 
 	EXPECT_EQ("true", Eval("gotSelf == t"));
 	EXPECT_EQ("completion", Eval("gotName"));
+}
+
+// A binding called inside a coroutine finds its arguments on the coroutine's
+// stack; the main stack holds whatever the game had there.
+TEST_F(NotifierTest, ListenerGivenOnACoroutineIsTheCoroutinesArgument)
+{
+	Run("calls = 0; wrong = 0");
+	lua_State* thread = lua_newthread(L);
+	ASSERT_EQ(0, luaL_dostring(L, "return function(e) wrong = wrong + 1 end"));
+	ASSERT_EQ(0, luaL_dostring(thread, "return function(e) calls = calls + 1 end"));
+
+	Kav::PlatformNotifier notifier(Handle(), false);
+	notifier.SetListener(thread, -1);
+	lua_pop(thread, 1);
+	lua_pop(L, 2);
+	notifier.ScheduleDispatch(new Kav::CompletionEvent);
+	RunPass();
+
+	EXPECT_EQ("1", Eval("calls"));
+	EXPECT_EQ("0", Eval("wrong"));
 }
 
 TEST_F(NotifierTest, ListenerThatIsNeitherFunctionNorTableIsDropped)
@@ -143,7 +163,7 @@ TEST_F(NotifierTest, DeletingTheRuntimeDeletesQueuedEventsWithoutCalling)
 	int deleted = 0;
 	Kav::PlatformNotifier notifier(Handle(), false);
 	lua_pushcfunction(L, NativeListener);
-	notifier.SetListener(-1);
+	notifier.SetListener(L, -1);
 	lua_pop(L, 1);
 	notifier.ScheduleDispatch(new CountedEvent(deleted));
 

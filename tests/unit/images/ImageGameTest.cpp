@@ -83,7 +83,7 @@ TEST_F(ImageGameTest, ExifOrientationShowsUpright)
 			rgb.insert(rgb.end(), pixel, pixel + 3);
 		}
 	}
-	ASSERT_NO_FATAL_FAILURE(WriteJPEG(fGame + "/side.jpg", 8, 4, rgb, 6));
+	ASSERT_TRUE(WriteJPEG(fGame + "/side.jpg", 8, 4, rgb, 6));
 	Write("main.lua",
 		"local i = display.newImage('side.jpg')\n"
 		"print('size', i.width, i.height)\n"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "LuaTestState.h"
@@ -146,6 +147,88 @@ TEST(LuaChunk, PopenIsNotSupported)
 	EXPECT_EQ("", L.Run(source.c_str()));
 	EXPECT_NE(0, access(marker.c_str(), F_OK));
 	EXPECT_EQ("[string \"io.popen('ls')\"]:1: 'popen' not supported", L.Run("io.popen('ls')"));
+}
+
+// Files are loaded only when they are regular files, opened once: a FIFO is
+// refused at once (its open would wait for a writer) by loadfile, dofile,
+// require and package.loadlib; a precompiled chunk, with or without a "#!"
+// line before it, loads from the file it was opened as.
+TEST(LuaChunk, FilesLoadOnlyFromRegularFiles)
+{
+	LuaTestState L;
+	const std::string dir = testing::TempDir() + "orvane-files-" + std::to_string(getpid());
+	ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+	const std::string fifo = dir + "/fifo.lua";
+	ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+	ASSERT_EQ(0, mkfifo((dir + "/fifo.so").c_str(), 0600));
+	std::string chunk = Dump(L, "return 42");
+	std::ofstream(dir + "/compiled.lu", std::ios::binary) << chunk;
+	std::ofstream(dir + "/script.lu", std::ios::binary) << "#!/usr/bin/env lua\n"
+														<< chunk;
+
+	lua_pushstring(L, dir.c_str());
+	lua_setglobal(L, "dir");
+	EXPECT_EQ("", L.Run(R"(
+        local f, e = loadfile(dir .. "/fifo.lua")
+        assert(f == nil and e:find("cannot open .*fifo.lua: Invalid argument"), e)
+        local ok, e = pcall(dofile, dir .. "/fifo.lua")
+        assert(not ok and e:find("cannot open"), e)
+        package.path = dir .. "/?.lua"
+        package.cpath = dir .. "/?.so"
+        ok, e = pcall(require, "fifo")
+        assert(not ok and e:find("module 'fifo' not found"), e)
+        local lib, why = package.loadlib(dir .. "/fifo.so", "luaopen_fifo")
+        assert(lib == nil and why:find("cannot open .*fifo.so"), why)
+        assert(loadfile(dir .. "/compiled.lu")() == 42)
+        assert(dofile(dir .. "/script.lu") == 42)
+    )"));
+	for (const char* name : { "/fifo.lua", "/fifo.so", "/compiled.lu", "/script.lu" }) { unlink((dir + name).c_str()); }
+	rmdir(dir.c_str());
+}
+
+// A file name holding a NUL would reach the file named by its part before
+// the NUL: loadfile and dofile refuse it as a file they cannot open, and
+// require's searchers build no path from such a module name (nor from a
+// package.path holding one). The message shows each NUL as \0.
+TEST(LuaChunk, NamesHoldingANulLoadNothing)
+{
+	LuaTestState L;
+	const std::string dir = testing::TempDir() + "orvane-nul-" + std::to_string(getpid());
+	ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+	std::ofstream(dir + "/chunk.lua") << "ran = (ran or 0) + 1 return 42";
+
+	lua_pushstring(L, dir.c_str());
+	lua_setglobal(L, "dir");
+	EXPECT_EQ("", L.Run(R"(
+        local name = dir .. "/chunk.lua\0x\0"
+        local want = "cannot open " .. dir .. "/chunk.lua\\0x\\0: file name holds a NUL character"
+        local f, e = loadfile(name)
+        assert(f == nil and e == want, e)
+        local ok, e = pcall(dofile, name)
+        assert(not ok and e == want, e)
+        assert(ran == nil, "nothing ran")
+
+        package.path = dir .. "/?.lua"
+        package.cpath = dir .. "/?.so"
+        for _, module in ipairs({ "chunk\0x", "chunk.x\0y" }) do
+            ok, e = pcall(require, module)
+            local header = "module '" .. module:gsub("%z", "\\0") .. "' not found:"
+            assert(not ok and e:sub(1, #header) == header, e)
+            assert(e:find("\n\tno file in 'package.path': the module name holds a NUL character\n\t"
+                .. "no file in 'package.cpath': the module name holds a NUL character", 1, true), e)
+            assert(not e:find("no file '", 1, true), e)
+        end
+        assert(ran == nil, "nothing ran")
+
+        package.path = dir .. "/?.lua\0;x"
+        ok, e = pcall(require, "chunk")
+        assert(not ok and e:find("'package.path' holds a NUL character", 1, true), e)
+        package.path = dir .. "/?.lua"
+        assert(require("chunk") == 42 and ran == 1)
+        assert(loadfile(dir .. "/chunk.lua")() == 42)
+    )"));
+	unlink((dir + "/chunk.lua").c_str());
+	rmdir(dir.c_str());
 }
 
 class CompiledChunk : public testing::Test

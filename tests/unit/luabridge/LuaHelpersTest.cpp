@@ -456,6 +456,17 @@ TEST(LuaArguments, PathForFileArgsReadsTheDirectoryConstant)
 	Kav::String path(platform.GetAllocator());
 	EXPECT_EQ(2, Kav_LuaPathForFileArgs(state.L, platform, 1, path));
 	EXPECT_EQ(0, platform.fLastDirectory);
+
+	// A name holding a NUL has no path, and the platform never sees its start.
+	lua_settop(state.L, 0);
+	lua_pushlstring(state.L, "a.txt\0b", 7);
+	platform.fLastDirectory = -1;
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(2, Kav_LuaPathForFileArgs(state.L, platform, 1, path));
+	std::string warning = testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(path.IsEmpty());
+	EXPECT_EQ(-1, platform.fLastDirectory);
+	EXPECT_NE(std::string::npos, warning.find("holds a NUL character")) << warning;
 }
 
 // Every reader of integers shares these edges: truncation toward zero, and

@@ -49,7 +49,7 @@ class ResourceFixture : public testing::Test
 		LuaResource* NewResource(const char* code)
 		{
 			EXPECT_EQ(0, luaL_dostring(L, (std::string("return ") + code).c_str()));
-			LuaResource* result = new LuaResource(fContext->GetHandle(), -1);
+			LuaResource* result = new LuaResource(L, -1);
 			lua_pop(L, 1);
 			return result;
 		}
@@ -85,9 +85,26 @@ TEST_F(ResourceFixture, CallsFunctionAndTableListeners)
 	delete table;
 }
 
+// Made inside a coroutine, the listener is the coroutine's argument, and it is
+// called on the main state once the coroutine is gone.
+TEST_F(ResourceFixture, TakesTheListenerFromTheCallingCoroutine)
+{
+	lua_State* thread = lua_newthread(L);
+	ASSERT_EQ(0, luaL_dostring(L, "return function(e) wrong = true end"));
+	ASSERT_EQ(0, luaL_dostring(thread, "return function(e) seen = e.name end"));
+	LuaResource resource(thread, -1);
+	lua_settop(L, 0);
+	lua_gc(L, LUA_GCCOLLECT, 0);
+
+	EXPECT_EQ(L, resource.GetLuaState());
+	EXPECT_EQ(0, resource.DispatchEvent(NamedEvent("completion")));
+	ASSERT_EQ(0, luaL_dostring(L, "assert(seen == 'completion' and not wrong)"));
+	EXPECT_EQ(0, lua_gettop(L));
+}
+
 TEST_F(ResourceFixture, HoldsNothingForNoRef)
 {
-	LuaResource none(fContext->GetHandle(), LUA_NOREF);
+	LuaResource none(L, LUA_NOREF);
 	EXPECT_EQ(0, none.PushListenerAndEvent(NamedEvent("completion")));
 	EXPECT_EQ(0, none.DispatchEvent(NamedEvent("completion")));
 	EXPECT_FALSE(none.PushRef(L));
@@ -100,7 +117,7 @@ TEST(LuaResourceLifetime, DoesNothingAfterTheContextIsDeleted)
 	LuaContext* context = LuaContext::New(platform.GetAllocator(), platform, nullptr);
 	lua_State* L = context->L();
 	luaL_dostring(L, "return function() end");
-	LuaResource resource(context->GetHandle(), -1);
+	LuaResource resource(L, -1);
 	EXPECT_EQ(L, resource.GetLuaState());
 
 	LuaContext::Delete(context);
@@ -123,7 +140,7 @@ TEST(LuaResourceBracket, CallsTheListenerInsideTheRuntimeBracket)
 		lua_setglobal(L, "insideBracket");
 		return 0; });
 	{
-		LuaResource resource(context->GetHandle(), -1);
+		LuaResource resource(L, -1);
 		lua_pop(L, 1);
 		EXPECT_EQ(0, resource.DispatchEvent(NamedEvent("completion")));
 	}

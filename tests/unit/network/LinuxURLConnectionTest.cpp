@@ -11,12 +11,9 @@
 #include "lauxlib.h"
 #include "lualib.h"
 
-#include <gtest/gtest.h>
+#include "LoopbackListener.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -31,36 +28,26 @@ class LoopbackServer
 {
 	public:
 		explicit LoopbackServer(const std::string& answer) :
-			fAnswer(answer)
+			fAnswer(answer), fListener(8)
 		{
-			fListener = socket(AF_INET, SOCK_STREAM, 0);
-			sockaddr_in address = {};
-			address.sin_family = AF_INET;
-			address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-			bind(fListener, (sockaddr*)&address, sizeof(address));
-			socklen_t length = sizeof(address);
-			getsockname(fListener, (sockaddr*)&address, &length);
-			fPort = ntohs(address.sin_port);
-			listen(fListener, 8);
 			fThread = std::thread([this]
 				{ Serve(); });
 		}
 
 		~LoopbackServer()
 		{
-			shutdown(fListener, SHUT_RDWR);
-			close(fListener);
+			fListener.Close();
 			fThread.join();
 		}
 
-		std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(fPort) + path; }
+		std::string Url(const char* path) const { return fListener.Url("http", path); }
 
 	private:
 		void Serve()
 		{
 			while (true)
 			{
-				int client = accept(fListener, nullptr, nullptr);
+				int client = accept(fListener.Socket(), nullptr, nullptr);
 				if (client < 0) { return; }
 				std::string request;
 				char buffer[4096];
@@ -76,8 +63,7 @@ class LoopbackServer
 		}
 
 		std::string fAnswer;
-		int fListener;
-		int fPort;
+		LoopbackListener fListener;
 		std::thread fThread;
 };
 
@@ -109,7 +95,7 @@ class LinuxURLConnectionTest : public ::testing::Test
 		Kav::LuaResource* Listener()
 		{
 			lua_getglobal(L, "listener");
-			Kav::LuaResource* resource = new Kav::LuaResource(Kav::LuaContext::GetContext(L)->GetHandle(), -1);
+			Kav::LuaResource* resource = new Kav::LuaResource(L, -1);
 			lua_pop(L, 1);
 			return resource;
 		}
@@ -182,22 +168,14 @@ TEST_F(LinuxURLConnectionTest, ToFileAndTimeout)
 	EXPECT_STREQ("file", text);
 
 	// A listener that accepts and never answers: the request times out.
-	int silent = socket(AF_INET, SOCK_STREAM, 0);
-	sockaddr_in address = {};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	bind(silent, (sockaddr*)&address, sizeof(address));
-	socklen_t length = sizeof(address);
-	getsockname(silent, (sockaddr*)&address, &length);
-	listen(silent, 1);
+	LoopbackListener silent(1);
 	luaL_dostring(L, "params = { timeout = 1, body = 'x' }");
 	lua_getglobal(L, "params");
-	std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+	std::string url = silent.Url("http");
 	fPlatform->RequestUrl(L, url.c_str(), "POST", Listener(), lua_gettop(L));
 	lua_pop(L, 1);
 	ASSERT_TRUE(PumpUntil("#events == 2"));
 	EXPECT_EQ("The request timed out. true", Eval("events[2].response .. ' ' .. tostring(events[2].isError)"));
-	close(silent);
 }
 
 TEST_F(LinuxURLConnectionTest, ReachabilityReportsThroughTheNetworkTable)
@@ -215,15 +193,8 @@ TEST_F(LinuxURLConnectionTest, ReachabilityReportsThroughTheNetworkTable)
 TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
 {
 	// A listener never accepted from: a request sent to it would queue there.
-	int untouched = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-	sockaddr_in address = {};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	bind(untouched, (sockaddr*)&address, sizeof(address));
-	socklen_t length = sizeof(address);
-	getsockname(untouched, (sockaddr*)&address, &length);
-	listen(untouched, 4);
-	std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+	LoopbackListener untouched(4, SOCK_STREAM | SOCK_NONBLOCK);
+	std::string url = untouched.Url("http");
 
 	struct Case
 	{
@@ -252,8 +223,8 @@ TEST_F(LinuxURLConnectionTest, FaultsEndInErrors)
 	EXPECT_NE(nullptr, fPlatform->RequestUrl(L, url.c_str(), "GET\r\nX-Injected: 1", Listener(), 0));
 	ASSERT_TRUE(PumpUntil("#events == 4"));
 	EXPECT_EQ("true", Eval("events[4].isError"));
-	EXPECT_LT(accept(untouched, nullptr, nullptr), 0) << "nothing was sent";
-	close(untouched);
+	EXPECT_LT(accept(untouched.Socket(), nullptr, nullptr), 0) << "nothing was sent";
+	untouched.Close();
 
 	LoopbackServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000\r\nConnection: close\r\n\r\nabc");
 	fPlatform->RequestUrl(L, shortBody.Url("/s").c_str(), "GET", Listener(), 0);

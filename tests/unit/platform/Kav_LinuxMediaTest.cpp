@@ -22,20 +22,23 @@ TEST(LinuxAudioRecorder, BuffersHoldHalfASecondUpTo64K)
 	}
 }
 
-TEST(LinuxMediaPicker, FeedAnswersNeedAFileOrCancel)
+TEST(LinuxMediaPicker, FeedAnswersNeedAFileCancelOrShutter)
 {
 	LinuxFeed feed;
 	std::string error;
 	EXPECT_FALSE(feed.Parse("[{\"frame\": 2, \"kind\": \"mediaPicker\", \"answer\": \"\"}]", error));
-	EXPECT_NE(std::string::npos, error.find("\"answer\" must be a file or \"cancel\"")) << error;
+	EXPECT_NE(std::string::npos, error.find("\"answer\" must be a file, \"cancel\" or \"shutter\"")) << error;
 	EXPECT_FALSE(feed.Parse("[{\"frame\": 2, \"kind\": \"mediaPicker\"}]", error));
 	EXPECT_TRUE(feed.Parse("[{\"frame\": 2, \"kind\": \"mediaPicker\", \"answer\": \"cancel\"}]", error)) << error;
+	EXPECT_TRUE(feed.Parse("[{\"frame\": 2, \"kind\": \"mediaPicker\", \"answer\": \"shutter\"}]", error)) << error;
 }
 
 TEST(LinuxMediaPicker, AnAnswerWithoutAPickerIsRefused)
 {
 	std::string error;
 	EXPECT_FALSE(Kav::LinuxMediaPicker::Answer("cancel", error));
+	EXPECT_EQ("no picker is shown", error);
+	EXPECT_FALSE(Kav::LinuxMediaPicker::Answer("shutter", error));
 	EXPECT_EQ("no picker is shown", error);
 }
 

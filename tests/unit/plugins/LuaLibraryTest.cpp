@@ -25,6 +25,7 @@ TEST(LuaLibrary, DefaultsWithoutMetadata)
 	BareLibrary library;
 	EXPECT_EQ(nullptr, library.GetName());
 	EXPECT_STREQ(Orvane::LuaLibrary::kDefaultPublisherId, library.GetPublisherId());
+	EXPECT_STREQ(ORVANE_PUBLISHER_ID, Orvane::LuaLibrary::kDefaultPublisherId) << "the build's one publisher id";
 	EXPECT_EQ(0, library.GetVersion());
 	EXPECT_EQ(0, library.GetRevision());
 	EXPECT_EQ(nullptr, library.GetFactory());

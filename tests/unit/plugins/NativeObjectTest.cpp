@@ -7,6 +7,7 @@
 #include "Kav_LuaResource.h"
 #include "Kav_PlatformDisplayObject.h"
 #include "Kav_PlatformReachability.h"
+#include "Kav_PlatformWebViewObject.h"
 #include "Kav_PlatformWebPopup.h"
 #include "Kav_ServiceEvent.h"
 
@@ -16,11 +17,12 @@
 
 #include <string.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 using namespace Kav;
-using DisplayTest::DisplayFixture;
+using DisplayTest::ProxyFixture;
 
 namespace
 {
@@ -66,25 +68,9 @@ class TestView : public PlatformDisplayObject
 		double fAnswer = 42;
 };
 
-// The runtime's state with the proxy machinery, as the display tests set it up.
-class NativeFixture : public DisplayFixture
+class NativeFixture : public ProxyFixture
 {
 	protected:
-		void SetUp() override
-		{
-			L = fRuntime.GetL();
-			luaL_openlibs(L);
-			LuaProxy::Initialize(L);
-			lua_newtable(L);
-			lua_newtable(L);
-			lua_pushcfunction(L, LuaLibSystem::__proxyindex);
-			lua_setfield(L, -2, "__index");
-			lua_pushcfunction(L, LuaLibSystem::__proxynewindex);
-			lua_setfield(L, -2, "__newindex");
-			lua_setfield(L, -2, "_proxy");
-			lua_setglobal(L, "Runtime");
-		}
-
 		// The view in the stage at (60, 45), so its stage bounds are (10, 20, 110, 70).
 		TestView* NewView()
 		{
@@ -130,8 +116,6 @@ class NativeFixture : public DisplayFixture
 			lua_pop(L, 1);
 			return text;
 		}
-
-		lua_State* L = nullptr;
 };
 
 TEST_F(NativeFixture, NativePropertyFunctionsTakeDotOrColonAndWarnOtherwise)
@@ -263,6 +247,107 @@ TEST_F(NativeFixture, ScreenBoundsScaleContentBoundsToPoints)
 	EXPECT_EQ(0.0f, y);
 }
 
+// A page engine with a configuration of "enable-javascript" (a boolean) and
+// "user-agent" (a string), and a page view of "zoom-level" (a number).
+class SettingsCore : public MBrowserCore
+{
+	public:
+		SettingsCore()
+		{
+			fSettings[kConfiguration]["enable-javascript"].boolean = true;
+			fSettings[kConfiguration]["user-agent"].type = BrowserSetting::kString;
+			fSettings[kConfiguration]["user-agent"].text = "Engine";
+			fSettings[kPageView]["zoom-level"].type = BrowserSetting::kNumber;
+			fSettings[kPageView]["zoom-level"].number = 1.0;
+		}
+
+		void SetClient(MBrowserCoreClient* client) override {}
+		void LoadUrl(const char* url) override {}
+		void LoadHtml(const char* html, const char* baseUrl) override {}
+		void Stop() override {}
+		void Reload() override {}
+		bool CanGoBack() const override { return false; }
+		bool CanGoForward() const override { return false; }
+		bool GoBack() override { return false; }
+		bool GoForward() override { return false; }
+		const char* GetUrl() const override { return ""; }
+		void DeleteCookies() override {}
+
+		bool GetSetting(SettingScope scope, const char* key, BrowserSetting& out) const override
+		{
+			auto found = fSettings[scope].find(key);
+			if (found == fSettings[scope].end()) { return false; }
+			out = found->second;
+			return true;
+		}
+
+		bool SetSetting(SettingScope scope, const char* key, const BrowserSetting& value) override
+		{
+			auto found = fSettings[scope].find(key);
+			if (found == fSettings[scope].end() || found->second.type != value.type) { return false; }
+			found->second = value;
+			return true;
+		}
+
+		std::map<std::string, BrowserSetting> fSettings[2];
+};
+
+TEST_F(NativeFixture, WebViewSettingsGoToTheConfigurationUntilThePageIsUsed)
+{
+	const char* kCannotGet = "WARNING: [object.getNativeProperty()] The native object does not support the key";
+	const char* kCannotSet = "WARNING: [object.setNativeProperty()] The native object does not support the key";
+	struct Case
+	{
+			// Run first on a new web view; then code gives the results.
+			const char* before;
+			const char* code;
+			std::vector<std::string> results;
+			const char* logged;
+	};
+	const Case kCases[] = {
+		{ "", "return v:getNativeProperty('enable-javascript'), v:getNativeProperty('user-agent')", { "true", "Engine" }, "" },
+		{ "", "return v:setNativeProperty('user-agent', 'Game/1'), v:getNativeProperty('user-agent')", { "true", "Game/1" }, "" },
+		{ "", "return v:setNativeProperty('zoom-level', 2), v:getNativeProperty('zoom-level')", { "true", "2" }, "" },
+		// Whatever uses the page closes the configuration.
+		{ "v:request('about:blank')", "return v:setNativeProperty('user-agent', 'Game/1')", { "false" }, kCannotSet },
+		{ "v:load('<p>hi</p>')", "return v:getNativeProperty('user-agent')", {}, kCannotGet },
+		{ "v:stop()", "return v:getNativeProperty('user-agent')", {}, kCannotGet },
+		{ "local _ = v.canGoBack", "return v:getNativeProperty('enable-javascript')", {}, kCannotGet },
+		{ "v.hasBackground = false", "return v:getNativeProperty('enable-javascript')", {}, kCannotGet },
+		{ "v:getNativeProperty('zoom-level')", "return v:setNativeProperty('enable-javascript', false)", { "false" }, kCannotSet },
+		// Bad values and unknown keys warn.
+		{ "", "return v:setNativeProperty('enable-javascript', {})", { "false" }, kCannotSet },
+		{ "", "return v:setNativeProperty('zoom-level', 'big')", { "false" }, kCannotSet },
+		{ "", "return v:getNativeProperty('no-such-key')", {}, kCannotGet },
+		// Nothing that stays off the page closes it.
+		{ "v.isVisible = false; v:deleteCookies()", "return v:setNativeProperty('enable-javascript', false)", { "true" }, "" },
+	};
+	for (const Case& c : kCases)
+	{
+		PlatformWebViewObject* view = new PlatformWebViewObject(Rect(0.0f, 0.0f, 100.0f, 50.0f), new SettingsCore());
+		view->SetLuaStateHandle(fRuntime.GetLuaContext()->GetHandle());
+		GetStage().Insert(-1, view, false);
+		view->InitProxy(L);
+		view->GetProxy()->PushTable(L);
+		lua_setglobal(L, "v");
+
+		Run(c.before);
+		std::string log;
+		EXPECT_EQ(c.results, Run(c.code, &log)) << c.before << " / " << c.code;
+		if (*c.logged)
+		{
+			EXPECT_NE(std::string::npos, log.find(c.logged)) << c.before << " / " << c.code << "\n"
+															 << log;
+		}
+		else
+		{
+			EXPECT_EQ("", log) << c.before << " / " << c.code;
+		}
+		ASSERT_EQ(view, GetStage().Release(GetStage().NumChildren() - 1));
+		delete view;
+	}
+}
+
 class TestPopup : public PlatformWebPopup
 {
 	public:
@@ -303,7 +388,7 @@ TEST_F(NativeFixture, PopupAsksItsListenerWhetherToLoad)
 	for (const Case& c : kCases)
 	{
 		ASSERT_EQ(0, luaL_dostring(L, c.listener));
-		popup.SetCallback(new LuaResource(fRuntime.GetLuaContext()->GetHandle(), -1));
+		popup.SetCallback(new LuaResource(L, -1));
 		lua_pop(L, 1);
 		int top = lua_gettop(L);
 		testing::internal::CaptureStdout();

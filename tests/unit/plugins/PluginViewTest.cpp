@@ -13,7 +13,7 @@
 #include <string.h>
 
 using namespace Kav;
-using DisplayTest::DisplayFixture;
+using DisplayTest::ProxyFixture;
 
 namespace
 {
@@ -24,6 +24,7 @@ struct PluginRecord
 		double level = 1.0;
 		int frames = 0;
 		float width = 0.0f;
+		int isVisible = -1;
 		int released = 0;
 };
 
@@ -49,6 +50,7 @@ PluginSetFrame(void* userdata, float x, float y, float width, float height, int 
 	PluginRecord* record = static_cast<PluginRecord*>(userdata);
 	++record->frames;
 	record->width = width;
+	record->isVisible = isVisible;
 }
 
 void
@@ -57,29 +59,17 @@ PluginRelease(void* userdata)
 	++static_cast<PluginRecord*>(userdata)->released;
 }
 
-class PluginViewFixture : public DisplayFixture
+class PluginViewFixture : public ProxyFixture
 {
 	protected:
 		void SetUp() override
 		{
-			L = fRuntime.GetL();
-			luaL_openlibs(L);
-			LuaProxy::Initialize(L);
-			// Proxy tables find their metatable through Runtime._proxy.
-			lua_newtable(L);
-			lua_newtable(L);
-			lua_pushcfunction(L, LuaLibSystem::__proxyindex);
-			lua_setfield(L, -2, "__index");
-			lua_pushcfunction(L, LuaLibSystem::__proxynewindex);
-			lua_setfield(L, -2, "__newindex");
-			lua_setfield(L, -2, "_proxy");
-			lua_setglobal(L, "Runtime");
+			ProxyFixture::SetUp();
 			fCallbacks = { &fRecord, 1, PluginIndex, PluginNewIndex, PluginSetFrame, PluginRelease };
 		}
 
 		PluginRecord fRecord;
 		OrvaneNativeObjectCallbacks fCallbacks;
-		lua_State* L = nullptr;
 };
 
 } // namespace
@@ -90,12 +80,15 @@ TEST_F(PluginViewFixture, PluginKeysComeFirstAndTheViewIsPlacedAndReleased)
 	lua_setglobal(L, "v");
 	EXPECT_EQ(1, fRecord.frames) << "the initialisation places the view";
 	EXPECT_FLOAT_EQ(100.0f, fRecord.width);
+	EXPECT_EQ(1, fRecord.isVisible);
 
 	ASSERT_EQ(0, luaL_dostring(L, "v.level = 7; assert(v.level == 7); assert(v.x == 60 and v.y == 45); v.x = 100"))
 		<< lua_tostring(L, -1);
 	EXPECT_EQ(7.0, fRecord.level) << "the plugin stored its own key";
 
-	ASSERT_EQ(0, luaL_dostring(L, "v:removeSelf(); v = nil"));
+	ASSERT_EQ(0, luaL_dostring(L, "v:removeSelf()"));
+	EXPECT_EQ(0, fRecord.isVisible) << "a view taken off the stage hides";
+	ASSERT_EQ(0, luaL_dostring(L, "v = nil"));
 	lua_gc(L, LUA_GCCOLLECT, 0);
 	GetDisplay().Collect(L);
 	EXPECT_EQ(1, fRecord.released);

@@ -194,6 +194,27 @@ TEST_F(UserdataProxyTest, NewLeavesNothingOnTheStack)
 	lua_pop(L, 1);
 }
 
+// A pointer userdata of another kind has the proxy's size: the metamethods
+// must not read it as a proxy.
+TEST_F(UserdataProxyTest, AnotherKindOfUserdataIsNoProxy)
+{
+	int other = 0;
+	luaL_newmetatable(L, "OtherKind");
+	lua_pop(L, 1);
+	Kav::Lua::PushUserdata(L, &other, "OtherKind");
+	EXPECT_EQ(nullptr, LuaUserdataProxy::ToProxy(L, -1));
+	lua_setglobal(L, "other");
+	fAdapter.fLastKey.clear();
+	EXPECT_EQ(0, luaL_dostring(L, "n = select('#', getmetatable(fill).__index(other, 'r'))"
+								  " getmetatable(fill).__newindex(other, 'r', 2)"));
+	EXPECT_EQ("0", Eval("n"));
+	EXPECT_EQ("", fAdapter.fLastKey);
+	EXPECT_EQ(0, other);
+	EXPECT_EQ(1, fPaint.r);
+	EXPECT_NE(0, luaL_dostring(L, "getmetatable(fill).__gc(other)"));
+	EXPECT_EQ(0, fDeleted);
+}
+
 TEST_F(UserdataProxyTest, JSONNestsAttachedProxiesUnderPaintKeysOnly)
 {
 	char buffer[256];

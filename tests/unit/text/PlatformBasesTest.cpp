@@ -99,7 +99,7 @@ class PlatformBasesTest : public TextTest
 		void SetListener(Kav::PlatformNotifier& notifier, const char* code)
 		{
 			ASSERT_EQ(0, luaL_dostring(L, code)) << lua_tostring(L, -1);
-			notifier.SetListener(-1);
+			notifier.SetListener(L, -1);
 			lua_pop(L, 1);
 		}
 

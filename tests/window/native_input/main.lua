@@ -29,9 +29,14 @@ local taps = {
 }
 
 local gameTouches, scrolls, ups = 0, 0, 0
+local pointerSeen = false
 Runtime:addEventListener("touch", function() gameTouches = gameTouches + 1 end)
 Runtime:addEventListener("mouse", function(event)
 	if event.type == "scroll" then scrolls = scrolls + 1 end
+	if event.type == "move" and not pointerSeen then
+		pointerSeen = true
+		print("pointer seen")
+	end
 	if event.type == "up" then
 		ups = ups + 1
 		print("mouse up " .. ups)

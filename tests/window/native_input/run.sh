@@ -2,49 +2,29 @@
 # Native views in a window under real X input (main.lua beside this script
 # checks what they did): a left-button drag pans the map, the wheel and
 # ctrl+wheel zoom it; a click focuses the text field, typed text and the
-# editing keys change it. Each step waits for the line the game prints, and
-# the first gesture on each view is sent again until the game saw it.
+# editing keys change it. Each step waits for the line the game prints; only
+# what is harmless twice (a move, the click on the field) is sent again
+# until the game saw it.
 #   run.sh ORVANE
 # Exits 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 orvane=$1
 scene=$(cd "$(dirname "$0")" && pwd)
 . "$scene/../helpers.sh"
 
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed: skipped"; exit 77; }
+start_input_test
 
-work=$(mktemp -d)
-WINDOW_PID=""
-cleanup() {
-  [ -n "$WINDOW_PID" ] && kill "$WINDOW_PID" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-start_xvfb || { echo "Xvfb could not start: skipped"; exit 77; }
-export SDL_VIDEODRIVER=x11
-# The window's system libraries keep allocations the leak checker cannot
-# trace; the engine's own leaks are checked by the headless scenes.
-[ -n "$ASAN_OPTIONS" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-
-WINDOW_LOG=$work/run.log
-fail() { echo "FAILED: $*"; cat "$WINDOW_LOG"; exit 1; }
-
-# The game runs until its checks end it (the frame count is only a
-# backstop); it keeps running without the keyboard focus.
-# The time limit only ends a hang.
-timeout "${WINDOW_TIMEOUT:-480}" "$orvane" --window --keep-running --frames 1000000 "$scene" >"$WINDOW_LOG" 2>&1 &
-WINDOW_PID=$!
+start_game "$orvane" "$scene"
 wait_for "views ready" || fail "the game did not start"
 window=$(game_window native_input) || fail "no window named native_input"
 
-at() { echo "mousemove --window $window $1 $2"; }
-
-# The drag, from the map's centre 80 pixels right, sent again until the game
-# saw its button come up.
+# Moves, harmless when repeated, until the game saw the pointer: a gesture
+# sent again would pan or zoom the map twice.
 # shellcheck disable=SC2046
-until_logged "mouse up 1" act $(at 160 240) mousedown 1 $(at 180 240) $(at 200 240) $(at 220 240) $(at 240 240) mouseup 1 \
-  || fail "the window never took the drag"
+until_logged "pointer seen" act $(at 300 450) $(at 300 454) || fail "the window never took the pointer"
+# The drag, from the map's centre 80 pixels right, once.
+# shellcheck disable=SC2046
+act $(at 160 240) mousedown 1 $(at 180 240) $(at 200 240) $(at 220 240) $(at 240 240) mouseup 1
+wait_for "mouse up 1" || fail "the window never took the drag"
 # shellcheck disable=SC2046
 xdotool $(at 160 240) click 1
 wait_for "map tap 1 " || fail "no tap after the drag"
@@ -66,11 +46,4 @@ wait_for "field editing text helo" || fail "the editing keys did not arrive"
 xdotool key ctrl+a type Z
 wait_for "field editing text Z" || fail "ctrl+a and Z did not arrive"
 
-wait "$WINDOW_PID"
-status=$?
-WINDOW_PID=""
-cat "$WINDOW_LOG"
-[ "$status" -eq 0 ] || exit "$status"
-grep -Eq "[1-9][0-9]* failed" "$WINDOW_LOG" && exit 1
-grep -q " passed, 0 failed" "$WINDOW_LOG" || exit 1
-exit 0
+finish_game

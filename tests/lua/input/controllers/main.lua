@@ -21,6 +21,12 @@ Runtime:addEventListener("inputDeviceStatus", function(event)
 		local devices = system.getInputDevices()
 		check(#devices == 1 and devices[1].descriptor == "Gamepad 1", "getInputDevices lists Gamepad 1")
 		check(rawequal(devices[1], d), "one userdata per device")
+		-- A coroutine listing the devices gets the same userdata, and so does
+		-- the main thread after the coroutine is gone.
+		local fromCoroutine = coroutine.wrap(function() return system.getInputDevices()[1] end)()
+		check(rawequal(fromCoroutine, d), "a coroutine gets the device's one userdata")
+		collectgarbage("collect")
+		check(rawequal(system.getInputDevices()[1], d), "the same userdata after the coroutine is collected")
 		check(d.type == "gamepad" and d.productName == "Test Pad" and d.playerNumber == 1, "device fields")
 		check(d.driver == "SDL" and d.connectionState == "connected" and d.MFiProfile == "extendedGamepad", "driver and profile")
 		check(d.canVibrate == true, "the virtual pad can rumble")

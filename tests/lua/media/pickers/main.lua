@@ -19,28 +19,13 @@ local function copy(from, to)
 end
 copy(system.pathForFile("pick.png", system.TemporaryDirectory), "media_pickers_pick.png")
 
-local function firstBytes(path, n)
-	local file = io.open(path, "rb")
-	if not file then return nil end
-	local bytes = file:read(n)
-	file:close()
-	return bytes
-end
+local firstBytes = require("files").firstBytes
 
-local results = {}
-local step = 1
-local steps
-local function nextStep()
-	step = step + 1
-	if steps[step] then steps[step]() end
-end
-local function listener(event)
-	results[step] = event
-	timer.performWithDelay(1, nextStep)
-end
+local steps = require("steps").new()
+local results, listener = steps.results, steps.listener
 
 local jpegPath = system.pathForFile("out.JPEG", system.TemporaryDirectory)
-steps = {
+steps.run({
 	-- frame 3: cancel
 	function()
 		media.selectPhoto({ listener = listener })
@@ -82,5 +67,4 @@ steps = {
 		os.remove("media_pickers_pick.png")
 		check.done()
 	end,
-}
-steps[1]()
+})

@@ -2,11 +2,7 @@
 -- beside Documents in the sandbox, as IMG_0001.png, IMG_0002.png...
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
-local function exists(path)
-	local file = io.open(path, "rb")
-	if file then file:close() end
-	return file ~= nil
-end
+local exists = require("files").exists
 
 local docs = system.DocumentsDirectory
 local pictures = system.pathForFile("", docs):gsub("/Documents/?$", "") .. "/Pictures/"

@@ -4,18 +4,7 @@
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
 
-local function writeWav(name, seconds)
-	local rate = 22050
-	local count = math.floor(seconds * rate)
-	local function u32(n) return string.char(n % 256, math.floor(n / 256) % 256, math.floor(n / 65536) % 256, math.floor(n / 16777216) % 256) end
-	local function u16(n) return string.char(n % 256, math.floor(n / 256) % 256) end
-	local data = string.rep(u16(1000) .. u16(64536), math.floor(count / 2))
-	local header = "RIFF" .. u32(36 + #data) .. "WAVEfmt " .. u32(16) .. u16(1) .. u16(1)
-		.. u32(rate) .. u32(rate * 2) .. u16(2) .. u16(16) .. "data" .. u32(#data)
-	local file = io.open(system.pathForFile(name, system.TemporaryDirectory), "wb")
-	file:write(header, data)
-	file:close()
-end
+local writeWav = require("files").writeToneWav
 
 local tmp = system.TemporaryDirectory
 writeWav("s.wav", 0.2)

@@ -1,5 +1,5 @@
 -- Web views and the web pop-up over the headless browser core: files and a
--- loopback server, history, fragment jumps, failures, and the pop-up's
+-- loopback server, the empty page, history, fragment jumps, failures, and the pop-up's
 -- listener rules. Steps run one after another, each waiting for its events.
 package.path = package.path .. ";" .. system.pathForFile("main.lua"):gsub("native/web/main.lua$", "network/requests/?.lua")
 local Server = require("server")
@@ -89,6 +89,13 @@ local steps = {
 	{ function() view:request(server.url("/page")) end,
 	  function() return #events >= 2 end,
 	  function() check(types() == "other,loaded" and events[2].url == server.url("/page"), "an http page loads: " .. types()) end },
+	{ function() view:request("about:blank") end,
+	  function() return #events >= 2 end,
+	  function()
+		check(types() == "other,loaded" and events[2].url == "about:blank",
+			"about:blank loads as an empty page: " .. types() .. " " .. tostring(events[2].errorMessage))
+		check(view.canGoBack == true, "the empty page joins the history")
+	  end },
 	-- The pop-up: a refresh to another page asks the listener; no answer closes.
 	{ function()
 		check(native.cancelWebPopup() == false, "no pop-up open: cancel gives false")

@@ -4,32 +4,14 @@
 -- a name that steps back inside ("a/../b") keeps working.
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
 local check = require("check")
+local files = require("files")
 
 local docs, tmp = system.DocumentsDirectory, system.TemporaryDirectory
 local docsPath = system.pathForFile(nil, docs)
 local sandbox = docsPath:gsub("/Documents/?$", "")
 local escaping = { "../x", "a/../../x", "..", "./../x", "a/b/../../../x" }
 
-local function exists(path)
-	local file = io.open(path, "rb")
-	if file then file:close() end
-	return file ~= nil
-end
-
-local function write(path, data)
-	local file = assert(io.open(path, "wb"))
-	file:write(data)
-	file:close()
-end
-
--- A short 8-bit mono WAV, for the sound loaders.
-local function wav(samples)
-	local function u32(n) return string.char(n % 256, math.floor(n / 256) % 256, math.floor(n / 65536) % 256, 0) end
-	local function u16(n) return string.char(n % 256, math.floor(n / 256)) end
-	local data = string.rep("\128\160\128\96", samples / 4)
-	return "RIFF" .. u32(36 + #data) .. "WAVEfmt " .. u32(16) .. u16(1) .. u16(1) .. u32(8000) .. u32(8000)
-		.. u16(1) .. u16(8) .. "data" .. u32(#data) .. data
-end
+local exists, write, wav = files.exists, files.write, files.wav
 
 -- system.pathForFile and pathForTable, in every directory.
 local directories = {

@@ -1,5 +1,6 @@
 -- Buttons: sizes and placement, the listener phases of injected touches
--- (args), labels, enabling and the no-theme errors.
+-- (args), labels, enabling, a drag inside a scroll view and the no-theme
+-- errors.
 local widget = require("widget")
 
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
@@ -75,6 +76,15 @@ nested._finalize = function() finalised = true end
 outer:removeSelf()
 check(finalised, "removing a plain group finalises nested widgets")
 
+-- In a scroll view (content y 370 to 480): a drag that starts on a button
+-- stays with the button and the view does not move; one that starts on a
+-- segmented control goes to the view, which scrolls.
+local scroller = widget.newScrollView{ left = 0, top = 370, width = 320, height = 110, scrollHeight = 1000 }
+local scrolledPhases = {}
+scroller:insert(widget.newButton{ left = 10, top = 5, shape = "rect", width = 140, height = 50,
+	onEvent = function(e) scrolledPhases[#scrolledPhases + 1] = e.phase end })
+scroller:insert(widget.newSegmentedControl{ left = 170, top = 10 })
+
 Runtime:addEventListener("enterFrame", function(event)
 	if event.frame == 3 then
 		check(log[1] == "press:began" and #log == 1, "began calls onPress: " .. table.concat(log, " "))
@@ -86,6 +96,13 @@ Runtime:addEventListener("enterFrame", function(event)
 		check(table.concat(events, " ") == "began moved cancelled", "moving out and lifting is cancelled: " .. table.concat(events, " "))
 	elseif event.frame == 10 then
 		check(disabledHits == 0, "a disabled button ignores touches")
+	elseif event.frame == 14 then
+		local _, y = scroller:getContentPosition()
+		check(y == 0 and table.concat(scrolledPhases, " ") == "began moved moved cancelled",
+			"a drag from a button in a scroll view stays with the button: " .. y .. " " .. table.concat(scrolledPhases, " "))
+	elseif event.frame == 21 then
+		local _, y = scroller:getContentPosition()
+		check(y < -20, "a drag from a segmented control in a scroll view scrolls the view: " .. y)
 	end
 end)
 

@@ -1,0 +1,303 @@
+// Sees that a run asked to end does end: it stops Lua code that keeps the
+// game's thread from ending its frame.
+//
+// State kept across calls: the end request, a process-wide flag that the
+// signal handlers set, and the pipe that wakes the watchdog (a byte for each
+// note), made once with the handlers; per watchdog, its thread, the game's
+// thread, the count of the game thread's progress notes, the time it last
+// took the window's events (both written by the game's thread only) and the
+// window's X ids. Owner: the host, one for its run, which starts it before
+// the first frame and finishes it after the last Lua code ran.
+//
+// Between calls: the thread runs from Start until Finish, which also runs
+// when the game's thread ends the process, and alone keeps the deadline and
+// reads the window's events. A deadline is kept only once the end was asked
+// for, and moves kStopAfter on with every progress note and every stop.
+
+#include "Kav_LinuxRunWatchdog.h"
+
+#include "Kav_Log.h"
+#include "Kav_LuaInterrupt.h"
+#include "Kav_ThreadEndHooks.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Kav
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a slow frame on a loaded machine, or an applicationExit
+// listener saving the game, to end on its own; short enough that a person
+// who pressed Ctrl-C or closed the window is not left waiting (desktops offer
+// to force a silent window closed after about five seconds).
+const Clock::duration kStopAfter = std::chrono::seconds(3);
+// The game's thread has not taken the window's events for this long: the
+// close request may wait there unseen.
+const Clock::duration kUnansweredAfter = std::chrono::seconds(1);
+const int kWindowPollMs = 250;
+
+// Stops the Lua code running on the thread it is sent to, the game's. The
+// signal is ignored by default and nothing else in the process uses it.
+const int kStopSignal = SIGURG;
+
+const char kEndNote = 'e';
+const char kProgressNote = 'p';
+const char kFinishNote = 'f';
+
+volatile sig_atomic_t sIsEndRequested = 0;
+int sWakePipe[2] = { -1, -1 };
+
+void
+Note(char note)
+{
+	if (sWakePipe[1] < 0) { return; }
+	int saved = errno;
+	// A full pipe already holds a note that wakes the watchdog.
+	ssize_t written = write(sWakePipe[1], &note, 1);
+	(void)written;
+	errno = saved;
+}
+
+void
+OnEndSignal(int)
+{
+	LinuxRunWatchdog::RequestEnd();
+}
+
+void
+OnStopSignal(int)
+{
+	LuaInterrupt::StopRunningCode();
+}
+
+void
+Install(int signal, void (*handler)(int), int flags)
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = handler;
+	action.sa_flags = flags;
+	sigemptyset(&action.sa_mask);
+	sigaction(signal, &action, nullptr);
+}
+
+int64_t
+Now()
+{
+	return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// How long the watchdog may sleep: until the deadline while the run ends,
+// and no longer than the next look at the window's events when it watches a
+// window; -1 for as long as no note comes.
+int
+WaitMilliseconds(bool isEnding, Clock::time_point deadline, bool watchesWindow)
+{
+	int timeout = -1;
+	if (isEnding)
+	{
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+		timeout = (int)std::max<long long>(0, (long long)left + 1);
+	}
+	if (watchesWindow) { timeout = timeout < 0 ? kWindowPollMs : std::min(timeout, kWindowPollMs); }
+	return timeout;
+}
+
+// Sleeps until a note comes or the time is up, then takes every note: each
+// only wakes the watchdog, which looks at the state itself.
+void
+WaitForNotes(int timeout)
+{
+	struct pollfd wake = { sWakePipe[0], POLLIN, 0 };
+	poll(&wake, 1, timeout);
+	char notes[64];
+	while (read(sWakePipe[0], notes, sizeof(notes)) > 0) {}
+}
+
+struct CloseRequest
+{
+		unsigned long window;
+		unsigned long protocols;
+		unsigned long deleteWindow;
+};
+
+Bool
+IsCloseRequest(Display*, XEvent* event, XPointer argument)
+{
+	const CloseRequest* request = reinterpret_cast<const CloseRequest*>(argument);
+	const XClientMessageEvent& message = event->xclient;
+	return event->type == ClientMessage && message.window == request->window && message.message_type == request->protocols
+		&& message.format == 32 && (unsigned long)message.data.l[0] == request->deleteWindow;
+}
+
+} // namespace
+
+LinuxRunWatchdog::LinuxRunWatchdog() :
+	fGameThread(pthread_self()),
+	fIsFinishing(false),
+	fProgress(0),
+	fLastPump(0),
+	fDisplay(nullptr),
+	fWindow(0),
+	fProtocolsAtom(0),
+	fDeleteWindowAtom(0)
+{
+}
+
+LinuxRunWatchdog::~LinuxRunWatchdog()
+{
+	Finish();
+}
+
+void
+LinuxRunWatchdog::InstallSignalHandlers()
+{
+	if (sWakePipe[0] < 0 && pipe2(sWakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+	{
+		sWakePipe[0] = sWakePipe[1] = -1;
+	}
+	Install(SIGINT, OnEndSignal, 0);
+	Install(SIGTERM, OnEndSignal, 0);
+	// The stop comes at any point of the game's work: what it interrupts
+	// carries on.
+	Install(kStopSignal, OnStopSignal, SA_RESTART);
+}
+
+void
+LinuxRunWatchdog::RequestEnd()
+{
+	sIsEndRequested = 1;
+	Note(kEndNote);
+}
+
+bool
+LinuxRunWatchdog::IsEndRequested()
+{
+	return sIsEndRequested != 0;
+}
+
+void
+LinuxRunWatchdog::Start(SDL_Window* window)
+{
+	if (fThread.joinable() || sWakePipe[0] < 0) { return; }
+	fGameThread = pthread_self();
+	fLastPump = Now();
+
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+	{
+		Display* display = info.info.x11.display;
+		fDisplay = display;
+		fWindow = info.info.x11.window;
+		fProtocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+		fDeleteWindowAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+	}
+	fThread = std::thread(&LinuxRunWatchdog::Watch, this);
+	// The game's thread ending the process (os.exit) stops the watchdog
+	// before the window's display can go.
+	ThreadEndHooks::Add(&FinishAtThreadEnd, this);
+}
+
+void
+LinuxRunWatchdog::NoteWindowPump()
+{
+	fLastPump.store(Now(), std::memory_order_relaxed);
+}
+
+void
+LinuxRunWatchdog::NoteProgress()
+{
+	LuaInterrupt::EndStop();
+	fProgress++;
+	Note(kProgressNote);
+}
+
+void
+LinuxRunWatchdog::Finish()
+{
+	if (!fThread.joinable()) { return; }
+	ThreadEndHooks::Remove(&FinishAtThreadEnd, this);
+	fIsFinishing = true;
+	Note(kFinishNote);
+	fThread.join();
+}
+
+void
+LinuxRunWatchdog::FinishAtThreadEnd(void* context)
+{
+	static_cast<LinuxRunWatchdog*>(context)->Finish();
+}
+
+bool
+LinuxRunWatchdog::IsPumpLate() const
+{
+	return Now() - fLastPump.load(std::memory_order_relaxed)
+		> std::chrono::duration_cast<std::chrono::nanoseconds>(kUnansweredAfter).count();
+}
+
+bool
+LinuxRunWatchdog::TakeCloseRequest()
+{
+	// Xlib serves threads one at a time: the game's thread may pump the same
+	// display meanwhile. Only the close request is taken out of the queue;
+	// every other event waits there for SDL.
+	CloseRequest request = { fWindow, fProtocolsAtom, fDeleteWindowAtom };
+	XEvent event;
+	return XCheckIfEvent(static_cast<Display*>(fDisplay), &event, IsCloseRequest, reinterpret_cast<XPointer>(&request));
+}
+
+void
+LinuxRunWatchdog::Watch()
+{
+	bool isEnding = false;
+	unsigned progress = fProgress;
+	Clock::time_point deadline;
+	while (!fIsFinishing)
+	{
+		WaitForNotes(WaitMilliseconds(isEnding, deadline, fDisplay != nullptr));
+		if (fIsFinishing) { return; }
+
+		Clock::time_point now = Clock::now();
+		if (!isEnding && fDisplay && IsPumpLate() && TakeCloseRequest())
+		{
+			Kav_Log("The window is asked to close while the game does not answer");
+			RequestEnd();
+		}
+		if (!isEnding && IsEndRequested())
+		{
+			isEnding = true;
+			deadline = now + kStopAfter;
+		}
+		if (progress != fProgress)
+		{
+			progress = fProgress;
+			deadline = now + kStopAfter;
+		}
+		if (isEnding && now >= deadline)
+		{
+			Kav_Log("WARNING: the game has not ended %d seconds after it was asked to end: its Lua code is stopped",
+				(int)std::chrono::duration_cast<std::chrono::seconds>(kStopAfter).count());
+			pthread_kill(fGameThread, kStopSignal);
+			deadline = now + kStopAfter;
+		}
+	}
+}
+
+} // namespace Kav
