@@ -2,7 +2,6 @@
 
 #include "Kav_Allocator.h"
 
-#include <malloc.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -61,6 +60,7 @@ struct Lists
 };
 
 thread_local Lists tLists;
+SmallBlockCache::BlockSizer sBlockSizer = nullptr;
 thread_local int tState = kUnused;
 
 // Empties the thread's lists as the thread ends.
@@ -143,9 +143,9 @@ SmallBlockCache::Free(void* block)
 		return;
 	}
 #if KAV_SMALL_BLOCKS_KEPT
-	if (tState == kKeeping)
+	if (tState == kKeeping && sBlockSizer)
 	{
-		size_t usable = malloc_usable_size(block);
+		size_t usable = sBlockSizer(block);
 		int c = (int)((usable + kHeader) / kGranule);
 		if (c >= kSmallestClass && c < kNumClasses && HasRoom(c))
 		{
@@ -157,6 +157,16 @@ SmallBlockCache::Free(void* block)
 	}
 #endif
 	free(block);
+}
+
+void
+SmallBlockCache::SetBlockSizer(BlockSizer sizer)
+{
+#if KAV_SMALL_BLOCKS_KEPT
+	sBlockSizer = sizer;
+#else
+	(void)sizer;
+#endif
 }
 
 } // namespace Kav

@@ -17,8 +17,11 @@ namespace Kav
 // State: per thread, one list per 16-byte size class up to kLargest, each
 // at most kClassBytes long; the lists are emptied into free() when the
 // thread ends, and a thread that has ended (its exit handlers running)
-// passes every call straight to the heap. Under the address sanitizer
-// nothing is kept, so that a use after free is still caught.
+// passes every call straight to the heap. Only the platform knows how to ask
+// the heap what a block holds: until it hands over that question
+// (SetBlockSizer, once, before other threads start) nothing is kept. Under
+// the address sanitizer nothing is kept, so that a use after free is still
+// caught.
 class SmallBlockCache
 {
 	public:
@@ -36,6 +39,10 @@ class SmallBlockCache
 		static void* CheckedAllocate(size_t size);
 		// Takes any block malloc made (null does nothing).
 		static void Free(void* block);
+
+		// The heap's answer to how many bytes a malloc'd block holds.
+		typedef size_t (*BlockSizer)(void* block);
+		static void SetBlockSizer(BlockSizer sizer);
 };
 
 } // namespace Kav

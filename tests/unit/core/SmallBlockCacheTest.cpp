@@ -14,6 +14,9 @@ using Kav::SmallBlockCache;
 namespace
 {
 
+// The host hands the cache glibc's block sizes at start; so does this test.
+const bool kSizerSet = (SmallBlockCache::SetBlockSizer(malloc_usable_size), true);
+
 // Every size a block is asked for, small and large: what comes back holds at
 // least that much (written in full), whether it was kept or is new, and
 // whatever malloc made, of any size, may be given back.
