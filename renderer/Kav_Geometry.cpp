@@ -1,6 +1,7 @@
 #include "Kav_Geometry.h"
 
 #include "Kav_RenderTypes.h"
+#include "Kav_SmallBlockCache.h"
 
 #include <math.h>
 #include <new>
@@ -118,7 +119,7 @@ Geometry::~Geometry()
 Geometry*
 Geometry::NewWithVertices(Kav_Allocator* allocator, _Mode mode, unsigned int vertexCount, bool storedOnGPU)
 {
-	void* block = Kav_CheckedMalloc(sizeof(Geometry) + vertexCount * sizeof(Vertex));
+	void* block = SmallBlockCache::CheckedAllocate(sizeof(Geometry) + vertexCount * sizeof(Vertex));
 	Geometry* result = ::new (block) Geometry(allocator, mode, 0, 0, storedOnGPU);
 	if (vertexCount > 0)
 	{
@@ -132,13 +133,13 @@ Geometry::NewWithVertices(Kav_Allocator* allocator, _Mode mode, unsigned int ver
 void*
 Geometry::operator new(size_t size)
 {
-	return Kav_CheckedMalloc(size);
+	return SmallBlockCache::CheckedAllocate(size);
 }
 
 void
 Geometry::operator delete(void* block)
 {
-	free(block);
+	SmallBlockCache::Free(block);
 }
 
 CPUResource::_ResourceType

@@ -14,6 +14,9 @@
 #   masks        bench/masks beside bench/peer/love/masks: 300 moving
 #                images, each with its own mask made from one shared mask
 #                file (LÖVE: a mask shader over its batched draws; no N)
+#   churn        bench/churn beside bench/peer/love/churn: 250 images and
+#                250 rects made every frame and the frame before's 500
+#                removed (LÖVE: records made, dropped and drawn; no N)
 # Installs love and xvfb with apt-get when missing and builds a Release tree.
 #
 #   bench/peer/run.sh [N...]          (default N = 1000 5000 20000)
@@ -32,14 +35,14 @@
 # Environment: BENCH_BUILD (default build-bench-rel), BENCH_RUNS (runs per
 # side, default 5), BENCH_FRAMES (default 200, 10 of them warm-up; the
 # emitter scenes warm up for 1.5 s first and end themselves), BENCH_SCENES
-# (default "sprites nested transitions texts emitters masks"), BENCH_LOAD (busy
+# (default "sprites nested transitions texts emitters masks churn"), BENCH_LOAD (busy
 # loops run beside both sides, default 0; 16 is twice the cores here).
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${BENCH_RUNS:-5}
 frames=${BENCH_FRAMES:-200}
-scenes=${BENCH_SCENES:-sprites nested transitions texts emitters masks}
+scenes=${BENCH_SCENES:-sprites nested transitions texts emitters masks churn}
 
 . "$root/bench/peer/setup.sh"
 
@@ -91,6 +94,8 @@ run_orvane_emitters() {
 run_love_emitters() { love2d "$root/bench/peer/love/emitters"; }
 run_orvane_masks() { orvane "$root/bench/masks"; }
 run_love_masks() { love2d "$root/bench/peer/love/masks"; }
+run_orvane_churn() { orvane "$root/bench/churn"; }
+run_love_churn() { love2d "$root/bench/peer/love/churn"; }
 
 # Column $2 of the lines in file $1: "best median".
 summary() { cut -d ' ' -f "$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%s %s", v[1], v[int((NR + 1) / 2)] }'; }
@@ -110,7 +115,7 @@ printf '%-11s %-6s %17s %17s %11s   %15s %15s %11s\n' '' '' 'best median' 'best 
 memory=""
 for scene in $scenes; do
 	counts=$*
-	case $scene in nested | texts | emitters | masks) counts=- ;; esac
+	case $scene in nested | texts | emitters | masks | churn) counts=- ;; esac
 	ends=""
 	[ "$scene" = emitters ] && ends=ends-itself
 	for n in $counts; do

@@ -28,6 +28,16 @@ function M.threadCPU()
 	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
 end
 
+-- The calling thread's time on a CPU in ms, to the nanosecond (the
+-- scheduler's count, /proc/thread-self/schedstat), nil off Linux.
+function M.threadCPUms()
+	local file = io.open("/proc/thread-self/schedstat")
+	if not file then return nil end
+	local ns = file:read("*n")
+	file:close()
+	return ns and ns / 1e6
+end
+
 -- The process's peak resident memory in KB, -1 off Linux.
 function M.peakKB()
 	local file = io.open("/proc/self/status")

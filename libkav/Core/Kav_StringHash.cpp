@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Kav
 {
 
@@ -100,6 +103,50 @@ StringHash::Hash(const char* text, uint32_t seed, uint32_t skip, uint32_t length
 	return h;
 }
 
+// The search's memory: the keys' hashes under the current length, by seed,
+// and the slots taken in the current try, marked with the try's number so
+// that no try clears them.
+struct StringHash::Search
+{
+		explicit Search(uint32_t count) :
+			fCount(count),
+			fHashes((size_t)kSeedCount * count),
+			fKnown((size_t)kSeedCount * count, 0),
+			fTakenBy(kMaxTableSize, 0),
+			fTry(0)
+		{
+		}
+
+		void Forget() { std::fill(fKnown.begin(), fKnown.end(), 0); }
+
+		uint32_t HashOf(const StringHash& owner, uint32_t seedIndex, uint32_t key, uint32_t length)
+		{
+			size_t at = (size_t)seedIndex * fCount + key;
+			if (!fKnown[at])
+			{
+				fHashes[at] = Hash(owner.fKeyCopies[key], kStringHashSeeds[seedIndex], owner.fSkip, length);
+				fKnown[at] = 1;
+			}
+			return fHashes[at];
+		}
+
+		// A new try: no slot is taken by it yet.
+		void NextTry()
+		{
+			if (++fTry == 0)
+			{
+				std::fill(fTakenBy.begin(), fTakenBy.end(), 0);
+				fTry = 1;
+			}
+		}
+
+		uint32_t fCount;
+		std::vector<uint32_t> fHashes;
+		std::vector<uint8_t> fKnown;
+		std::vector<uint32_t> fTakenBy;
+		uint32_t fTry;
+};
+
 StringHash::StringHash(Kav_Allocator* allocator, const char** keys, int count, int secondCount,
 	int seedIndexHint, int hashLengthHint, const char* file, int line) :
 	fSeedIndex(static_cast<uint32_t>(seedIndexHint)),
@@ -144,15 +191,23 @@ StringHash::StringHash(Kav_Allocator* allocator, const char** keys, int count, i
 	}
 
 	// Length outermost, then table size, then seed: the first collision-free
-	// combination wins.
+	// combination wins. A key's hash depends on the length and the seed, not
+	// on the size: each is worked out once per length, when a try first
+	// needs it, and the sizes that follow take it from there.
 	uint32_t firstSeed = fSeedIndex;
+	if (fCount > kMaxTableSize || firstSeed >= kSeedCount)
+	{
+		return;
+	}
+	Search search(fCount);
 	for (uint32_t n = fHashLength; n <= maxLength; n++)
 	{
+		search.Forget();
 		for (uint32_t m = fCount + kFirstTableSizeExtra; m <= kMaxTableSize; m += kTableSizeStep)
 		{
 			for (uint32_t i = firstSeed; i < kSeedCount; i++)
 			{
-				if (TryBuild(i, n, m))
+				if (TryBuild(search, i, n, m))
 				{
 					return;
 				}
@@ -160,6 +215,7 @@ StringHash::StringHash(Kav_Allocator* allocator, const char** keys, int count, i
 		}
 	}
 }
+
 
 StringHash::~StringHash()
 {
@@ -172,8 +228,18 @@ StringHash::~StringHash()
 }
 
 bool
-StringHash::TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSize)
+StringHash::TryBuild(Search& search, uint32_t seedIndex, uint32_t length, uint32_t tableSize)
 {
+	search.NextTry();
+	for (uint32_t j = 0; j < fCount; j++)
+	{
+		uint32_t slot = search.HashOf(*this, seedIndex, j, length) % tableSize;
+		if (search.fTakenBy[slot] == search.fTry)
+		{
+			return false;
+		}
+		search.fTakenBy[slot] = search.fTry;
+	}
 	uint16_t* table = static_cast<uint16_t*>(Kav_CheckedMalloc(tableSize * sizeof(uint16_t)));
 	for (uint32_t i = 0; i < tableSize; i++)
 	{
@@ -181,13 +247,7 @@ StringHash::TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSize)
 	}
 	for (uint32_t j = 0; j < fCount; j++)
 	{
-		uint32_t slot = Hash(fKeyCopies[j], kStringHashSeeds[seedIndex], fSkip, length) % tableSize;
-		if (table[slot] != kEmptySlot)
-		{
-			free(table);
-			return false;
-		}
-		table[slot] = static_cast<uint16_t>(j);
+		table[search.HashOf(*this, seedIndex, j, length) % tableSize] = static_cast<uint16_t>(j);
 	}
 	fSeedIndex = seedIndex;
 	fHashLength = length;

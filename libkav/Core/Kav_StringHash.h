@@ -43,7 +43,8 @@ class StringHash
 		const char* GetKey(int index) const { return fKeys[index]; }
 
 	private:
-		bool TryBuild(uint32_t seedIndex, uint32_t length, uint32_t tableSize);
+		struct Search;
+		bool TryBuild(Search& search, uint32_t seedIndex, uint32_t length, uint32_t tableSize);
 
 	private:
 		uint32_t fSeedIndex;

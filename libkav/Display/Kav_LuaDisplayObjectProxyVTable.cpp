@@ -429,7 +429,7 @@ PushOtherValue(
 int
 LuaDisplayObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key, bool forListing) const
 {
-	if (!key)
+	if (!key || IsGameKey(key))
 	{
 		return 0;
 	}
@@ -633,7 +633,7 @@ SetPosition(lua_State* L, DisplayObject& o, int valueIndex, bool isX)
 bool
 LuaDisplayObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (!key)
+	if (!key || IsGameKey(key))
 	{
 		return false;
 	}
@@ -707,7 +707,9 @@ enum HotKey
 	kHotYScale,
 	kHotRotation,
 	kHotAlpha,
-	kHotIsVisible
+	kHotIsVisible,
+	kHotAnchorX,
+	kHotAnchorY
 };
 
 // Recognises the hot keys by their first letters, without hashing.
@@ -725,7 +727,10 @@ HotKeyFor(const char* key)
 		case 'r':
 			return 0 == strcmp(key + 1, "otation") ? kHotRotation : kHotNone;
 		case 'a':
-			return 0 == strcmp(key + 1, "lpha") ? kHotAlpha : kHotNone;
+			return 0 == strcmp(key + 1, "lpha")  ? kHotAlpha
+				: 0 == strcmp(key + 1, "nchorX") ? kHotAnchorX
+				: 0 == strcmp(key + 1, "nchorY") ? kHotAnchorY
+												 : kHotNone;
 		case 'i':
 			return 0 == strcmp(key + 1, "sVisible") ? kHotIsVisible : kHotNone;
 		default:
@@ -745,6 +750,13 @@ static const DisplayObject::GeometricProperty kHotGeometric[] = {
 int
 LuaDisplayObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const
 {
+	// Objects made and removed in numbers look their removal up each time;
+	// no class answers the name otherwise. Only read here: a write of the
+	// name takes the ordinary way.
+	if (key[0] == 'r' && key[1] == 'e' && 0 == strcmp(key, "removeSelf"))
+	{
+		return PushMethod(L, removeSelf);
+	}
 	DisplayObject& o = ObjectOf(object);
 	switch (HotKeyFor(key))
 	{
@@ -761,6 +773,12 @@ LuaDisplayObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& 
 			return 1;
 		case kHotIsVisible:
 			lua_pushboolean(L, o.IsVisible());
+			return 1;
+		case kHotAnchorX:
+			lua_pushnumber(L, o.GetAnchorX());
+			return 1;
+		case kHotAnchorY:
+			lua_pushnumber(L, o.GetAnchorY());
 			return 1;
 		default:
 			return 0;
@@ -788,6 +806,10 @@ LuaDisplayObjectProxyVTable::SetHotValueForKey(lua_State* L, MLuaProxyOwner& obj
 			break;
 		case kHotIsVisible:
 			o.SetVisible(lua_toboolean(L, valueIndex) != 0);
+			break;
+		case kHotAnchorX:
+		case kHotAnchorY:
+			SetAnchor(L, o, valueIndex, hot == kHotAnchorX);
 			break;
 		default:
 			return false;

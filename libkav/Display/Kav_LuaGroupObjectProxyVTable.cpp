@@ -171,6 +171,10 @@ LuaGroupObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	{
 		return PushChild(L, group);
 	}
+	if (IsGameKey(key))
+	{
+		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
 	static StringHash* sHash = nullptr;
 	switch (HashFor(L, kGroupKeys, 4, sHash).Lookup(key))
 	{

@@ -923,6 +923,12 @@ LuaLibDisplay::getDefault(lua_State* L)
 	const DisplayDefaults& d = UpvalueDisplay(L).GetDefaults();
 	const char* key = lua_tostring(L, 1);
 	bool isV1 = d.IsV1Compatibility();
+	// The widgets ask this one for every object they place: answered first.
+	if (0 == strcmp(key, "graphicsCompatibility"))
+	{
+		lua_pushinteger(L, isV1 ? 1 : 2);
+		return 1;
+	}
 
 	const struct
 	{

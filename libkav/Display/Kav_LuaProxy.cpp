@@ -2,11 +2,15 @@
 
 #include "Kav_DisplayObject.h"
 #include "Kav_Lua.h"
+#include "Kav_LuaName.h"
+#include "Kav_LuaStateSlot.h"
 #include "Kav_LuaProxyVTable.h"
 #include "Kav_MLuaProxyOwner.h"
 
 #include "lua.h"
 #include "lauxlib.h"
+
+#include <string.h>
 
 namespace Kav
 {
@@ -16,6 +20,30 @@ const char LuaProxy::kMetatableName[] = "Proxy";
 
 static const char kClassKey[] = "_class";
 
+// Every object's proxy is made with these: pushed from the state's interned
+// copies, they are not hashed again for each object.
+static const LuaName kProxyName(LuaProxy::kProxyKey);
+static const LuaName kClassName(kClassKey);
+static const LuaName kRuntimeName("Runtime");
+static const LuaName kDisplayObjectName("DisplayObject");
+
+// Every property access checks the proxy's metatable: the registry also
+// holds it under this address, which is found without hashing a name, and
+// the state keeps it in a slot, which is found without hashing at all.
+static const char kMetatableKey = 0;
+static const LuaStateSlot kMetatableSlot;
+
+// The "Proxy" metatable on the top.
+static void
+PushMetatable(lua_State* L)
+{
+	if (!kMetatableSlot.Push(L))
+	{
+		lua_pushlightuserdata(L, (void*)&kMetatableKey);
+		lua_rawget(L, LUA_REGISTRYINDEX);
+	}
+}
+
 LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& delegate, const char* className) :
 	fOwner(&owner),
 	fDelegate(&delegate),
@@ -23,23 +51,37 @@ LuaProxy::LuaProxy(lua_State* L, MLuaProxyOwner& owner, const LuaProxyVTable& de
 {
 	LuaProxy** block = static_cast<LuaProxy**>(lua_newuserdata(L, sizeof(LuaProxy*)));
 	*block = this;
-	luaL_getmetatable(L, kMetatableName);
+	PushMetatable(L);
 	lua_setmetatable(L, -2);
 
 	// Room for _proxy and _class from the start: no rehash on the way there.
+	// The table is new and has no metatable yet: raw sets are what
+	// lua_setfield would do.
 	lua_createtable(L, 0, 2);
 	AcquireTableRef(L);
 
-	lua_pushvalue(L, -2);
-	lua_setfield(L, -2, kProxyKey);
-	lua_getfield(L, LUA_REGISTRYINDEX, className);
-	lua_setfield(L, -2, kClassKey);
+	kProxyName.Push(L);
+	lua_pushvalue(L, -3);
+	lua_rawset(L, -3);
+	kClassName.Push(L);
+	if (0 == strcmp(className, kDisplayObjectName.Text()))
+	{
+		kDisplayObjectName.Push(L);
+		lua_rawget(L, LUA_REGISTRYINDEX);
+	}
+	else
+	{
+		lua_getfield(L, LUA_REGISTRYINDEX, className);
+	}
+	lua_rawset(L, -3);
 
 	// Without the init module (a bare state) the table simply has no metatable.
-	lua_getglobal(L, "Runtime");
+	kRuntimeName.Push(L);
+	lua_gettable(L, LUA_GLOBALSINDEX);
 	if (lua_istable(L, -1))
 	{
-		lua_getfield(L, -1, kProxyKey);
+		kProxyName.Push(L);
+		lua_gettable(L, -2);
 		if (lua_istable(L, -1))
 		{
 			lua_setmetatable(L, -3);
@@ -56,10 +98,6 @@ LuaProxy::~LuaProxy()
 {
 }
 
-// Every property access checks the proxy's metatable: the registry also
-// holds it under this address, which is found without hashing a name.
-static const char kMetatableKey = 0;
-
 void
 LuaProxy::Initialize(lua_State* L)
 {
@@ -69,6 +107,7 @@ LuaProxy::Initialize(lua_State* L)
 	lua_pushlightuserdata(L, (void*)&kMetatableKey);
 	lua_pushvalue(L, -2);
 	lua_rawset(L, LUA_REGISTRYINDEX);
+	kMetatableSlot.Set(L, -1);
 	lua_pop(L, 1);
 }
 
@@ -81,8 +120,7 @@ ToProxyUserdata(lua_State* L, int index)
 	{
 		return nullptr;
 	}
-	lua_pushlightuserdata(L, (void*)&kMetatableKey);
-	lua_rawget(L, LUA_REGISTRYINDEX);
+	PushMetatable(L);
 	bool isProxy = lua_rawequal(L, -1, -2);
 	lua_pop(L, 2);
 	return isProxy ? *static_cast<LuaProxy**>(lua_touserdata(L, index)) : nullptr;
@@ -95,7 +133,7 @@ LuaProxy::IsProxy(lua_State* L, int index)
 	{
 		return false;
 	}
-	lua_pushstring(L, kProxyKey);
+	kProxyName.Push(L);
 	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
 	bool result = lua_type(L, -1) == LUA_TUSERDATA;
 	lua_pop(L, 1);
@@ -110,7 +148,7 @@ LuaProxy::GetProxy(lua_State* L, int index)
 		luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
 		return nullptr;
 	}
-	lua_pushlstring(L, kProxyKey, sizeof(kProxyKey) - 1);
+	kProxyName.Push(L);
 	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
 	LuaProxy* result = ToProxyUserdata(L, -1);
 	lua_pop(L, 1);
@@ -198,10 +236,10 @@ LuaProxy::Invalidate(lua_State* L)
 	if (fTableRef != kNoRef)
 	{
 		PushTable(L);
-		lua_pushstring(L, kProxyKey);
+		kProxyName.Push(L);
 		lua_pushnil(L);
 		lua_rawset(L, -3);
-		lua_pushstring(L, kClassKey);
+		kClassName.Push(L);
 		lua_pushnil(L);
 		lua_rawset(L, -3);
 		lua_pushnil(L);

@@ -10,6 +10,8 @@
 
 #include "lua.h"
 
+#include <string.h>
+
 // The pieces the display-object tables share, each table in its own file.
 
 namespace Kav
@@ -30,6 +32,16 @@ HashFor(lua_State* L, const char* const* keys, int count, StringHash*& cache)
 		cache = new StringHash(LuaContext::GetAllocator(L), const_cast<const char**>(keys), count, 0, 0, 1, __FILE__, __LINE__);
 	}
 	return *cache;
+}
+
+// A key a game made for its own use, such as "_label": the display classes
+// name no property of theirs with a leading underscore but these, so their
+// tables need not search their lists for any other.
+inline bool
+IsGameKey(const char* key)
+{
+	return key && key[0] == '_' && 0 != strcmp(key, "_properties") && 0 != strcmp(key, "_type")
+		&& 0 != strcmp(key, "_defined") && 0 != strcmp(key, "_lastChange") && 0 != strcmp(key, "_setHasListener");
 }
 
 inline DisplayObject&

@@ -145,6 +145,12 @@ LuaShapeObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& ob
 	{
 		return PushMethod(L, setFillColor);
 	}
+	// Sizes are read to lay shapes out; no shape class answers them itself.
+	if ((key[0] == 'w' && 0 == strcmp(key, "width")) || (key[0] == 'h' && 0 == strcmp(key, "height")))
+	{
+		lua_pushnumber(L, ObjectOf(object).GetGeometricProperty(key[0] == 'w' ? DisplayObject::kWidth : DisplayObject::kHeight));
+		return 1;
+	}
 	return LuaDisplayObjectProxyVTable::HotValueForKey(L, object, key);
 }
 
@@ -154,6 +160,10 @@ LuaShapeObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& objec
 	if (!key)
 	{
 		return 0;
+	}
+	if (IsGameKey(key))
+	{
+		return LuaDisplayObjectProxyVTable::ValueForKey(L, object, key, forListing);
 	}
 	const ShapeObject& shape = static_cast<const ShapeObject&>(ObjectOf(object));
 	int userdata = PushShapeUserdata(L, shape, key);
@@ -207,7 +217,7 @@ EnsureStroke(ShapeObject& shape, Display& display)
 bool
 LuaShapeObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (!key)
+	if (!key || IsGameKey(key))
 	{
 		return LuaDisplayObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}

@@ -4,6 +4,7 @@
 #include "Kav_Lua.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaProxy.h"
+#include "Kav_LuaProxyVTableHelpers.h"
 #include "Kav_SpriteObject.h"
 #include "Kav_String.h"
 #include "Kav_StringHash.h"
@@ -134,6 +135,10 @@ LuaSpriteObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obje
 	{
 		return 0;
 	}
+	if (IsGameKey(key))
+	{
+		return LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
 	const SpriteObject& sprite = static_cast<const SpriteObject&>(static_cast<const DisplayObject&>(object));
 	switch (SpriteHash(L).Lookup(key))
 	{
@@ -179,7 +184,7 @@ LuaSpriteObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& obje
 bool
 LuaSpriteObjectProxyVTable::SetValueForKey(lua_State* L, MLuaProxyOwner& object, const char* key, int valueIndex) const
 {
-	if (!key)
+	if (!key || IsGameKey(key))
 	{
 		return LuaShapeObjectProxyVTable::SetValueForKey(L, object, key, valueIndex);
 	}

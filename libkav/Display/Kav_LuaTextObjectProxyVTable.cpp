@@ -43,6 +43,10 @@ LuaTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner& object
 	{
 		return 0;
 	}
+	if (IsGameKey(key))
+	{
+		return LuaShapeObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	}
 	const TextObject& text = static_cast<const TextObject&>(ObjectOf(object));
 	static StringHash* sHash = nullptr;
 	switch (HashFor(L, kTextKeys, 5, sHash).Lookup(key))

@@ -1,6 +1,7 @@
 #include "Kav_Lua.h"
 
 #include "Kav_Log.h"
+#include "Kav_LuaContext.h"
 #include "Kav_LuaDirectory.h"
 #include "Kav_MCriticalSection.h"
 #include "Kav_MPlatform.h"
@@ -9,6 +10,7 @@
 #include "lualib.h"
 
 #include <signal.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <vector>
@@ -876,18 +878,46 @@ Lua::InsertPackageLoader(lua_State* L, lua_CFunction loader, int position, void*
 void
 Lua::PushCachedCFunction(lua_State* L, lua_CFunction function)
 {
+	// Methods are looked up on every call: the state's record remembers the
+	// last ones by address, which saves hashing the address in the registry.
+	LuaStateRecord* record = LuaContext::GetRecord(L);
+	LuaStateRecord::CachedFunction* cached = nullptr;
+	if (record)
+	{
+		uintptr_t hash = reinterpret_cast<uintptr_t>(function);
+		hash ^= hash >> 12;
+		cached = &record->fCachedFunctions[(hash >> 4) % LuaStateRecord::kNumCachedFunctions];
+		if (cached->function == function)
+		{
+			lua_rawgeti(L, LUA_REGISTRYINDEX, cached->ref);
+			return;
+		}
+	}
+
 	void* key = reinterpret_cast<void*>(function);
 	lua_pushlightuserdata(L, key);
 	lua_rawget(L, LUA_REGISTRYINDEX);
-	if (!lua_isnil(L, -1))
+	if (lua_isnil(L, -1))
 	{
-		return;
+		lua_pop(L, 1);
+		lua_pushcfunction(L, function);
+		lua_pushlightuserdata(L, key);
+		lua_pushvalue(L, -2);
+		lua_rawset(L, LUA_REGISTRYINDEX);
 	}
-	lua_pop(L, 1);
-	lua_pushcfunction(L, function);
-	lua_pushlightuserdata(L, key);
-	lua_pushvalue(L, -2);
-	lua_rawset(L, LUA_REGISTRYINDEX);
+	if (cached)
+	{
+		lua_pushvalue(L, -1);
+		if (cached->ref > 0)
+		{
+			lua_rawseti(L, LUA_REGISTRYINDEX, cached->ref);
+		}
+		else
+		{
+			cached->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+		}
+		cached->function = function;
+	}
 }
 
 // ----------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include "Kav_LuaInterrupt.h"
 #include "Kav_MLuaContextOwner.h"
 #include "Kav_MPlatform.h"
+#include "Kav_PathKind.h"
 #include "Kav_RegularFile.h"
+#include "Kav_SmallBlockCache.h"
 #include "Kav_String.h"
 
 #include "lualib.h"
@@ -23,18 +25,19 @@ namespace
 {
 
 // Blocks shrink in place: Lua's accounting takes the new size, the memory
-// stays where it is.
+// stays where it is. New blocks and freed ones go through the thread's small
+// block cache: every display object's table and proxy come and go with it.
 void*
 Allocate(void* ud, void* block, size_t oldSize, size_t newSize)
 {
 	if (0 == newSize)
 	{
-		free(block);
+		SmallBlockCache::Free(block);
 		return NULL;
 	}
 	if (!block)
 	{
-		return malloc(newSize);
+		return SmallBlockCache::Allocate(newSize);
 	}
 	if (newSize > oldSize)
 	{
@@ -192,6 +195,12 @@ LuaContext::~LuaContext()
 }
 
 // ----------------------------------------------------------------------------
+
+LuaStateRecord*
+LuaContext::GetRecord(lua_State* L)
+{
+	return Kav::GetRecord(L);
+}
 
 Kav_Allocator*
 LuaContext::GetAllocator(lua_State* L)

@@ -7,6 +7,8 @@
 #include "lua.h"
 #include "lauxlib.h"
 
+#include <vector>
+
 namespace Kav
 {
 
@@ -29,6 +31,21 @@ struct LuaStateRecord
 		MEventSink* fEventSink;
 		// Guards against an error handler reporting its own errors.
 		bool fIsHandlingError;
+		// Registry references of the values in LuaStateSlot slots, by
+		// number; 0 for a slot not set yet.
+		std::vector<int> fSlotRefs;
+		// Lua::PushCachedCFunction's last functions, by a hash of their
+		// address: each entry's reference holds the function's one closure.
+		struct CachedFunction
+		{
+				lua_CFunction function;
+				int ref;
+		};
+		enum
+		{
+			kNumCachedFunctions = 64
+		};
+		CachedFunction fCachedFunctions[kNumCachedFunctions] = {};
 };
 
 // Owns the engine's one Lua state, prepares it for an application, runs chunks
@@ -52,6 +69,8 @@ class LuaContext
 		static bool HasRuntime(lua_State* L);
 		// Where asynchronous producers post their events; null without one.
 		static MEventSink* GetEventSink(lua_State* L);
+		// The state's record; null for a state not made by New.
+		static LuaStateRecord* GetRecord(lua_State* L);
 
 	public:
 		// Protected call with OnError as the message handler. On failure the

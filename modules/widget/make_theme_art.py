@@ -400,16 +400,51 @@ def write_picker_mask(png_dir):
         for x in range(MASK_W):
             rows.append(255 if inside and left <= x < left + width else 0)
 
+    write_png(os.path.join(png_dir, PICKER_MASK), MASK_W, MASK_H, 0, rows)
+
+
+def write_png(path, width, height, colour_type, rows):
+    """Writes rows (each a filter byte and its pixels) as an 8-bit PNG."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", MASK_W, MASK_H, 8, 0, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
-    with open(os.path.join(png_dir, PICKER_MASK), "wb") as out:
+    with open(path, "wb") as out:
         out.write(png)
+
+
+def write_unfiltered_png(surface, path):
+    """Writes an ARGB32 surface as the RGBA PNG Cairo would write, with every
+    row unfiltered: the art's flat colours compress as well that way, and the
+    runtime decodes it without undoing a filter for every byte (a third of
+    the time). The colours are unpremultiplied as Cairo's own writer does."""
+    surface.flush()
+    width, height, stride = surface.get_width(), surface.get_height(), surface.get_stride()
+    data = bytes(surface.get_data())
+    little = sys.byteorder == "little"
+    # unpremultiplied[alpha][value], rounded as Cairo rounds.
+    unpremultiplied = [None] + [bytes(min(255, (v * 255 + a // 2) // a) for v in range(256)) for a in range(1, 256)]
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        line = data[y * stride:y * stride + width * 4]
+        for x in range(0, width * 4, 4):
+            if little:
+                b, g, r, a = line[x], line[x + 1], line[x + 2], line[x + 3]
+            else:
+                a, r, g, b = line[x], line[x + 1], line[x + 2], line[x + 3]
+            if a == 0:
+                rows += b"\0\0\0\0"
+            elif a == 255:
+                rows += bytes((r, g, b, 255))
+            else:
+                table = unpremultiplied[a]
+                rows += bytes((table[r], table[g], table[b], a))
+    write_png(path, width, height, 6, rows)
 
 
 def main():
@@ -437,7 +472,7 @@ def main():
             paint_frame(cr, name, w, h, palette)
             cr.restore()
         extrude(surface, names, sizes, placed)
-        surface.write_to_png(os.path.join(png_dir, theme + ".png"))
+        write_unfiltered_png(surface, os.path.join(png_dir, theme + ".png"))
         write_sheet_module(os.path.join(lua_dir, theme + "_sheet.lua"), theme, names, sizes, placed)
 
 

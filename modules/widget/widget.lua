@@ -245,6 +245,12 @@ function widget._fileExists(name, baseDir)
 	return system.pathForFile(name, baseDir or system.ResourceDirectory, true)
 end
 
+-- The image sheets made from sheet modules, by the module's sheet table and
+-- then by image file and directory. Widgets of one theme share one: making
+-- a sheet reads every frame of the module, the same for each widget. Weak
+-- both ways: a sheet goes once no widget holds it, an entry with its module.
+local themeSheets = setmetatable({}, { __mode = "k" })
+
 -- An image sheet from the theme's (or the options') image file and sheet
 -- module; nil when neither names one.
 function widget._newThemeSheet(options, theme)
@@ -257,7 +263,25 @@ function widget._newThemeSheet(options, theme)
 		return nil, false
 	end
 	local module = type(data) == "string" and require(data) or data
-	return graphics.newImageSheet(file, options.baseDir or system.ResourceDirectory, module:getSheet()), true
+	local baseDir = options.baseDir or system.ResourceDirectory
+	local frames = module:getSheet()
+	-- A module given as a table may be changed between widgets: only sheet
+	-- modules required by name are shared.
+	if type(data) ~= "string" or type(frames) ~= "table" then
+		return graphics.newImageSheet(file, baseDir, frames), true
+	end
+	local byFile = themeSheets[frames]
+	if not byFile then
+		byFile = setmetatable({}, { __mode = "v" })
+		themeSheets[frames] = byFile
+	end
+	local key = file .. "\0" .. tostring(baseDir)
+	local sheet = byFile[key]
+	if not sheet then
+		sheet = graphics.newImageSheet(file, baseDir, frames)
+		byFile[key] = sheet
+	end
+	return sheet, true
 end
 
 -- Fills `theme` with a copy of the flat theme whose entries point at the

@@ -11,6 +11,13 @@ local nineSlice = {
 	"bottomLeft", "bottomMiddle", "bottomRight",
 }
 
+-- Each slice's names, made once: its over frame's name and the option keys
+-- of both frames.
+local sliceKeys = {}
+for i, name in ipairs(nineSlice) do
+	sliceKeys[i] = { name = name, key = name .. "Frame", over = name .. "Over", overKey = name .. "OverFrame" }
+end
+
 local function fail(message)
 	error("ERROR: " .. M._widgetName .. ": " .. message, 4)
 end
@@ -162,17 +169,35 @@ end
 
 -- Looks ------------------------------------------------------------------
 
+-- The sequences of a slice sprite showing one frame by default and another
+-- over, by the two frames: the sprite reads them when it is made and keeps
+-- nothing of the tables, so buttons share them.
+local sliceSequences = {}
+local function sequencesOf(default, over)
+	local byOver = sliceSequences[default]
+	if not byOver then
+		byOver = {}
+		sliceSequences[default] = byOver
+	end
+	local sequences = byOver[over]
+	if not sequences then
+		sequences = {
+			{ name = "default", frames = { default } },
+			{ name = "over", frames = { over } },
+		}
+		byOver[over] = sequences
+	end
+	return sequences
+end
+
 local function newNineSlice(group, opt, sheet, frames, width, height)
 	local slices = display.newGroup()
 	group:insert(slices)
 	local sprites = {}
-	local cornerW = sheet and frames.topLeft and 0
 	local pieces = {}
-	for i, name in ipairs(nineSlice) do
-		local sprite = display.newSprite(slices, sheet, {
-			{ name = "default", frames = { frames[name] } },
-			{ name = "over", frames = { frames[name .. "Over"] } },
-		})
+	for i, keys in ipairs(sliceKeys) do
+		local name = keys.name
+		local sprite = display.newSprite(slices, sheet, sequencesOf(frames[name], frames[keys.over]))
 		widget._setAnchor(sprite, 0, 0)
 		sprites[i] = sprite
 		pieces[name] = sprite
@@ -206,18 +231,44 @@ local function newNineSlice(group, opt, sheet, frames, width, height)
 	return slices, sprites
 end
 
+-- The frame indices a theme entry names for the slices, by slice and over
+-- name, with the names and sheet module they were found for: looked up once
+-- per entry, and again only when the entry has been changed since.
+local themeFrames = setmetatable({}, { __mode = "k" })
+local function framesOfTheme(theme)
+	local known = themeFrames[theme]
+	if known and known.data == theme.data then
+		local same = true
+		for _, keys in ipairs(sliceKeys) do
+			if known.names[keys.key] ~= theme[keys.key] or known.names[keys.overKey] ~= theme[keys.overKey] then
+				same = false
+				break
+			end
+		end
+		if same then return known.frames end
+	end
+	known = { data = theme.data, names = {}, frames = {} }
+	for _, keys in ipairs(sliceKeys) do
+		for _, pair in ipairs({ { keys.key, keys.name }, { keys.overKey, keys.over } }) do
+			local name = theme[pair[1]]
+			known.names[pair[1]] = name
+			if name then known.frames[pair[2]] = widget._getFrameIndex(theme, name) end
+		end
+	end
+	themeFrames[theme] = known
+	return known.frames
+end
+
 local function resolveFrames(opt, theme)
 	local frames, complete = {}, true
-	for _, name in ipairs(nineSlice) do
-		for _, suffix in ipairs({ "", "Over" }) do
-			local key = name .. suffix .. "Frame"
-			local index = opt[key]
-			if index == nil and theme and theme[key] then
-				index = widget._getFrameIndex(theme, theme[key])
-			end
-			frames[name .. suffix] = index
-			if index == nil then complete = false end
-		end
+	local fromTheme = theme and framesOfTheme(theme) or {}
+	for _, keys in ipairs(sliceKeys) do
+		local index = opt[keys.key]
+		if index == nil then index = fromTheme[keys.name] end
+		local over = opt[keys.overKey]
+		if over == nil then over = fromTheme[keys.over] end
+		frames[keys.name], frames[keys.over] = index, over
+		if index == nil or over == nil then complete = false end
 	end
 	return frames, complete
 end

@@ -5,6 +5,7 @@
 #include "Kav_MLuaProxyOwner.h"
 #include "Kav_Matrix.h"
 #include "Kav_Rect.h"
+#include "Kav_SmallBlockCache.h"
 #include "Kav_LuaLocation.h"
 #include "Kav_Transform.h"
 
@@ -131,6 +132,11 @@ class DisplayObject : public MLuaProxyOwner
 
 		DisplayObject(const DisplayObject&) = delete;
 		DisplayObject& operator=(const DisplayObject&) = delete;
+
+		// Games make and remove objects by the hundred a frame: their memory
+		// goes through the thread's small block cache.
+		static void* operator new(size_t size) { return SmallBlockCache::CheckedAllocate(size); }
+		static void operator delete(void* block) { SmallBlockCache::Free(block); }
 
 	public:
 		virtual bool UpdateTransform(const Matrix& parentContentMatrix);

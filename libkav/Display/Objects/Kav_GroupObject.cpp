@@ -377,6 +377,22 @@ GroupObject::FinalizeTree(lua_State* L, DisplayObject& object)
 	object.FinalizeSelf(L);
 }
 
+// The children go last to first, so the one sought is normally the last:
+// looking from the end keeps collecting a full group linear. Listeners may
+// have added or moved children meanwhile, which only makes the walk longer.
+static int
+FindFromEnd(const GroupObject& group, const DisplayObject* child)
+{
+	for (int i = group.NumChildren() - 1; i >= 0; i--)
+	{
+		if (&group.ChildAt(i) == child)
+		{
+			return i;
+		}
+	}
+	return -1;
+}
+
 static void
 DropFocusInTree(StageObject& stage, DisplayObject& object)
 {
@@ -409,7 +425,7 @@ GroupObject::CollectChildren(lua_State* L, Scene& scene, GroupObject& group)
 
 	for (auto it = children.rbegin(); it != children.rend(); ++it)
 	{
-		DisplayObject* child = group.Release(group.Find(*it));
+		DisplayObject* child = group.Release(FindFromEnd(group, *it));
 		if (!child)
 		{
 			continue;

@@ -106,10 +106,19 @@ SpriteObject::IsOwnPaint(const Paint* paint) const
 void
 SpriteObject::Initialize()
 {
+	// Only the first initialisation finds the sprite new to the player.
+	bool isNew = !fDefaultPaint;
 	GetPath().SetPaintOwnership(ClosedPath::kFillNotOwned);
 	fDefaultPaint = ImageSheetPaint::NewBitmapWithoutFrame(fSheet);
 	SetFill(fDefaultPaint);
-	fPlayer.AddSprite(this);
+	if (isNew)
+	{
+		fPlayer.AddNewSprite(this);
+	}
+	else
+	{
+		fPlayer.AddSprite(this);
+	}
 }
 
 void

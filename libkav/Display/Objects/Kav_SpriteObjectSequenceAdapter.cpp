@@ -2,6 +2,7 @@
 
 #include "Kav_ImageSheetPaint.h"
 #include "Kav_Lua.h"
+#include "Kav_LuaName.h"
 
 #include "lauxlib.h"
 
@@ -23,24 +24,43 @@ ClampedCount(int count)
 	return (int16_t)(count > kMaxCount ? kMaxCount : count);
 }
 
+// A widget's slices read eight fields each: the names are pushed from the
+// state's interned copies rather than hashed anew.
+static const LuaName kName("name");
+static const LuaName kLoopCount("loopCount");
+static const LuaName kLoopDirection("loopDirection");
+static const LuaName kSheet("sheet");
+static const LuaName kStart("start");
+static const LuaName kCount("count");
+static const LuaName kFrames("frames");
+static const LuaName kTime("time");
+
+// As lua_getfield, metamethods included, for a table at an absolute index.
+static void
+GetField(lua_State* L, int index, const LuaName& name)
+{
+	name.Push(L);
+	lua_gettable(L, index);
+}
+
 SpriteObjectSequence*
 SpriteObjectSequence::Create(Kav_Allocator* allocator, lua_State* L, int index)
 {
 	index = Lua::Normalize(L, index);
 	SpriteObjectSequence* sequence = new SpriteObjectSequence(allocator);
 
-	lua_getfield(L, index, "name");
+	GetField(L, index, kName);
 	const char* name = lua_tostring(L, -1);
 	sequence->fName.Set(name ? name : "");
 	lua_pop(L, 1);
 
-	lua_getfield(L, index, "loopCount");
+	GetField(L, index, kLoopCount);
 	int64_t loops = (int64_t)lua_tointeger(L, -1);
 	loops = loops < 0 ? -loops : loops;
 	sequence->fLoopCount = (int32_t)(loops > INT32_MAX ? INT32_MAX : loops);
 	lua_pop(L, 1);
 
-	lua_getfield(L, index, "loopDirection");
+	GetField(L, index, kLoopDirection);
 	const char* direction = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
 	sequence->fLoopDirection = (direction && 0 == strcasecmp(direction, "bounce")) ? kBounce : kForward;
 	lua_pop(L, 1);
@@ -52,7 +72,7 @@ SpriteObjectSequence::Create(Kav_Allocator* allocator, lua_State* L, int index)
 	}
 	sequence->ReadTime(L, index);
 
-	lua_getfield(L, index, "sheet");
+	GetField(L, index, kSheet);
 	if (lua_isuserdata(L, -1))
 	{
 		// A failed check raises: the sequence must not leak.
@@ -69,13 +89,13 @@ SpriteObjectSequence::Create(Kav_Allocator* allocator, lua_State* L, int index)
 bool
 SpriteObjectSequence::ReadFrames(lua_State* L, int index)
 {
-	lua_getfield(L, index, "start");
+	GetField(L, index, kStart);
 	int start = (int)lua_tointeger(L, -1);
 	lua_pop(L, 1);
 
 	if (start >= 1)
 	{
-		lua_getfield(L, index, "count");
+		GetField(L, index, kCount);
 		int count = (int)lua_tointeger(L, -1);
 		lua_pop(L, 1);
 		fCount = count < 2 ? 1 : ClampedCount(count);
@@ -83,7 +103,7 @@ SpriteObjectSequence::ReadFrames(lua_State* L, int index)
 		return true;
 	}
 
-	lua_getfield(L, index, "frames");
+	GetField(L, index, kFrames);
 	int frames = lua_gettop(L);
 	int count = lua_istable(L, frames) ? (int)lua_objlen(L, frames) : 0;
 	if (count <= 0)
@@ -108,7 +128,7 @@ SpriteObjectSequence::ReadFrames(lua_State* L, int index)
 void
 SpriteObjectSequence::ReadTime(lua_State* L, int index)
 {
-	lua_getfield(L, index, "time");
+	GetField(L, index, kTime);
 	int time = lua_gettop(L);
 	if (lua_isnumber(L, time))
 	{

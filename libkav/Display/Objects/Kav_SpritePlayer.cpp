@@ -55,6 +55,15 @@ SpritePlayer::AddSprite(SpriteObject* sprite)
 }
 
 void
+SpritePlayer::AddNewSprite(SpriteObject* sprite)
+{
+	if (sprite)
+	{
+		fSprites.Append(sprite);
+	}
+}
+
+void
 SpritePlayer::RemoveSprite(SpriteObject* sprite)
 {
 	int index = sprite ? IndexOf(sprite) : -1;

@@ -31,6 +31,10 @@ class SpritePlayer
 
 		// Null and sprites already held are ignored.
 		void AddSprite(SpriteObject* sprite);
+		// A sprite made just now, which no player holds yet: added without
+		// looking through the sprites held, which a scene of thousands of
+		// sprites would do for each.
+		void AddNewSprite(SpriteObject* sprite);
 		void RemoveSprite(SpriteObject* sprite);
 
 		int GetNumSprites() const { return fSprites.Length(); }

@@ -4,6 +4,7 @@
 #include "Kav_Allocator.h"
 #include "Kav_Array.h"
 #include "Kav_SharedPtr.h"
+#include "Kav_SmallBlockCache.h"
 #include "Kav_Vertex2.h"
 
 #include "Kav_BlendMode.h"
@@ -68,6 +69,10 @@ class Paint
 
 		Paint(const Paint&) = delete;
 		Paint& operator=(const Paint&) = delete;
+
+		// Made and dropped with the objects they fill.
+		static void* operator new(size_t size) { return SmallBlockCache::CheckedAllocate(size); }
+		static void operator delete(void* block) { SmallBlockCache::Free(block); }
 
 	public:
 		// Writes blend state and effect uniforms when their dirty bits ask for

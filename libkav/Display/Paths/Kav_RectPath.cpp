@@ -4,6 +4,7 @@
 
 #include "Kav_Allocator.h"
 #include "Kav_Geometry.h"
+#include "Kav_SmallBlockCache.h"
 
 #include <new>
 #include <stdlib.h>
@@ -17,7 +18,7 @@ RectPath*
 RectPath::NewRect(Kav_Allocator* allocator, float width, float height)
 {
 	static_assert(sizeof(RectPath) % alignof(TesselatorRect) == 0, "the tesselator follows the path aligned");
-	char* block = static_cast<char*>(Kav_CheckedMalloc(sizeof(RectPath) + sizeof(TesselatorRect)));
+	char* block = static_cast<char*>(SmallBlockCache::CheckedAllocate(sizeof(RectPath) + sizeof(TesselatorRect)));
 	TesselatorRect* tesselator = ::new (block + sizeof(RectPath)) TesselatorRect(width, height);
 	return ::new (block) RectPath(allocator, tesselator);
 }
@@ -35,7 +36,7 @@ RectPath::~RectPath()
 void
 RectPath::operator delete(void* block)
 {
-	free(block);
+	SmallBlockCache::Free(block);
 }
 
 TesselatorRect&

@@ -75,7 +75,8 @@ TextureFactory::TextureFactory(Display& display) :
 	fMaskDefault(),
 	fVideo(),
 	fVideoSource(VideoTexture::kCameraBack),
-	fTextureMemory(0)
+	fTextureMemory(0),
+	fNames()
 {
 }
 
@@ -91,7 +92,8 @@ TextureFactory::TextureFactory(Kav_Allocator* allocator) :
 	fMaskDefault(),
 	fVideo(),
 	fVideoSource(VideoTexture::kCameraBack),
-	fTextureMemory(0)
+	fTextureMemory(0),
+	fNames()
 {
 }
 
@@ -103,6 +105,7 @@ TextureFactory::~TextureFactory()
 	fVideo = WeakPtr<TextureResource>();
 	fRetained.clear();
 	fCache.clear();
+	fNames.clear();
 }
 
 lua_State*
@@ -123,6 +126,25 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 	if (!fDisplay || !path)
 	{
 		return SharedPtr<TextureResource>();
+	}
+
+	// The resource directory holds the files the game and the runtime ship,
+	// which do not change while the game runs: a name that gave a texture
+	// still alive gives it again without asking the file system. Once the
+	// texture has gone the name is looked up anew, so a file changed or
+	// removed meanwhile is seen then. The directories a game writes to are
+	// looked at on every call.
+	const bool isByName = MPlatform::ResourceDirectory == baseDirectory;
+	const NameLookup lookup = {
+		path, baseDirectory, (uint8_t)((isMask ? 1 : 0) | ((flags & kSuffixVariantFlag) ? 2 : 0))
+	};
+	if (isByName)
+	{
+		SharedPtr<TextureResource> known = FindByName(lookup);
+		if (known.NotNull())
+		{
+			return known;
+		}
 	}
 
 	// Named by the running Lua function (newImage, newImageSheet, a fill...).
@@ -161,16 +183,55 @@ TextureFactory::FindOrLoad(const char* path, int baseDirectory, uint32_t flags, 
 
 	std::string key = CacheKey(resolved, isMask);
 	SharedPtr<TextureResource> result = Find(key);
-	if (result.NotNull())
+	if (result.IsNull())
 	{
-		return result;
+		PlatformBitmap* bitmap = CreateBitmap(resolved.GetString(), flags, isMask);
+		if (!bitmap)
+		{
+			return SharedPtr<TextureResource>();
+		}
+		result = NewBitmapResource(key, bitmap, true, isVariant);
 	}
-	PlatformBitmap* bitmap = CreateBitmap(resolved.GetString(), flags, isMask);
-	if (!bitmap)
+	if (isByName)
+	{
+		RememberName(lookup, result);
+	}
+	return result;
+}
+
+SharedPtr<TextureResource>
+TextureFactory::FindByName(const NameLookup& lookup)
+{
+	auto entry = fNames.find(lookup);
+	if (entry == fNames.end())
 	{
 		return SharedPtr<TextureResource>();
 	}
-	return NewBitmapResource(key, bitmap, true, isVariant);
+	SharedPtr<TextureResource> result = entry->second.resource.Lock();
+	if (result.IsNull())
+	{
+		fNames.erase(entry);
+		return result;
+	}
+	// The variant a name stands for follows the content scale.
+	if ((lookup.kind & 2) && (entry->second.sx != fDisplay->GetSx() || entry->second.sy != fDisplay->GetSy()))
+	{
+		return SharedPtr<TextureResource>();
+	}
+	return result;
+}
+
+void
+TextureFactory::RememberName(const NameLookup& lookup, const SharedPtr<TextureResource>& resource)
+{
+	NameEntry known = { WeakPtr<TextureResource>(resource), fDisplay->GetSx(), fDisplay->GetSy() };
+	auto entry = fNames.find(lookup);
+	if (entry != fNames.end())
+	{
+		entry->second = known;
+		return;
+	}
+	fNames.emplace(NameKey{ lookup.name, lookup.baseDirectory, lookup.kind }, known);
 }
 
 SharedPtr<TextureResource>

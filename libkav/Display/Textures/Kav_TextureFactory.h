@@ -8,6 +8,7 @@
 #include "Kav_Texture.h"
 
 #include <stdint.h>
+#include <string.h>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ class TextureResource;
 // shared textures that are decoded once while anything holds them; textures
 // Lua made explicitly stay retained by name until released; the built-in
 // textures are held weakly and made again after their last holder went.
+// Files are cached by their resolved path; names in the resource directory
+// also by the name the game gave, for as long as the texture they gave
+// lives (an entry whose texture died is dropped when its name comes again).
 class TextureFactory
 {
 	public:
@@ -161,6 +165,46 @@ class TextureFactory
 		void AddToCache(const std::string& key, const SharedPtr<TextureResource>& resource);
 
 	private:
+		// A file name as a game names it: the name, its base directory, and
+		// whether a mask or the image-suffix variant was asked for.
+		struct NameKey
+		{
+				std::string name;
+				int baseDirectory;
+				uint8_t kind;
+		};
+		struct NameLookup
+		{
+				const char* name;
+				int baseDirectory;
+				uint8_t kind;
+		};
+		struct NameKeyLess
+		{
+				using is_transparent = void;
+				template <typename A, typename B>
+				bool operator()(const A& a, const B& b) const
+				{
+					if (a.baseDirectory != b.baseDirectory) { return a.baseDirectory < b.baseDirectory; }
+					if (a.kind != b.kind) { return a.kind < b.kind; }
+					return strcmp(Text(a.name), Text(b.name)) < 0;
+				}
+				static const char* Text(const std::string& s) { return s.c_str(); }
+				static const char* Text(const char* s) { return s; }
+		};
+		// What a name found last time, while its texture lives; a variant
+		// was chosen at the content scale it holds.
+		struct NameEntry
+		{
+				WeakPtr<TextureResource> resource;
+				float sx;
+				float sy;
+		};
+
+		SharedPtr<TextureResource> FindByName(const NameLookup& lookup);
+		void RememberName(const NameLookup& lookup, const SharedPtr<TextureResource>& resource);
+
+	private:
 		std::map<std::string, SharedPtr<TextureResource>> fRetained;
 		std::set<std::string> fCanvasUpdates;
 		std::set<std::string> fExternalNames;
@@ -173,6 +217,9 @@ class TextureFactory
 		WeakPtr<TextureResource> fVideo;
 		int fVideoSource;
 		uint32_t fTextureMemory;
+		// Names of files in the resource directory that gave a live texture:
+		// loading one again asks the file system nothing.
+		std::map<NameKey, NameEntry, NameKeyLess> fNames;
 };
 
 } // namespace Kav

@@ -975,10 +975,14 @@ LinuxPlatform::PathForFile(const char* filename, int baseDir, unsigned int flags
 	}
 
 	// The result owns its copy: a borrowed text would dangle once the next
-	// lookup replaced it.
+	// lookup replaced it. A name in the resource directory is found only
+	// among what exists, so it is not looked at twice.
 	std::string path;
 	bool found = ResolvePath(filename, baseDir, path);
-	if (found && (flags & kTestFileExists)) { found = IsFileOrDirectory(path); }
+	if (found && (flags & kTestFileExists) && (baseDir != ResourceDirectory || !filename))
+	{
+		found = IsFileOrDirectory(path);
+	}
 	result.Set(found ? path.c_str() : nullptr);
 }
 
@@ -1039,20 +1043,15 @@ LinuxPlatform::ResolveResourcePath(const char* filename, std::string& path) cons
 	}
 
 	// The game's own files first, then the plugins', then the runtime's own
-	// (the widget themes' art), so a game can replace any of them.
-	const std::string candidates[] = {
-		JoinPath(fSettings.resourceDirectory, filename),
-		JoinPath(GetPluginsDirectory(), filename),
-		JoinPath(GetRuntimeResourcesDirectory(), filename)
-	};
-	for (const std::string& candidate : candidates)
-	{
-		if (IsFileOrDirectory(candidate))
-		{
-			path = candidate;
-			return true;
-		}
-	}
+	// (the widget themes' art), so a game can replace any of them. Each
+	// candidate is made only when the one before it is missing.
+	path = JoinPath(fSettings.resourceDirectory, filename);
+	if (IsFileOrDirectory(path)) { return true; }
+	path = JoinPath(GetPluginsDirectory(), filename);
+	if (IsFileOrDirectory(path)) { return true; }
+	path = JoinPath(GetRuntimeResourcesDirectory(), filename);
+	if (IsFileOrDirectory(path)) { return true; }
+	path.clear();
 	return false;
 }
 
@@ -1066,16 +1065,21 @@ LinuxPlatform::ResolveCachesPath(const char* subdirectory, const char* filename,
 	return true;
 }
 
-// The "resources" folder beside the executable.
+// The "resources" folder beside the executable, read once: the executable
+// does not move while it runs.
 std::string
 LinuxPlatform::GetRuntimeResourcesDirectory()
 {
-	char buffer[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-	if (length <= 0) { return std::string(); }
-	std::string executable(buffer, (size_t)length);
-	size_t slash = executable.rfind('/');
-	return slash == std::string::npos ? std::string() : executable.substr(0, slash) + "/resources";
+	static const std::string sDirectory = []()
+	{
+		char buffer[PATH_MAX];
+		ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+		if (length <= 0) { return std::string(); }
+		std::string executable(buffer, (size_t)length);
+		size_t slash = executable.rfind('/');
+		return slash == std::string::npos ? std::string() : executable.substr(0, slash) + "/resources";
+	}();
+	return sDirectory;
 }
 
 std::string

@@ -2,6 +2,7 @@
 
 #include "Kav_LinuxHost.h"
 #include "Kav_LinuxHostOptions.h"
+#include "Kav_SmallBlockCache.h"
 
 #include <malloc.h>
 #include <stdio.h>
@@ -26,6 +27,8 @@ int
 main(int argc, char* argv[])
 {
 	KeepHeapAcrossFrames();
+	// The small block cache files a freed block by what glibc says it holds.
+	Kav::SmallBlockCache::SetBlockSizer(malloc_usable_size);
 
 	Kav::LinuxHostOptions options;
 	std::string error;

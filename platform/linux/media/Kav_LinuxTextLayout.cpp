@@ -145,11 +145,56 @@ LinuxTextLayout::GetBaseline() const
 	return ToPixels(pango_layout_get_baseline(fLayout));
 }
 
+// Glyphs are drawn into a four-byte surface and its alpha taken: the image
+// library composites a glyph onto four bytes through a fast path of its own
+// but onto one byte through its general one, which clears some 24 KB of
+// scanline buffers for every glyph. Solid white over nothing leaves the
+// same alpha either way. Only the largest texts, whose four-byte surface
+// would be too big a scratch buffer to keep, are drawn straight.
+void
+LinuxTextLayout::Draw(uint8_t* bits, uint32_t width, uint32_t height) const
+{
+	const size_t kMostScratchPixels = 256 * 1024;
+	size_t pixels = (size_t)width * height;
+	if (pixels == 0 || pixels > kMostScratchPixels)
+	{
+		DrawIntoCoverage(bits, width, height);
+		return;
+	}
+
+	// Kept by the thread between texts: the layout threads draw one after
+	// another.
+	thread_local std::vector<uint32_t> tScratch;
+	if (tScratch.size() < pixels)
+	{
+		tScratch.resize(pixels);
+	}
+	uint32_t* argb = tScratch.data();
+	memset(argb, 0, pixels * sizeof(uint32_t));
+	cairo_surface_t* surface = cairo_image_surface_create_for_data(
+		reinterpret_cast<unsigned char*>(argb), CAIRO_FORMAT_ARGB32, (int)width, (int)height, (int)width * 4);
+	cairo_t* context = cairo_create(surface);
+	cairo_set_source_rgba(context, 1.0, 1.0, 1.0, 1.0);
+	cairo_move_to(context, 0.0, 0.0);
+	pango_cairo_show_layout(context, fLayout);
+	cairo_surface_flush(surface);
+	// Nothing drawn rather than a part.
+	if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
+	{
+		for (size_t i = 0; i < pixels; i++)
+		{
+			bits[i] = (uint8_t)(argb[i] >> 24);
+		}
+	}
+	cairo_destroy(context);
+	cairo_surface_destroy(surface);
+}
+
 // Cairo draws straight into bits when its rows are that long (A8 rows are
 // whole multiples of 4 bytes, as the bitmaps' sides are), else into its own
 // surface, copied after.
 void
-LinuxTextLayout::Draw(uint8_t* bits, uint32_t width, uint32_t height) const
+LinuxTextLayout::DrawIntoCoverage(uint8_t* bits, uint32_t width, uint32_t height) const
 {
 	bool isDirect = cairo_format_stride_for_width(CAIRO_FORMAT_A8, (int)width) == (int)width;
 	cairo_surface_t* surface = isDirect

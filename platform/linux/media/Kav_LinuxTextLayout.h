@@ -63,6 +63,9 @@ class LinuxTextLayout
 		double GetBaseline() const;
 		// White coverage into bits (zeroed, rows of width bytes).
 		void Draw(uint8_t* bits, uint32_t width, uint32_t height) const;
+		// The same coverage drawn straight into a one-byte surface, as Draw
+		// does for the largest texts; the same bytes, more slowly.
+		void DrawIntoCoverage(uint8_t* bits, uint32_t width, uint32_t height) const;
 
 		// Where the caret stands before the offset (clamped to the text).
 		Box GetCaret(size_t offset) const;

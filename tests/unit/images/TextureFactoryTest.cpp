@@ -31,6 +31,7 @@ class ImagePlatform : public TestPlatform
 	public:
 		virtual void PathForFile(const char* filename, int baseDir, unsigned int flags, String& result) const override
 		{
+			++fLookupCount;
 			auto entry = fFiles.find(filename ? filename : "");
 			if (entry != fFiles.end())
 			{
@@ -48,6 +49,7 @@ class ImagePlatform : public TestPlatform
 		}
 
 		std::map<std::string, std::string> fFiles;
+		mutable int fLookupCount = 0;
 		mutable int fDecodeCount = 0;
 		mutable std::string fLastPath;
 };
@@ -84,6 +86,50 @@ TEST_F(TextureFactoryTest, OneFileIsOneResourceWhileHeldAndIsDecodedAgainAfter)
 	EXPECT_TRUE(Factory().Find("/game/ball.png").IsNull());
 	EXPECT_TRUE(Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, 0, false).NotNull());
 	EXPECT_EQ(2, fPlatform.fDecodeCount);
+}
+
+// A resource-directory name that gave a live texture gives it again without
+// a lookup; once the texture is gone the file is looked for anew, so a file
+// removed or changed meanwhile is seen. Names in the directories a game
+// writes to are looked for every time.
+TEST_F(TextureFactoryTest, ResourceNamesAreLookedUpOnceWhileTheirTextureLives)
+{
+	SharedPtr<TextureResource> first = Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, 0, false);
+	ASSERT_TRUE(first.NotNull());
+	for (int i = 0; i < 3; i++)
+	{
+		EXPECT_EQ(first, Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, TextureFactory::kFullResolutionFlag, false));
+	}
+	EXPECT_EQ(1, fPlatform.fLookupCount);
+	EXPECT_EQ(1, fPlatform.fDecodeCount);
+
+	// A mask of the same name is a texture of its own, found by its own lookup.
+	SharedPtr<TextureResource> mask = Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, 2, true);
+	EXPECT_NE(first, mask);
+	EXPECT_EQ(2, fPlatform.fLookupCount);
+
+	// Changed on disk: the next texture is decoded from it.
+	first = SharedPtr<TextureResource>();
+	fPlatform.fFiles["ball.png"] = "/game/ball-changed.png";
+	SharedPtr<TextureResource> second = Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, 0, false);
+	ASSERT_TRUE(second.NotNull());
+	EXPECT_EQ("/game/ball-changed.png", second->GetName());
+	EXPECT_EQ(3, fPlatform.fDecodeCount);
+
+	// Removed: found while its texture lives, not after.
+	fPlatform.fFiles.erase("ball.png");
+	EXPECT_EQ(second, Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, 0, false));
+	second = SharedPtr<TextureResource>();
+	EXPECT_TRUE(Factory().FindOrLoad("ball.png", MPlatform::ResourceDirectory, 0, false).IsNull());
+
+	fPlatform.fFiles["save.png"] = "/documents/save.png";
+	SharedPtr<TextureResource> saved = Factory().FindOrLoad("save.png", MPlatform::DocumentsDirectory, 0, false);
+	ASSERT_TRUE(saved.NotNull());
+	int lookups = fPlatform.fLookupCount;
+	EXPECT_EQ(saved, Factory().FindOrLoad("save.png", MPlatform::DocumentsDirectory, 0, false));
+	EXPECT_EQ(lookups + 1, fPlatform.fLookupCount);
+	fPlatform.fFiles.erase("save.png");
+	EXPECT_TRUE(Factory().FindOrLoad("save.png", MPlatform::DocumentsDirectory, 0, false).IsNull());
 }
 
 TEST_F(TextureFactoryTest, MissingFilesAndDeadNamesGiveNothing)

@@ -4,6 +4,7 @@
 #include "Kav_LinuxTextLayout.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -70,6 +71,38 @@ TEST_F(TextTest, SelectionBoxesCoverEachLine)
 	EXPECT_GT(boxes[1].y, boxes[0].y);
 	EXPECT_TRUE(layout.GetSelection(4, 4).empty());
 	EXPECT_TRUE(layout.GetSelection(5, 2).empty());
+}
+
+// Texts drawn through the four-byte surface give the very bytes of drawing
+// them straight into one-byte coverage: close and overlapping glyphs
+// (ligatures, kerned pairs, combining marks, italics), wrapped and aligned
+// lines, sizes from small to large.
+TEST_F(TextTest, DrawingGivesTheBytesOfStraightCoverage)
+{
+	const char* texts[] = {
+		"Button 123",
+		"ffi fl Tj AV WA rn fjord jiffy",
+		"e\xcc\x81 a\xcc\x88\xcc\x81 n\xcc\x83\xcc\x83\xcc\x83",
+		"\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c ///\\\\|||WWW",
+		"The quick brown fox jumps over the lazy dog\nsecond line",
+	};
+	const float sizes[] = { 7.3f, 12.0f, 17.0f, 31.0f };
+	for (float size : sizes)
+	{
+		auto font = SystemFont(size);
+		for (const char* text : texts)
+		{
+			LinuxTextLayout layout(text, AsLinuxFont(*font).GetDescription());
+			layout.WrapInside(160);
+			layout.SetAlignment(LinuxTextLayout::kAlignCenter);
+			const uint32_t width = 164, height = 120;
+			std::vector<uint8_t> drawn(width * height, 0), straight(width * height, 0);
+			layout.Draw(drawn.data(), width, height);
+			layout.DrawIntoCoverage(straight.data(), width, height);
+			EXPECT_EQ(straight, drawn) << text << " at " << size;
+			EXPECT_NE(std::vector<uint8_t>(width * height, 0), drawn) << "something is drawn";
+		}
+	}
 }
 
 TEST(TextLayoutTest, AlignmentNames)
