@@ -17,7 +17,11 @@ fail() { echo "FAILED: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
 # the end; status holds the exit status.
 run_stuck() {
   mode=$1; signal=$2; dir=$3
-  log=$work/$mode-$signal.log
+  runs=$((runs + 1))
+  # A log of its own, emptied before the run starts: the background start
+  # may open it after the wait below first reads it.
+  log=$work/$runs-$mode-$signal.log
+  : >"$log"
   "$orvane" --frames 1000000 --url "stuck:$mode" "$dir" >"$log" 2>&1 &
   pid=$!
   until grep -q "^looping" "$log"; do
@@ -46,6 +50,7 @@ expect_stopped() {
 }
 
 passed=0
+runs=0
 for mode in loop coroutine nested pcall exit; do
   run_stuck "$mode" TERM "$game"
   [ "$status" -eq 0 ] || fail "$mode: the run ended with $status"
