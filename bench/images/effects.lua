@@ -69,38 +69,16 @@ graphics.defineEffect{
 	},
 }
 
--- filter.blurVertical's kernel, word for word.
+-- filter.blurVertical's kernel, read from its module file in this checkout
+-- (games load no Lua source at run time: the fragment is taken out as text).
+local here = system.pathForFile("main.lua", system.ResourceDirectory):match("^(.*)/[^/]*$")
+local file = assert(io.open(here .. "/../../modules/kernels/kernel_filter_blurVertical_gl.lua"))
+local down = assert(file:read("*a"):match("fragment = %[%[(.-)%]%]"))
+file:close()
 graphics.defineEffect{
 	category = "filter", name = "down",
 	vertexData = { { name = "blurSize", default = 4, index = 0 }, { name = "sigma", default = 128, index = 1 } },
-	fragment = [[
-P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )
-{
-	P_DEFAULT float samples = floor( v_UserData.x ) / 2.0;
-	P_DEFAULT float sigma = v_UserData.y;
-	P_DEFAULT vec3 g;
-	g.x = 1.0 / ( sqrt( 2.0 * 3.14159265 ) * sigma );
-	g.y = exp( -0.5 / ( sigma * sigma ) );
-	g.z = g.y * g.y;
-
-	P_COLOR vec4 sum = texture2D( u_FillSampler0, texCoord ) * g.x;
-	P_DEFAULT float weight = g.x;
-	g.xy *= g.yz;
-	for ( int i = 1; i <= 64; i++ )
-	{
-		P_DEFAULT float fi = float( i );
-		if ( fi > samples )
-		{
-			break;
-		}
-		P_UV vec2 offset = vec2( 0.0, fi * u_TexelSize.y );
-		sum += ( texture2D( u_FillSampler0, texCoord - offset ) + texture2D( u_FillSampler0, texCoord + offset ) ) * g.x;
-		weight += 2.0 * g.x;
-		g.xy *= g.yz;
-	}
-	return sum / weight * v_ColorScale;
-}
-]],
+	fragment = down,
 }
 graphics.defineEffect{
 	category = "filter", name = "gaussApart",

@@ -19,37 +19,14 @@ const char* const kScene = R"LUA(
 local own = os.getenv("EFFECT_RESULTS") == "own"
 local s = display.contentWidth / 480
 display.setDefault("background", 0, 0, 0)
--- filter.blurVertical's kernel, word for word.
+-- filter.blurVertical's kernel, read from its module file (games load no
+-- Lua source at run time: the fragment is taken out as text).
+local file = assert(io.open(os.getenv("BLUR_VERTICAL_KERNEL")))
+local down = assert(file:read("*a"):match("fragment = %[%[(.-)%]%]"))
+file:close()
 graphics.defineEffect{ category = "filter", name = "down",
 	vertexData = { { name = "blurSize", default = 4, index = 0 }, { name = "sigma", default = 128, index = 1 } },
-	fragment = [[
-P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord )
-{
-	P_DEFAULT float samples = floor( v_UserData.x ) / 2.0;
-	P_DEFAULT float sigma = v_UserData.y;
-	P_DEFAULT vec3 g;
-	g.x = 1.0 / ( sqrt( 2.0 * 3.14159265 ) * sigma );
-	g.y = exp( -0.5 / ( sigma * sigma ) );
-	g.z = g.y * g.y;
-
-	P_COLOR vec4 sum = texture2D( u_FillSampler0, texCoord ) * g.x;
-	P_DEFAULT float weight = g.x;
-	g.xy *= g.yz;
-	for ( int i = 1; i <= 64; i++ )
-	{
-		P_DEFAULT float fi = float( i );
-		if ( fi > samples )
-		{
-			break;
-		}
-		P_UV vec2 offset = vec2( 0.0, fi * u_TexelSize.y );
-		sum += ( texture2D( u_FillSampler0, texCoord - offset ) + texture2D( u_FillSampler0, texCoord + offset ) ) * g.x;
-		weight += 2.0 * g.x;
-		g.xy *= g.yz;
-	}
-	return sum / weight * v_ColorScale;
-}
-]] }
+	fragment = down }
 graphics.defineEffect{ category = "filter", name = "gauss", graph = { nodes = {
 	horizontal = { effect = "filter.blurHorizontal", input1 = "paint1" },
 	vertical = { effect = "filter.custom.down", input1 = "horizontal" } }, output = "vertical" } }
@@ -114,9 +91,10 @@ TEST_F(EffectPagePixelTest, KeptResultsDrawFromThePagesAsFromTargetsOfTheirOwn)
 			 "application = { content = { width = 160, height = 240, scale = 'letterbox' } }\n" })
 	{
 		Write("config.lua", config);
+		const std::string environment = "LP_PERF=no_linear BLUR_VERTICAL_KERNEL=" ORVANE_SOURCE_DIR "/modules/kernels/kernel_filter_blurVertical_gl.lua";
 		Screenshot pages, own;
-		ASSERT_NO_FATAL_FAILURE(Run("480x320", pages, 5, "", "LP_PERF=no_linear"));
-		ASSERT_NO_FATAL_FAILURE(Run("480x320", own, 5, "", "LP_PERF=no_linear EFFECT_RESULTS=own"));
+		ASSERT_NO_FATAL_FAILURE(Run("480x320", pages, 5, "", environment));
+		ASSERT_NO_FATAL_FAILURE(Run("480x320", own, 5, "", environment + " EFFECT_RESULTS=own"));
 		// Rows 0 to 7 end above y = 232, rows 8 and 9 begin below.
 		int lit = 0, blurDiffering = 0, copyDiffering = 0, most = 0;
 		for (int y = 0; y < own.fHeight; ++y)
