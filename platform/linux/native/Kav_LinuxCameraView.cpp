@@ -5,8 +5,10 @@
 // finger went down on. Owner: the camera picker, while it is shown.
 //
 // Between calls: the group is the overlay's from construction to
-// destruction. The picture stays hidden until the first camera picture gives
-// it a size, and is laid out again only when the size or the mirror change;
+// destruction, and its objects stand where the content area fLeft..fBottom
+// puts them (moved when the display's area changes). The picture stays
+// hidden until the first camera picture gives it a size, and is laid out
+// again only when the size, the mirror or the area change;
 // the time text changes only when the time shown does. fPressed is the
 // control under the finger that went down last, kNone once it lifted.
 
@@ -52,6 +54,10 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 	fTop(-display.GetYOriginOffset()),
 	fRight(fLeft + display.ActualContentWidth()),
 	fBottom(fTop + display.ActualContentHeight()),
+	fBackground(nullptr),
+	fBar(nullptr),
+	fShutter(),
+	fCancel(nullptr),
 	fPaint(nullptr),
 	fPicture(nullptr),
 	fShutterDot(nullptr),
@@ -66,10 +72,10 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 	Kav_Allocator* allocator = display.GetAllocator();
 	float width = fRight - fLeft;
 	float centerX = 0.5f * (fLeft + fRight);
-	RectObject* background = RectObject::NewRect(allocator, width, fBottom - fTop);
-	background->SetFill(LuaLibDisplay::NewColorPaint(display, kBackgroundColor));
-	background->Translate(centerX, 0.5f * (fTop + fBottom));
-	fGroup->Insert(-1, background, false);
+	fBackground = RectObject::NewRect(allocator, width, fBottom - fTop);
+	fBackground->SetFill(LuaLibDisplay::NewColorPaint(display, kBackgroundColor));
+	fBackground->Translate(centerX, 0.5f * (fTop + fBottom));
+	fGroup->Insert(-1, fBackground, false);
 
 	// The picture takes every new camera frame into a texture of its own;
 	// it has no size until the first one.
@@ -81,26 +87,29 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 	fPicture->SetVisible(false);
 	fGroup->Insert(-1, fPicture, false);
 
-	RectObject* bar = RectObject::NewRect(allocator, width, kBarHeight);
-	bar->SetFill(LuaLibDisplay::NewColorPaint(display, kBarColor));
-	bar->Translate(centerX, fBottom - 0.5f * kBarHeight);
-	fGroup->Insert(-1, bar, false);
+	fBar = RectObject::NewRect(allocator, width, kBarHeight);
+	fBar->SetFill(LuaLibDisplay::NewColorPaint(display, kBarColor));
+	fBar->Translate(centerX, fBottom - 0.5f * kBarHeight);
+	fGroup->Insert(-1, fBar, false);
 
 	// The shutter: a white ring around a white (photo) or red (video) dot;
 	// while a video records the dot gives way to a red square.
 	float barMiddle = fBottom - 0.5f * kBarHeight;
-	AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius)), kWhite, centerX, barMiddle);
-	AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius - 4.0f)), kBarColor, centerX, barMiddle);
+	fShutter[0] = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius)), kWhite, centerX, barMiddle);
+	fShutter[1] = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius - 4.0f)), kBarColor, centerX,
+		barMiddle);
 	fShutterDot = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius - 7.0f)),
 		isVideo ? kRed : kWhite, centerX, barMiddle);
 	float side = 0.8f * kShutterRadius;
 	fStopSquare = AddShape(new ShapeObject(ShapePath::NewRoundedRect(allocator, side, side, 3.0f)), kRed, centerX, barMiddle);
 	fStopSquare->SetVisible(false);
+	fShutter[2] = fShutterDot;
+	fShutter[3] = fStopSquare;
 
-	TextObject* cancel = new TextObject(display, "Cancel", nullptr, "left", kCancelWidth, 0.0f);
-	cancel->SetFillColor(kWhite);
-	cancel->Translate(fLeft + kMargin + 0.5f * kCancelWidth, barMiddle);
-	fGroup->Insert(-1, cancel, false);
+	fCancel = new TextObject(display, "Cancel", nullptr, "left", kCancelWidth, 0.0f);
+	fCancel->SetFillColor(kWhite);
+	fCancel->Translate(fLeft + kMargin + 0.5f * kCancelWidth, barMiddle);
+	fGroup->Insert(-1, fCancel, false);
 
 	fTime = new TextObject(display, "", nullptr, "center", width, 0.0f);
 	fTime->SetFillColor(kWhite);
@@ -131,11 +140,45 @@ LinuxCameraView::SetPicture(const unsigned char* rgba, int width, int height, bo
 	if (!rgba || width < 1 || height < 1) { return; }
 	static_cast<VideoTexture*>(fTexture->GetTexture())->SetFrame((uint32_t)width, (uint32_t)height, rgba);
 	fDisplay.Invalidate();
+	FollowScreen();
 	if (width == fPictureWidth && height == fPictureHeight && isMirrored == fIsMirrored) { return; }
 	fPictureWidth = width;
 	fPictureHeight = height;
 	fIsMirrored = isMirrored;
 	Layout();
+}
+
+// Every object keeps its place relative to the side of the area it stands
+// by: the bars span the width, the shutter and the time keep to the middle,
+// Cancel to the left, the bar and its controls to the bottom.
+void
+LinuxCameraView::FollowScreen()
+{
+	float left = -fDisplay.GetXOriginOffset();
+	float top = -fDisplay.GetYOriginOffset();
+	float right = left + fDisplay.ActualContentWidth();
+	float bottom = top + fDisplay.ActualContentHeight();
+	if (left == fLeft && top == fTop && right == fRight && bottom == fBottom) { return; }
+
+	float dCenterX = 0.5f * (left + right - fLeft - fRight);
+	float dCenterY = 0.5f * (top + bottom - fTop - fBottom);
+	float dBottom = bottom - fBottom;
+	fBackground->SetSelfBounds(right - left, bottom - top);
+	fBackground->Translate(dCenterX, dCenterY);
+	fPicture->Translate(dCenterX, dCenterY);
+	fBar->SetSelfBounds(right - left, kBarHeight);
+	fBar->Translate(dCenterX, dBottom);
+	for (ShapeObject* shape : fShutter)
+	{
+		shape->Translate(dCenterX, dBottom);
+	}
+	fCancel->Translate(left - fLeft, dBottom);
+	fTime->Translate(dCenterX, top - fTop);
+	fLeft = left;
+	fTop = top;
+	fRight = right;
+	fBottom = bottom;
+	if (fPictureWidth > 0) { Layout(); }
 }
 
 // The whole picture, as large as fits above the bar, in its own proportions.
@@ -180,6 +223,7 @@ LinuxCameraView::ControlAt(float contentX, float contentY) const
 LinuxCameraView::Action
 LinuxCameraView::Touch(int phase, float x, float y)
 {
+	FollowScreen();
 	fDisplay.ScreenToContent(x, y);
 	Action at = ControlAt(x, y);
 	if (phase == TouchEvent::kBegan) { fPressed = at; }

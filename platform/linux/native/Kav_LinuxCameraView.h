@@ -23,6 +23,8 @@ class TextureResource;
 // bar across the bottom that holds "Cancel" at its left and the shutter in
 // its middle. A video's shutter is red, a square while it records, and the
 // time recorded shows at the top. A camera facing the user shows as a mirror.
+// The view follows the screen: a window resized or turned while it shows
+// moves and stretches it to the new content area.
 class LinuxCameraView
 {
 	public:
@@ -60,6 +62,8 @@ class LinuxCameraView
 		Action ControlAt(float contentX, float contentY) const;
 		ShapeObject* AddShape(ShapeObject* shape, uint32_t color, float x, float y);
 		void Layout();
+		// Moves the view to the display's content area when that changed.
+		void FollowScreen();
 
 	private:
 		Display& fDisplay;
@@ -70,6 +74,11 @@ class LinuxCameraView
 		float fRight;
 		float fBottom;
 		SharedPtr<TextureResource> fTexture;
+		RectObject* fBackground;
+		RectObject* fBar;
+		// The shutter's ring, its inside, its dot and the stop square.
+		ShapeObject* fShutter[4];
+		TextObject* fCancel;
 		BitmapPaint* fPaint;
 		RectObject* fPicture;
 		ShapeObject* fShutterDot;

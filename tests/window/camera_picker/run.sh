@@ -17,9 +17,11 @@ start_game "$orvane" --test-camera "$scene"
 wait_for "The window shows the camera for a photo" || fail "the photo camera did not show"
 window=$(game_window camera_picker) || fail "no window named camera_picker"
 
-# The shutter sits in the middle of the bar across the bottom (80 high).
+# The window turned to landscape while the camera shows: the view follows,
+# its shutter in the middle of the bar across the new bottom (80 high).
+until_logged "The window is resized to 480x320" act windowsize --sync "$window" 480 320 || fail "the window kept its size"
 # shellcheck disable=SC2046
-until_logged "photo taken" act $(at 160 440) click 1 || fail "the shutter took no photo"
+until_logged "photo taken" act $(at 240 280) click 1 || fail "the shutter took no photo"
 grep -q "photo taken 160x120" "$WINDOW_LOG" || fail "the photo is not the camera's size"
 
 # A tap on the game (the picture's middle once a picker shows, which takes it).
