@@ -18,7 +18,7 @@ local bench = require("benchmeter")
 
 local N = tonumber(os.getenv("ORVANE_BENCH_N")) or 5000
 local WARMUP = 10
-local SIZE, HALF = 32, 16
+local SIZE = 32
 local W, H = display.contentWidth, display.contentHeight
 
 -- Park-Miller: exact in doubles, so C++ draws the same numbers.
@@ -26,14 +26,11 @@ local random = bench.random(12345)
 
 local newImage = display.newImage
 local applyEffect = require("effects")
-local objects, xs, ys, vxs, vys = {}, {}, {}, {}, {}
+local movers = bench.newBouncers(random, N, SIZE, W, H)
+local xs, ys = movers.xs, movers.ys
+local objects = {}
 for i = 1, N do
-	local x = HALF + random() * (W - SIZE)
-	local y = HALF + random() * (H - SIZE)
-	vxs[i] = (random() - 0.5) * 6
-	vys[i] = (random() - 0.5) * 6
-	xs[i], ys[i] = x, y
-	local object = newImage and newImage("ball.png", x, y) or display.newRect(x, y, SIZE, SIZE)
+	local object = newImage and newImage("ball.png", xs[i], ys[i]) or display.newRect(xs[i], ys[i], SIZE, SIZE)
 	if applyEffect then applyEffect(i, N, object) end
 	objects[i] = object
 end
@@ -41,28 +38,13 @@ end
 local kind = (newImage and "images" or "rects") .. (applyEffect and "+" .. os.getenv("ORVANE_BENCH_CASE") or "")
 local meter = bench.newMeter(WARMUP)
 
--- Reflect off the edges the half size in from the screen's sides.
-local RIGHT, BOTTOM = W - HALF, H - HALF
-
 Runtime:addEventListener("enterFrame", function(event)
 	meter:tick(socket.gettime(), event.frame)
 
+	movers:step()
 	for i = 1, N do
-		local vx, vy = vxs[i], vys[i]
-		local x, y = xs[i] + vx, ys[i] + vy
-		if x < HALF then
-			x, vxs[i] = HALF + HALF - x, -vx
-		elseif x > RIGHT then
-			x, vxs[i] = RIGHT * 2 - x, -vx
-		end
-		if y < HALF then
-			y, vys[i] = HALF + HALF - y, -vy
-		elseif y > BOTTOM then
-			y, vys[i] = BOTTOM * 2 - y, -vy
-		end
-		xs[i], ys[i] = x, y
 		local object = objects[i]
-		object.x, object.y = x, y
+		object.x, object.y = xs[i], ys[i]
 	end
 end)
 

@@ -14,47 +14,31 @@ local bench = require("benchmeter")
 
 local N = tonumber(os.getenv("ORVANE_BENCH_N")) or 300
 local WARMUP = 10
-local SIZE, HALF = 48, 24
+local SIZE = 48
 local W, H = display.contentWidth, display.contentHeight
 
 -- Park-Miller: the same numbers as the LÖVE twin.
 local random = bench.random(12345)
 
 local mask = graphics.newMask("mask.png")
-local objects, xs, ys, vxs, vys = {}, {}, {}, {}, {}
+local movers = bench.newBouncers(random, N, SIZE, W, H)
+local xs, ys = movers.xs, movers.ys
+local objects = {}
 for i = 1, N do
-	local x = HALF + random() * (W - SIZE)
-	local y = HALF + random() * (H - SIZE)
-	vxs[i] = (random() - 0.5) * 6
-	vys[i] = (random() - 0.5) * 6
-	xs[i], ys[i] = x, y
-	local object = display.newImage("tile.png", x, y)
+	local object = display.newImage("tile.png", xs[i], ys[i])
 	object:setMask(mask)
 	objects[i] = object
 end
 
 local meter = bench.newMeter(WARMUP)
-local RIGHT, BOTTOM = W - HALF, H - HALF
 
 Runtime:addEventListener("enterFrame", function(event)
 	meter:tick(socket.gettime(), event.frame)
 
+	movers:step()
 	for i = 1, N do
-		local vx, vy = vxs[i], vys[i]
-		local x, y = xs[i] + vx, ys[i] + vy
-		if x < HALF then
-			x, vxs[i] = HALF + HALF - x, -vx
-		elseif x > RIGHT then
-			x, vxs[i] = RIGHT * 2 - x, -vx
-		end
-		if y < HALF then
-			y, vys[i] = HALF + HALF - y, -vy
-		elseif y > BOTTOM then
-			y, vys[i] = BOTTOM * 2 - y, -vy
-		end
-		xs[i], ys[i] = x, y
 		local object = objects[i]
-		object.x, object.y = x, y
+		object.x, object.y = xs[i], ys[i]
 	end
 end)
 

@@ -100,4 +100,46 @@ function Meter:report(label, suffix)
 	print(string.format("%s frames=%d ms/frame=%.3f cpu-ms/frame=%.3f%s", label, frames, ms, cpu, suffix or ""))
 end
 
+-- N things SIZE units wide bouncing inside a W x H screen: their centres
+-- (xs, ys) placed from the generator and their velocities (vxs, vys, up to
+-- 3 units a frame each way), drawn in that order for each thing so that
+-- every scene of moving images (and bench/reference) places them alike.
+local Bouncers = {}
+Bouncers.__index = Bouncers
+
+function M.newBouncers(random, n, size, w, h)
+	local half = size / 2
+	local b = setmetatable({ n = n, half = half, right = w - half, bottom = h - half,
+		xs = {}, ys = {}, vxs = {}, vys = {} }, Bouncers)
+	for i = 1, n do
+		b.xs[i] = half + random() * (w - size)
+		b.ys[i] = half + random() * (h - size)
+		b.vxs[i] = (random() - 0.5) * 6
+		b.vys[i] = (random() - 0.5) * 6
+	end
+	return b
+end
+
+-- A frame's move: each centre reflects off the edges half the size in from
+-- the screen's sides.
+function Bouncers:step()
+	local xs, ys, vxs, vys = self.xs, self.ys, self.vxs, self.vys
+	local half, right, bottom = self.half, self.right, self.bottom
+	for i = 1, self.n do
+		local vx, vy = vxs[i], vys[i]
+		local x, y = xs[i] + vx, ys[i] + vy
+		if x < half then
+			x, vxs[i] = half + half - x, -vx
+		elseif x > right then
+			x, vxs[i] = right * 2 - x, -vx
+		end
+		if y < half then
+			y, vys[i] = half + half - y, -vy
+		elseif y > bottom then
+			y, vys[i] = bottom * 2 - y, -vy
+		end
+		xs[i], ys[i] = x, y
+	end
+end
+
 return M

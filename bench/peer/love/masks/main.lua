@@ -28,10 +28,9 @@ local W, H = 480, 320
 local random = bench.random(12345)
 
 local image, shader, batch
-local xs, ys, vxs, vys = {}, {}, {}, {}
+local movers, xs, ys
 local frame = 0
 local meter = bench.newMeter(WARMUP)
-local RIGHT, BOTTOM = W - HALF, H - HALF
 
 local kMaskShader = [[
 extern Image mask;
@@ -52,12 +51,10 @@ function love.load()
 	if MODE == "batch" then
 		batch = love.graphics.newSpriteBatch(image, N, "stream")
 	end
-	for i = 1, N do
-		xs[i] = HALF + random() * (W - SIZE)
-		ys[i] = HALF + random() * (H - SIZE)
-		vxs[i] = (random() - 0.5) * 6
-		vys[i] = (random() - 0.5) * 6
-		if batch then batch:add(xs[i], ys[i], 0, 1, 1, HALF, HALF) end
+	movers = bench.newBouncers(random, N, SIZE, W, H)
+	xs, ys = movers.xs, movers.ys
+	if batch then
+		for i = 1, N do batch:add(xs[i], ys[i], 0, 1, 1, HALF, HALF) end
 	end
 end
 
@@ -65,21 +62,9 @@ function love.update()
 	frame = frame + 1
 	meter:tick(love.timer.getTime(), frame)
 
-	for i = 1, N do
-		local vx, vy = vxs[i], vys[i]
-		local x, y = xs[i] + vx, ys[i] + vy
-		if x < HALF then
-			x, vxs[i] = HALF + HALF - x, -vx
-		elseif x > RIGHT then
-			x, vxs[i] = RIGHT * 2 - x, -vx
-		end
-		if y < HALF then
-			y, vys[i] = HALF + HALF - y, -vy
-		elseif y > BOTTOM then
-			y, vys[i] = BOTTOM * 2 - y, -vy
-		end
-		xs[i], ys[i] = x, y
-		if batch then batch:set(i, x, y, 0, 1, 1, HALF, HALF) end
+	movers:step()
+	if batch then
+		for i = 1, N do batch:set(i, xs[i], ys[i], 0, 1, 1, HALF, HALF) end
 	end
 
 	if frame >= FRAMES then

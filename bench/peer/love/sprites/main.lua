@@ -24,40 +24,21 @@ local W, H = 480, 320
 local random = bench.random(12345)
 
 local image
-local xs, ys, vxs, vys = {}, {}, {}, {}
+local movers, xs, ys
 local frame = 0
 local meter = bench.newMeter(WARMUP)
-local RIGHT, BOTTOM = W - HALF, H - HALF
 
 function love.load()
 	image = love.graphics.newImage("ball.png")
-	for i = 1, N do
-		xs[i] = HALF + random() * (W - SIZE)
-		ys[i] = HALF + random() * (H - SIZE)
-		vxs[i] = (random() - 0.5) * 6
-		vys[i] = (random() - 0.5) * 6
-	end
+	movers = bench.newBouncers(random, N, SIZE, W, H)
+	xs, ys = movers.xs, movers.ys
 end
 
 function love.update()
 	frame = frame + 1
 	meter:tick(love.timer.getTime(), frame)
 
-	for i = 1, N do
-		local vx, vy = vxs[i], vys[i]
-		local x, y = xs[i] + vx, ys[i] + vy
-		if x < HALF then
-			x, vxs[i] = HALF + HALF - x, -vx
-		elseif x > RIGHT then
-			x, vxs[i] = RIGHT * 2 - x, -vx
-		end
-		if y < HALF then
-			y, vys[i] = HALF + HALF - y, -vy
-		elseif y > BOTTOM then
-			y, vys[i] = BOTTOM * 2 - y, -vy
-		end
-		xs[i], ys[i] = x, y
-	end
+	movers:step()
 
 	if frame >= FRAMES then
 		meter:report(string.format("bench love images N=%d %dx%d", N, W, H), string.format(" peak-kb=%d", bench.peakKB()))
