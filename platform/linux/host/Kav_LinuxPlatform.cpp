@@ -240,6 +240,8 @@ LinuxPlatform::LinuxPlatform(const Settings& settings) :
 {
 	EnsureDirectory(GetDocumentsDirectory());
 	EnsureDirectory(GetTemporaryDirectory());
+	// Ahead of the caches' exit handler, which runs first and waits for it.
+	LinuxFont::LoadAhead();
 	LinuxFont::ReleaseFontCachesAtExit();
 	fDialogs.SetErrorClosedHandler([this](const std::string& errorType, const std::string& message)
 		{ return RuntimeErrorAlertClosed(errorType, message); });

@@ -17,10 +17,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,40 @@ struct FontSetDeleter
 		void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
 typedef std::unique_ptr<FcFontSet, FontSetDeleter> FontSetPtr;
+
+// Reading fontconfig's configuration (its files, then the font caches they
+// name) is the larger part of a game's first text. It is read ahead on a
+// thread of its own from the platform's start, the system face resolved
+// with it, and the first font call waits for that thread instead of reading
+// a second copy. State: the thread is started at most once per process and
+// joined, under the mutex, by the first font call (or at exit); the flag is
+// set once it was joined. Until then only that thread touches the system
+// faces below.
+struct AheadLoader
+{
+		std::mutex mutex;
+		std::thread* thread = nullptr;
+		std::atomic<bool> isStarted{ false };
+		std::atomic<bool> isJoined{ false };
+};
+
+// Never destroyed: joined from an exit handler.
+AheadLoader&
+GetAheadLoader()
+{
+	static AheadLoader* sLoader = new AheadLoader;
+	return *sLoader;
+}
+
+void
+JoinAheadLoader()
+{
+	AheadLoader& loader = GetAheadLoader();
+	if (loader.isJoined.load(std::memory_order_acquire)) { return; }
+	std::lock_guard<std::mutex> lock(loader.mutex);
+	if (loader.thread && loader.thread->joinable()) { loader.thread->join(); }
+	loader.isJoined.store(true, std::memory_order_release);
+}
 
 void
 SetPixelSize(PangoFontDescription* description, float size)
@@ -279,6 +316,7 @@ WaitForFontThreads()
 void
 ReleaseFontCaches()
 {
+	JoinAheadLoader();
 	const std::chrono::milliseconds kMostWait(5000);
 	// Layouts hold fonts of the caches.
 	LinuxTextBitmap::ReleaseKeptLayouts();
@@ -358,6 +396,26 @@ GetSystemFace(int kind)
 } // namespace
 
 void
+LinuxFont::LoadAhead()
+{
+	AheadLoader& loader = GetAheadLoader();
+	std::lock_guard<std::mutex> lock(loader.mutex);
+	if (loader.isStarted.exchange(true) || loader.isJoined.load()) { return; }
+	// Joined at exit at the latest, before fontconfig could be emptied.
+	atexit(JoinAheadLoader);
+	loader.thread = new std::thread([]
+		{
+			FcInit();
+			GetSystemFace(kSystemFont); });
+}
+
+void
+LinuxFont::WaitForLoadAhead()
+{
+	JoinAheadLoader();
+}
+
+void
 LinuxFont::ShareFontCaches()
 {
 	AreFontCachesShared() = true;
@@ -375,6 +433,7 @@ LinuxFont::ReleaseFontCachesAtExit()
 LinuxFont*
 LinuxFont::NewSystemFont(int kind, float size)
 {
+	JoinAheadLoader();
 	const SystemFace& face = GetSystemFace(kind);
 	return new LinuxFont(face.description, face.name.c_str(), size);
 }
@@ -384,6 +443,7 @@ LinuxFont::NewFont(const char* name, const char* directory, float size)
 {
 	if (!name) { return nullptr; }
 
+	JoinAheadLoader();
 	PatternPtr face = FindFace(name);
 	if (face) { return NewFontForFace(face.get(), size); }
 
@@ -400,6 +460,7 @@ LinuxFont::NewFont(const char* name, const char* directory, float size)
 std::vector<std::string>
 LinuxFont::SystemFaceNames()
 {
+	JoinAheadLoader();
 	std::vector<std::string> names;
 	PatternPtr pattern(FcPatternCreate());
 	FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, (char*)nullptr);

@@ -37,6 +37,12 @@ class LinuxFont : public PlatformFont
 		// Stores SystemFaceNames() at 1, 2, 3... of the table at index;
 		// returns how many.
 		static int PushSystemFontNames(lua_State* L, int index);
+		// Starts reading fontconfig's configuration on a thread of its own;
+		// once per process, the later calls do nothing. Every font call
+		// waits for it to end first.
+		static void LoadAhead();
+		// Returns once what LoadAhead started has ended (at once without it).
+		static void WaitForLoadAhead();
 		// Has the process release Pango's font map, Cairo's font caches and
 		// fontconfig's state when it exits, so that the leak checker sees
 		// only what the engine itself kept. Called once fonts may be used.

@@ -1,4 +1,5 @@
 #include "Kav_LinuxFontMaps.h"
+#include "Kav_LinuxFont.h"
 
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -76,6 +77,8 @@ Count(PangoFontMap* map)
 PangoFontMap*
 LinuxFontMaps::ForThisThread()
 {
+	// A map made while fontconfig is still being read ahead would read it again.
+	LinuxFont::WaitForLoadAhead();
 	PangoFontMap* map = pango_cairo_font_map_get_default();
 	MapState* state = static_cast<MapState*>(g_object_get_qdata(G_OBJECT(map), StateQuark()));
 	if (!state)

@@ -245,4 +245,28 @@ TEST_F(FontTest, SystemFontNamesFormASequence)
 	lua_close(L);
 }
 
+// Each case runs in a fresh process whose platform has just started reading
+// fontconfig's configuration ahead: a font asked for at once waits for it
+// (and is the system face that draws), and an exit before it is over joins
+// it before the font caches are emptied.
+TEST_F(FontTest, FontsAndExitsRightAfterStartWaitForTheConfigurationReadAhead)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			std::unique_ptr<Kav::PlatformFont> font(fPlatform->CreateSystemFont(0, 20.0f));
+			auto bitmap = Render("Ahead", font.get());
+			bool drawn = font && *font->Name() && bitmap && bitmap->Width() > 0;
+			fflush(nullptr);
+			exit(drawn ? 0 : 1);
+		},
+		testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(
+		{
+			fflush(nullptr);
+			exit(0);
+		},
+		testing::ExitedWithCode(0), "");
+}
+
 } // namespace
