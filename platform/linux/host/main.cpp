@@ -1,5 +1,6 @@
 // orvane: runs a game headless or in a window (see orvane --help).
 
+#include "Kav_LinuxHeapWarmer.h"
 #include "Kav_LinuxHost.h"
 #include "Kav_LinuxHostOptions.h"
 #include "Kav_SmallBlockCache.h"
@@ -42,6 +43,10 @@ main(int argc, char* argv[])
 		fputs(Kav::LinuxHostOptions::Usage(), stdout);
 		return Kav::LinuxHost::kExitNormal;
 	}
+
+	// The heap a scene of objects made at load takes first (see
+	// LinuxHeapWarmer); within the top pad kept above.
+	Kav::LinuxHeapWarmer::Start(16 * 1024 * 1024);
 
 	Kav::LinuxHost host(options);
 	return host.Run();
