@@ -49,15 +49,18 @@ end
 
 local function loseFocus() end
 
+-- The widget's own fields (a leading underscore) are stored raw: they are
+-- no display object's properties, and a new group has no physics body to
+-- take them, so the property look-up would only hand them back.
 local function decorate(group, options)
 	local opt = options or {}
 	group.id = opt.id or "widget*"
 	group.baseDir = opt.baseDir or system.ResourceDirectory
-	group._isWidget = true
-	group._widgetType = opt.widgetType
-	group._removeSelf = group.removeSelf
+	rawset(group, "_isWidget", true)
+	rawset(group, "_widgetType", opt.widgetType)
+	rawset(group, "_removeSelf", group.removeSelf)
 	group.removeSelf = removeWidget
-	group._loseFocus = loseFocus
+	rawset(group, "_loseFocus", loseFocus)
 	return group
 end
 

@@ -3,6 +3,8 @@
 
 local widget = require("widget")
 
+local rawset = rawset
+
 local M = { _widgetName = "widget.newButton" }
 
 local nineSlice = {
@@ -68,10 +70,10 @@ end
 local function placeLabel(view, object)
 	local label = view._label
 	if not label or label == object then return end
-	local bounds = object
-	local left = bounds.x - bounds.contentWidth * bounds.anchorX
-	local top = bounds.y - bounds.contentHeight * bounds.anchorY
-	local width, height = bounds.contentWidth, bounds.contentHeight
+	-- Each side read once: a group's works out its children's bounds.
+	local width, height = object.contentWidth, object.contentHeight
+	local left = object.x - width * object.anchorX
+	local top = object.y - height * object.anchorY
 	widget._setAnchor(label, 0.5, 0.5)
 	if view._labelAlign == "left" then
 		label.x = left + 10 + label.contentWidth * 0.5 + view._labelXOffset
@@ -190,41 +192,81 @@ local function sequencesOf(default, over)
 	return sequences
 end
 
+-- The sides of a slice sprite, by sheet and frame: a sprite's width and
+-- height are its frame's, the same for every button of the theme. Weak by
+-- sheet.
+local frameSizes = setmetatable({}, { __mode = "k" })
+local function sizeOf(sheet, frame, sprite)
+	local sizes = frameSizes[sheet]
+	if not sizes then
+		sizes = {}
+		frameSizes[sheet] = sizes
+	end
+	local size = sizes[frame]
+	if not size then
+		size = { sprite.width, sprite.height }
+		sizes[frame] = size
+	end
+	return size
+end
+
+-- The slices by row and column, by their names.
+local sliceGrid = {
+	{ "topLeft", "topMiddle", "topRight" },
+	{ "middleLeft", "middle", "middleRight" },
+	{ "bottomLeft", "bottomMiddle", "bottomRight" },
+}
+
 local function newNineSlice(group, opt, sheet, frames, width, height)
 	local slices = display.newGroup()
 	group:insert(slices)
 	local sprites = {}
 	local pieces = {}
+	local sides = {}
+	-- Made while the display's default anchors are the corner the slices
+	-- are placed by, new sprites need no anchor of their own and stand at
+	-- 0, 0 at scale 1: only what differs is set. Mode 1 has reference
+	-- points instead and sets everything.
+	local isV1 = widget._isGraphicsV1()
+	local oldX, oldY
+	if not isV1 then
+		oldX, oldY = display.getDefault("anchorX"), display.getDefault("anchorY")
+		display.setDefault("anchorX", 0)
+		display.setDefault("anchorY", 0)
+	end
 	for i, keys in ipairs(sliceKeys) do
 		local name = keys.name
 		local sprite = display.newSprite(slices, sheet, sequencesOf(frames[name], frames[keys.over]))
-		widget._setAnchor(sprite, 0, 0)
+		if isV1 then widget._setAnchor(sprite, 0, 0) end
 		sprites[i] = sprite
 		pieces[name] = sprite
+		sides[name] = sizeOf(sheet, frames[name], sprite)
 	end
-	local leftW, rightW = pieces.topLeft.width, pieces.topRight.width
-	local topH, bottomH = pieces.topLeft.height, pieces.bottomLeft.height
+	if not isV1 then
+		display.setDefault("anchorX", oldX)
+		display.setDefault("anchorY", oldY)
+	end
+	local leftW, rightW = sides.topLeft[1], sides.topRight[1]
+	local topH, bottomH = sides.topLeft[2], sides.bottomLeft[2]
 	local middleW, middleH = width - leftW - rightW, height - topH - bottomH
 	local hasMiddleColumn, hasMiddleRow = middleW > 0, middleH > 0
-	local columns = {
-		{ x = 0, width = leftW, names = { "topLeft", "middleLeft", "bottomLeft" } },
-		{ x = leftW, width = middleW, names = { "topMiddle", "middle", "bottomMiddle" }, hidden = not hasMiddleColumn },
-		{ x = hasMiddleColumn and leftW + middleW or leftW, width = rightW, names = { "topRight", "middleRight", "bottomRight" } },
-	}
-	local rows = {
-		{ y = 0, height = topH },
-		{ y = topH, height = middleH, hidden = not hasMiddleRow },
-		{ y = hasMiddleRow and topH + middleH or topH, height = bottomH },
-	}
-	for _, column in ipairs(columns) do
-		for r, row in ipairs(rows) do
-			local sprite = pieces[column.names[r]]
-			if column.hidden or row.hidden then
+	local columnX = { 0, leftW, hasMiddleColumn and leftW + middleW or leftW }
+	local columnW = { leftW, middleW, rightW }
+	local rowY = { 0, topH, hasMiddleRow and topH + middleH or topH }
+	local rowH = { topH, middleH, bottomH }
+	for r = 1, 3 do
+		for c = 1, 3 do
+			local name = sliceGrid[r][c]
+			local sprite = pieces[name]
+			if (c == 2 and not hasMiddleColumn) or (r == 2 and not hasMiddleRow) then
 				sprite.isVisible = false
 			else
-				sprite.x, sprite.y = column.x, row.y
-				sprite.xScale = column.width / sprite.width
-				sprite.yScale = row.height / sprite.height
+				local x, y = columnX[c], rowY[r]
+				local xScale, yScale = columnW[c] / sides[name][1], rowH[r] / sides[name][2]
+				if isV1 or x ~= 0 then sprite.x = x end
+				if isV1 or y ~= 0 then sprite.y = y end
+				if isV1 or xScale ~= 1 then sprite.xScale = xScale end
+				if isV1 or yScale ~= 1 then sprite.yScale = yScale end
 			end
 		end
 	end
@@ -393,31 +435,37 @@ function M.new(options, theme)
 			view._overImage.x, view._overImage.y = 0, 0
 		end
 	end
-	view._sprites = sprites
-	view._sheet = sheet
-	view._label = label
-	view._lookObject = lookObject
-	view._isEnabled = opt.isEnabled ~= false
-	view._pressedState = "default"
-	view._labelColor = labelColor
-	view._labelAlign = opt.labelAlign or "center"
-	view._labelXOffset = opt.labelXOffset or 0
-	view._labelYOffset = opt.labelYOffset or 0
-	view._fontSize = fontSize
-	view._hasAlphaFade = themeOptions.alphaFade or false
-	view._onPress, view._onRelease, view._onEvent = opt.onPress, opt.onRelease, opt.onEvent
-	view._setState, view._getState = setState, function(v) return v._pressedState end
-	view._setLabel = function(v, text) setLabel(button, text) end
-	view._getLabel = function(v) return getLabel(button) end
+	-- The widget's own fields are stored raw: a key with a leading underscore
+	-- is no display object's property, and a new object has no physics body
+	-- to take one, so the property look-up would only hand it back.
+	rawset(view, "_sprites", sprites)
+	rawset(view, "_sheet", sheet)
+	rawset(view, "_label", label)
+	rawset(view, "_lookObject", lookObject)
+	rawset(view, "_isEnabled", opt.isEnabled ~= false)
+	rawset(view, "_pressedState", "default")
+	rawset(view, "_labelColor", labelColor)
+	rawset(view, "_labelAlign", opt.labelAlign or "center")
+	rawset(view, "_labelXOffset", opt.labelXOffset or 0)
+	rawset(view, "_labelYOffset", opt.labelYOffset or 0)
+	rawset(view, "_fontSize", fontSize)
+	rawset(view, "_hasAlphaFade", themeOptions.alphaFade or false)
+	rawset(view, "_onPress", opt.onPress)
+	rawset(view, "_onRelease", opt.onRelease)
+	rawset(view, "_onEvent", opt.onEvent)
+	rawset(view, "_setState", setState)
+	rawset(view, "_getState", function(v) return v._pressedState end)
+	rawset(view, "_setLabel", function(v, text) setLabel(button, text) end)
+	rawset(view, "_getLabel", function(v) return getLabel(button) end)
 	placeLabel(view, lookObject)
-	button._view = view
+	rawset(button, "_view", view)
 
 	button.touch = touch
 	button:addEventListener("touch", button)
 	button.setLabel, button.setText = setLabel, setLabel
 	button.getLabel = getLabel
 	button.setEnabled = setEnabled
-	button._loseFocus = loseFocus
+	rawset(button, "_loseFocus", loseFocus)
 	function button:setFillColor(...)
 		local object = self._view._lookObject
 		if object and object.setFillColor then object:setFillColor(...) end

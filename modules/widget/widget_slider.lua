@@ -3,6 +3,8 @@
 
 local widget = require("widget")
 
+local rawset = rawset
+
 local M = { _widgetName = "widget.newSlider" }
 
 local function fail(message)
@@ -118,36 +120,48 @@ function M.new(options, theme)
 	local slider = widget._new({ id = opt.id or "widget_slider", baseDir = opt.baseDir, widgetType = "slider" })
 	local view = display.newGroup()
 	slider:insert(view)
+	-- The slider's own fields are stored raw, as widget._new's.
 
-	local function piece(key, w, h)
+	-- The track's pieces are placed by their top-left corners: made while
+	-- the display's default anchors are that corner, they need no anchor of
+	-- their own and stand at 0, 0, so only a place other than that is set.
+	-- Mode 1 has reference points instead and sets everything.
+	local isV1 = widget._isGraphicsV1()
+	local oldAnchorX, oldAnchorY
+	if not isV1 then
+		oldAnchorX, oldAnchorY = display.getDefault("anchorX"), display.getDefault("anchorY")
+		display.setDefault("anchorX", 0)
+		display.setDefault("anchorY", 0)
+	end
+	local function piece(key, w, h, x, y)
 		local image = display.newImageRect(view, sheet, frame(opt, themeOptions, key), w, h)
-		widget._setAnchor(image, 0, 0)
+		if isV1 then widget._setAnchor(image, 0, 0) end
+		if x and (isV1 or x ~= 0) then image.x = x end
+		if y and (isV1 or y ~= 0) then image.y = y end
 		return image
 	end
 
 	if vertical then
-		view._top = piece("topFrame", frameW, frameH)
-		view._middle = piece("middleVerticalFrame", frameW, height - 2 * frameH)
-		view._bottom = piece("bottomFrame", frameW, frameH)
-		view._fill = piece("fillVerticalFrame", frameW, 1)
-		view._top.x, view._top.y = 0, 0
-		view._middle.x, view._middle.y = 0, frameH
-		view._bottom.x, view._bottom.y = 0, height - frameH
+		rawset(view, "_top", piece("topFrame", frameW, frameH, 0, 0))
+		rawset(view, "_middle", piece("middleVerticalFrame", frameW, height - 2 * frameH, 0, frameH))
+		rawset(view, "_bottom", piece("bottomFrame", frameW, frameH, 0, height - frameH))
+		rawset(view, "_fill", piece("fillVerticalFrame", frameW, 1))
 		widget._setAnchor(view._fill, nil, 1)
-		view._height = height
-		view._layout = layoutVertical
+		rawset(view, "_height", height)
+		rawset(view, "_layout", layoutVertical)
 	else
-		view._left = piece("leftFrame", frameW, frameH)
-		view._middle = piece("middleFrame", width - 2 * frameW, frameH)
-		view._right = piece("rightFrame", frameW, frameH)
-		view._fill = piece("fillFrame", 1, frameH)
-		view._left.x, view._left.y = 0, 0
-		view._middle.x, view._middle.y = frameW, 0
-		view._right.x, view._right.y = width - frameW, 0
-		view._width = width
-		view._layout = layoutHorizontal
+		rawset(view, "_left", piece("leftFrame", frameW, frameH, 0, 0))
+		rawset(view, "_middle", piece("middleFrame", width - 2 * frameW, frameH, frameW, 0))
+		rawset(view, "_right", piece("rightFrame", frameW, frameH, width - frameW, 0))
+		rawset(view, "_fill", piece("fillFrame", 1, frameH))
+		rawset(view, "_width", width)
+		rawset(view, "_layout", layoutHorizontal)
 	end
-	view._handle = display.newImageRect(view, sheet, frame(opt, themeOptions, "handleFrame"), handleW, handleH)
+	if not isV1 then
+		display.setDefault("anchorX", oldAnchorX)
+		display.setDefault("anchorY", oldAnchorY)
+	end
+	rawset(view, "_handle", display.newImageRect(view, sheet, frame(opt, themeOptions, "handleFrame"), handleW, handleH))
 	if vertical then
 		view._handle.x = frameW * 0.5
 		view._fill.x = 0
@@ -155,15 +169,15 @@ function M.new(options, theme)
 		view._handle.y = frameH * 0.5
 		view._fill.y = 0
 	end
-	view._isVertical = vertical
-	view._currentPercent = value
+	rawset(view, "_isVertical", vertical)
+	rawset(view, "_currentPercent", value)
 	view.value = math.round(value)
-	view._listener = opt.listener
+	rawset(view, "_listener", opt.listener)
 	view:_layout(value)
 
 	view.touch = touch
 	view:addEventListener("touch", view)
-	slider._view = view
+	rawset(slider, "_view", view)
 
 	function slider:setValue(percent)
 		local v = self._view

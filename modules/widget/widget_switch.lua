@@ -3,6 +3,8 @@
 
 local widget = require("widget")
 
+local rawset = rawset
+
 local M = { _widgetName = "widget.newSwitch" }
 
 local function fail(message, level)
@@ -136,10 +138,13 @@ function M.new(options, theme)
 	local style = opt.style or "onOff"
 	local switch = widget._new({ id = opt.id or "widget_switch", baseDir = opt.baseDir, widgetType = "switch" })
 	local sheet, ownsSheet = widget._newThemeSheet(opt, themeOptions)
-	switch._style = style
+	-- The switch's own fields are stored raw, as widget._new's.
+	rawset(switch, "_style", style)
 	switch.isOn = opt.initialSwitchState and true or false
-	switch._onPress, switch._onRelease, switch._onEvent = opt.onPress, opt.onRelease, opt.onEvent
-	switch._sheet = sheet
+	rawset(switch, "_onPress", opt.onPress)
+	rawset(switch, "_onRelease", opt.onRelease)
+	rawset(switch, "_onEvent", opt.onEvent)
+	rawset(switch, "_sheet", sheet)
 
 	if style == "radio" or style == "checkbox" then
 		local width = opt.width or themeOptions.width or 20
@@ -166,12 +171,12 @@ function M.new(options, theme)
 		if not ovH then fail("overlayHeight expected, got nil") end
 		local offDirection = opt.offDirection or themeOptions.offDirection or "right"
 
-		switch._isSeven = widget.isSeven() and themeOptions.backgroundOnFrame ~= nil and not opt.onOffBackgroundFrame
-		switch._background = display.newImageRect(switch, sheet,
-			frame(opt, themeOptions, "onOffBackgroundFrame", "backgroundFrame"), bgW, bgH)
+		rawset(switch, "_isSeven", widget.isSeven() and themeOptions.backgroundOnFrame ~= nil and not opt.onOffBackgroundFrame)
+		rawset(switch, "_background", display.newImageRect(switch, sheet,
+			frame(opt, themeOptions, "onOffBackgroundFrame", "backgroundFrame"), bgW, bgH))
 		if switch._isSeven then
-			switch._backgroundInter = display.newImageRect(switch, sheet, widget._getFrameIndex(themeOptions, themeOptions.backgroundInterFrame), bgW, bgH)
-			switch._backgroundOn = display.newImageRect(switch, sheet, widget._getFrameIndex(themeOptions, themeOptions.backgroundOnFrame), bgW, bgH)
+			rawset(switch, "_backgroundInter", display.newImageRect(switch, sheet, widget._getFrameIndex(themeOptions, themeOptions.backgroundInterFrame), bgW, bgH))
+			rawset(switch, "_backgroundOn", display.newImageRect(switch, sheet, widget._getFrameIndex(themeOptions, themeOptions.backgroundOnFrame), bgW, bgH))
 			-- The intermediate background sits under the others.
 			switch._backgroundInter:toBack()
 			switch._background.isVisible = not switch.isOn
@@ -183,17 +188,18 @@ function M.new(options, theme)
 		end
 		local handleDefault = frame(opt, themeOptions, "onOffHandleDefaultFrame", "handleDefaultFrame")
 		local handleOver = frame(opt, themeOptions, "onOffHandleOverFrame", "handleOverFrame") or handleDefault
-		switch._handle = display.newSprite(switch, sheet, {
+		rawset(switch, "_handle", display.newSprite(switch, sheet, {
 			{ name = "default", frames = { handleDefault } },
 			{ name = "on", frames = { handleOver } },
-		})
+		}))
 		-- The handle sits 4 inside the left or right edge; a Holo theme swaps the sides.
 		local reach = bgW * 0.5 - switch._handle.width * 0.5 - 4
 		reach = math.max(reach, 0)
 		local offX, onX = -reach, reach
 		if widget.isHolo() or offDirection == "left" then offX, onX = reach, -reach end
-		switch._startX, switch._endX = offX, onX
-		switch._transitions = {}
+		rawset(switch, "_startX", offX)
+		rawset(switch, "_endX", onX)
+		rawset(switch, "_transitions", {})
 		showOnOff(switch, false)
 		switch.touch = onOffTouch
 		function switch:setState(args)
