@@ -34,6 +34,39 @@ end
 check(stray == 0, "the themed frame's inside is clean: " .. stray .. " stray samples")
 framed:removeSelf()
 
+-- A themed button's slices and a slider's track pieces sit by their top-left
+-- corners, whatever the author's default anchors, which stay the author's.
+local function piecesOf(made)
+	local view = made._view
+	local pieces = view._sprites or { view._left, view._middle, view._right, view._fill, view._handle }
+	local parts = {}
+	for _, piece in ipairs(pieces) do
+		parts[#parts + 1] = table.concat({ piece.x, piece.y, piece.anchorX, piece.anchorY, piece.xScale, piece.yScale,
+			tostring(piece.isVisible) }, ",")
+	end
+	return table.concat(parts, " ")
+end
+local centred = widget.newButton{ label = "A", width = 120, height = 40 }
+local centredSlider = widget.newSlider{ width = 160 }
+local slices = centred._view._sprites
+check(slices[1].x == 0 and slices[1].y == 0 and slices[1].anchorX == 0 and slices[1].anchorY == 0
+	and slices[1].xScale == 1 and slices[2].x == slices[1].width and slices[2].anchorX == 0
+	and math.abs(slices[2].xScale * slices[2].width - (120 - slices[1].width - slices[3].width)) < 1e-3,
+	"slices by their corners: " .. piecesOf(centred))
+check(centredSlider._view._middle.x == centredSlider._view._left.width and centredSlider._view._left.anchorX == 0
+	and centredSlider._view._handle.anchorX == 0.5 and centredSlider._view._handle.anchorY == 0.5,
+	"track pieces by their corners, the handle by its centre: " .. piecesOf(centredSlider))
+display.setDefault("anchorX", 0.25)
+display.setDefault("anchorY", 1)
+local cornered = widget.newButton{ label = "A", width = 120, height = 40 }
+local corneredSlider = widget.newSlider{ width = 160 }
+check(piecesOf(cornered) == piecesOf(centred) and piecesOf(corneredSlider) == piecesOf(centredSlider),
+	"the author's default anchors do not move the pieces: " .. piecesOf(cornered))
+check(display.getDefault("anchorX") == 0.25 and display.getDefault("anchorY") == 1, "the author's default anchors stay")
+display.setDefault("anchorX", 0.5)
+display.setDefault("anchorY", 0.5)
+for _, made in ipairs({ centred, centredSlider, cornered, corneredSlider }) do made:removeSelf() end
+
 local rect = widget.newButton{ left = 10, top = 20, shape = "rect", width = 100, height = 40 }
 check(rect.x == 60 and rect.y == 40, "left/top placement: " .. rect.x .. "," .. rect.y)
 local odd = widget.newButton{ left = 0, top = 0, shape = "rect", width = 101, height = 41 }
