@@ -8,7 +8,9 @@
 --   orvane --frames 3 --size 480x320 bench/widgets
 --
 -- The CPU time is the thread's own, in nanoseconds from
--- /proc/thread-self/schedstat. ORVANE_BENCH_N sets how many of each (200).
+-- /proc/thread-self/schedstat; build-faults counts the page faults the
+-- thread took while making them (its minor faults from
+-- /proc/thread-self/stat). ORVANE_BENCH_N sets how many of each (200).
 -- bench/peer/love/widgets makes the same controls from LÖVE shapes and texts.
 
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../shared/?.lua;" .. package.path
@@ -21,6 +23,17 @@ local W, H = display.contentWidth, display.contentHeight
 local random = bench.random(2024)
 local clock = bench.threadCPUms
 
+-- The calling thread's minor page faults so far, -1 off Linux.
+local function faults()
+	local file = io.open("/proc/thread-self/stat")
+	if not file then return -1 end
+	local stat = file:read("*a")
+	file:close()
+	-- After the name in parentheses: state, then 6 numbers, then minflt.
+	return tonumber(stat:match("%)%s+%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+(%d+)")) or -1
+end
+
+local startFaults = faults()
 local start = clock()
 local made = {}
 local function kind(name, make)
@@ -41,10 +54,11 @@ split = split .. kind("sliders", function(i, x, y)
 	return widget.newSlider({ x = x, y = y, id = "slider" .. i, width = 160, value = (i * 7) % 101 })
 end)
 local built = clock() - start
+local builtFaults = faults() - startFaults
 
 Runtime:addEventListener("enterFrame", function(event)
 	-- The first frame has been drawn when the second begins.
 	if event.frame ~= 2 then return end
-	print(string.format("bench engine widgets N=%d %dx%d build-ms=%.1f ms=%.1f%s",
-		N, W, H, built, clock() - start, split))
+	print(string.format("bench engine widgets N=%d %dx%d build-ms=%.1f ms=%.1f%s build-faults=%d",
+		N, W, H, built, clock() - start, split, builtFaults))
 end)
