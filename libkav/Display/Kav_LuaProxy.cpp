@@ -230,25 +230,66 @@ LuaProxy::ReleaseTableRef(lua_State* L)
 	fTableRef = kNoRef;
 }
 
+// The table on the top turns plain: no _proxy, no _class, no metatable.
+static void
+EmptyProxyFields(lua_State* L)
+{
+	kProxyName.Push(L);
+	lua_pushnil(L);
+	lua_rawset(L, -3);
+	kClassName.Push(L);
+	lua_pushnil(L);
+	lua_rawset(L, -3);
+	lua_pushnil(L);
+	lua_setmetatable(L, -2);
+}
+
 void
 LuaProxy::Invalidate(lua_State* L)
 {
 	if (fTableRef != kNoRef)
 	{
 		PushTable(L);
-		kProxyName.Push(L);
-		lua_pushnil(L);
-		lua_rawset(L, -3);
-		kClassName.Push(L);
-		lua_pushnil(L);
-		lua_rawset(L, -3);
-		lua_pushnil(L);
-		lua_setmetatable(L, -2);
+		EmptyProxyFields(L);
 		lua_pop(L, 1);
 	}
 	if (fOwner)
 	{
 		fOwner->DetachProxy();
+	}
+}
+
+void
+LuaProxy::Release(lua_State* L)
+{
+	bool isDetached = false;
+	if (fTableRef != kNoRef)
+	{
+		// Only this proxy's own userdata holds its address: Lua cannot
+		// forge a userdata's contents.
+		PushTable(L);
+		kProxyName.Push(L);
+		lua_rawget(L, -2);
+		LuaProxy** block = static_cast<LuaProxy**>(lua_touserdata(L, -1));
+		if (lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(LuaProxy*) && *block == this)
+		{
+			*block = nullptr;
+			lua_pushnil(L);
+			lua_setmetatable(L, -2);
+			isDetached = true;
+		}
+		lua_pop(L, 1);
+		EmptyProxyFields(L);
+		lua_pop(L, 1);
+		ReleaseTableRef(L);
+	}
+	if (fOwner)
+	{
+		fOwner->DetachProxy();
+	}
+	if (isDetached)
+	{
+		delete this;
 	}
 }
 

@@ -56,6 +56,11 @@ class LuaProxy
 		void ReleaseTableRef(lua_State* L);
 		// Empties the table's proxy fields and metatable, then detaches the owner.
 		void Invalidate(lua_State* L);
+		// For an owner that dies: Invalidate, drop the table's reference and
+		// delete the proxy at once. Its userdata loses its metatable, so the
+		// collector frees it without running a finalizer; a userdata the
+		// table no longer holds keeps it, and frees the proxy when collected.
+		void Release(lua_State* L);
 
 		MLuaProxyOwner* GetProxyOwner() const { return fOwner; }
 		void ClearProxyOwner() { fOwner = nullptr; }
