@@ -2,6 +2,9 @@
 #define Kav_LuaProxy_H
 
 #include "Kav_MLuaProxyOwner.h"
+#include "Kav_SmallBlockCache.h"
+
+#include <stddef.h>
 
 struct lua_State;
 
@@ -29,6 +32,10 @@ class LuaProxy
 
 		LuaProxy(const LuaProxy&) = delete;
 		LuaProxy& operator=(const LuaProxy&) = delete;
+
+		// Made and freed with every display object.
+		static void* operator new(size_t size) { return SmallBlockCache::CheckedAllocate(size); }
+		static void operator delete(void* block) { SmallBlockCache::Free(block); }
 
 	public:
 		// Creates the "Proxy" metatable.
