@@ -25,8 +25,8 @@ class GLGeometry : public GPUResource
 		virtual void Update(CPUResource* resource);
 		virtual void Destroy();
 		// A geometry drawn from client memory only points at its vertices.
-		virtual bool NeedsContextFor(const CPUResource& resource) const override;
-		virtual bool NeedsContextToDestroy() const override;
+		virtual bool NeedsContextFor(const CPUResource& resource) const;
+		virtual bool NeedsContextToDestroy() const;
 		virtual void Bind();
 
 	public:
