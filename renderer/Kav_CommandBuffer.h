@@ -87,11 +87,15 @@ class CommandBuffer
 		// replay itself only draws: called in the renderer's Swap, on the
 		// thread that made the context current for it.
 		virtual void PrepareForExecute() {}
+		// True when PrepareForExecute has GL work to do.
+		virtual bool HasWorkToPrepare() const { return false; }
 		// Takes a GPU resource's update from the renderer's Swap, to be done
 		// at the start of Execute, on the thread that replays, with what it
 		// needs copied now; false when this backend does not take it, and
 		// Swap updates the resource at once.
 		virtual bool DeferUpdate(CPUResource* /*resource*/) { return false; }
+		// What DeferUpdate would answer, without taking the update.
+		virtual bool CanDeferUpdate(const CPUResource& /*resource*/) const { return false; }
 
 		virtual void InitializeFBO() = 0;
 		virtual void InitializeCachedParams() = 0;

@@ -23,6 +23,11 @@ class GPUResource
 		virtual void Create(CPUResource* resource) = 0;
 		virtual void Update(CPUResource* resource) = 0;
 		virtual void Destroy() = 0;
+		// Whether Create or Update with the resource, or Destroy, would call
+		// GL (and needs the context current); a backend object that never
+		// does for some resources says so.
+		virtual bool NeedsContextFor(const CPUResource& /*resource*/) const { return true; }
+		virtual bool NeedsContextToDestroy() const { return true; }
 
 	public:
 		void* GetNameHandle() const { return fNameHandle; }

@@ -848,6 +848,41 @@ Renderer::Swap()
 	fGeometryPool->Swap();
 }
 
+bool
+Renderer::SwapNeedsContext() const
+{
+	if (fBackCommandBuffer->HasWorkToPrepare())
+	{
+		return true;
+	}
+	for (int i = 0; i < fCreateQueue.Length(); i++)
+	{
+		const CPUResource* resource = fCreateQueue[i];
+		const GPUResource* gpuResource = resource->GetGPUResource();
+		if (gpuResource && gpuResource->NeedsContextFor(*resource))
+		{
+			return true;
+		}
+	}
+	for (int i = 0; i < fUpdateQueue.Length(); i++)
+	{
+		const CPUResource* resource = fUpdateQueue[i];
+		const GPUResource* gpuResource = resource->GetGPUResource();
+		if (gpuResource && !fBackCommandBuffer->CanDeferUpdate(*resource) && gpuResource->NeedsContextFor(*resource))
+		{
+			return true;
+		}
+	}
+	for (int i = 0; i < fDestroyQueue.Length(); i++)
+	{
+		if (fDestroyQueue[i]->NeedsContextToDestroy())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 void
 Renderer::Render()
 {

@@ -77,6 +77,10 @@ class Renderer : public MRenderHook
 		// rewrite it right after.
 		void Insert(const RenderData* data);
 		void Swap();
+		// True when Swap has GL work to do (objects to make, update or
+		// destroy, programs to build), which needs the context current on
+		// the calling thread; otherwise Swap only hands the frame over.
+		bool SwapNeedsContext() const;
 		virtual void Render() override;
 
 		// What drawing into another target changes: the frame buffer, the

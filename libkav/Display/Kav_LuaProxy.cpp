@@ -111,21 +111,6 @@ LuaProxy::Initialize(lua_State* L)
 	lua_pop(L, 1);
 }
 
-// The userdata must carry the "Proxy" metatable: a plain table whose _proxy
-// holds some other userdata is not a proxy.
-static LuaProxy*
-ToProxyUserdata(lua_State* L, int index)
-{
-	if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
-	{
-		return nullptr;
-	}
-	PushMetatable(L);
-	bool isProxy = lua_rawequal(L, -1, -2);
-	lua_pop(L, 2);
-	return isProxy ? *static_cast<LuaProxy**>(lua_touserdata(L, index)) : nullptr;
-}
-
 bool
 LuaProxy::IsProxy(lua_State* L, int index)
 {
@@ -148,11 +133,13 @@ LuaProxy::GetProxy(lua_State* L, int index)
 		luaL_error(L, "ERROR: table expected. If this is a function call, you might have used '.' instead of ':'");
 		return nullptr;
 	}
+	// One raw read checks the field and its userdata's metatable: a plain
+	// table whose _proxy holds some other userdata is not a proxy.
 	kProxyName.Push(L);
-	lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
-	LuaProxy* result = ToProxyUserdata(L, -1);
-	lua_pop(L, 1);
-	return result;
+	PushMetatable(L);
+	void* block = lua_rawgetudata(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 2 : index, -2, -1);
+	lua_pop(L, 2);
+	return block ? *static_cast<LuaProxy**>(block) : nullptr;
 }
 
 void
@@ -230,25 +217,66 @@ LuaProxy::ReleaseTableRef(lua_State* L)
 	fTableRef = kNoRef;
 }
 
+// The table on the top turns plain: no _proxy, no _class, no metatable.
+static void
+EmptyProxyFields(lua_State* L)
+{
+	kProxyName.Push(L);
+	lua_pushnil(L);
+	lua_rawset(L, -3);
+	kClassName.Push(L);
+	lua_pushnil(L);
+	lua_rawset(L, -3);
+	lua_pushnil(L);
+	lua_setmetatable(L, -2);
+}
+
 void
 LuaProxy::Invalidate(lua_State* L)
 {
 	if (fTableRef != kNoRef)
 	{
 		PushTable(L);
-		kProxyName.Push(L);
-		lua_pushnil(L);
-		lua_rawset(L, -3);
-		kClassName.Push(L);
-		lua_pushnil(L);
-		lua_rawset(L, -3);
-		lua_pushnil(L);
-		lua_setmetatable(L, -2);
+		EmptyProxyFields(L);
 		lua_pop(L, 1);
 	}
 	if (fOwner)
 	{
 		fOwner->DetachProxy();
+	}
+}
+
+void
+LuaProxy::Release(lua_State* L)
+{
+	bool isDetached = false;
+	if (fTableRef != kNoRef)
+	{
+		// Only this proxy's own userdata holds its address: Lua cannot
+		// forge a userdata's contents.
+		PushTable(L);
+		kProxyName.Push(L);
+		lua_rawget(L, -2);
+		LuaProxy** block = static_cast<LuaProxy**>(lua_touserdata(L, -1));
+		if (lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(LuaProxy*) && *block == this)
+		{
+			*block = nullptr;
+			lua_pushnil(L);
+			lua_setmetatable(L, -2);
+			isDetached = true;
+		}
+		lua_pop(L, 1);
+		EmptyProxyFields(L);
+		lua_pop(L, 1);
+		ReleaseTableRef(L);
+	}
+	if (fOwner)
+	{
+		fOwner->DetachProxy();
+	}
+	if (isDetached)
+	{
+		delete this;
 	}
 }
 

@@ -2,6 +2,9 @@
 #define Kav_LuaProxy_H
 
 #include "Kav_MLuaProxyOwner.h"
+#include "Kav_SmallBlockCache.h"
+
+#include <stddef.h>
 
 struct lua_State;
 
@@ -30,6 +33,10 @@ class LuaProxy
 		LuaProxy(const LuaProxy&) = delete;
 		LuaProxy& operator=(const LuaProxy&) = delete;
 
+		// Made and freed with every display object.
+		static void* operator new(size_t size) { return SmallBlockCache::CheckedAllocate(size); }
+		static void operator delete(void* block) { SmallBlockCache::Free(block); }
+
 	public:
 		// Creates the "Proxy" metatable.
 		static void Initialize(lua_State* L);
@@ -56,6 +63,11 @@ class LuaProxy
 		void ReleaseTableRef(lua_State* L);
 		// Empties the table's proxy fields and metatable, then detaches the owner.
 		void Invalidate(lua_State* L);
+		// For an owner that dies: Invalidate, drop the table's reference and
+		// delete the proxy at once. Its userdata loses its metatable, so the
+		// collector frees it without running a finalizer; a userdata the
+		// table no longer holds keeps it, and frees the proxy when collected.
+		void Release(lua_State* L);
 
 		MLuaProxyOwner* GetProxyOwner() const { return fOwner; }
 		void ClearProxyOwner() { fOwner = nullptr; }

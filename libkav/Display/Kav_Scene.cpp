@@ -139,8 +139,18 @@ Scene::Render(Renderer& renderer, PlatformSurface& surface)
 		renderer.EndFrame();
 		// Effects that animate with time keep every frame drawing.
 		fIsValid = renderer.GetTimeDependencyCount() == 0;
-		// Everything above only records; the GL work starts here.
-		surface.SetCurrent();
+		// Everything above only records; the GL work starts here. A frame
+		// with no GL objects to make, update or destroy leaves the context
+		// where it is: taking it on this thread and letting it go again
+		// costs a surface that replays on its own thread more than the swap.
+		if (renderer.SwapNeedsContext())
+		{
+			surface.SetCurrent();
+		}
+		else
+		{
+			surface.WaitForReplay();
+		}
 		renderer.Swap();
 		surface.RenderFrame(renderer);
 	}

@@ -13,6 +13,7 @@ PlatformSurface::~PlatformSurface()
 void
 PlatformSurface::RenderFrame(MRenderHook& frame)
 {
+	SetCurrent();
 	frame.Render();
 	Flush();
 }

@@ -25,10 +25,14 @@ class PlatformSurface
 		virtual void SetCurrent() = 0;
 		// Presents what was drawn.
 		virtual void Flush() = 0;
-		// Replays the renderer's swapped frame and presents it. A surface may
-		// do this on a thread of its own while the caller goes on with the
-		// next frame; its SetCurrent then waits for the frame first.
+		// Replays the renderer's swapped frame and presents it, current
+		// first. A surface may do this on a thread of its own while the
+		// caller goes on with the next frame; its SetCurrent and
+		// WaitForReplay then wait for the frame first.
 		virtual void RenderFrame(MRenderHook& frame);
+		// Returns once no frame handed to RenderFrame is being replayed: the
+		// renderer may then be swapped without making the surface current.
+		virtual void WaitForReplay() {}
 
 		virtual int Width() const = 0;
 		virtual int Height() const = 0;

@@ -348,7 +348,7 @@ GLCommandBuffer::PrepareForExecute()
 bool
 GLCommandBuffer::DeferUpdate(CPUResource* resource)
 {
-	if (resource->GetType() != CPUResource::kTexture)
+	if (!CanDeferUpdate(*resource))
 	{
 		return false;
 	}
@@ -367,6 +367,12 @@ GLCommandBuffer::DeferUpdate(CPUResource* resource)
 	}
 	texture->ReleaseData();
 	return true;
+}
+
+bool
+GLCommandBuffer::CanDeferUpdate(const CPUResource& resource) const
+{
+	return resource.GetType() == CPUResource::kTexture;
 }
 
 void

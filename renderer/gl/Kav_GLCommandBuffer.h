@@ -89,8 +89,10 @@ class GLCommandBuffer : public CommandBuffer
 		virtual int GetCachedParam(QueryableParams param);
 		virtual float Execute(bool measureGPU);
 		virtual void PrepareForExecute();
+		virtual bool HasWorkToPrepare() const { return !fUnbuiltPrograms.empty(); }
 		// Texture pixels: copied now, uploaded first in Execute.
 		virtual bool DeferUpdate(CPUResource* resource);
+		virtual bool CanDeferUpdate(const CPUResource& resource) const;
 		virtual void InitializeFBO();
 		virtual void InitializeCachedParams();
 		virtual void CacheQueryParam(QueryableParams param);

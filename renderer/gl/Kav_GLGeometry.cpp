@@ -194,6 +194,18 @@ GLGeometry::Update(CPUResource* resource)
 	}
 }
 
+bool
+GLGeometry::NeedsContextFor(const CPUResource& resource) const
+{
+	return fVertexArray || fVertexBuffer || static_cast<const Geometry&>(resource).GetStoredOnGPU();
+}
+
+bool
+GLGeometry::NeedsContextToDestroy() const
+{
+	return fVertexArray || fVertexBuffer || fIndexBuffer;
+}
+
 void
 GLGeometry::Destroy()
 {

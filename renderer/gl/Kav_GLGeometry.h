@@ -24,6 +24,9 @@ class GLGeometry : public GPUResource
 		virtual void Create(CPUResource* resource);
 		virtual void Update(CPUResource* resource);
 		virtual void Destroy();
+		// A geometry drawn from client memory only points at its vertices.
+		virtual bool NeedsContextFor(const CPUResource& resource) const;
+		virtual bool NeedsContextToDestroy() const;
 		virtual void Bind();
 
 	public:

@@ -25,11 +25,9 @@ DisplayObject::FinalizeSelf(lua_State* L)
 		lua_pop(L, 1);
 	}
 	// A listener may have done anything meanwhile; look at the proxy again.
-	LuaProxy* proxy = fProxy;
-	if (proxy)
+	if (fProxy)
 	{
-		proxy->Invalidate(L);
-		proxy->ReleaseTableRef(L);
+		fProxy->Release(L);
 	}
 }
 

@@ -205,8 +205,8 @@ EGLSurface::Resize(int width, int height, std::string& error)
 	}
 
 	// The frame being replayed and the one submitted last draw into the old
-	// pbuffer: both finish first.
-	WaitForReplay();
+	// pbuffer: both finish first, and the context comes back to this thread.
+	SetCurrent();
 	WaitForFrame();
 	const EGLint attributes[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };
 	::EGLSurface surface = eglCreatePbufferSurface(fDisplay, (EGLConfig)fConfig, attributes);
@@ -241,7 +241,10 @@ EGLSurface::MakeContextCurrent()
 void
 EGLSurface::ReleaseContext()
 {
-	eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
+	if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+	{
+		eglMakeCurrent(fDisplay, kNoEGLSurface, kNoEGLSurface, EGL_NO_CONTEXT);
+	}
 }
 
 void

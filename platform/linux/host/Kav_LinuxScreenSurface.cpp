@@ -15,8 +15,12 @@ LinuxScreenSurface::LinuxScreenSurface(const LinuxPlatform& platform) :
 	PlatformSurface(),
 	fPlatform(platform),
 	fOrientation(platform.GetSettings().orientation),
+	fIsHeldByReplay(false),
+	fMayBeHeldByReplay(false),
 	fReplay([this](MRenderHook& renderer)
-		{ Replay(renderer); })
+		{ Replay(renderer); },
+		[this]
+		{ LetGoOnReplay(); })
 {
 }
 
@@ -40,7 +44,15 @@ LinuxScreenSurface::SetOrientation(int orientation)
 void
 LinuxScreenSurface::SetCurrent()
 {
-	WaitForReplay();
+	if (fMayBeHeldByReplay)
+	{
+		fReplay.TakeBack();
+		fMayBeHeldByReplay = false;
+	}
+	else
+	{
+		WaitForReplay();
+	}
 	MakeContextCurrent();
 }
 
@@ -62,19 +74,34 @@ LinuxScreenSurface::RenderFrame(MRenderHook& renderer)
 	}
 	WaitForReplay();
 	WillPresent();
-	// A context is current on one thread at a time: this one lets it go and
-	// takes it back in its next SetCurrent.
+	// A context is current on one thread at a time: this one lets it go
+	// when it took it for the frame, and takes it back in its next
+	// SetCurrent.
 	ReleaseContext();
+	fMayBeHeldByReplay = true;
 	fReplay.Start(renderer);
 }
 
 void
 LinuxScreenSurface::Replay(MRenderHook& renderer)
 {
-	MakeContextCurrent();
+	if (!fIsHeldByReplay)
+	{
+		MakeContextCurrent();
+		fIsHeldByReplay = true;
+	}
 	renderer.Render();
 	Present();
-	ReleaseContext();
+}
+
+void
+LinuxScreenSurface::LetGoOnReplay()
+{
+	if (fIsHeldByReplay)
+	{
+		ReleaseContext();
+		fIsHeldByReplay = false;
+	}
 }
 
 bool

@@ -18,7 +18,11 @@ class LinuxPlatform;
 // the device's: its natural, portrait size is its pixel size turned back. The platform knows the one the
 // display owns, so the host can read the screen back for a screenshot.
 // Frames are replayed on a thread of the surface's own (ReplayThread), which
-// holds the context meanwhile; the game's thread takes it back in SetCurrent.
+// takes the context for its first frame and keeps it from frame to frame;
+// the game's thread takes it back in SetCurrent, which has the replay
+// thread let it go first, and gives it up again in RenderFrame. Taking and
+// letting go of a context are round trips to the window system, so a frame
+// that needs no GL on the game's thread moves it nowhere.
 class LinuxScreenSurface : public PlatformSurface
 {
 	public:
@@ -27,14 +31,16 @@ class LinuxScreenSurface : public PlatformSurface
 
 	public:
 		// Waits for a frame being replayed, then makes the context current on
-		// the calling thread.
+		// the calling thread, taken back from the replay thread.
 		virtual void SetCurrent() override;
 		// Waits for a frame being replayed, then presents what the calling
 		// thread drew.
 		virtual void Flush() override;
-		// The calling thread lets the context go and the replay thread
-		// replays and presents the frame, unless ORVANE_RENDER_THREAD=0.
+		// The calling thread lets the context go if it holds it and the
+		// replay thread replays and presents the frame, unless
+		// ORVANE_RENDER_THREAD=0.
 		virtual void RenderFrame(MRenderHook& renderer) override;
+		virtual void WaitForReplay() override { fReplay.Wait(); }
 		virtual int GetOrientation() const override;
 		virtual int NativeWidth() const override;
 		virtual int NativeHeight() const override;
@@ -55,14 +61,13 @@ class LinuxScreenSurface : public PlatformSurface
 	protected:
 		// The context current on the calling thread (it may be already).
 		virtual void MakeContextCurrent() = 0;
-		// No context current on the calling thread.
+		// No context current on the calling thread (at once when none is).
 		virtual void ReleaseContext() = 0;
 		// On the game's thread before a frame is presented, by whichever
 		// thread: what presenting needs from the window is read here.
 		virtual void WillPresent() {}
 		// Presents the frame drawn with the context current on this thread.
 		virtual void Present() = 0;
-		void WaitForReplay() { fReplay.Wait(); }
 		// A subclass stops the thread before its context goes.
 		void StopReplay() { fReplay.Stop(); }
 
@@ -76,10 +81,16 @@ class LinuxScreenSurface : public PlatformSurface
 	private:
 		// On the replay thread.
 		void Replay(MRenderHook& renderer);
+		void LetGoOnReplay();
 
 	private:
 		const LinuxPlatform& fPlatform;
 		int fOrientation;
+		// Read and written on the replay thread only: it holds the context.
+		bool fIsHeldByReplay;
+		// Read and written on the game's thread only: a frame was handed
+		// over since the replay thread last let the context go.
+		bool fMayBeHeldByReplay;
 		ReplayThread fReplay;
 };
 

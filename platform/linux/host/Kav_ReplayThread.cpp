@@ -53,9 +53,10 @@ ReplayThread::StopAllAtExit()
 		std::lock_guard<std::mutex> lock(RegistryMutex());
 		threads.swap(Registry());
 	}
+	// The driver's own exit handlers may have run: nothing kept is let go.
 	for (ReplayThread* thread : threads)
 	{
-		thread->Stop();
+		thread->Stop(false);
 	}
 }
 
@@ -68,11 +69,14 @@ ReplayThread::StopAtThreadEnd(void* thread)
 	static_cast<ReplayThread*>(thread)->Stop();
 }
 
-ReplayThread::ReplayThread(const Replay& replay) :
+ReplayThread::ReplayThread(const Replay& replay, const LetGo& letGo) :
 	fReplay(replay),
 	fIsEnabled(IsWantedByEnvironment()),
+	fLetGo(letGo),
 	fReplaying(nullptr),
-	fStopping(false)
+	fTakingBack(false),
+	fStopping(false),
+	fLetsGoAtStop(true)
 {
 }
 
@@ -89,6 +93,7 @@ ReplayThread::Start(MRenderHook& renderer)
 	if (!fThread.joinable())
 	{
 		fStopping = false;
+		fLetsGoAtStop = true;
 		fThread = std::thread(&ReplayThread::Run, this);
 		ThreadEndHooks::Add(&ReplayThread::StopAtThreadEnd, this);
 		static bool sRegistered = false;
@@ -109,15 +114,28 @@ ReplayThread::Run()
 	for (;;)
 	{
 		MRenderHook* renderer = nullptr;
+		bool letsGo = false;
 		{
 			std::unique_lock<std::mutex> lock(fMutex);
 			fChanged.wait(lock, [this]
-				{ return fReplaying || fStopping; });
-			if (!fReplaying)
-			{
-				return;
-			}
+				{ return fReplaying || fTakingBack || fStopping; });
 			renderer = fReplaying;
+			letsGo = fTakingBack || fLetsGoAtStop;
+		}
+		if (!renderer)
+		{
+			if (letsGo && fLetGo)
+			{
+				fLetGo();
+			}
+			std::lock_guard<std::mutex> lock(fMutex);
+			if (fTakingBack)
+			{
+				fTakingBack = false;
+				fChanged.notify_all();
+				continue;
+			}
+			return;
 		}
 		fReplay(*renderer);
 		{
@@ -137,7 +155,23 @@ ReplayThread::Wait()
 }
 
 void
-ReplayThread::Stop()
+ReplayThread::TakeBack()
+{
+	std::unique_lock<std::mutex> lock(fMutex);
+	fChanged.wait(lock, [this]
+		{ return !fReplaying; });
+	if (!fThread.joinable())
+	{
+		return;
+	}
+	fTakingBack = true;
+	fChanged.notify_all();
+	fChanged.wait(lock, [this]
+		{ return !fTakingBack; });
+}
+
+void
+ReplayThread::Stop(bool letGo)
 {
 	ThreadEndHooks::Remove(&ReplayThread::StopAtThreadEnd, this);
 	{
@@ -148,6 +182,7 @@ ReplayThread::Stop()
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		fStopping = true;
+		fLetsGoAtStop = letGo;
 	}
 	fChanged.notify_all();
 	if (fThread.joinable())

@@ -17,15 +17,19 @@ class MRenderHook;
 // game need not wait for that. The thread starts with the first frame handed
 // over, and stops when the thread that handed it over ends, exit() on it
 // included, before any exit handler runs (ThreadEndHooks). Turned off with
-// ORVANE_RENDER_THREAD=0 in the environment.
+// ORVANE_RENDER_THREAD=0 in the environment. What a replay takes (the
+// context) it may keep for the next frame: the thread runs LetGo when the
+// caller asks for it back, and before it ends.
 class ReplayThread
 {
 	public:
 		// Run on the thread for each frame: the surface takes its context,
 		// replays and presents, and lets the context go again.
 		typedef std::function<void(MRenderHook& renderer)> Replay;
+		// Run on the thread: gives up what the replays kept.
+		typedef std::function<void()> LetGo;
 
-		explicit ReplayThread(const Replay& replay);
+		explicit ReplayThread(const Replay& replay, const LetGo& letGo = LetGo());
 		// Stops the thread after the frame being replayed.
 		~ReplayThread();
 
@@ -39,7 +43,12 @@ class ReplayThread
 		void Start(MRenderHook& renderer);
 		// Returns once no frame is being replayed.
 		void Wait();
-		void Stop();
+		// Waits for the frame being replayed, then has the thread run LetGo
+		// and returns after it; at once when the thread does not run.
+		void TakeBack();
+		// After the frame being replayed; the thread runs LetGo first
+		// unless told not to.
+		void Stop(bool letGo = true);
 
 	private:
 		static void StopAllAtExit();
@@ -52,9 +61,13 @@ class ReplayThread
 		std::thread fThread;
 		std::mutex fMutex;
 		std::condition_variable fChanged;
+		LetGo fLetGo;
 		// The renderer whose frame the thread replays; null when it is idle.
 		MRenderHook* fReplaying;
+		// The caller waits for LetGo to have run on the thread.
+		bool fTakingBack;
 		bool fStopping;
+		bool fLetsGoAtStop;
 };
 
 } // namespace Kav

@@ -76,7 +76,10 @@ SDLSurface::MakeContextCurrent()
 void
 SDLSurface::ReleaseContext()
 {
-	SDL_GL_MakeCurrent(fWindow, nullptr);
+	if (SDL_GL_GetCurrentContext())
+	{
+		SDL_GL_MakeCurrent(fWindow, nullptr);
+	}
 }
 
 void

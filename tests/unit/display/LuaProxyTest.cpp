@@ -125,6 +125,35 @@ TEST_F(LuaProxyTest, InvalidatedTableIsInertAndItsWritesArePlain)
 	proxy->ReleaseTableRef(L);
 }
 
+// An owner that dies frees its proxy at once: the table turns plain and the
+// userdata loses its finalizer. A userdata the table no longer holds (here
+// swapped for another of the same size) keeps its own, which frees the proxy
+// when it is collected.
+TEST_F(LuaProxyTest, ReleasedProxyLeavesNoFinalizerBehind)
+{
+	for (bool isSwapped : { false, true })
+	{
+		TestOwner owner;
+		owner.InitProxy(L);
+		EXPECT_EQ("", Run(*owner.fProxy, isSwapped ? "u = t._proxy; t._proxy = io.stdout" : "u = t._proxy"));
+		owner.fProxy->Release(L);
+		EXPECT_EQ(1, owner.fDetachCount);
+		EXPECT_EQ(nullptr, owner.fProxy);
+		if (isSwapped)
+		{
+			EXPECT_TRUE(Eval("getmetatable(u) ~= nil and type(getmetatable(u).__gc) == 'function'"));
+			EXPECT_TRUE(Eval("getmetatable(io.stdout) ~= nil"));
+		}
+		else
+		{
+			EXPECT_TRUE(Eval("getmetatable(u) == nil"));
+		}
+		ASSERT_EQ(0, luaL_dostring(L, "u = nil"));
+		lua_gc(L, LUA_GCCOLLECT, 0);
+		EXPECT_EQ(1, owner.fDetachCount);
+	}
+}
+
 TEST_F(LuaProxyTest, CollectedTableDetachesTheOwner)
 {
 	TestOwner owner;

@@ -248,6 +248,45 @@ TEST_F(GLRendererPixels, PackedRowsUploadWithTheirAlignment)
 	EXPECT_EQ(PixelOf(0, 0, 0, 255), context.Pixel(5, 6));
 }
 
+// A frame that makes, updates or deletes no GL object swaps without the
+// context: the screen surface then leaves it on its replay thread. Asked
+// wrongly, GL would be called without a context.
+TEST_F(GLRendererPixels, SwapNeedsTheContextOnlyForGLWork)
+{
+	TextureBitmap* texture = new TextureBitmap(NULL, 1, 1, Texture::kRGBA, Texture::kNearest);
+	textures.emplace_back(texture);
+	memset(texture->WriteAccess(), 255, 4);
+	RenderData batched = Record(Quad(0, 0, 8, kSize, PixelOf(255, 0, 0, 255)), texture);
+	auto frame = [&](const RenderData* other)
+	{
+		BeginFrame();
+		renderer->Insert(&batched);
+		if (other) { renderer->Insert(other); }
+		renderer->EndFrame();
+		bool needsContext = renderer->SwapNeedsContext();
+		renderer->Swap();
+		renderer->Render();
+		glFinish();
+		return needsContext;
+	};
+
+	EXPECT_TRUE(frame(NULL)) << "a texture to make, a program to build";
+	EXPECT_FALSE(frame(NULL)) << "client vertices only";
+	memset(texture->WriteAccess(), 0, 4);
+	texture->Invalidate();
+	EXPECT_FALSE(frame(NULL)) << "new pixels go up in the replay";
+	EXPECT_EQ(PixelOf(0, 0, 0, 255), context.Pixel(2, 2));
+
+	RenderData stored = Record(Quad(8, 0, 16, kSize, PixelOf(0, 255, 0, 255), true));
+	EXPECT_TRUE(frame(&stored)) << "buffers to make";
+	EXPECT_EQ(PixelOf(0, 255, 0, 255), context.Pixel(12, 2));
+	EXPECT_FALSE(frame(&stored));
+	geometries.pop_back();
+	EXPECT_TRUE(frame(NULL)) << "buffers to delete";
+	EXPECT_FALSE(frame(NULL));
+	EXPECT_EQ(PixelOf(0, 0, 0, 255), context.Pixel(12, 2));
+}
+
 TEST_F(GLRendererPixels, MasksLimitTheDrawAndAFourthIsIgnored)
 {
 	// Left half of the mask lets the fill through.
