@@ -41,8 +41,7 @@ TEST_F(TextTest, ExitEmptiesTheFontCachesOnlyOnceEveryFontMapIsGone)
 			bitmap->GetBits(nullptr);
 			bitmap.reset();
 			HoldLikeALateMatchingThread(pango_cairo_font_map_get_default());
-			fflush(nullptr);
-			exit(0);
+			ExitChild(0);
 		},
 		testing::ExitedWithCode(0), "");
 }

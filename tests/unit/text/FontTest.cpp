@@ -257,15 +257,10 @@ TEST_F(FontTest, FontsAndExitsRightAfterStartWaitForTheConfigurationReadAhead)
 			std::unique_ptr<Kav::PlatformFont> font(fPlatform->CreateSystemFont(0, 20.0f));
 			auto bitmap = Render("Ahead", font.get());
 			bool drawn = font && *font->Name() && bitmap && bitmap->Width() > 0;
-			fflush(nullptr);
-			exit(drawn ? 0 : 1);
+			ExitChild(drawn ? 0 : 1);
 		},
 		testing::ExitedWithCode(0), "");
-	EXPECT_EXIT(
-		{
-			fflush(nullptr);
-			exit(0);
-		},
+	EXPECT_EXIT({ ExitChild(0); },
 		testing::ExitedWithCode(0), "");
 }
 

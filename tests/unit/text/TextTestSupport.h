@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,15 @@ class TextTest : public ::testing::Test
 		{
 			fPlatform.reset();
 			Kav_DeleteDirectory(fRoot.c_str());
+		}
+
+		// Ends a death test's child: it ran its own set-up but never runs its
+		// tear-down, so it removes its own folder first.
+		[[noreturn]] void ExitChild(int status)
+		{
+			Kav_DeleteDirectory(fRoot.c_str());
+			fflush(nullptr);
+			exit(status);
 		}
 
 		std::unique_ptr<Kav::PlatformFont> SystemFont(float size)
