@@ -334,5 +334,11 @@ TEST_F(RuntimeContextFixture, TrappedErrorsEndTheProcessWithFailure)
 		testing::ExitedWithCode(1), "trapped\nExiting Application due to trapped Lua script error.");
 
 	fRuntime.SetProperty(Kav::Runtime::kExitOnError, true);
-	EXPECT_EXIT(Fail("error('fatal')"), testing::ExitedWithCode(1), "");
+	// Not through Fail: the child ends inside the call, and a capture it had
+	// started would leave its file behind.
+	EXPECT_EXIT({
+		luaL_loadstring(L, "error('fatal')");
+		LuaContext::DoCall(L, 0, 0);
+	},
+		testing::ExitedWithCode(1), "");
 }
