@@ -15,8 +15,9 @@ function M.random(seed)
 	end
 end
 
--- User plus system time of the calling thread in ms, nil off Linux.
-function M.threadCPU()
+-- The fields of the calling thread's /proc stat line after its name
+-- (state first), nil off Linux.
+local function threadStat()
 	local file = io.open("/proc/thread-self/stat")
 	if not file then return nil end
 	local stat = file:read("*a")
@@ -25,7 +26,19 @@ function M.threadCPU()
 	for field in stat:match("%) (.*)"):gmatch("%S+") do
 		fields[#fields + 1] = field
 	end
-	return (tonumber(fields[12]) + tonumber(fields[13])) * 10
+	return fields
+end
+
+-- User plus system time of the calling thread in ms, nil off Linux.
+function M.threadCPU()
+	local fields = threadStat()
+	return fields and (tonumber(fields[12]) + tonumber(fields[13])) * 10
+end
+
+-- The calling thread's minor page faults so far, -1 off Linux.
+function M.threadFaults()
+	local fields = threadStat()
+	return fields and tonumber(fields[8]) or -1
 end
 
 -- The calling thread's time on a CPU in ms, to the nanosecond (the

@@ -23,15 +23,7 @@ local W, H = display.contentWidth, display.contentHeight
 local random = bench.random(2024)
 local clock = bench.threadCPUms
 
--- The calling thread's minor page faults so far, -1 off Linux.
-local function faults()
-	local file = io.open("/proc/thread-self/stat")
-	if not file then return -1 end
-	local stat = file:read("*a")
-	file:close()
-	-- After the name in parentheses: state, then 6 numbers, then minflt.
-	return tonumber(stat:match("%)%s+%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+(%d+)")) or -1
-end
+local faults = bench.threadFaults
 
 local startFaults = faults()
 local start = clock()

@@ -154,6 +154,22 @@ end
 
 widget._isGraphicsV1 = isGraphicsV1
 
+-- Sets the display's default anchors to the top-left corner while a widget
+-- makes pieces placed by that corner (new objects then need no anchor of
+-- their own), and returns the function that puts the game's defaults back.
+-- Mode 1 has reference points instead: nothing changes there.
+local function keepDefaults() end
+function widget._anchorDefaultsAtCorner()
+	if isGraphicsV1() then return keepDefaults end
+	local x, y = display.getDefault("anchorX"), display.getDefault("anchorY")
+	display.setDefault("anchorX", 0)
+	display.setDefault("anchorY", 0)
+	return function()
+		display.setDefault("anchorX", x)
+		display.setDefault("anchorY", y)
+	end
+end
+
 -- Graphics compatibility mode 1 has no anchors, only the nine reference
 -- points; anchors 0, 0.5 and 1 name them.
 local sideNames = { [0] = "Top", [0.5] = "Center", [1] = "Bottom" }

@@ -228,12 +228,7 @@ local function newNineSlice(group, opt, sheet, frames, width, height)
 	-- 0, 0 at scale 1: only what differs is set. Mode 1 has reference
 	-- points instead and sets everything.
 	local isV1 = widget._isGraphicsV1()
-	local oldX, oldY
-	if not isV1 then
-		oldX, oldY = display.getDefault("anchorX"), display.getDefault("anchorY")
-		display.setDefault("anchorX", 0)
-		display.setDefault("anchorY", 0)
-	end
+	local restoreAnchors = widget._anchorDefaultsAtCorner()
 	for i, keys in ipairs(sliceKeys) do
 		local name = keys.name
 		local sprite = display.newSprite(slices, sheet, sequencesOf(frames[name], frames[keys.over]))
@@ -242,10 +237,7 @@ local function newNineSlice(group, opt, sheet, frames, width, height)
 		pieces[name] = sprite
 		sides[name] = sizeOf(sheet, frames[name], sprite)
 	end
-	if not isV1 then
-		display.setDefault("anchorX", oldX)
-		display.setDefault("anchorY", oldY)
-	end
+	restoreAnchors()
 	local leftW, rightW = sides.topLeft[1], sides.topRight[1]
 	local topH, bottomH = sides.topLeft[2], sides.bottomLeft[2]
 	local middleW, middleH = width - leftW - rightW, height - topH - bottomH

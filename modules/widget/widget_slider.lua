@@ -127,12 +127,7 @@ function M.new(options, theme)
 	-- their own and stand at 0, 0, so only a place other than that is set.
 	-- Mode 1 has reference points instead and sets everything.
 	local isV1 = widget._isGraphicsV1()
-	local oldAnchorX, oldAnchorY
-	if not isV1 then
-		oldAnchorX, oldAnchorY = display.getDefault("anchorX"), display.getDefault("anchorY")
-		display.setDefault("anchorX", 0)
-		display.setDefault("anchorY", 0)
-	end
+	local restoreAnchors = widget._anchorDefaultsAtCorner()
 	local function piece(key, w, h, x, y)
 		local image = display.newImageRect(view, sheet, frame(opt, themeOptions, key), w, h)
 		if isV1 then widget._setAnchor(image, 0, 0) end
@@ -157,10 +152,7 @@ function M.new(options, theme)
 		rawset(view, "_width", width)
 		rawset(view, "_layout", layoutHorizontal)
 	end
-	if not isV1 then
-		display.setDefault("anchorX", oldAnchorX)
-		display.setDefault("anchorY", oldAnchorY)
-	end
+	restoreAnchors()
 	rawset(view, "_handle", display.newImageRect(view, sheet, frame(opt, themeOptions, "handleFrame"), handleW, handleH))
 	if vertical then
 		view._handle.x = frameW * 0.5
