@@ -217,33 +217,48 @@ LuaProxy::ReleaseTableRef(lua_State* L)
 	fTableRef = kNoRef;
 }
 
-// The table on the top turns plain: no _proxy, no _class, no metatable.
-static void
-EmptyProxyFields(lua_State* L)
-{
-	kProxyName.Push(L);
-	lua_pushnil(L);
-	lua_rawset(L, -3);
-	kClassName.Push(L);
-	lua_pushnil(L);
-	lua_rawset(L, -3);
-	lua_pushnil(L);
-	lua_setmetatable(L, -2);
-}
-
 void
 LuaProxy::Invalidate(lua_State* L)
 {
 	if (fTableRef != kNoRef)
 	{
+		// The table turns plain: no _proxy, no _class, no metatable.
 		PushTable(L);
-		EmptyProxyFields(L);
+		kProxyName.Push(L);
+		lua_pushnil(L);
+		lua_rawset(L, -3);
+		kClassName.Push(L);
+		lua_pushnil(L);
+		lua_rawset(L, -3);
+		lua_pushnil(L);
+		lua_setmetatable(L, -2);
 		lua_pop(L, 1);
 	}
 	if (fOwner)
 	{
 		fOwner->DetachProxy();
 	}
+}
+
+// The userdata in the _proxy of the table on the top stops pointing at the
+// proxy and loses its metatable, so the collector frees it as plain memory;
+// false when that is not the proxy's own userdata. Only the proxy's own
+// userdata holds its address: Lua cannot forge a userdata's contents.
+static bool
+DetachOwnUserdata(lua_State* L, const LuaProxy* proxy)
+{
+	kProxyName.Push(L);
+	lua_rawget(L, -2);
+	LuaProxy** block = static_cast<LuaProxy**>(lua_touserdata(L, -1));
+	bool isOwn = lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(LuaProxy*) && *block == proxy;
+	if (isOwn)
+	{
+		*block = nullptr;
+		lua_pushnil(L);
+		lua_setmetatable(L, -2);
+	}
+	lua_pop(L, 1);
+	return isOwn;
 }
 
 void
@@ -252,27 +267,14 @@ LuaProxy::Release(lua_State* L)
 	bool isDetached = false;
 	if (fTableRef != kNoRef)
 	{
-		// Only this proxy's own userdata holds its address: Lua cannot
-		// forge a userdata's contents.
 		PushTable(L);
-		kProxyName.Push(L);
-		lua_rawget(L, -2);
-		LuaProxy** block = static_cast<LuaProxy**>(lua_touserdata(L, -1));
-		if (lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(LuaProxy*) && *block == this)
-		{
-			*block = nullptr;
-			lua_pushnil(L);
-			lua_setmetatable(L, -2);
-			isDetached = true;
-		}
+		isDetached = DetachOwnUserdata(L, this);
 		lua_pop(L, 1);
-		EmptyProxyFields(L);
-		lua_pop(L, 1);
-		ReleaseTableRef(L);
 	}
-	if (fOwner)
+	Invalidate(L);
+	if (fTableRef != kNoRef)
 	{
-		fOwner->DetachProxy();
+		ReleaseTableRef(L);
 	}
 	if (isDetached)
 	{

@@ -154,6 +154,14 @@ end
 
 widget._isGraphicsV1 = isGraphicsV1
 
+-- Sets the display's default anchors; returns the ones they replace.
+local function swapDefaultAnchors(x, y)
+	local oldX, oldY = display.getDefault("anchorX"), display.getDefault("anchorY")
+	display.setDefault("anchorX", x)
+	display.setDefault("anchorY", y)
+	return oldX, oldY
+end
+
 -- Sets the display's default anchors to the top-left corner while a widget
 -- makes pieces placed by that corner (new objects then need no anchor of
 -- their own), and returns the function that puts the game's defaults back.
@@ -161,13 +169,8 @@ widget._isGraphicsV1 = isGraphicsV1
 local function keepDefaults() end
 function widget._anchorDefaultsAtCorner()
 	if isGraphicsV1() then return keepDefaults end
-	local x, y = display.getDefault("anchorX"), display.getDefault("anchorY")
-	display.setDefault("anchorX", 0)
-	display.setDefault("anchorY", 0)
-	return function()
-		display.setDefault("anchorX", x)
-		display.setDefault("anchorY", y)
-	end
+	local x, y = swapDefaultAnchors(0, 0)
+	return function() swapDefaultAnchors(x, y) end
 end
 
 -- Graphics compatibility mode 1 has no anchors, only the nine reference
@@ -396,13 +399,10 @@ local function withAnchors(construct)
 	if isGraphicsV1() then
 		return construct()
 	end
-	local oldX, oldY = display.getDefault("anchorX"), display.getDefault("anchorY")
+	local oldX, oldY = swapDefaultAnchors(0.5, 0.5)
 	widget._oldAnchorX, widget._oldAnchorY = oldX, oldY
-	display.setDefault("anchorX", 0.5)
-	display.setDefault("anchorY", 0.5)
 	local ok, result = pcall(construct)
-	display.setDefault("anchorX", oldX)
-	display.setDefault("anchorY", oldY)
+	swapDefaultAnchors(oldX, oldY)
 	if not ok then
 		-- A widget's own error names the author's line, not the widget's.
 		local own = type(result) == "string"

@@ -7,6 +7,7 @@ local rawset = rawset
 
 local M = { _widgetName = "widget.newButton" }
 
+-- The slices' names, row by row.
 local nineSlice = {
 	"topLeft", "topMiddle", "topRight",
 	"middleLeft", "middle", "middleRight",
@@ -171,16 +172,22 @@ end
 
 -- Looks ------------------------------------------------------------------
 
+-- t[key], an empty table made there the first time.
+local function tableAt(t, key)
+	local value = t[key]
+	if not value then
+		value = {}
+		t[key] = value
+	end
+	return value
+end
+
 -- The sequences of a slice sprite showing one frame by default and another
 -- over, by the two frames: the sprite reads them when it is made and keeps
 -- nothing of the tables, so buttons share them.
 local sliceSequences = {}
 local function sequencesOf(default, over)
-	local byOver = sliceSequences[default]
-	if not byOver then
-		byOver = {}
-		sliceSequences[default] = byOver
-	end
+	local byOver = tableAt(sliceSequences, default)
 	local sequences = byOver[over]
 	if not sequences then
 		sequences = {
@@ -197,11 +204,7 @@ end
 -- sheet.
 local frameSizes = setmetatable({}, { __mode = "k" })
 local function sizeOf(sheet, frame, sprite)
-	local sizes = frameSizes[sheet]
-	if not sizes then
-		sizes = {}
-		frameSizes[sheet] = sizes
-	end
+	local sizes = tableAt(frameSizes, sheet)
 	local size = sizes[frame]
 	if not size then
 		size = { sprite.width, sprite.height }
@@ -209,13 +212,6 @@ local function sizeOf(sheet, frame, sprite)
 	end
 	return size
 end
-
--- The slices by row and column, by their names.
-local sliceGrid = {
-	{ "topLeft", "topMiddle", "topRight" },
-	{ "middleLeft", "middle", "middleRight" },
-	{ "bottomLeft", "bottomMiddle", "bottomRight" },
-}
 
 local function newNineSlice(group, opt, sheet, frames, width, height)
 	local slices = display.newGroup()
@@ -248,7 +244,7 @@ local function newNineSlice(group, opt, sheet, frames, width, height)
 	local rowH = { topH, middleH, bottomH }
 	for r = 1, 3 do
 		for c = 1, 3 do
-			local name = sliceGrid[r][c]
+			local name = nineSlice[(r - 1) * 3 + c]
 			local sprite = pieces[name]
 			if (c == 2 and not hasMiddleColumn) or (r == 2 and not hasMiddleRow) then
 				sprite.isVisible = false

@@ -23,8 +23,8 @@ class MRenderHook;
 class ReplayThread
 {
 	public:
-		// Run on the thread for each frame: the surface takes its context,
-		// replays and presents, and lets the context go again.
+		// Run on the thread for each frame: the surface takes its context
+		// when the thread does not hold it yet, replays and presents.
 		typedef std::function<void(MRenderHook& renderer)> Replay;
 		// Run on the thread: gives up what the replays kept.
 		typedef std::function<void()> LetGo;

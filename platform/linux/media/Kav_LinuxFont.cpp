@@ -58,13 +58,12 @@ typedef std::unique_ptr<FcFontSet, FontSetDeleter> FontSetPtr;
 // with it, and the first font call waits for that thread instead of reading
 // a second copy. State: the thread is started at most once per process and
 // joined, under the mutex, by the first font call (or at exit); the flag is
-// set once it was joined. Until then only that thread touches the system
-// faces below.
+// set once that call is over, and no thread starts after it. Until then only
+// that thread touches the system faces below.
 struct AheadLoader
 {
 		std::mutex mutex;
-		std::thread* thread = nullptr;
-		std::atomic<bool> isStarted{ false };
+		std::thread thread;
 		std::atomic<bool> isJoined{ false };
 };
 
@@ -82,7 +81,7 @@ JoinAheadLoader()
 	AheadLoader& loader = GetAheadLoader();
 	if (loader.isJoined.load(std::memory_order_acquire)) { return; }
 	std::lock_guard<std::mutex> lock(loader.mutex);
-	if (loader.thread && loader.thread->joinable()) { loader.thread->join(); }
+	if (loader.thread.joinable()) { loader.thread.join(); }
 	loader.isJoined.store(true, std::memory_order_release);
 }
 
@@ -400,10 +399,10 @@ LinuxFont::LoadAhead()
 {
 	AheadLoader& loader = GetAheadLoader();
 	std::lock_guard<std::mutex> lock(loader.mutex);
-	if (loader.isStarted.exchange(true) || loader.isJoined.load()) { return; }
+	if (loader.thread.joinable() || loader.isJoined.load()) { return; }
 	// Joined at exit at the latest, before fontconfig could be emptied.
 	atexit(JoinAheadLoader);
-	loader.thread = new std::thread([]
+	loader.thread = std::thread([]
 		{
 			FcInit();
 			GetSystemFace(kSystemFont); });

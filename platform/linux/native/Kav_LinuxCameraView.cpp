@@ -33,6 +33,8 @@
 
 #include <math.h>
 
+#include <initializer_list>
+
 namespace Kav
 {
 
@@ -56,7 +58,7 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 	fBottom(fTop + display.ActualContentHeight()),
 	fBackground(nullptr),
 	fBar(nullptr),
-	fShutter(),
+	fShutterRing(),
 	fCancel(nullptr),
 	fPaint(nullptr),
 	fPicture(nullptr),
@@ -95,16 +97,14 @@ LinuxCameraView::LinuxCameraView(Display& display, bool isVideo) :
 	// The shutter: a white ring around a white (photo) or red (video) dot;
 	// while a video records the dot gives way to a red square.
 	float barMiddle = fBottom - 0.5f * kBarHeight;
-	fShutter[0] = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius)), kWhite, centerX, barMiddle);
-	fShutter[1] = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius - 4.0f)), kBarColor, centerX,
+	fShutterRing[0] = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius)), kWhite, centerX, barMiddle);
+	fShutterRing[1] = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius - 4.0f)), kBarColor, centerX,
 		barMiddle);
 	fShutterDot = AddShape(new ShapeObject(ShapePath::NewCircle(allocator, kShutterRadius - 7.0f)),
 		isVideo ? kRed : kWhite, centerX, barMiddle);
 	float side = 0.8f * kShutterRadius;
 	fStopSquare = AddShape(new ShapeObject(ShapePath::NewRoundedRect(allocator, side, side, 3.0f)), kRed, centerX, barMiddle);
 	fStopSquare->SetVisible(false);
-	fShutter[2] = fShutterDot;
-	fShutter[3] = fStopSquare;
 
 	fCancel = new TextObject(display, "Cancel", nullptr, "left", kCancelWidth, 0.0f);
 	fCancel->SetFillColor(kWhite);
@@ -168,7 +168,7 @@ LinuxCameraView::FollowScreen()
 	fPicture->Translate(dCenterX, dCenterY);
 	fBar->SetSelfBounds(right - left, kBarHeight);
 	fBar->Translate(dCenterX, dBottom);
-	for (ShapeObject* shape : fShutter)
+	for (ShapeObject* shape : { fShutterRing[0], fShutterRing[1], fShutterDot, fStopSquare })
 	{
 		shape->Translate(dCenterX, dBottom);
 	}

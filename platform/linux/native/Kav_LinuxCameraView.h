@@ -76,8 +76,8 @@ class LinuxCameraView
 		SharedPtr<TextureResource> fTexture;
 		RectObject* fBackground;
 		RectObject* fBar;
-		// The shutter's ring, its inside, its dot and the stop square.
-		ShapeObject* fShutter[4];
+		// The shutter's ring and its inside.
+		ShapeObject* fShutterRing[2];
 		TextObject* fCancel;
 		BitmapPaint* fPaint;
 		RectObject* fPicture;
