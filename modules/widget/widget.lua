@@ -173,6 +173,16 @@ function widget._anchorDefaultsAtCorner()
 	return function() swapDefaultAnchors(x, y) end
 end
 
+-- Places a piece made while the default anchors were its corner: a new
+-- object stands at 0, 0 at scale 1, so only what differs is set, and only
+-- what is given; with all (mode 1) everything given is set.
+function widget._placeNew(object, all, x, y, xScale, yScale)
+	if x and (all or x ~= 0) then object.x = x end
+	if y and (all or y ~= 0) then object.y = y end
+	if xScale and (all or xScale ~= 1) then object.xScale = xScale end
+	if yScale and (all or yScale ~= 1) then object.yScale = yScale end
+end
+
 -- Graphics compatibility mode 1 has no anchors, only the nine reference
 -- points; anchors 0, 0.5 and 1 name them.
 local sideNames = { [0] = "Top", [0.5] = "Center", [1] = "Bottom" }

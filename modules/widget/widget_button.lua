@@ -249,12 +249,7 @@ local function newNineSlice(group, opt, sheet, frames, width, height)
 			if (c == 2 and not hasMiddleColumn) or (r == 2 and not hasMiddleRow) then
 				sprite.isVisible = false
 			else
-				local x, y = columnX[c], rowY[r]
-				local xScale, yScale = columnW[c] / sides[name][1], rowH[r] / sides[name][2]
-				if isV1 or x ~= 0 then sprite.x = x end
-				if isV1 or y ~= 0 then sprite.y = y end
-				if isV1 or xScale ~= 1 then sprite.xScale = xScale end
-				if isV1 or yScale ~= 1 then sprite.yScale = yScale end
+				widget._placeNew(sprite, isV1, columnX[c], rowY[r], columnW[c] / sides[name][1], rowH[r] / sides[name][2])
 			end
 		end
 	end
@@ -423,9 +418,7 @@ function M.new(options, theme)
 			view._overImage.x, view._overImage.y = 0, 0
 		end
 	end
-	-- The widget's own fields are stored raw: a key with a leading underscore
-	-- is no display object's property, and a new object has no physics body
-	-- to take one, so the property look-up would only hand it back.
+	-- The button's own fields are stored raw, as widget._new's.
 	rawset(view, "_sprites", sprites)
 	rawset(view, "_sheet", sheet)
 	rawset(view, "_label", label)

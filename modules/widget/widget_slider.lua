@@ -131,8 +131,7 @@ function M.new(options, theme)
 	local function piece(key, w, h, x, y)
 		local image = display.newImageRect(view, sheet, frame(opt, themeOptions, key), w, h)
 		if isV1 then widget._setAnchor(image, 0, 0) end
-		if x and (isV1 or x ~= 0) then image.x = x end
-		if y and (isV1 or y ~= 0) then image.y = y end
+		widget._placeNew(image, isV1, x, y)
 		return image
 	end
 

@@ -44,14 +44,12 @@ LinuxScreenSurface::SetOrientation(int orientation)
 void
 LinuxScreenSurface::SetCurrent()
 {
+	// Every frame handed over sets the flag, and TakeBack waits for the
+	// frame being replayed: without the flag, none is.
 	if (fMayBeHeldByReplay)
 	{
 		fReplay.TakeBack();
 		fMayBeHeldByReplay = false;
-	}
-	else
-	{
-		WaitForReplay();
 	}
 	MakeContextCurrent();
 }
