@@ -30,7 +30,8 @@ Program::Program(Kav_Allocator* allocator) :
 	fFragmentKernelStartLine(0),
 	fShaderResource(NULL),
 	fTimeTransform(NULL),
-	fCompilerVerbose(false)
+	fCompilerVerbose(false),
+	fDefaultKernel(false)
 {
 }
 

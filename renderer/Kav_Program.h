@@ -88,6 +88,11 @@ class Program : public CPUResource
 		bool IsCompilerVerbose() const { return fCompilerVerbose; }
 		void SetCompilerVerbose(bool value) { fCompilerVerbose = value; }
 
+		// Whether the sources are the shell and the default kernel: the
+		// backend may then compile them with ORVANE_DEFAULT_KERNEL defined.
+		bool HasDefaultKernel() const { return fDefaultKernel; }
+		void SetHasDefaultKernel(bool value) { fDefaultKernel = value; }
+
 	public:
 		// Written into one process-wide buffer, overwritten by the next call.
 		static const char* HeaderForLanguage(_Language language, const ProgramHeader& header);
@@ -111,6 +116,7 @@ class Program : public CPUResource
 		ShaderResource* fShaderResource;
 		MTimeTransform* fTimeTransform;
 		bool fCompilerVerbose;
+		bool fDefaultKernel;
 };
 
 } // namespace Kav

@@ -7,9 +7,16 @@
 -- on each vertex (a_MaskMatrix, which the renderer writes beside the
 -- vertices it batches, so that objects masked alike share draws), and
 -- ORVANE_COLOR_SCALE_ONE in front of the fragment half for draws whose
--- vertices are all opaque white.
+-- vertices are all opaque white, and ORVANE_DEFAULT_KERNEL in front of the
+-- programs of the default kernel.
 
 local vertex = [[
+// The default kernel drawn through one mask passes its colour in 32-bit
+// floats, as its fragment half reads it (see there).
+#if MASK_COUNT == 1 && defined( ORVANE_DEFAULT_KERNEL ) && FRAGMENT_SHADER_SUPPORTS_HIGHP
+#undef P_COLOR
+#define P_COLOR highp
+#endif
 attribute vec2 a_Position;
 attribute vec3 a_TexCoord;
 attribute vec4 a_ColorScale;
@@ -105,8 +112,20 @@ precision highp float;
 precision mediump float;
 #endif
 
-uniform sampler2D u_FillSampler0;
-uniform sampler2D u_FillSampler1;
+// The default kernel drawn through one mask computes its colour and reads
+// its fill and mask in 32-bit floats where the GPU has them: the software
+// driver then draws such an image (a rectangle of two textures) on its fast
+// spans. Every other program keeps the precisions it was given (samplers are
+// lowp unless given).
+#if MASK_COUNT == 1 && defined( ORVANE_DEFAULT_KERNEL ) && FRAGMENT_SHADER_SUPPORTS_HIGHP
+#undef P_COLOR
+#define P_COLOR highp
+#define P_SAMPLER highp
+#else
+#define P_SAMPLER
+#endif
+uniform P_SAMPLER sampler2D u_FillSampler0;
+uniform P_SAMPLER sampler2D u_FillSampler1;
 
 uniform P_DEFAULT float u_TotalTime;
 uniform P_DEFAULT float u_DeltaTime;
@@ -136,15 +155,15 @@ varying P_DEFAULT vec4 v_UserData;
 #define OrvaneSampler1 u_FillSampler1
 
 #if MASK_COUNT > 0
-uniform sampler2D u_MaskSampler0;
+uniform P_SAMPLER sampler2D u_MaskSampler0;
 varying P_UV vec2 v_MaskUV0;
 #endif
 #if MASK_COUNT > 1
-uniform sampler2D u_MaskSampler1;
+uniform P_SAMPLER sampler2D u_MaskSampler1;
 varying P_UV vec2 v_MaskUV1;
 #endif
 #if MASK_COUNT > 2
-uniform sampler2D u_MaskSampler2;
+uniform P_SAMPLER sampler2D u_MaskSampler2;
 varying P_UV vec2 v_MaskUV2;
 #endif
 

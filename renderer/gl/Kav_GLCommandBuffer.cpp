@@ -3,6 +3,7 @@
 #include "Kav_BlendMode.h"
 #include "Kav_FrameBufferObject.h"
 #include "Kav_GL.h"
+#include "Kav_GLExtensions.h"
 #include "Kav_GLFrameBufferObject.h"
 #include "Kav_GLGeometry.h"
 #include "Kav_GLProgram.h"
@@ -63,6 +64,9 @@ GLCommandBuffer::GLCommandBuffer(Kav_Allocator* allocator) :
 	fReplayedBatch(NULL),
 	fColorScaleOneBound(false),
 	fMaskMatricesEnabled(-1),
+	fViewProjectionProgram(NULL),
+	fViewProjectionVersion(0),
+	fViewProjectionUploads(0),
 	fDefaultFBO(0),
 	fTimeGPU(0.0f),
 	fCurrentTimeTransform(NULL)
@@ -645,7 +649,7 @@ GLCommandBuffer::ExecuteBind(uint32_t opcode)
 			uint32_t unit = Read<uint32_t>();
 			if (GLTexture* texture = static_cast<GLTexture*>(ReadPointer()))
 			{
-				texture->Bind(unit);
+				texture->Bind(GLProgram::TextureUnitForSlot(unit));
 			}
 			break;
 		}
@@ -760,7 +764,7 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 			uint32_t vertexCount = Read<uint32_t>();
 			ChooseColorScaleForm(first, vertexCount);
 			ChooseMaskMatrices();
-			glDrawArrays(mode, first, vertexCount);
+			DrawArrays(mode, first, vertexCount);
 			break;
 		}
 		case kDrawElements:
@@ -775,6 +779,47 @@ GLCommandBuffer::ExecuteDraw(uint32_t opcode)
 		default:
 			break;
 	}
+}
+
+// A strip drawn from client memory goes to GL as a list of the same
+// triangles (GLStripTriangles).
+void
+GLCommandBuffer::DrawArrays(uint32_t mode, uint32_t first, uint32_t count)
+{
+	const void* vertices = fReplayedGeometry ? fReplayedGeometry->GetClientVertices() : nullptr;
+	if (mode == GL_TRIANGLE_STRIP && vertices && count >= 4)
+	{
+		fStripTriangles.Build(vertices, sizeof(Geometry::Vertex), first, count, ReplayedViewProjection());
+		if (fStripTriangles.Draw(GLExtensions::HasUintIndices()))
+		{
+			return;
+		}
+	}
+	glDrawArrays(mode, first, count);
+}
+
+const float*
+GLCommandBuffer::ReplayedViewProjection()
+{
+	if (!fReplayedProgram || fReplayedVersion >= Program::kNumVersions)
+	{
+		return nullptr;
+	}
+	if (fViewProjectionProgram != fReplayedProgram || fViewProjectionVersion != fReplayedVersion
+		|| fViewProjectionUploads != sUniformUploads)
+	{
+		const GLProgram::VersionData& data = fReplayedProgram->GetVersionData(Program::_Version(fReplayedVersion));
+		int32_t location = data.fUniformLocations[kViewProjectionMatrix];
+		if (!data.fProgram || location < 0)
+		{
+			return nullptr;
+		}
+		glGetUniformfv(data.fProgram, location, fViewProjection);
+		fViewProjectionProgram = fReplayedProgram;
+		fViewProjectionVersion = fReplayedVersion;
+		fViewProjectionUploads = sUniformUploads;
+	}
+	return fViewProjection;
 }
 
 // A draw from client memory whose vertices are all opaque white uses the

@@ -2,6 +2,7 @@
 #define Kav_GLCommandBuffer_H
 
 #include "Kav_CommandBuffer.h"
+#include "Kav_GLStripTriangles.h"
 
 #include <stdint.h>
 
@@ -125,6 +126,8 @@ class GLCommandBuffer : public CommandBuffer
 		void ExecuteUploads();
 		void ChooseColorScaleForm(uint32_t first, uint32_t count);
 		void ChooseMaskMatrices();
+		void DrawArrays(uint32_t mode, uint32_t first, uint32_t count);
+		const float* ReplayedViewProjection();
 		void LeaveColorScaleOne();
 
 	private:
@@ -145,6 +148,15 @@ class GLCommandBuffer : public CommandBuffer
 		// arrays, as this replay last set it: -1 before its first draw from
 		// client memory (the other command buffer replays in between).
 		int fMaskMatricesEnabled;
+		// Kept from draw to draw for its storage.
+		GLStripTriangles fStripTriangles;
+		// The replayed program's view-projection matrix, read back from GL
+		// for the strip draws, and what it was read for (program, version
+		// and uniform uploads so far).
+		float fViewProjection[16];
+		const GLProgram* fViewProjectionProgram;
+		uint32_t fViewProjectionVersion;
+		uint32_t fViewProjectionUploads;
 		unsigned int fDefaultFBO;
 		float fTimeGPU;
 		MTimeTransform* fCurrentTimeTransform;

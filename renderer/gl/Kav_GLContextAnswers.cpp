@@ -1,6 +1,7 @@
 #include "Kav_CommandBuffer.h"
 
 #include "Kav_GL.h"
+#include "Kav_GLExtensions.h"
 
 #include <string>
 
@@ -93,6 +94,8 @@ CommandBuffer::CacheContextAnswers()
 	{
 		GlStringAt(i);
 	}
+	// The texture uploads prepared on the game's thread ask too.
+	GLExtensions::HasVertexArrays();
 }
 
 bool

@@ -16,9 +16,11 @@ struct VertexArrayFunctions
 		PFNGLGENVERTEXARRAYSOESPROC gen;
 		PFNGLBINDVERTEXARRAYOESPROC bind;
 		PFNGLDELETEVERTEXARRAYSOESPROC remove;
+		bool bgraTextures;
+		bool uintIndices;
 };
 
-VertexArrayFunctions sFunctions = { false, NULL, NULL, NULL };
+VertexArrayFunctions sFunctions = { false, NULL, NULL, NULL, false, false };
 
 bool
 HasExtension(const char* extensions, const char* name)
@@ -51,6 +53,8 @@ Functions()
 		return sFunctions;
 	}
 	sFunctions.resolved = true;
+	sFunctions.bgraTextures = HasExtension(extensions, "GL_EXT_texture_format_BGRA8888");
+	sFunctions.uintIndices = HasExtension(extensions, "GL_OES_element_index_uint");
 	if (!HasExtension(extensions, "GL_OES_vertex_array_object"))
 	{
 		return sFunctions;
@@ -73,6 +77,18 @@ bool
 GLExtensions::HasVertexArrays()
 {
 	return Functions().gen != NULL;
+}
+
+bool
+GLExtensions::HasBGRATextures()
+{
+	return Functions().bgraTextures;
+}
+
+bool
+GLExtensions::HasUintIndices()
+{
+	return Functions().uintIndices;
 }
 
 void

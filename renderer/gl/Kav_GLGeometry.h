@@ -37,6 +37,9 @@ class GLGeometry : public GPUResource
 		// The colours of vertex data drawn from client memory; null when the
 		// vertices live in a buffer.
 		const void* GetClientColorScales() const { return fVertexArray || fVertexBuffer ? nullptr : fColorScaleStart; }
+		// Its vertices (Geometry::Vertex records) in client memory; null
+		// when they live in a buffer.
+		const void* GetClientVertices() const { return fVertexArray || fVertexBuffer ? nullptr : fPositionStart; }
 		// One of the renderer's batch geometries, drawn from client memory.
 		bool IsBatch() const { return fBatchGeometry != nullptr; }
 		// Whether a batch has per-vertex mask matrices to draw with.

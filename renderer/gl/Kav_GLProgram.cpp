@@ -34,9 +34,21 @@ const char* const kSamplerNames[] = {
 	"u_MaskSampler2"
 };
 
+// By texture slot: fill 0, fill 1, masks 1 to 3. The units past the first
+// two are the last of the eight every GL has: the software driver's fast
+// spans look for a varying slot numbered like each texture's unit, and a
+// shader has fewer slots than that, so no draw with a texture there takes
+// them (they read two textures at most).
+const unsigned int kTextureUnits[] = { 0, 7, 1, 6, 5 };
+
 const char kCompileFailedMessage[] =
 	"ERROR: A shader failed to compile. To see errors, add the following to the top of your main.lua:\n"
 	"\tdisplay.setDefault( 'isShaderCompilerVerbose', true )\n";
+
+// In front of the sources of the default kernel's programs (and of the
+// fallback every effect has, which is the default kernel).
+const char kDefaultKernelDefine[] = "#define ORVANE_DEFAULT_KERNEL 1\n";
+const char kDefaultKernelColorScaleOneDefines[] = "#define ORVANE_DEFAULT_KERNEL 1\n#define ORVANE_COLOR_SCALE_ONE 1\n";
 
 const char kWireframeFragmentSource[] = "void main(){gl_FragColor = vec4(1.0);}";
 
@@ -202,6 +214,12 @@ GLProgram::GLProgram() :
 	}
 }
 
+unsigned int
+GLProgram::TextureUnitForSlot(unsigned int slot)
+{
+	return slot < sizeof(kTextureUnits) / sizeof(kTextureUnits[0]) ? kTextureUnits[slot] : slot;
+}
+
 const char*
 GLProgram::UniformNameForSlot(unsigned int slot)
 {
@@ -352,9 +370,17 @@ GLProgram::UpdateShaderSource(Program* program, Program::_Version version, Versi
 		fragmentSource = kWireframeFragmentSource;
 	}
 
-	const char* strings[5] = { header, highPrecision, maskCount, "", vertexSource };
+	bool defaultKernel = program && (program->HasDefaultKernel() || fallback) && version != Program::kWireframe;
+	const char* strings[5] = { header, highPrecision, maskCount, defaultKernel ? kDefaultKernelDefine : "", vertexSource };
 	glShaderSource(data.fVertexShader, 5, strings, NULL);
-	strings[3] = colorScaleOne ? kColorScaleOneDefine : "";
+	if (defaultKernel)
+	{
+		strings[3] = colorScaleOne ? kDefaultKernelColorScaleOneDefines : kDefaultKernelDefine;
+	}
+	else
+	{
+		strings[3] = colorScaleOne ? kColorScaleOneDefine : "";
+	}
 	strings[4] = fragmentSource;
 	glShaderSource(data.fFragmentShader, 5, strings, NULL);
 
@@ -431,9 +457,9 @@ GLProgram::Update(Program::_Version version, VersionData& data)
 	}
 
 	glUseProgram(program);
-	for (int unit = 0; unit < int(sizeof(kSamplerNames) / sizeof(kSamplerNames[0])); unit++)
+	for (unsigned int slot = 0; slot < sizeof(kSamplerNames) / sizeof(kSamplerNames[0]); slot++)
 	{
-		glUniform1i(glGetUniformLocation(program, kSamplerNames[unit]), unit);
+		glUniform1i(glGetUniformLocation(program, kSamplerNames[slot]), GLint(TextureUnitForSlot(slot)));
 	}
 	glUseProgram(0);
 }

@@ -54,6 +54,11 @@ class GLProgram : public GPUResource
 		Program* GetProgram() const { return fProgram; }
 
 		static const char* UniformNameForSlot(unsigned int slot);
+		// The GL texture unit of a renderer texture slot (0 and 1 the fill
+		// textures, 2 to 4 the masks): the first mask takes unit 1 and the
+		// others the last units, so that an image drawn through one mask
+		// samples units 0 and 1, as the software driver's fast spans want.
+		static unsigned int TextureUnitForSlot(unsigned int slot);
 
 		// Makes current the form of a version whose colour scale is one, for
 		// draws whose every vertex is opaque white: the software driver then
@@ -97,10 +102,15 @@ class GLProgram : public GPUResource
 		};
 
 	private:
-		// Every version but the wireframe one has the form.
+		// The versions without masks have the form; a masked version keeps
+		// its colour. The software driver's fast spans sample a texture only
+		// when the varying slot numbered like the texture's unit exists; the
+		// colour is the second slot an image drawn through one mask (units 0
+		// and 1) needs, its texture and mask coordinates sharing the first.
 		static bool HasColorScaleOneForm(Program::_Version version)
 		{
-			return (unsigned int)version < Program::kNumVersions && version != Program::kWireframe;
+			return (unsigned int)version < Program::kNumVersions && version != Program::kWireframe
+				&& Program::MaskCountOf(version) == 0;
 		}
 		static void CreateObjects(VersionData& data);
 		static void BindAttributeLocations(unsigned int program);

@@ -1,6 +1,7 @@
 #include "Kav_GLTexture.h"
 
 #include "Kav_GL.h"
+#include "Kav_GLExtensions.h"
 #include "Kav_Texture.h"
 
 #include <vector>
@@ -74,11 +75,35 @@ Widen(const unsigned char* in, uint32_t width, uint32_t rows, size_t inStride, s
 	}
 }
 
+// The same texels with red and blue swapped, rows padded as given (all but
+// the last, as GL reads them).
+void
+SwapRedAndBlue(const unsigned char* in, uint32_t width, uint32_t rows, size_t stride, std::vector<unsigned char>& out)
+{
+	if (width == 0 || rows == 0)
+	{
+		out.clear();
+		return;
+	}
+	out.assign(in, in + stride * (rows - 1) + size_t(width) * 4);
+	for (uint32_t y = 0; y < rows; y++)
+	{
+		unsigned char* texel = out.data() + stride * y;
+		for (uint32_t x = 0; x < width; x++, texel += 4)
+		{
+			unsigned char red = texel[0];
+			texel[0] = texel[2];
+			texel[2] = red;
+		}
+	}
+}
+
 } // namespace
 
 GLTexture::GLTexture() :
 	fFormat(0),
 	fWidened(false),
+	fBGRA(false),
 	fWidth(0),
 	fHeight(0)
 {
@@ -106,21 +131,31 @@ GLTexture::IsWidened(const Texture& texture)
 	return texture.IsWidenedOnGPU() && GLFormatFor(texture.GetFormat()) == GL_LUMINANCE;
 }
 
+bool
+GLTexture::IsStoredBGRA(unsigned int format, bool widened, bool hasTexels)
+{
+	return hasTexels && (widened || format == GL_RGBA) && GLExtensions::HasBGRATextures();
+}
+
 void
 GLTexture::Specify(const Texture& texture)
 {
 	fFormat = GLFormatFor(texture.GetFormat());
 	fWidened = IsWidened(texture);
+	// Asked once: a texture may make its texels when asked.
+	const unsigned char* texels = texture.GetData();
+	fBGRA = IsStoredBGRA(fFormat, fWidened, texels != nullptr);
 	fWidth = texture.GetWidth();
 	fHeight = texture.GetHeight();
-	Upload upload = { fFormat, fWidened, fWidth, fHeight, UnpackAlignment(texture), false, 0, fHeight };
-	TexImage(upload, texture.GetData(), false);
+	Upload upload = { fFormat, fWidened, fBGRA, fWidth, fHeight, UnpackAlignment(texture), false, 0, fHeight };
+	TexImage(upload, texels, false);
 }
 
+// A widened texel has the same value in red and blue.
 void
 GLTexture::TexImage(const Upload& upload, const void* pixels, bool subImage)
 {
-	std::vector<unsigned char> widened;
+	std::vector<unsigned char> converted;
 	unsigned int format = upload.fFormat;
 	int32_t alignment = upload.fAlignment;
 	if (upload.fWidened)
@@ -128,10 +163,19 @@ GLTexture::TexImage(const Upload& upload, const void* pixels, bool subImage)
 		format = GL_RGBA;
 		if (pixels)
 		{
-			Widen(static_cast<const unsigned char*>(pixels), upload.fWidth, upload.fRowCount, PaddedRow(upload), widened);
-			pixels = widened.data();
+			Widen(static_cast<const unsigned char*>(pixels), upload.fWidth, upload.fRowCount, PaddedRow(upload), converted);
+			pixels = converted.data();
 		}
 		alignment = 4;
+	}
+	if (upload.fBGRA)
+	{
+		if (pixels && !upload.fWidened)
+		{
+			SwapRedAndBlue(static_cast<const unsigned char*>(pixels), upload.fWidth, upload.fRowCount, PaddedRow(upload), converted);
+			pixels = converted.data();
+		}
+		format = GL_BGRA_EXT;
 	}
 	glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 	if (subImage)
@@ -148,11 +192,16 @@ GLTexture::PrepareUpload(const Texture& texture)
 	Upload upload;
 	upload.fFormat = GLFormatFor(texture.GetFormat());
 	upload.fWidened = IsWidened(texture);
+	upload.fBGRA = IsStoredBGRA(upload.fFormat, upload.fWidened, true);
 	upload.fWidth = texture.GetWidth();
 	upload.fHeight = texture.GetHeight();
 	upload.fAlignment = UnpackAlignment(texture);
 	upload.fIsSameShape = upload.fFormat == fFormat && upload.fWidened == fWidened && upload.fWidth == fWidth
 		&& upload.fHeight == fHeight;
+	if (upload.fIsSameShape)
+	{
+		upload.fBGRA = fBGRA;
+	}
 	upload.fFirstRow = 0;
 	upload.fRowCount = upload.fHeight;
 	if (upload.fIsSameShape)
@@ -165,6 +214,7 @@ GLTexture::PrepareUpload(const Texture& texture)
 	}
 	fFormat = upload.fFormat;
 	fWidened = upload.fWidened;
+	fBGRA = upload.fBGRA;
 	fWidth = upload.fWidth;
 	fHeight = upload.fHeight;
 	return upload;

@@ -38,6 +38,8 @@ class GLTexture : public GPUResource
 				// takes them four bytes a texel.
 				unsigned int fFormat;
 				bool fWidened;
+				// Four-byte texels stored in BGRA order (IsStoredBGRA).
+				bool fBGRA;
 				uint32_t fWidth;
 				uint32_t fHeight;
 				int32_t fAlignment;
@@ -45,7 +47,8 @@ class GLTexture : public GPUResource
 				uint32_t fFirstRow;
 				uint32_t fRowCount;
 		};
-		// Takes the texture's shape as the texture's from now on.
+		// Takes the texture's shape as the texture's from now on; for a
+		// texture whose texels are at hand.
 		Upload PrepareUpload(const Texture& texture);
 		// The bytes GL reads for the upload's rows, and where the first of
 		// them starts in the texture's data.
@@ -56,12 +59,19 @@ class GLTexture : public GPUResource
 	private:
 		void Specify(const Texture& texture);
 		static bool IsWidened(const Texture& texture);
+		// Four-byte texels go to GL in BGRA order where it takes them: the
+		// software driver draws its fast spans (axis-aligned quads, no depth
+		// buffer) only from textures stored that way. Only textures made
+		// with their texels: one made empty is drawn into, and the fast
+		// spans do not keep the alpha of a target that has one.
+		static bool IsStoredBGRA(unsigned int format, bool widened, bool hasTexels);
 		// Rows of the upload's format into GL, widened when it says so.
 		static void TexImage(const Upload& upload, const void* pixels, bool subImage);
 
 	private:
 		unsigned int fFormat;
 		bool fWidened;
+		bool fBGRA;
 		uint32_t fWidth;
 		uint32_t fHeight;
 };

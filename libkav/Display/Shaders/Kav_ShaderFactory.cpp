@@ -126,7 +126,9 @@ ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, 
 	program->SetVertexShaderSource((fShellVertex + kernelVertex).c_str());
 	program->SetFragmentShaderSource((fShellFragment + kernelFragment).c_str());
 	// A kernel that fails to compile draws like an object without effect.
-	if (kernelVertex != fDefaultKernelVertex.c_str() || kernelFragment != fDefaultKernelFragment.c_str())
+	bool defaultKernel = kernelVertex == fDefaultKernelVertex.c_str() && kernelFragment == fDefaultKernelFragment.c_str();
+	program->SetHasDefaultKernel(defaultKernel);
+	if (!defaultKernel)
 	{
 		program->SetFallbackSources((fShellVertex + fDefaultKernelVertex).c_str(), (fShellFragment + fDefaultKernelFragment).c_str());
 	}

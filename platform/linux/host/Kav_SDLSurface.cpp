@@ -1,5 +1,7 @@
 #include "Kav_SDLSurface.h"
 
+#include "Kav_CommandBuffer.h"
+
 #include <SDL.h>
 
 namespace Kav
@@ -59,10 +61,12 @@ SDLSurface::Open(std::string& error)
 	// them late.
 	SDL_GL_SetSwapInterval(0);
 
-	// Both buffers start black: the one shown and the one drawn next.
+	// Both buffers start black: the one shown and the one drawn next. What
+	// the game may ask of the context is asked now, while it is current here.
 	ClearDrawable();
 	SDL_GL_SwapWindow(fWindow);
 	ClearDrawable();
+	CommandBuffer::CacheContextAnswers();
 	return true;
 }
 

@@ -3,8 +3,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 // Images, masks and image suffixes as a game sees them: the fixtures are
 // written here as PNG files beside main.lua.
@@ -259,4 +262,61 @@ TEST_F(ImageGameTest, TexturesAreSharedNamedAndReleased)
 	EXPECT_TRUE(Printed("mask is no image\ttrue")) << fOutput;
 	// "Image" is no type name: every retained texture went.
 	EXPECT_TRUE(Printed("after\ttrue\tnil")) << fOutput;
+}
+
+// Moving images each drawn through one mask are rectangles of two textures,
+// which the software driver draws on its fast spans: they show the colours
+// its general path gives them (tinted, translucent, with scaled masks), to
+// within the rounding of its 8-bit spans. Turning the spans off shows they
+// drew.
+TEST_F(ImageGameTest, MaskedImagesOnTheFastSpansKeepTheirColours)
+{
+	// The masks benchmark's images: a 48x48 tile of graded colours and a
+	// 64x64 mask, a soft disc on black.
+	for (const char* name : { "tile.png", "mask.png" })
+	{
+		std::string command = std::string("cp '") + ORVANE_SOURCE_DIR + "/bench/masks/" + name + "' '" + fGame + "/'";
+		ASSERT_EQ(0, system(command.c_str())) << command;
+	}
+	Write("main.lua",
+		"display.setDefault('background', 0.2, 0.3, 0.4)\n"
+		"local mask = graphics.newMask('mask.png')\n"
+		"local objects = {}\n"
+		"for i = 1, 60 do\n"
+		"	local o = display.newImage('tile.png', 20 + (i * 47) % 260 + i % 7 * 0.37, 20 + (i * 71) % 420 + i % 5 * 0.29)\n"
+		"	o:setMask(mask)\n"
+		"	if i % 3 == 0 then o:setFillColor(1, 0.4, 0.2) end\n"
+		"	if i % 4 == 0 then o.alpha = 0.6 end\n"
+		"	if i % 6 == 0 then o.maskScaleX = 0.7 end\n"
+		"	objects[i] = o\n"
+		"end\n"
+		"Runtime:addEventListener('enterFrame', function()\n"
+		"	for i = 1, #objects do objects[i].x = objects[i].x + 0.25 end\n"
+		"end)\n");
+	Screenshot spans;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", spans, 5));
+	Screenshot general;
+	ASSERT_NO_FATAL_FAILURE(Run("320x480", general, 5, "", "LP_PERF=no_rast_linear"));
+	ASSERT_EQ(general.fWidth, spans.fWidth);
+	ASSERT_EQ(general.fHeight, spans.fHeight);
+	int most = 0, differing = 0, lit = 0;
+	for (int y = 0; y < general.fHeight; y++)
+	{
+		for (int x = 0; x < general.fWidth; x++)
+		{
+			const uint8_t* a = spans.Data(x, y);
+			const uint8_t* b = general.Data(x, y);
+			bool same = true;
+			for (int c = 0; c < 3; c++)
+			{
+				most = std::max(most, abs(int(a[c]) - int(b[c])));
+				same = same && a[c] == b[c];
+			}
+			differing += !same;
+			lit += b[1] > 128;
+		}
+	}
+	EXPECT_LE(most, 4);
+	EXPECT_GT(differing, 0);
+	EXPECT_GT(lit, 2000);
 }
