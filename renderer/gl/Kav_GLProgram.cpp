@@ -48,7 +48,6 @@ const char kCompileFailedMessage[] =
 // In front of the sources of the default kernel's programs (and of the
 // fallback every effect has, which is the default kernel).
 const char kDefaultKernelDefine[] = "#define ORVANE_DEFAULT_KERNEL 1\n";
-const char kDefaultKernelColorScaleOneDefines[] = "#define ORVANE_DEFAULT_KERNEL 1\n#define ORVANE_COLOR_SCALE_ONE 1\n";
 
 const char kWireframeFragmentSource[] = "void main(){gl_FragColor = vec4(1.0);}";
 
@@ -371,18 +370,11 @@ GLProgram::UpdateShaderSource(Program* program, Program::_Version version, Versi
 	}
 
 	bool defaultKernel = program && (program->HasDefaultKernel() || fallback) && version != Program::kWireframe;
-	const char* strings[5] = { header, highPrecision, maskCount, defaultKernel ? kDefaultKernelDefine : "", vertexSource };
-	glShaderSource(data.fVertexShader, 5, strings, NULL);
-	if (defaultKernel)
-	{
-		strings[3] = colorScaleOne ? kDefaultKernelColorScaleOneDefines : kDefaultKernelDefine;
-	}
-	else
-	{
-		strings[3] = colorScaleOne ? kColorScaleOneDefine : "";
-	}
-	strings[4] = fragmentSource;
-	glShaderSource(data.fFragmentShader, 5, strings, NULL);
+	const char* strings[6] = { header, highPrecision, maskCount, defaultKernel ? kDefaultKernelDefine : "", "", vertexSource };
+	glShaderSource(data.fVertexShader, 6, strings, NULL);
+	strings[4] = colorScaleOne ? kColorScaleOneDefine : "";
+	strings[5] = fragmentSource;
+	glShaderSource(data.fFragmentShader, 6, strings, NULL);
 
 	if (program && program->IsCompilerVerbose())
 	{

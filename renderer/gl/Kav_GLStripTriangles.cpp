@@ -18,25 +18,18 @@ SameVertex(const unsigned char* a, const unsigned char* b, size_t size)
 	return memcmp(a, b, size) == 0;
 }
 
-} // namespace
-
-GLStripTriangles::GLStripTriangles() :
-	fViewProjection(nullptr)
-{
-}
-
 // Well inside the view: the driver's own test, with a margin across the
 // view for the order it rounds in. Depth is tested as the driver does: a
 // flat scene lies on the near plane, where the margin would put all of it.
 bool
-GLStripTriangles::IsOutside(const unsigned char* vertex) const
+IsOutside(const unsigned char* vertex, const float* viewProjection)
 {
-	if (!fViewProjection)
+	if (!viewProjection)
 	{
 		return false;
 	}
 	const float* position = reinterpret_cast<const float*>(vertex);
-	const float* m = fViewProjection;
+	const float* m = viewProjection;
 	float x = position[0], y = position[1];
 	float cx = m[0] * x + m[4] * y + m[12];
 	float cy = m[1] * x + m[5] * y + m[13];
@@ -46,12 +39,33 @@ GLStripTriangles::IsOutside(const unsigned char* vertex) const
 	return !(cx <= limit && -cx <= limit && cy <= limit && -cy <= limit && cz <= cw && cz + cw >= 0.0f);
 }
 
+} // namespace
+
+GLStripTriangles::GLStripTriangles() :
+	fIsShort(true)
+{
+}
+
+void
+GLStripTriangles::Append(uint32_t index, size_t count)
+{
+	if (fIsShort)
+	{
+		fShortIndices.insert(fShortIndices.end(), count, uint16_t(index));
+	}
+	else
+	{
+		fIndices.insert(fIndices.end(), count, index);
+	}
+}
+
 void
 GLStripTriangles::Build(const void* vertices, size_t stride, uint32_t first, uint32_t count, const float* viewProjection)
 {
+	fShortIndices.clear();
 	fIndices.clear();
 	fRuns.clear();
-	fViewProjection = viewProjection;
+	fIsShort = uint64_t(first) + count <= 0x10000;
 	if (!vertices || count < 3)
 	{
 		return;
@@ -72,23 +86,23 @@ GLStripTriangles::Build(const void* vertices, size_t stride, uint32_t first, uin
 		{
 			if (run & 1)
 			{
-				fIndices.insert(fIndices.end(), 3, c);
+				Append(c, 3);
 			}
 			run = 0;
 			continue;
 		}
 		if (run == 0)
 		{
-			Run piece = { fIndices.size(), IsOutside(pa) || IsOutside(pb) };
+			Run piece = { GetIndexCount(), IsOutside(pa, viewProjection) || IsOutside(pb, viewProjection) };
 			fRuns.push_back(piece);
 		}
-		if (!fRuns.back().fOutside && IsOutside(pc))
+		if (!fRuns.back().fOutside && IsOutside(pc, viewProjection))
 		{
 			fRuns.back().fOutside = true;
 		}
-		fIndices.push_back(a);
-		fIndices.push_back(b);
-		fIndices.push_back(c);
+		Append(a);
+		Append(b);
+		Append(c);
 		run++;
 	}
 }
@@ -99,32 +113,26 @@ template <typename Issue>
 void
 GLStripTriangles::ForEachDraw(Issue issue) const
 {
-	size_t count = fIndices.size();
+	auto issueRange = [&issue](size_t from, size_t to)
+	{
+		for (size_t done = from; done < to; done += kMaxDrawIndices)
+		{
+			issue(done, to - done < kMaxDrawIndices ? to - done : size_t(kMaxDrawIndices));
+		}
+	};
+	size_t count = GetIndexCount();
 	size_t start = 0;
 	for (size_t r = 0; r < fRuns.size(); r++)
 	{
-		const Run& run = fRuns[r];
-		size_t end = r + 1 < fRuns.size() ? fRuns[r + 1].fStart : count;
-		bool alone = run.fOutside;
-		bool closes = alone || r + 1 == fRuns.size() || fRuns[r + 1].fOutside;
-		if (alone && start < run.fStart)
+		if (fRuns[r].fOutside)
 		{
-			// The runs before it.
-			for (size_t done = start; done < run.fStart; done += kMaxDrawIndices)
-			{
-				issue(done, run.fStart - done < kMaxDrawIndices ? run.fStart - done : kMaxDrawIndices);
-			}
-			start = run.fStart;
-		}
-		if (closes)
-		{
-			for (size_t done = start; done < end; done += kMaxDrawIndices)
-			{
-				issue(done, end - done < kMaxDrawIndices ? end - done : kMaxDrawIndices);
-			}
+			size_t end = r + 1 < fRuns.size() ? fRuns[r + 1].fStart : count;
+			issueRange(start, fRuns[r].fStart);
+			issueRange(fRuns[r].fStart, end);
 			start = end;
 		}
 	}
+	issueRange(start, count);
 }
 
 std::vector<size_t>
@@ -139,31 +147,14 @@ GLStripTriangles::GetDrawSizes() const
 bool
 GLStripTriangles::Draw(bool uintIndices) const
 {
-	size_t count = fIndices.size();
-	if (count == 0)
-	{
-		return true;
-	}
-	uint32_t largest = 0;
-	for (uint32_t index : fIndices)
-	{
-		largest = index > largest ? index : largest;
-	}
-	const void* indices = fIndices.data();
-	size_t indexSize = sizeof(uint32_t);
-	GLenum type = GL_UNSIGNED_INT;
-	if (largest <= 0xFFFF)
-	{
-		fShortIndices.assign(fIndices.begin(), fIndices.end());
-		indices = fShortIndices.data();
-		indexSize = sizeof(uint16_t);
-		type = GL_UNSIGNED_SHORT;
-	}
-	else if (!uintIndices)
+	if (!fIsShort && !uintIndices)
 	{
 		return false;
 	}
-	const unsigned char* at = static_cast<const unsigned char*>(indices);
+	const unsigned char* at = fIsShort ? reinterpret_cast<const unsigned char*>(fShortIndices.data())
+									   : reinterpret_cast<const unsigned char*>(fIndices.data());
+	size_t indexSize = fIsShort ? sizeof(uint16_t) : sizeof(uint32_t);
+	GLenum type = fIsShort ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
 	ForEachDraw([&](size_t start, size_t n)
 		{ glDrawElements(GL_TRIANGLES, GLsizei(n), type, at + start * indexSize); });
 	return true;

@@ -41,11 +41,12 @@ class GLStripTriangles
 		// from the last; a triangle two of whose vertices are equal in all
 		// those bytes is a join. viewProjection, when given, is the
 		// column-major matrix that takes the vertices' positions to clip
-		// space (kept until the next Build).
+		// space. The indices are made 16-bit when every vertex of the strip
+		// can be named so, else 32-bit.
 		void Build(const void* vertices, size_t stride, uint32_t first, uint32_t count, const float* viewProjection = nullptr);
 		// The indices Build made, without GL (a test reads them).
-		size_t GetIndexCount() const { return fIndices.size(); }
-		uint32_t GetIndex(size_t i) const { return fIndices[i]; }
+		size_t GetIndexCount() const { return fIsShort ? fShortIndices.size() : fIndices.size(); }
+		uint32_t GetIndex(size_t i) const { return fIsShort ? fShortIndices[i] : fIndices[i]; }
 		// The index counts of the draws Draw issues, in order.
 		std::vector<size_t> GetDrawSizes() const;
 		// Issues the draws; false, with nothing drawn, when the indices need
@@ -61,15 +62,16 @@ class GLStripTriangles
 				bool fOutside;
 		};
 
-		bool IsOutside(const unsigned char* vertex) const;
+		// Appends the index count times, in the width Build chose.
+		void Append(uint32_t index, size_t count = 1);
 		template <typename Issue>
 		void ForEachDraw(Issue issue) const;
 
 	private:
+		bool fIsShort;
+		std::vector<uint16_t> fShortIndices;
 		std::vector<uint32_t> fIndices;
 		std::vector<Run> fRuns;
-		const float* fViewProjection;
-		mutable std::vector<uint16_t> fShortIndices;
 };
 
 } // namespace Kav
