@@ -10,10 +10,12 @@
 -- vertices are all opaque white, and ORVANE_DEFAULT_KERNEL in front of the
 -- programs of the default kernel.
 
-local vertex = [[
-// The default kernel drawn through one mask passes its colour in 32-bit
-// floats, as its fragment half reads it (see there).
-#if MASK_COUNT == 1 && defined( ORVANE_DEFAULT_KERNEL ) && FRAGMENT_SHADER_SUPPORTS_HIGHP
+-- Whether the program is the default kernel drawn through one mask where
+-- the GPU has 32-bit floats: both halves then pass and compute its colour in
+-- them (see the fragment half).
+local defaultKernelHighp = "#if MASK_COUNT == 1 && defined( ORVANE_DEFAULT_KERNEL ) && FRAGMENT_SHADER_SUPPORTS_HIGHP\n"
+
+local vertex = defaultKernelHighp .. [[
 #undef P_COLOR
 #define P_COLOR highp
 #endif
@@ -117,7 +119,7 @@ precision mediump float;
 // driver then draws such an image (a rectangle of two textures) on its fast
 // spans. Every other program keeps the precisions it was given (samplers are
 // lowp unless given).
-#if MASK_COUNT == 1 && defined( ORVANE_DEFAULT_KERNEL ) && FRAGMENT_SHADER_SUPPORTS_HIGHP
+]] .. defaultKernelHighp .. [[
 #undef P_COLOR
 #define P_COLOR highp
 #define P_SAMPLER highp

@@ -95,7 +95,7 @@ CommandBuffer::CacheContextAnswers()
 		GlStringAt(i);
 	}
 	// The texture uploads prepared on the game's thread ask too.
-	GLExtensions::HasVertexArrays();
+	GLExtensions::HasBGRATextures();
 }
 
 bool

@@ -10,7 +10,7 @@ namespace Kav
 namespace
 {
 
-struct VertexArrayFunctions
+struct Answers
 {
 		bool resolved;
 		PFNGLGENVERTEXARRAYSOESPROC gen;
@@ -20,7 +20,7 @@ struct VertexArrayFunctions
 		bool uintIndices;
 };
 
-VertexArrayFunctions sFunctions = { false, NULL, NULL, NULL, false, false };
+Answers sAnswers = { false, NULL, NULL, NULL, false, false };
 
 bool
 HasExtension(const char* extensions, const char* name)
@@ -40,35 +40,35 @@ HasExtension(const char* extensions, const char* name)
 
 // Resolved only once a context answers: without one the extension string is
 // null and the question stays open.
-const VertexArrayFunctions&
-Functions()
+const Answers&
+Resolved()
 {
-	if (sFunctions.resolved)
+	if (sAnswers.resolved)
 	{
-		return sFunctions;
+		return sAnswers;
 	}
 	const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 	if (!extensions)
 	{
-		return sFunctions;
+		return sAnswers;
 	}
-	sFunctions.resolved = true;
-	sFunctions.bgraTextures = HasExtension(extensions, "GL_EXT_texture_format_BGRA8888");
-	sFunctions.uintIndices = HasExtension(extensions, "GL_OES_element_index_uint");
+	sAnswers.resolved = true;
+	sAnswers.bgraTextures = HasExtension(extensions, "GL_EXT_texture_format_BGRA8888");
+	sAnswers.uintIndices = HasExtension(extensions, "GL_OES_element_index_uint");
 	if (!HasExtension(extensions, "GL_OES_vertex_array_object"))
 	{
-		return sFunctions;
+		return sAnswers;
 	}
-	sFunctions.gen = reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES"));
-	sFunctions.bind = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(eglGetProcAddress("glBindVertexArrayOES"));
-	sFunctions.remove = reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(eglGetProcAddress("glDeleteVertexArraysOES"));
-	if (!sFunctions.gen || !sFunctions.bind || !sFunctions.remove)
+	sAnswers.gen = reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES"));
+	sAnswers.bind = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(eglGetProcAddress("glBindVertexArrayOES"));
+	sAnswers.remove = reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(eglGetProcAddress("glDeleteVertexArraysOES"));
+	if (!sAnswers.gen || !sAnswers.bind || !sAnswers.remove)
 	{
-		sFunctions.gen = NULL;
-		sFunctions.bind = NULL;
-		sFunctions.remove = NULL;
+		sAnswers.gen = NULL;
+		sAnswers.bind = NULL;
+		sAnswers.remove = NULL;
 	}
-	return sFunctions;
+	return sAnswers;
 }
 
 } // namespace
@@ -76,25 +76,25 @@ Functions()
 bool
 GLExtensions::HasVertexArrays()
 {
-	return Functions().gen != NULL;
+	return Resolved().gen != NULL;
 }
 
 bool
 GLExtensions::HasBGRATextures()
 {
-	return Functions().bgraTextures;
+	return Resolved().bgraTextures;
 }
 
 bool
 GLExtensions::HasUintIndices()
 {
-	return Functions().uintIndices;
+	return Resolved().uintIndices;
 }
 
 void
 GLExtensions::GenVertexArrays(GLsizei count, GLuint* names)
 {
-	const VertexArrayFunctions& f = Functions();
+	const Answers& f = Resolved();
 	if (f.gen)
 	{
 		f.gen(count, names);
@@ -109,7 +109,7 @@ GLExtensions::GenVertexArrays(GLsizei count, GLuint* names)
 void
 GLExtensions::BindVertexArray(GLuint name)
 {
-	const VertexArrayFunctions& f = Functions();
+	const Answers& f = Resolved();
 	if (f.bind)
 	{
 		f.bind(name);
@@ -119,7 +119,7 @@ GLExtensions::BindVertexArray(GLuint name)
 void
 GLExtensions::DeleteVertexArrays(GLsizei count, const GLuint* names)
 {
-	const VertexArrayFunctions& f = Functions();
+	const Answers& f = Resolved();
 	if (f.remove)
 	{
 		f.remove(count, names);

@@ -192,16 +192,13 @@ GLTexture::PrepareUpload(const Texture& texture)
 	Upload upload;
 	upload.fFormat = GLFormatFor(texture.GetFormat());
 	upload.fWidened = IsWidened(texture);
-	upload.fBGRA = IsStoredBGRA(upload.fFormat, upload.fWidened, true);
 	upload.fWidth = texture.GetWidth();
 	upload.fHeight = texture.GetHeight();
 	upload.fAlignment = UnpackAlignment(texture);
 	upload.fIsSameShape = upload.fFormat == fFormat && upload.fWidened == fWidened && upload.fWidth == fWidth
 		&& upload.fHeight == fHeight;
-	if (upload.fIsSameShape)
-	{
-		upload.fBGRA = fBGRA;
-	}
+	// A texture keeps the order it was stored in while its shape stays.
+	upload.fBGRA = upload.fIsSameShape ? fBGRA : IsStoredBGRA(upload.fFormat, upload.fWidened, true);
 	upload.fFirstRow = 0;
 	upload.fRowCount = upload.fHeight;
 	if (upload.fIsSameShape)
