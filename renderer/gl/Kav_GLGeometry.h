@@ -36,10 +36,10 @@ class GLGeometry : public GPUResource
 		const void* GetPositionStart() const { return fPositionStart; }
 		// The colours of vertex data drawn from client memory; null when the
 		// vertices live in a buffer.
-		const void* GetClientColorScales() const { return fVertexArray || fVertexBuffer ? nullptr : fColorScaleStart; }
+		const void* GetClientColorScales() const { return IsInClientMemory() ? fColorScaleStart : nullptr; }
 		// Its vertices (Geometry::Vertex records) in client memory; null
 		// when they live in a buffer.
-		const void* GetClientVertices() const { return fVertexArray || fVertexBuffer ? nullptr : fPositionStart; }
+		const void* GetClientVertices() const { return IsInClientMemory() ? fPositionStart : nullptr; }
 		// One of the renderer's batch geometries, drawn from client memory.
 		bool IsBatch() const { return fBatchGeometry != nullptr; }
 		// Whether a batch has per-vertex mask matrices to draw with.
@@ -53,6 +53,7 @@ class GLGeometry : public GPUResource
 		void MarkDrawn();
 
 	private:
+		bool IsInClientMemory() const { return !fVertexArray && !fVertexBuffer; }
 		void CreateBuffers(const Geometry& geometry);
 		void DeleteBuffers();
 		void SetClientPointers(Geometry& geometry);

@@ -41,6 +41,18 @@ BatchOfQuads(const std::vector<float>& lefts)
 	return strip;
 }
 
+// The indices Build made, in order.
+std::vector<uint32_t>
+IndicesOf(const GLStripTriangles& triangles)
+{
+	std::vector<uint32_t> indices;
+	for (size_t i = 0; i < triangles.GetIndexCount(); i++)
+	{
+		indices.push_back(triangles.GetIndex(i));
+	}
+	return indices;
+}
+
 // Content 0..100 across and down onto clip space, y down, as the renderer's
 // orthographic view.
 const float kView[16] = {
@@ -70,12 +82,7 @@ TEST(GLStripTrianglesTest, QuadsBecomeTrianglePairsInTheStripsOrder)
 	GLStripTriangles triangles;
 	triangles.Build(strip.data(), sizeof(Geometry::Vertex), 0, uint32_t(strip.size()), kView);
 	// Vertices 0-3 and 6-9; 4 and 5 are the join.
-	const uint32_t expected[] = { 0, 1, 2, 2, 1, 3, 6, 7, 8, 8, 7, 9 };
-	ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), triangles.GetIndexCount());
-	for (size_t i = 0; i < triangles.GetIndexCount(); i++)
-	{
-		EXPECT_EQ(expected[i], triangles.GetIndex(i)) << i;
-	}
+	EXPECT_EQ(std::vector<uint32_t>({ 0, 1, 2, 2, 1, 3, 6, 7, 8, 8, 7, 9 }), IndicesOf(triangles));
 	EXPECT_EQ(std::vector<size_t>({ 12 }), triangles.GetDrawSizes());
 }
 
@@ -93,12 +100,7 @@ TEST(GLStripTrianglesTest, OddRunsArePaddedToWholePairs)
 	triangles.Build(strip.data(), sizeof(Geometry::Vertex), 0, uint32_t(strip.size()), kView);
 	// Vertices 0-4, the join 5-6, then 7-10 (the second piece starts at an
 	// odd triangle of the strip, so GL's order starts it with 8, 7).
-	const uint32_t expected[] = { 0, 1, 2, 2, 1, 3, 2, 3, 4, 5, 5, 5, 8, 7, 9, 8, 9, 10 };
-	ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), triangles.GetIndexCount());
-	for (size_t i = 0; i < triangles.GetIndexCount(); i++)
-	{
-		EXPECT_EQ(expected[i], triangles.GetIndex(i)) << i;
-	}
+	EXPECT_EQ(std::vector<uint32_t>({ 0, 1, 2, 2, 1, 3, 2, 3, 4, 5, 5, 5, 8, 7, 9, 8, 9, 10 }), IndicesOf(triangles));
 	EXPECT_EQ(std::vector<size_t>({ 18 }), triangles.GetDrawSizes());
 }
 
