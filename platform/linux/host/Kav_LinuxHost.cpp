@@ -502,6 +502,10 @@ LinuxHost::LoadApplication()
 		return false;
 	}
 
+	// The plugin list of build.settings, for this platform's name, before
+	// main.lua runs.
+	fRuntime->ReadPlugins(fPlatform->GetDevice().GetPlatform());
+
 	// main.lua always receives a launch-arguments table.
 	lua_State* L = fRuntime->GetL();
 	fRuntime->PushLaunchArgs(true);
