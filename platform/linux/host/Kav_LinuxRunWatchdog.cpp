@@ -72,7 +72,10 @@ const char kEndNote = 'e';
 const char kProgressNote = 'p';
 const char kFinishNote = 'f';
 
-volatile sig_atomic_t sEndRequests = 0;
+// Raised by signal handlers and threads alike, one of which may interrupt
+// another.
+std::atomic<int> sEndRequests(0);
+static_assert(ATOMIC_INT_LOCK_FREE == 2, "the count is raised from signal handlers");
 int sWakePipe[2] = { -1, -1 };
 // Set before the watchdog's thread starts, read only by it.
 std::string sTemporaryDirectory;
@@ -196,7 +199,7 @@ LinuxRunWatchdog::InstallSignalHandlers()
 void
 LinuxRunWatchdog::RequestEnd()
 {
-	if (sEndRequests < 2) { sEndRequests = sEndRequests + 1; }
+	sEndRequests++;
 	Note(kEndNote);
 }
 
