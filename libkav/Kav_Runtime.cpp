@@ -33,6 +33,7 @@
 #include "Kav_LuaLibMedia.h"
 #include "Kav_LuaLibNative.h"
 #include "Kav_LuaLibSystem.h"
+#include "Kav_LuaPluginList.h"
 #include "Kav_LuaPreloads.h"
 #include "Kav_LuaProxy.h"
 #include "Kav_LuaProxyConstant.h"
@@ -120,6 +121,9 @@ Runtime::Runtime(MPlatform& platform, MCallback* frameCallback) :
 	fBackgroundMask(0),
 	fFrameCount(0),
 	fLaunchArgsRef(LUA_NOREF),
+	fPluginPlatform(nullptr),
+	fPluginsRef(LUA_NOREF),
+	fPluginCount(0),
 	fDelegate(nullptr)
 {
 	fCachedResources = new CachedResource(this, nullptr);
@@ -583,6 +587,40 @@ Runtime::ReleaseLaunchArgs()
 	}
 	luaL_unref(GetL(), LUA_REGISTRYINDEX, fLaunchArgsRef);
 	fLaunchArgsRef = LUA_NOREF;
+}
+
+void
+Runtime::ReadPlugins(const char* platformName)
+{
+	fPluginPlatform = platformName;
+	if (LUA_NOREF != fPluginsRef)
+	{
+		luaL_unref(GetL(), LUA_REGISTRYINDEX, fPluginsRef);
+		fPluginsRef = LUA_NOREF;
+		fPluginCount = 0;
+	}
+	String path(fAllocator);
+	fPlatform->PathForFile("build.settings", MPlatform::ResourceDirectory, MPlatform::kTestFileExists, path);
+	if (path.IsEmpty())
+	{
+		return;
+	}
+	fPluginsRef = LuaPluginList::Read(GetL(), path.GetString(), platformName, fPluginCount);
+}
+
+int
+Runtime::PushPluginsTable() const
+{
+	lua_State* L = GetL();
+	if (LUA_NOREF == fPluginsRef)
+	{
+		lua_pushnil(L);
+	}
+	else
+	{
+		lua_rawgeti(L, LUA_REGISTRYINDEX, fPluginsRef);
+	}
+	return 1;
 }
 
 // ----------------------------------------------------------------------------

@@ -167,6 +167,16 @@ class Runtime : public MCallback,
 		int PushLaunchArgs(bool create);
 		void ReleaseLaunchArgs();
 
+		// The plugin list of the game's build.settings, read for the named
+		// platform (an entry naming its platforms is taken only when it names
+		// this one): a list of { pluginName, publisherId,
+		// isSupportedOnThisPlatform, json }. No list without the file, or
+		// when it does not run cleanly or has no plugins table.
+		void ReadPlugins(const char* platformName);
+		// Pushes the list, nil when there is none; always returns 1.
+		int PushPluginsTable() const;
+		bool HasPlugins() const { return fPluginCount > 0; }
+
 		void BeginRunLoop();
 
 		// MEventSink: the event bracket used by every producer of events.
@@ -270,6 +280,10 @@ class Runtime : public MCallback,
 		uint32_t fBackgroundMask;
 		uint32_t fFrameCount;
 		int fLaunchArgsRef;
+		// Given to ReadPlugins; not owned.
+		const char* fPluginPlatform;
+		int fPluginsRef;
+		int fPluginCount;
 		MRuntimeDelegate* fDelegate;
 };
 

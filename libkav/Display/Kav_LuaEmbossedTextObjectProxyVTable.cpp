@@ -112,6 +112,15 @@ static const char* const kEmbossedKeys[] = {
 	"setFillColor",
 };
 
+// The embossed object's own methods are new functions at each read, unlike
+// the display objects' shared ones.
+static int
+PushNewMethod(lua_State* L, lua_CFunction method)
+{
+	lua_pushcfunction(L, method);
+	return 1;
+}
+
 int
 LuaEmbossedTextObjectProxyVTable::HotValueForKey(lua_State* L, const MLuaProxyOwner& object, const char* key) const
 {
@@ -128,9 +137,9 @@ LuaEmbossedTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner
 	static StringHash* sHash = nullptr;
 	switch (HashFor(L, kEmbossedKeys, 5, sHash).Lookup(key))
 	{
-		case 0: return PushMethod(L, setText);
-		case 1: return PushMethod(L, setSize);
-		case 2: return PushMethod(L, setEmbossColor);
+		case 0: return PushNewMethod(L, setText);
+		case 1: return PushNewMethod(L, setSize);
+		case 2: return PushNewMethod(L, setEmbossColor);
 		case 3:
 		case 4:
 		{
@@ -148,7 +157,10 @@ LuaEmbossedTextObjectProxyVTable::ValueForKey(lua_State* L, const MLuaProxyOwner
 	}
 	String own(LuaContext::GetAllocator(L));
 	DumpProperties(*this, L, object, kEmbossedKeys, 3, own);
-	LuaTextObjectProxyVTable::ValueForKey(L, object, key, forListing);
+	// The text table's own instance lists the text keys and then its parent's:
+	// run on this table, it would take this table's parent (the text table)
+	// for its own and list the text keys twice.
+	LuaTextObjectProxyVTable::Instance().ValueForKey(L, object, key, forListing);
 	const char* ownText = own.GetString() ? own.GetString() : "";
 	lua_pushfstring(L, "{ %s%s%s }", ownText, *ownText ? ", " : "", lua_tostring(L, -1));
 	lua_remove(L, -2);

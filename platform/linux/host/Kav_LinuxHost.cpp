@@ -21,6 +21,7 @@
 #include "Kav_LinuxAppDelegate.h"
 #include "Kav_File.h"
 #include "Kav_LinuxControllerInput.h"
+#include "Kav_LinuxDisplayLoss.h"
 #include "Kav_LinuxKeyInput.h"
 #include "Kav_LinuxKeyServices.h"
 #include "Kav_LinuxMediaPicker.h"
@@ -234,6 +235,8 @@ LinuxHost::Run()
 	fWatchdog.NoteProgress();
 	WriteScreenshot();
 	status = fPlatform->IsExitRequested() ? fPlatform->GetExitStatus() : kExitNormal;
+	// The game could not run on: a failure, however it ends.
+	if (LinuxDisplayLoss::IsLost()) { status = kExitFailure; }
 	Shutdown();
 	return status;
 }
@@ -468,6 +471,7 @@ LinuxHost::PrepareSandbox(std::string& error)
 		sIsCleanupRegistered = true;
 	}
 	sTemporarySandbox = fSandbox;
+	LinuxRunWatchdog::SetTemporaryDirectory(fSandbox);
 	return true;
 }
 
@@ -501,6 +505,10 @@ LinuxHost::LoadApplication()
 		Fail("cannot load the application in '" + fLocation.resourceDirectory + "' (code " + std::to_string(result) + ")");
 		return false;
 	}
+
+	// The plugin list of build.settings, for this platform's name, before
+	// main.lua runs.
+	fRuntime->ReadPlugins(fPlatform->GetDevice().GetPlatform());
 
 	// main.lua always receives a launch-arguments table.
 	lua_State* L = fRuntime->GetL();
@@ -933,7 +941,7 @@ LinuxHost::Shutdown()
 	delete fRuntime;
 	fRuntime = nullptr;
 	// No Lua is left to stop; the watchdog lets go of the window's display.
-	fWatchdog.Finish();
+	fWatchdog.LetGoOfWindow();
 	if (fApp) { fApp->SetRuntime(nullptr); }
 	// After the runtime: its last events may still name controllers.
 	delete fControllers;
@@ -958,6 +966,8 @@ LinuxHost::Shutdown()
 		RemoveTemporarySandbox();
 		fOwnsSandbox = false;
 	}
+	// What is left of the ending could still be asked to end at once.
+	fWatchdog.Finish();
 }
 
 } // namespace Kav

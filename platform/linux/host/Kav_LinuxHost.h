@@ -35,7 +35,9 @@ class LinuxHost
 		enum ExitStatus
 		{
 			kExitNormal = 0,
-			// A Lua error ended the app, or the host could not start.
+			// A Lua error ended the app, the host could not start or the
+			// game could not run on (its display was lost, it was ended by
+			// force).
 			kExitFailure = 1,
 			kExitCannotLoad = 2
 		};

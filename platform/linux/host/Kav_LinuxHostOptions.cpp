@@ -1,6 +1,7 @@
 #include "Kav_LinuxHostOptions.h"
 
 #include "Kav_LinuxFeed.h"
+#include "Kav_LinuxKeyServices.h"
 #include "Kav_TouchEvent.h"
 
 #include <ctype.h>
@@ -46,13 +47,19 @@ ParseSize(const std::string& text, int& width, int& height)
 		&& width <= kMaxScreenSide && height <= kMaxScreenSide;
 }
 
+// A key name the feed's "key" entries take too, refused the same way.
 bool
-ParseKey(const std::string& text, LinuxHostOptions::KeyPress& key)
+ParseKey(const std::string& text, LinuxHostOptions::KeyPress& key, std::string& reason)
 {
 	size_t at = text.rfind('@');
 	if (at == std::string::npos || at == 0) { return false; }
 
 	key.name = text.substr(0, at);
+	if (!LinuxKeyServices::UsageForName(key.name.c_str()))
+	{
+		reason = "unknown key name \"" + key.name + "\"";
+		return false;
+	}
 	return ParseCount(text.substr(at + 1).c_str(), 1, key.frame);
 }
 
@@ -146,9 +153,10 @@ LinuxHostOptions::Parse(int argc, const char* const argv[], std::string& error)
 				return false;
 			}
 			std::string value = argv[++i];
-			if (!SetValue(arg, value))
+			std::string reason;
+			if (!SetValue(arg, value, reason))
 			{
-				error = "invalid value '" + value + "' for " + arg;
+				error = "invalid value '" + value + "' for " + arg + (reason.empty() ? "" : ": " + reason);
 				return false;
 			}
 			continue;
@@ -208,7 +216,7 @@ LinuxHostOptions::TakesValue(const std::string& arg)
 }
 
 bool
-LinuxHostOptions::SetValue(const std::string& arg, const std::string& value)
+LinuxHostOptions::SetValue(const std::string& arg, const std::string& value, std::string& reason)
 {
 	bool ok = true;
 	if (arg == "--frames") { ok = ParseCount(value.c_str(), 0, fFrames); }
@@ -248,7 +256,7 @@ LinuxHostOptions::SetValue(const std::string& arg, const std::string& value)
 	else
 	{
 		KeyPress key;
-		ok = ParseKey(value, key);
+		ok = ParseKey(value, key, reason);
 		fKeys.push_back(key);
 	}
 	return ok;

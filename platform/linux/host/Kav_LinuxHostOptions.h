@@ -46,11 +46,11 @@ class LinuxHostOptions
 
 	private:
 		// The phases of Parse: an option without a value (false for any
-		// other argument), an option's value (false when it is not usable)
-		// and the game.
+		// other argument), an option's value (false when it is not usable,
+		// with the reason when there is more to say than that) and the game.
 		bool SetFlag(const std::string& arg);
 		static bool TakesValue(const std::string& arg);
-		bool SetValue(const std::string& arg, const std::string& value);
+		bool SetValue(const std::string& arg, const std::string& value, std::string& reason);
 		bool SetGame(const std::string& arg, std::string& error);
 
 	public:

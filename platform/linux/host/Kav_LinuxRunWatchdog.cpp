@@ -1,21 +1,26 @@
 // Sees that a run asked to end does end: it stops Lua code that keeps the
-// game's thread from ending its frame.
+// game's thread from ending its frame, and ends the process when that does
+// not help or when the end is asked for again.
 //
-// State kept across calls: the end request, a process-wide flag that the
-// signal handlers set, and the pipe that wakes the watchdog (a byte for each
-// note), made once with the handlers; per watchdog, its thread, the game's
-// thread, the count of the game thread's progress notes, the time it last
-// took the window's events (both written by the game's thread only) and the
-// window's X ids. Owner: the host, one for its run, which starts it before
-// the first frame and finishes it after the last Lua code ran.
+// State kept across calls: the count of end requests, a process-wide count
+// that the signal handlers raise, the pipe that wakes the watchdog (a byte
+// for each note), made once with the handlers, and the temporary folder a
+// forced end removes; per watchdog, its thread, the game's thread, the count
+// of the game thread's progress notes, the time it last took the window's
+// events (both written by the game's thread only) and the window's X ids.
+// Owner: the host, one for its run, which starts it before the first frame
+// and finishes it at the end of its ending.
 //
 // Between calls: the thread runs from Start until Finish, which also runs
-// when the game's thread ends the process, and alone keeps the deadline and
-// reads the window's events. A deadline is kept only once the end was asked
-// for, and moves kStopAfter on with every progress note and every stop.
+// when the game's thread ends the process, and alone keeps the deadline,
+// reads the window's events (until LetGoOfWindow, under fWindowMutex) and
+// ends the process by force. A deadline is kept only once the end was asked
+// for, and moves kStopAfter on with every progress note and every stop; the
+// count of stops since the last progress note never passes kStopsBeforeEnd.
 
 #include "Kav_LinuxRunWatchdog.h"
 
+#include "Kav_File.h"
 #include "Kav_Log.h"
 #include "Kav_LuaInterrupt.h"
 #include "Kav_ThreadEndHooks.h"
@@ -28,6 +33,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -51,6 +57,12 @@ const Clock::duration kStopAfter = std::chrono::seconds(3);
 // close request may wait there unseen.
 const Clock::duration kUnansweredAfter = std::chrono::seconds(1);
 const int kWindowPollMs = 250;
+// Stops tried before the process is ended by force: a second one stops code
+// that the first one's error reached while it was unwinding (an
+// applicationExit listener after a stopped frame).
+const int kStopsBeforeEnd = 2;
+// The status of a run ended by force, as of one that ended on an error.
+const int kForcedEndStatus = 1;
 
 // Stops the Lua code running on the thread it is sent to, the game's. The
 // signal is ignored by default and nothing else in the process uses it.
@@ -60,8 +72,13 @@ const char kEndNote = 'e';
 const char kProgressNote = 'p';
 const char kFinishNote = 'f';
 
-volatile sig_atomic_t sIsEndRequested = 0;
+// Raised by signal handlers and threads alike, one of which may interrupt
+// another.
+std::atomic<int> sEndRequests(0);
+static_assert(ATOMIC_INT_LOCK_FREE == 2, "the count is raised from signal handlers");
 int sWakePipe[2] = { -1, -1 };
+// Set before the watchdog's thread starts, read only by it.
+std::string sTemporaryDirectory;
 
 void
 Note(char note)
@@ -182,14 +199,20 @@ LinuxRunWatchdog::InstallSignalHandlers()
 void
 LinuxRunWatchdog::RequestEnd()
 {
-	sIsEndRequested = 1;
+	sEndRequests++;
 	Note(kEndNote);
 }
 
 bool
 LinuxRunWatchdog::IsEndRequested()
 {
-	return sIsEndRequested != 0;
+	return sEndRequests != 0;
+}
+
+void
+LinuxRunWatchdog::SetTemporaryDirectory(const std::string& path)
+{
+	sTemporaryDirectory = path;
 }
 
 void
@@ -230,6 +253,13 @@ LinuxRunWatchdog::NoteProgress()
 }
 
 void
+LinuxRunWatchdog::LetGoOfWindow()
+{
+	std::lock_guard<std::mutex> lock(fWindowMutex);
+	fDisplay = nullptr;
+}
+
+void
 LinuxRunWatchdog::Finish()
 {
 	if (!fThread.joinable()) { return; }
@@ -243,6 +273,23 @@ void
 LinuxRunWatchdog::FinishAtThreadEnd(void* context)
 {
 	static_cast<LinuxRunWatchdog*>(context)->Finish();
+}
+
+// Runs on the watchdog's thread while the game's thread goes on: only what
+// does not need that thread, nor Lua, nor the window. The game's buffered
+// output is flushed when nobody holds it.
+void
+LinuxRunWatchdog::ForceEnd(const char* why)
+{
+	Kav_Log("ERROR: %s: the process ends now, without finishing the game's ending", why);
+	if (ftrylockfile(stdout) == 0)
+	{
+		fflush_unlocked(stdout);
+		funlockfile(stdout);
+	}
+	fflush(stderr);
+	if (!sTemporaryDirectory.empty()) { Kav_DeleteDirectory(sTemporaryDirectory.c_str()); }
+	_exit(kForcedEndStatus);
 }
 
 bool
@@ -260,7 +307,7 @@ LinuxRunWatchdog::TakeCloseRequest()
 	// every other event waits there for SDL.
 	CloseRequest request = { fWindow, fProtocolsAtom, fDeleteWindowAtom };
 	XEvent event;
-	return XCheckIfEvent(static_cast<Display*>(fDisplay), &event, IsCloseRequest, reinterpret_cast<XPointer>(&request));
+	return XCheckIfEvent(static_cast<Display*>(fDisplay.load()), &event, IsCloseRequest, reinterpret_cast<XPointer>(&request));
 }
 
 void
@@ -268,18 +315,24 @@ LinuxRunWatchdog::Watch()
 {
 	bool isEnding = false;
 	unsigned progress = fProgress;
+	int stops = 0;
 	Clock::time_point deadline;
 	while (!fIsFinishing)
 	{
-		WaitForNotes(WaitMilliseconds(isEnding, deadline, fDisplay != nullptr));
+		WaitForNotes(WaitMilliseconds(isEnding, deadline, fDisplay.load() != nullptr));
 		if (fIsFinishing) { return; }
 
 		Clock::time_point now = Clock::now();
-		if (!isEnding && fDisplay && IsPumpLate() && TakeCloseRequest())
+		if (!isEnding && IsPumpLate())
 		{
-			Kav_Log("The window is asked to close while the game does not answer");
-			RequestEnd();
+			std::lock_guard<std::mutex> lock(fWindowMutex);
+			if (fDisplay && TakeCloseRequest())
+			{
+				Kav_Log("The window is asked to close while the game does not answer");
+				RequestEnd();
+			}
 		}
+		if (sEndRequests > 1) { ForceEnd("the game was asked again to end"); }
 		if (!isEnding && IsEndRequested())
 		{
 			isEnding = true;
@@ -288,15 +341,22 @@ LinuxRunWatchdog::Watch()
 		if (progress != fProgress)
 		{
 			progress = fProgress;
+			stops = 0;
 			deadline = now + kStopAfter;
 		}
-		if (isEnding && now >= deadline)
+		if (!isEnding || now < deadline) { continue; }
+
+		int seconds = (int)std::chrono::duration_cast<std::chrono::seconds>(kStopAfter).count();
+		if (stops == kStopsBeforeEnd)
 		{
-			Kav_Log("WARNING: the game has not ended %d seconds after it was asked to end: its Lua code is stopped",
-				(int)std::chrono::duration_cast<std::chrono::seconds>(kStopAfter).count());
-			pthread_kill(fGameThread, kStopSignal);
-			deadline = now + kStopAfter;
+			char why[128];
+			snprintf(why, sizeof(why), "the game has not ended %d seconds after its Lua code was stopped twice", seconds);
+			ForceEnd(why);
 		}
+		Kav_Log("WARNING: the game has not ended %d seconds after it was asked to end: its Lua code is stopped", seconds);
+		pthread_kill(fGameThread, kStopSignal);
+		stops++;
+		deadline = now + kStopAfter;
 	}
 }
 

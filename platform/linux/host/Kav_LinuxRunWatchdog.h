@@ -5,6 +5,8 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
 
 struct SDL_Window;
@@ -17,10 +19,13 @@ namespace Kav
 // has not come to the end of that frame kStopAfter later (a listener that
 // loops for ever), the watchdog stops the Lua code running there
 // (LuaInterrupt): the code raises "interrupted!", reported as any Lua error
-// is, and the run ends as it was asked to. It stops it again each kStopAfter
-// that passes without the run moving on. While the game's thread does not
-// take the window's events, the watchdog itself looks for the window's close
-// request, which nobody else would see.
+// is, and the run ends as it was asked to. Some code no stop reaches (a loop
+// in a finalizer or in an error handler, the game's own debug hook, a long
+// native call): when the run has still not moved on kStopAfter after the
+// second stop, or when it is asked to end a second time, the watchdog ends
+// the process at once (ForceEnd). While the game's thread does not take the
+// window's events, the watchdog itself looks for the window's close request,
+// which nobody else would see.
 class LinuxRunWatchdog
 {
 	public:
@@ -34,9 +39,12 @@ class LinuxRunWatchdog
 		// SIGINT and SIGTERM ask the run to end; the handler that stops Lua
 		// code is installed too. Before any other thread starts.
 		static void InstallSignalHandlers();
-		// Async-signal-safe.
+		// Async-signal-safe. A second request ends the process at once.
 		static void RequestEnd();
 		static bool IsEndRequested();
+		// The temporary folder a forced end removes, as a normal end would.
+		// Before Start.
+		static void SetTemporaryDirectory(const std::string& path);
 
 		// Starts watching, on the game's thread (the one running Lua). The
 		// window is null headless.
@@ -47,7 +55,11 @@ class LinuxRunWatchdog
 		// (the frame): a stop in progress ends, and the rest of the ending has
 		// a bound of its own.
 		void NoteProgress();
-		// Stops watching: after the last Lua code ran, before the window goes.
+		// Stops looking at the window: after the last Lua code ran, before
+		// the window goes. A forced end stays possible until Finish.
+		void LetGoOfWindow();
+		// Stops watching: the last of the ending; also when the game's thread
+		// ends the process.
 		void Finish();
 
 	private:
@@ -56,6 +68,8 @@ class LinuxRunWatchdog
 		bool TakeCloseRequest();
 		bool IsPumpLate() const;
 		static void FinishAtThreadEnd(void* context);
+		// Says why, writes what can still be written and ends the process.
+		[[noreturn]] static void ForceEnd(const char* why);
 
 	private:
 		std::thread fThread;
@@ -63,8 +77,11 @@ class LinuxRunWatchdog
 		std::atomic<bool> fIsFinishing;
 		std::atomic<unsigned> fProgress;
 		std::atomic<int64_t> fLastPump;
-		// The window's X display and ids, when the window is on X.
-		void* fDisplay;
+		// Held while the watchdog reads the window's events.
+		std::mutex fWindowMutex;
+		// The window's X display and ids, when the window is on X; null once
+		// let go of.
+		std::atomic<void*> fDisplay;
 		unsigned long fWindow;
 		unsigned long fProtocolsAtom;
 		unsigned long fDeleteWindowAtom;

@@ -1,6 +1,7 @@
 #include "Kav_SDLSurface.h"
 
 #include "Kav_CommandBuffer.h"
+#include "Kav_LinuxDisplayLoss.h"
 
 #include <SDL.h>
 
@@ -95,6 +96,9 @@ SDLSurface::WillPresent()
 void
 SDLSurface::Present()
 {
+	// The window is gone with its display, and the driver's drawable with
+	// it: the frame kept stays the last one shown.
+	if (LinuxDisplayLoss::IsLost()) { return; }
 	if (fKeepsLastFrame)
 	{
 		ReadDrawable(fLastFrame, fFrameWidth, fFrameHeight);

@@ -1,5 +1,7 @@
 #include "Kav_SDLWindow.h"
 
+#include "Kav_LinuxDisplayLoss.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -89,6 +91,13 @@ SDLWindow::Open(const char* title, int width, int height, std::string& error)
 	{
 		error = SDL_GetError();
 		return false;
+	}
+
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWindowWMInfo(fWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+	{
+		LinuxDisplayLoss::Watch(info.info.x11.display);
 	}
 	return true;
 }

@@ -3,6 +3,7 @@
 #include "Kav_LinuxReachability.h"
 #include "Kav_NetworkConnection.h"
 #include "Kav_NetworkLog.h"
+#include "Kav_NetworkPartialDownloads.h"
 #include "Kav_NetworkRequestParameters.h"
 #include "Kav_LuaNetworkStatusMonitor.h"
 #include "OrvaneLuaLibrary.h"
@@ -64,9 +65,38 @@ LuaLibNetwork::ValueForKey(lua_State* L)
 	return 0;
 }
 
+// The folders downloads are written to, from the system library's answers.
+void
+LuaLibNetwork::SweepPartialDownloads(lua_State* L)
+{
+	static const char* const kDirectories[] = {
+		"DocumentsDirectory", "TemporaryDirectory", "CachesDirectory", "ApplicationSupportDirectory"
+	};
+	int top = lua_gettop(L);
+	lua_getglobal(L, "system");
+	int system = lua_gettop(L);
+	if (lua_istable(L, system))
+	{
+		for (const char* directory : kDirectories)
+		{
+			lua_getfield(L, system, "pathForFile");
+			lua_pushnil(L);
+			lua_getfield(L, system, directory);
+			if (lua_pcall(L, 2, 1, 0) == 0 && lua_type(L, -1) == LUA_TSTRING)
+			{
+				NetworkPartialDownloads::Sweep(lua_tostring(L, -1));
+			}
+			lua_pop(L, 1);
+		}
+	}
+	lua_settop(L, top);
+}
+
 int
 LuaLibNetwork::Open(lua_State* L)
 {
+	// What a run ended in the middle of a download left behind.
+	SweepPartialDownloads(L);
 	OrvaneLuaInitializeGCMetatable(L, kName, &Finalizer);
 	NetworkRequestCanceller::Register(L);
 

@@ -39,6 +39,8 @@ class LuaLibNetwork
 
 		static int Finalizer(lua_State* L);
 		static int Factory(lua_State* L);
+		// Removes the download bodies an earlier run left unfinished.
+		static void SweepPartialDownloads(lua_State* L);
 		static int ValueForKey(lua_State* L);
 		static LuaLibNetwork* ToLibrary(lua_State* L);
 		static int ProcessSystemEvent(lua_State* L);

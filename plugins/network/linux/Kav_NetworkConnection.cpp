@@ -4,6 +4,7 @@
 #include "Kav_LuaNetworkRequestListener.h"
 #include "Kav_NetworkCharset.h"
 #include "Kav_NetworkLog.h"
+#include "Kav_NetworkPartialDownloads.h"
 #include "Kav_NetworkURLRequest.h"
 #include "Kav_NetworkRequestCanceller.h"
 
@@ -180,9 +181,11 @@ NetworkConnection::WriteToTemporaryFile(const char* bytes, size_t length, std::s
 {
 	if (!fTempFile)
 	{
-		fTempFilePath = TemporaryPath("download", FolderOf(fRequestParameters->fResponse.fFullPath));
+		fTempFilePath = TemporaryPath(NetworkPartialDownloads::kPrefix, FolderOf(fRequestParameters->fResponse.fFullPath));
 		int fd = open(fTempFilePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-		fTempFile = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+		// Held while it is written: the next start sweeps it only once
+		// nobody holds it (this run ended before the body did).
+		fTempFile = fd >= 0 && NetworkPartialDownloads::Hold(fd) ? fdopen(fd, "wb") : nullptr;
 		if (!fTempFile)
 		{
 			error = std::string("The downloaded file could not be created: ") + strerror(errno);

@@ -4,8 +4,26 @@
 
 #include <stdio.h>
 
+#include <string>
+
 namespace Kav
 {
+
+// The game's line: the innermost function on the stack with a line of its
+// own. The library's Lua half is built without lines, and a native function
+// has none, so the place is found however the game reached the library
+// (through its Lua half, calling a native function itself, through pcall).
+std::string
+NetworkLog::GameLocation(lua_State* L)
+{
+	lua_Debug ar;
+	for (int level = 1; L && lua_getstack(L, level, &ar); level++)
+	{
+		if (!lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0) { continue; }
+		return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+	}
+	return std::string();
+}
 
 void
 NetworkLog::InvalidParameter(lua_State* L, const char* format, ...)
@@ -15,15 +33,7 @@ NetworkLog::InvalidParameter(lua_State* L, const char* format, ...)
 	va_start(arguments, format);
 	vsnprintf(message, sizeof(message), format, arguments);
 	va_end(arguments);
-
-	const char* where = "";
-	if (L)
-	{
-		luaL_where(L, 2);
-		where = lua_tostring(L, -1);
-	}
-	OrvaneLog("ERROR: network: %sinvalid parameter: %s", where ? where : "", message);
-	if (L) { lua_pop(L, 1); }
+	OrvaneLog("ERROR: network: %sinvalid parameter: %s", GameLocation(L).c_str(), message);
 }
 
 } // namespace Kav

@@ -1,3 +1,4 @@
+#include "Kav_LinuxFeed.h"
 #include "Kav_LinuxHostOptions.h"
 #include "Kav_TouchEvent.h"
 
@@ -152,4 +153,44 @@ TEST(LinuxHostOptions, ReadsTouchesInOrder)
 		EXPECT_EQ(expected[i].frame, touch.frame) << i;
 	}
 	EXPECT_NE(nullptr, strstr(LinuxHostOptions::Usage(), "--touch PHASE:X,Y@K"));
+}
+
+// --key takes the key names the feed's "key" entries take, and refuses the
+// others with the feed's words.
+TEST(LinuxHostOptions, KeyNamesAreTheFeeds)
+{
+	struct Case
+	{
+			const char* name;
+			bool isKnown;
+	};
+	const Case cases[] = {
+		{ "right", true },
+		{ "numPad+", true },
+		{ "f20", true },
+		{ "leftCommand", true },
+		{ "=", true },
+		{ "Right", false },
+		{ "Space", false },
+		{ "hyper", false },
+		{ "numpad1", false },
+		{ "a b", false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::string key = std::string(c.name) + "@3";
+		LinuxHostOptions options;
+		std::string optionError;
+		EXPECT_EQ(c.isKnown, Parse({ "--key", key.c_str(), "game" }, options, optionError)) << optionError;
+
+		Kav::LinuxFeed feed;
+		std::string feedError;
+		std::string text = std::string("[{\"frame\": 3, \"kind\": \"key\", \"name\": \"") + c.name + "\"}]";
+		EXPECT_EQ(c.isKnown, feed.Parse(text, feedError)) << feedError;
+		if (c.isKnown) { continue; }
+		std::string reason = std::string("unknown key name \"") + c.name + "\"";
+		EXPECT_EQ("invalid value '" + key + "' for --key: " + reason, optionError);
+		EXPECT_NE(std::string::npos, feedError.find(reason)) << feedError;
+	}
 }

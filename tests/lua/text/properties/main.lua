@@ -61,4 +61,26 @@ e:setEmbossColor(5)
 check(type(e.setFillColor) == "function", "setFillColor still answers")
 check(type(t._properties) == "string" and type(e._properties) == "string", "property listings")
 
+-- The embossed listing holds each text key once, in one pair of braces.
+local listing = e._properties
+local function count(text, pattern)
+	local n = 0
+	for _ in listing:gmatch(pattern) do n = n + 1 end
+	return n
+end
+for _, key in ipairs({ "text", "size", "baselineOffset" }) do
+	check.eq(count(listing, '"' .. key .. '":'), 1, "embossed listing names " .. key .. " once")
+end
+check(listing:sub(1, 2) == "{ " and listing:sub(-2) == " }", "embossed listing in braces")
+check.eq(count(listing, "{") - count(listing, '": {'), 1, "one pair of braces around the embossed listing")
+
+-- Its own methods are new functions at each read; they still work.
+for _, name in ipairs({ "setText", "setSize", "setEmbossColor" }) do
+	local a, b = e[name], e[name]
+	check(type(a) == "function" and a ~= b, name .. " is a new function at each read")
+end
+local setText = e.setText
+setText(e, "Fresh")
+check.eq(e.text, "Fresh", "a method read earlier sets the text")
+
 check.done()

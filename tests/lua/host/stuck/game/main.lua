@@ -7,6 +7,12 @@
 --   nested     a coroutine resumed by a coroutine loops
 --   pcall      the loop catches the error and loops again
 --   exit       applicationExit loops (the frame itself ends)
+-- Code no stop reaches, which the run ends by force (forced.sh):
+--   handler    the message handler of an xpcall loops on "interrupted!"
+--   finalizer  a finalizer loops
+--   closing    a finalizer run as the app closes loops (a run of 5 frames)
+--   hook       the game's own debug hook loops
+--   native     a native call that takes an hour
 local launchArgs = ...
 local mode = launchArgs and launchArgs.url and launchArgs.url:match("^stuck:(%a+)$") or "loop"
 
@@ -25,7 +31,35 @@ local loops = {
 	nested = inCoroutine(inCoroutine(spin)),
 	pcall = function() while true do pcall(spin) end end,
 	exit = function() end,
+	handler = function()
+		xpcall(spin, function(message)
+			print("handling: " .. tostring(message))
+			spin()
+		end)
+	end,
+	finalizer = function()
+		local object = newproxy(true)
+		getmetatable(object).__gc = spin
+		object = nil
+		collectgarbage("collect")
+	end,
+	closing = function() end,
+	hook = function()
+		debug.sethook(spin, "", 1)
+	end,
+	native = function()
+		require("socket").sleep(3600)
+	end,
 }
+
+-- Lives until the Lua state closes, after applicationExit.
+if mode == "closing" then
+	closing = newproxy(true)
+	getmetatable(closing).__gc = function()
+		print("looping: closing")
+		spin()
+	end
+end
 
 Runtime:addEventListener("system", function(event)
 	if event.type ~= "applicationExit" then return end
@@ -36,7 +70,7 @@ end)
 local frames = 0
 Runtime:addEventListener("enterFrame", function()
 	frames = frames + 1
-	if frames ~= 3 then return end
+	if frames ~= 3 or mode == "closing" then return end
 	print("looping: " .. mode)
 	loops[mode]()
 end)
