@@ -91,9 +91,35 @@ Note(char note)
 	errno = saved;
 }
 
+// A signal a process sends again within this time is the same request:
+// timeout(1) passes its SIGTERM on to the game and then to its whole process
+// group, so the game gets it twice for one request.
+const int64_t kRepeatWithinNs = 1000 * 1000 * 1000;
+std::atomic<int> sLastSignal(0);
+std::atomic<int> sLastSender(0);
+std::atomic<int64_t> sLastSignalAt(0);
+static_assert(ATOMIC_LLONG_LOCK_FREE == 2, "the time is written from signal handlers");
+
+int64_t Now();
+
+// Async-signal-safe: a sender's copy of the same signal within
+// kRepeatWithinNs only wakes the watchdog. A signal from the terminal
+// (Ctrl-C) names no sender and always counts.
 void
-OnEndSignal(int)
+OnEndSignal(int signal, siginfo_t* info, void*)
 {
+	int64_t now = Now();
+	int sender = (info && info->si_code == SI_USER) ? (int)info->si_pid : 0;
+	bool isRepeat = sender != 0 && sLastSignal.load() == signal && sLastSender.load() == sender
+		&& now - sLastSignalAt.load() < kRepeatWithinNs;
+	sLastSignal = signal;
+	sLastSender = sender;
+	sLastSignalAt = now;
+	if (isRepeat)
+	{
+		Note(kEndNote);
+		return;
+	}
 	LinuxRunWatchdog::RequestEnd();
 }
 
@@ -110,6 +136,17 @@ Install(int signal, void (*handler)(int), int flags)
 	memset(&action, 0, sizeof(action));
 	action.sa_handler = handler;
 	action.sa_flags = flags;
+	sigemptyset(&action.sa_mask);
+	sigaction(signal, &action, nullptr);
+}
+
+void
+InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*))
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_sigaction = handler;
+	action.sa_flags = SA_SIGINFO;
 	sigemptyset(&action.sa_mask);
 	sigaction(signal, &action, nullptr);
 }
@@ -189,8 +226,8 @@ LinuxRunWatchdog::InstallSignalHandlers()
 	{
 		sWakePipe[0] = sWakePipe[1] = -1;
 	}
-	Install(SIGINT, OnEndSignal, 0);
-	Install(SIGTERM, OnEndSignal, 0);
+	InstallWithInfo(SIGINT, OnEndSignal);
+	InstallWithInfo(SIGTERM, OnEndSignal);
 	// The stop comes at any point of the game's work: what it interrupts
 	// carries on.
 	Install(kStopSignal, OnStopSignal, SA_RESTART);
