@@ -1,5 +1,4 @@
-#include "../display/DisplayTestSupport.h"
-#include "../renderer/RendererTestSupport.h"
+#include "../display/StageDrawSupport.h"
 
 #include "Kav_KernelSampling.h"
 #include "Kav_OffscreenAtlas.h"
@@ -154,16 +153,9 @@ TEST(OffscreenAtlas, SlotsShareAPageByFormatAndFilterAndAnEmptyPageIsReleased)
 // ---------------------------------------------------------------------------
 // Drawing from the pages
 
-class EffectPageDraw : public testing::Test
+class EffectPageDraw : public DisplayTest::StageDrawFixture<>
 {
 	protected:
-		EffectPageDraw() :
-			fRuntime(fPlatform)
-		{
-			GetDisplay().Initialize(fRuntime.GetL(), 0, 0);
-		}
-
-		Display& GetDisplay() { return fRuntime.GetDisplay(); }
 		ShaderFactory& GetFactory() { return *GetDisplay().GetShaderFactory(); }
 		OffscreenAtlas& GetAtlas() { return GetFactory().GetTargetPool().GetAtlas(); }
 
@@ -189,26 +181,6 @@ class EffectPageDraw : public testing::Test
 			lua_pop(L, 1);
 		}
 
-		// Draws the stage, then swaps (the GPU objects of the frame come to be):
-		// the draws recorded, and the textures bound.
-		size_t Draw(size_t* textureBinds = nullptr)
-		{
-			Matrix identity;
-			StageObject& stage = *GetDisplay().GetStage();
-			stage.UpdateTransform(identity);
-			stage.Prepare(GetDisplay());
-			fRenderer.Begin();
-			stage.Draw(fRenderer);
-			fRenderer.EndFrame();
-			size_t draws = fRenderer.Back().Named("draw").size();
-			if (textureBinds)
-			{
-				*textureBinds = fRenderer.Back().Named("bindTexture").size();
-			}
-			fRenderer.Swap();
-			return draws;
-		}
-
 		// The slot of the first node of the rect's graph, or null.
 		const OffscreenSlot* SlotOf(RectObject& rect)
 		{
@@ -217,12 +189,6 @@ class EffectPageDraw : public testing::Test
 			uint32_t x = 0, y = 0;
 			return input ? input->GetResultSlot(x, y) : nullptr;
 		}
-
-		TestPlatform fPlatform;
-		// Outlives the display: the dying pages and geometries queue their
-		// GPU objects with it.
-		RendererTest::TestRenderer fRenderer;
-		Runtime fRuntime;
 };
 
 // The output node of filter.blurGaussian reads its input a few texels
