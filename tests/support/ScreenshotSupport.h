@@ -87,6 +87,20 @@ class GameScreenshotTest : public ::testing::Test
 			fclose(file);
 		}
 
+		// Writes width x height RGBA pixels, top row first, into the game's
+		// folder as a PNG.
+		void WritePNG(const char* name, const std::vector<uint8_t>& rgba, int width, int height)
+		{
+			png_image image;
+			memset(&image, 0, sizeof(image));
+			image.version = PNG_IMAGE_VERSION;
+			image.width = (png_uint_32)width;
+			image.height = (png_uint_32)height;
+			image.format = PNG_FORMAT_RGBA;
+			std::string path = fGame + "/" + name;
+			ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << path;
+		}
+
 		// Runs the game for a few frames at the size (with further host
 		// options, and shell assignments to its environment) and reads its
 		// screenshot.

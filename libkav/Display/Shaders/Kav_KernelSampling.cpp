@@ -55,6 +55,20 @@ Tokens(const char* source)
 	return tokens;
 }
 
+template <size_t N>
+bool
+IsOneOf(const std::string& token, const char* const (&names)[N])
+{
+	for (const char* name : names)
+	{
+		if (token == name)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 bool
 IsFillSampler0(const std::string& token)
 {
@@ -118,12 +132,9 @@ KernelSampling::ReadsOnlyAtTexCoord(const char* fragment)
 	for (size_t i = 0; i < tokens.size(); ++i)
 	{
 		const std::string& token = tokens[i];
-		for (const char* forbidden : kForbidden)
+		if (IsOneOf(token, kForbidden))
 		{
-			if (token == forbidden)
-			{
-				return false;
-			}
+			return false;
 		}
 		if (i == close - 1)
 		{
@@ -134,6 +145,26 @@ KernelSampling::ReadsOnlyAtTexCoord(const char* fragment)
 			return false;
 		}
 		if (IsFillSampler0(token) && !(i + 2 < tokens.size() && tokens[i + 2] == coordinate && IsSampleOfTexture0At(tokens, i + 2)))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool
+KernelSampling::LeavesTexCoordsAlone(const char* vertex)
+{
+	if (!vertex)
+	{
+		return false;
+	}
+	static const char* const kForbidden[] = {
+		"#", "a_TexCoord", "OrvaneTexCoord", "v_TexCoord", "v_TexCoordZ", "u_TexelSize", "OrvaneTexelSize"
+	};
+	for (const std::string& token : Tokens(vertex))
+	{
+		if (IsOneOf(token, kForbidden))
 		{
 			return false;
 		}

@@ -16,6 +16,11 @@ class KernelSampling
 		// the texel size, the raw varyings nor the window position: its
 		// output at a point depends on that texture only at that point.
 		static bool ReadsOnlyAtTexCoord(const char* fragment);
+		// True when a vertex kernel neither reads nor replaces the texture
+		// coordinates (a_TexCoord, OrvaneTexCoord, v_TexCoord, v_TexCoordZ)
+		// and does not read the texel size: for an object drawn from a shared
+		// page those are the page's, not what the kernel was written for.
+		static bool LeavesTexCoordsAlone(const char* vertex);
 };
 
 } // namespace Kav

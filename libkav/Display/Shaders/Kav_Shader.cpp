@@ -1,7 +1,13 @@
+// A shader keeps, between calls, its parameter block and the paint and root
+// it is reached from, and as a node of a multi-pass effect its own draw
+// record (made on first need) and its result (fResult, see
+// OffscreenResult). fOffscreenPrepared is set from the moment the own
+// record's program was set until the next offscreen pass; a node without a
+// known size (fResult.HasInfo) runs no pass.
+
 #include "Kav_Shader.h"
 
 #include "Kav_MPaintObserver.h"
-#include "Kav_OffscreenAtlas.h"
 #include "Kav_OffscreenTargetPool.h"
 #include "Kav_Paint.h"
 #include "Kav_ShaderData.h"
@@ -20,55 +26,16 @@
 namespace Kav
 {
 
-namespace
-{
-
-// Hands a renderer object to the observer's release queue (a frame in
-// flight may still name it), or deletes it when nothing ever drew with it.
-void
-Release(MPaintObserver* observer, CPUResource* resource)
-{
-	if (!resource)
-	{
-		return;
-	}
-	if (observer)
-	{
-		observer->QueueRelease(resource);
-	}
-	else
-	{
-		delete resource;
-	}
-}
-
-} // namespace
-
 Shader::Shader(Kav_Allocator* allocator, const SharedPtr<ShaderResource>& resource, ShaderData* data) :
 	fResource(resource),
 	fAllocator(allocator),
 	fData(data),
 	fCategory(resource.NotNull() ? resource->GetCategory() : ShaderName::kCategoryDefault),
 	fPaint(NULL),
-	fTargetInfo(),
-	fHasTargetInfo(false),
-	fTarget(NULL),
-	fSlot(NULL),
-	fSlotBorderX(0),
-	fSlotBorderY(0),
-	fWantedBorderX(0),
-	fWantedBorderY(0),
-	fWantsSlot(false),
-	fSlotRefused(false),
-	fSlotQuad(NULL),
-	fCopyData(NULL),
-	fTargetLent(false),
-	fLentFrame(0),
 	fRoot(NULL),
 	fRenderData(NULL),
-	fOffscreenPrepared(false),
-	fResultKey(),
-	fKeyScratch()
+	fResult(allocator, resource.NotNull() ? resource->GetTargetPool() : NULL),
+	fOffscreenPrepared(false)
 {
 	if (data)
 	{
@@ -85,24 +52,7 @@ Shader::~Shader()
 		fData->ReleaseUniforms(observer);
 		delete fData;
 	}
-	OffscreenTargetPool* pool = GetTargetPool();
-	FreeSlot();
-	delete fSlotQuad;
-	delete fCopyData;
-	if (pool && fTarget)
-	{
-		// A lent target is the pool's again at the next frame anyway.
-		if (!fTargetLent)
-		{
-			pool->GiveBack(fTarget);
-		}
-	}
-	else if (fTarget)
-	{
-		Release(observer, fTarget->fFrameBuffer);
-		Release(observer, fTarget->fTexture);
-		delete fTarget;
-	}
+	fResult.Release(observer);
 	delete fRenderData;
 }
 
@@ -123,12 +73,6 @@ const char*
 Shader::GetResourceName() const
 {
 	return fResource.NotNull() ? fResource->GetName() : "";
-}
-
-OffscreenTargetPool*
-Shader::GetTargetPool() const
-{
-	return fResource.NotNull() ? fResource->GetTargetPool() : NULL;
 }
 
 OffscreenPassBatch*
@@ -199,200 +143,50 @@ Shader::PrepareOffscreen(const TextureInfo& info, const RenderData& data)
 	PrepareOwnRenderData();
 }
 
-// A lent target from an earlier frame may be another node's by now.
 Texture*
 Shader::GetOffscreenTexture() const
 {
-	if (fSlot)
-	{
-		return fSlot->fPage->fTexture;
-	}
-	if (!fTarget)
-	{
-		return NULL;
-	}
-	if (fTargetLent)
-	{
-		OffscreenTargetPool* pool = GetTargetPool();
-		if (!pool || pool->GetFrame() != fLentFrame)
-		{
-			return NULL;
-		}
-	}
-	return fTarget->fTexture;
+	return fResult.GetTexture();
 }
 
 // A target has the size first asked for, for the node's life.
 void
 Shader::CreateOffscreenTarget(const TextureInfo& info)
 {
-	if (!fHasTargetInfo)
-	{
-		fTargetInfo = info;
-		fHasTargetInfo = true;
-	}
-	EnsureTarget();
-}
-
-// An object's result must last until the object is drawn, later in the same
-// frame's recording, and into later frames only when it may be reused
-// there: a live node (its result changes every frame) borrows a target for
-// the frame, any other keeps one. Outside a pool (a bare resource) the node
-// makes its own.
-void
-Shader::EnsureTarget() const
-{
-	if (!fHasTargetInfo)
-	{
-		return;
-	}
-	OffscreenTargetPool* pool = GetTargetPool();
-	if (!pool)
-	{
-		if (!fTarget)
-		{
-			fTarget = OffscreenTargetPool::NewTarget(fAllocator, fTargetInfo);
-		}
-		return;
-	}
-	if (IsLive())
-	{
-		FreeSlot();
-		if (fTarget && fTargetLent && fLentFrame == pool->GetFrame())
-		{
-			return;
-		}
-		if (fTarget && !fTargetLent)
-		{
-			pool->GiveBack(fTarget);
-		}
-		fTarget = pool->Lend(fTargetInfo);
-		fTargetLent = true;
-		fLentFrame = pool->GetFrame();
-		fResultKey.clear();
-	}
-	else if (fWantsSlot && !fSlotRefused && EnsureSlot(*pool))
-	{
-		if (fTarget && !fTargetLent)
-		{
-			pool->GiveBack(fTarget);
-		}
-		fTarget = NULL;
-		fTargetLent = false;
-	}
-	else
-	{
-		// Asked again only when the output node asks for another border.
-		fSlotRefused = fWantsSlot;
-		FreeSlot();
-		if (!fTarget || fTargetLent)
-		{
-			fTarget = pool->Take(fTargetInfo);
-			fTargetLent = false;
-			fResultKey.clear();
-		}
-	}
-}
-
-// A slot that still fits keeps its place with a new border; the pass draws
-// again either way, as the border is part of what it draws.
-bool
-Shader::EnsureSlot(OffscreenTargetPool& pool) const
-{
-	if (fSlot && fSlotBorderX == fWantedBorderX && fSlotBorderY == fWantedBorderY)
-	{
-		return true;
-	}
-	uint32_t width = fTargetInfo.fWidth + 2 * fWantedBorderX;
-	uint32_t height = fTargetInfo.fHeight + 2 * fWantedBorderY;
-	if (!fSlot || !OffscreenAtlas::Fits(*fSlot, width, height))
-	{
-		FreeSlot();
-		fSlot = pool.GetAtlas().Allocate(fTargetInfo, width, height);
-	}
-	fResultKey.clear();
-	if (!fSlot)
-	{
-		return false;
-	}
-	fSlotBorderX = fWantedBorderX;
-	fSlotBorderY = fWantedBorderY;
-	return true;
-}
-
-void
-Shader::FreeSlot() const
-{
-	if (!fSlot)
-	{
-		return;
-	}
-	OffscreenTargetPool* pool = GetTargetPool();
-	if (pool)
-	{
-		pool->GetAtlas().Free(fSlot);
-	}
-	fSlot = NULL;
-	fResultKey.clear();
+	fResult.SetInfo(info);
+	fResult.Ensure(IsLive());
 }
 
 bool
 Shader::CanKeepResultInSlot() const
 {
-	OffscreenTargetPool* pool = GetTargetPool();
-	return pool && pool->GetAtlas().GetCopyProgram() && !IsLive();
+	return fResult.CanTakeSlot() && !IsLive();
 }
 
 bool
 Shader::PlaceResult(bool inPage, uint32_t borderX, uint32_t borderY) const
 {
-	bool wants = inPage && CanKeepResultInSlot();
-	if (wants == fWantsSlot && (!wants || (borderX == fWantedBorderX && borderY == fWantedBorderY)))
-	{
-		return false;
-	}
-	fWantsSlot = wants;
-	fWantedBorderX = wants ? borderX : 0;
-	fWantedBorderY = wants ? borderY : 0;
-	fSlotRefused = false;
-	EnsureTarget();
-	return fHasTargetInfo;
+	return fResult.Place(inPage && CanKeepResultInSlot(), borderX, borderY, IsLive());
 }
 
 const OffscreenSlot*
 Shader::GetResultSlot(uint32_t& x, uint32_t& y) const
 {
-	if (!fSlot)
-	{
-		return NULL;
-	}
-	x = fSlot->fX + fSlotBorderX;
-	y = fSlot->fY + fSlotBorderY;
-	return fSlot;
+	return fResult.GetSlot(x, y);
 }
 
 bool
 Shader::GetResultSize(uint32_t& width, uint32_t& height) const
 {
-	width = fTargetInfo.fWidth;
-	height = fTargetInfo.fHeight;
-	return fHasTargetInfo;
-}
-
-Texture*
-Shader::GetResultTexture() const
-{
-	if (fSlot)
-	{
-		return fSlot->fPage->fTexture;
-	}
-	return fTarget ? fTarget->fTexture : NULL;
+	width = fResult.GetInfo().fWidth;
+	height = fResult.GetInfo().fHeight;
+	return fResult.HasInfo();
 }
 
 void
 Shader::CollectPasses(std::vector<const Shader*>& passes) const
 {
-	if (fHasTargetInfo)
+	if (fResult.HasInfo())
 	{
 		passes.push_back(this);
 	}
@@ -412,27 +206,27 @@ bool
 Shader::RunPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const
 {
 	fOffscreenPrepared = false;
-	if (!fHasTargetInfo || !fRenderData)
+	if (!fResult.HasInfo() || !fRenderData)
 	{
 		return false;
 	}
-	EnsureTarget();
+	fResult.Ensure(IsLive());
 	UpdateInputTextures(*fRenderData);
 	if (KeepsLastResult(renderer, geometry))
 	{
 		return false;
 	}
 	DrawPass(renderer, geometry, restoreTarget);
-	GetResultTexture()->TouchContent();
 	// The first pass gave the target its GPU object: what it drew from is
 	// known from now on.
 	if (CanKeepResult(renderer))
 	{
-		BuildResultKey(renderer, geometry, fResultKey);
+		AppendResultKey(renderer, geometry, fResult.StartKey());
+		fResult.Keep();
 	}
 	else
 	{
-		fResultKey.clear();
+		fResult.Forget();
 	}
 	return true;
 }
@@ -443,8 +237,8 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) con
 	Renderer::TargetState previous;
 	renderer.SaveTargetState(previous);
 
-	int w = (int)fTargetInfo.fWidth;
-	int h = (int)fTargetInfo.fHeight;
+	int w = (int)fResult.GetInfo().fWidth;
+	int h = (int)fResult.GetInfo().fHeight;
 
 	if (UsesUniforms())
 	{
@@ -464,17 +258,7 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) con
 	}
 	fRenderData->fGeometry = &geometry;
 
-	// A result kept in a slot is drawn as into a target of its own, into a
-	// scratch target of the pool, and copied from there: the same pixels,
-	// whatever the kernel reads of its place in the target.
-	OffscreenTargetPool* pool = fSlot ? GetTargetPool() : NULL;
-	OffscreenTarget* into = fTarget;
-	if (pool)
-	{
-		TextureInfo scratch = fTargetInfo;
-		scratch.fFilter = Texture::kNearest;
-		into = pool->Take(scratch);
-	}
+	OffscreenTarget* into = fResult.BeginPass();
 	float view[16];
 	float projection[16];
 	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
@@ -486,12 +270,7 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) con
 	renderer.Clear(0.0f, 0.0f, 0.0f, 0.0f);
 	renderer.Insert(fRenderData);
 	renderer.PopMaskCount();
-	if (pool)
-	{
-		CopyIntoSlot(renderer, *into->fTexture);
-		// The stream draws in order: the next pass may take it at once.
-		pool->GiveBack(into);
-	}
+	fResult.EndPass(renderer, *into);
 
 	if (!restoreTarget)
 	{
@@ -500,101 +279,16 @@ Shader::DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) con
 	renderer.RestoreTargetState(previous);
 }
 
-// The copy covers the slot's whole view, its border too, and draws without
-// blending: no clear is needed, and the page's other slots are left alone.
-void
-Shader::CopyIntoSlot(Renderer& renderer, Texture& scratch) const
-{
-	OffscreenTargetPool* pool = GetTargetPool();
-	int w = (int)fTargetInfo.fWidth;
-	int h = (int)fTargetInfo.fHeight;
-	int bx = (int)fSlotBorderX;
-	int by = (int)fSlotBorderY;
-	if (!fCopyData)
-	{
-		fCopyData = new RenderData();
-		fCopyData->fBlendEquation = RenderTypes::kDisabledEquation;
-	}
-	fCopyData->fProgram = pool->GetAtlas().GetCopyProgram();
-	fCopyData->fFillTexture0 = &scratch;
-	fCopyData->fGeometry = &BuildSlotQuad(w, h);
-
-	float view[16];
-	float projection[16];
-	CreateViewMatrix(0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, view);
-	CreateOrthoMatrix((float)-bx, (float)(w + bx), (float)-by, (float)(h + by), 0.0f, 1.0f, projection);
-	renderer.SetFrameBufferObject(fSlot->fPage->fFrameBuffer);
-	renderer.PushMaskCount();
-	renderer.SetFrustum(view, projection);
-	renderer.SetViewport((int)fSlot->fX, (int)fSlot->fY, w + 2 * bx, h + 2 * by);
-	renderer.Insert(fCopyData);
-	renderer.PopMaskCount();
-}
-
-// The result's quad first, then the eight quads of the border, joined into
-// one strip by doubled vertices. The scratch target is sampled at its
-// nearest texel: inside, each pixel takes its own texel; a border quad's
-// coordinates stay on the centre of the edge texel beside it, so the border
-// repeats the edge as a clamped texture of its own would.
-Geometry&
-Shader::BuildSlotQuad(int width, int height) const
-{
-	if (!fSlotQuad)
-	{
-		fSlotQuad = new Geometry(fAllocator, Geometry::kTriangleStrip, 52, 0, false);
-	}
-	static const unsigned char kWhite[4] = { 255, 255, 255, 255 };
-	static const float kNoUserData[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-	float w = (float)width, h = (float)height;
-	float bx = (float)fSlotBorderX, by = (float)fSlotBorderY;
-	const float xs[4] = { -bx, 0.0f, w, w + bx };
-	const float ys[4] = { -by, 0.0f, h, h + by };
-	// By column and row: the first and last texel's centre on the border,
-	// the coordinates' full run across the result.
-	const float us[3][2] = { { 0.5f / w, 0.5f / w }, { 0.0f, 1.0f }, { 1.0f - 0.5f / w, 1.0f - 0.5f / w } };
-	const float vs[3][2] = { { 0.5f / h, 0.5f / h }, { 0.0f, 1.0f }, { 1.0f - 0.5f / h, 1.0f - 0.5f / h } };
-	// The result's own quad first.
-	static const int kCells[9][2] = { { 1, 1 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 0, 1 }, { 2, 1 }, { 0, 2 }, { 1, 2 }, { 2, 2 } };
-
-	fSlotQuad->SetVerticesUsed(0);
-	for (const auto& cell : kCells)
-	{
-		int column = cell[0], row = cell[1];
-		Geometry::Vertex corners[4];
-		for (int k = 0; k < 4; ++k)
-		{
-			// Strip order: (left, bottom), (left, top), (right, bottom), (right, top).
-			int i = k / 2, j = k % 2;
-			corners[k].Set(xs[column + i], ys[row + j], us[column][i], vs[row][j], kWhite, kNoUserData);
-			corners[k].z = 0.0f;
-			corners[k].q = 1.0f;
-		}
-		if (fSlotQuad->GetVerticesUsed() > 0)
-		{
-			Geometry::Vertex previous = fSlotQuad->GetVertexData()[fSlotQuad->GetVerticesUsed() - 1];
-			fSlotQuad->Append(previous);
-			fSlotQuad->Append(corners[0]);
-		}
-		for (const Geometry::Vertex& corner : corners)
-		{
-			fSlotQuad->Append(corner);
-		}
-	}
-	return *fSlotQuad;
-}
-
 bool
 Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const
 {
 	if (!CanKeepResult(renderer))
 	{
-		fResultKey.clear();
+		fResult.Forget();
 		return false;
 	}
-	BuildResultKey(renderer, geometry, fKeyScratch);
-	bool same = fKeyScratch == fResultKey;
-	fResultKey.swap(fKeyScratch);
-	return same;
+	AppendResultKey(renderer, geometry, fResult.StartKey());
+	return fResult.Holds();
 }
 
 // Time-driven kernels draw something new every frame; an input whose
@@ -604,11 +298,8 @@ Shader::KeepsLastResult(const Renderer& renderer, const Geometry& geometry) cons
 bool
 Shader::CanKeepResult(const Renderer& renderer) const
 {
-	if (fResource.IsNull() || fResource->IsTimeDependent() || fResource->ReadsTime() || fTargetLent)
-	{
-		return false;
-	}
-	if (!GetResultTexture()->GetGPUResource() || renderer.GetMaximumRenderDataCount() != 0xFFFFFFFF)
+	if (fResource.IsNull() || fResource->IsTimeDependent() || fResource->ReadsTime() || !fResult.CanKeep()
+		|| renderer.GetMaximumRenderDataCount() != 0xFFFFFFFF)
 	{
 		return false;
 	}
@@ -642,15 +333,12 @@ Bits(const void* pointer)
 
 } // namespace
 
-// Everything the pass reads besides the renderer's fixed offscreen state.
+// Everything the pass reads besides the renderer's fixed offscreen state
+// and the result's own place.
 void
-Shader::BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const
+Shader::AppendResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const
 {
-	key.clear();
 	key.push_back(Bits(fRenderData->fProgram));
-	key.push_back(Bits(GetResultTexture()->GetGPUResource()));
-	key.push_back(fSlot ? (uint64_t)fSlot->fX << 32 | fSlot->fY : 0);
-	key.push_back(fSlot ? (uint64_t)fSlotBorderX << 32 | fSlotBorderY : 0);
 	key.push_back(renderer.GetWireframeEnabled() ? 1 : 0);
 	key.push_back(Bits(renderer.GetContentScaleX()));
 	key.push_back(Bits(renderer.GetContentScaleY()));

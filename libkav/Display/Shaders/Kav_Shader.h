@@ -2,11 +2,10 @@
 #define Kav_Shader_H
 
 #include "Kav_Allocator.h"
+#include "Kav_OffscreenResult.h"
 #include "Kav_ShaderName.h"
 #include "Kav_ShaderResource.h"
 #include "Kav_SharedPtr.h"
-
-#include "Kav_Texture.h"
 
 #include <stdint.h>
 #include <string>
@@ -19,32 +18,23 @@ namespace Kav
 
 class Geometry;
 class OffscreenPassBatch;
-class OffscreenTargetPool;
 class Paint;
 class Renderer;
 class ShaderData;
 struct OffscreenSlot;
-struct OffscreenTarget;
 struct RenderData;
 
 // What a paint draws through: an effect's shared resource paired with this
 // instance's parameter block and the paint that owns it. Nodes of
-// multi-pass effects also hold an offscreen target (from the factory's
-// pool), or a slot of a shared page when the graph's output node asks for
-// one, and a draw record of their own.
+// multi-pass effects also keep their result offscreen (an OffscreenResult:
+// a target of the factory's pool, or a slot of a shared page when the
+// graph's output node asks for one) and a draw record of their own.
 class Shader
 {
 	public:
 		// What an inner node renders into: the size, format and filter of the
 		// paint's texture.
-		struct TextureInfo
-		{
-				uint32_t fWidth;
-				uint32_t fHeight;
-				Texture::_Format fFormat;
-				Texture::_Filter fFilter;
-				Texture::_Wrap fWrap;
-		};
+		typedef OffscreenTextureInfo TextureInfo;
 
 	public:
 		// Takes ownership of data (may be null) and becomes its owner unless it
@@ -134,37 +124,20 @@ class Shader
 		RenderData& PrepareOwnRenderData();
 		RenderData* GetOwnRenderData() const { return fRenderData; }
 		const char* GetResourceName() const;
-		OffscreenTargetPool* GetTargetPool() const;
 		OffscreenPassBatch* GetPassBatch() const;
 		// Points the record's fill textures at the inputs' current targets.
 		virtual void UpdateInputTextures(RenderData& data) const {}
 
 	private:
-		// The offscreen pass itself: into the target, then back to the
-		// renderer's previous target and view.
+		// The offscreen pass itself: into the result's target, then back to
+		// the renderer's previous target and view.
 		void DrawPass(Renderer& renderer, Geometry& geometry, bool restoreTarget) const;
-		// Takes the node's target from the pool: its own for as long as it
-		// lives when its result may be kept for a later frame (a slot of a
-		// page when asked for one and there is room), else one lent for this
-		// frame.
-		void EnsureTarget() const;
-		// A slot with the asked border for the result; false (and none held)
-		// when no page has room.
-		bool EnsureSlot(OffscreenTargetPool& pool) const;
-		void FreeSlot() const;
-		// The texture the result is drawn into: the slot's page or the
-		// target's own.
-		Texture* GetResultTexture() const;
-		// Copies the pass from the scratch target into the slot.
-		void CopyIntoSlot(Renderer& renderer, Texture& scratch) const;
-		// What the copy draws: the result's quad, and a ring of quads around
-		// it repeating its edge texels.
-		Geometry& BuildSlotQuad(int width, int height) const;
-		// True when the target still holds what this frame's pass would
-		// draw; remembers what the pass draws from either way.
+		// True when the result still holds what this frame's pass would draw;
+		// remembers what the pass draws from either way.
 		bool KeepsLastResult(const Renderer& renderer, const Geometry& geometry) const;
 		bool CanKeepResult(const Renderer& renderer) const;
-		void BuildResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const;
+		// Appends to the result's key what the pass reads.
+		void AppendResultKey(const Renderer& renderer, const Geometry& geometry, std::vector<uint64_t>& key) const;
 
 	private:
 		SharedPtr<ShaderResource> fResource;
@@ -172,31 +145,14 @@ class Shader
 		ShaderData* fData;
 		ShaderName::Category fCategory;
 		Paint* fPaint;
-		TextureInfo fTargetInfo;
-		bool fHasTargetInfo;
-		mutable OffscreenTarget* fTarget;
-		// The slot, and the border it was taken with; the border the output
-		// node asks for, and whether it asks for a slot at all.
-		mutable OffscreenSlot* fSlot;
-		mutable uint32_t fSlotBorderX;
-		mutable uint32_t fSlotBorderY;
-		mutable uint32_t fWantedBorderX;
-		mutable uint32_t fWantedBorderY;
-		mutable bool fWantsSlot;
-		// No page had room for the slot last asked for.
-		mutable bool fSlotRefused;
-		// The copy into the slot and its quad, made on the first such copy.
-		mutable Geometry* fSlotQuad;
-		mutable RenderData* fCopyData;
-		mutable bool fTargetLent;
-		mutable uint32_t fLentFrame;
 		Shader* fRoot;
 		RenderData* fRenderData;
+		// The draw methods are const: they change nothing the paint, its
+		// object or Lua sees. What they do change is the node's result (where
+		// its passes draw, and what from) and whether its own record's program
+		// is to be set again.
+		mutable OffscreenResult fResult;
 		mutable bool fOffscreenPrepared;
-		// What the target's pixels were last drawn from (empty: nothing
-		// reusable), and the buffer this frame's key is built in.
-		mutable std::vector<uint64_t> fResultKey;
-		mutable std::vector<uint64_t> fKeyScratch;
 };
 
 } // namespace Kav

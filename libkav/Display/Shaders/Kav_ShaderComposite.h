@@ -22,9 +22,10 @@ class LuaUserdataProxy;
 // and 1. A graph root also names every node of its graph for Lua.
 //
 // An output node whose kernel reads its one input only near its texture
-// coordinate has that input keep its result in a slot of a shared page, and
-// draws the object from the page with the coordinates moved into the slot:
-// the objects of such graphs then draw from one texture and join one batch.
+// coordinate, and whose vertex kernel leaves the coordinates alone, has
+// that input keep its result in a slot of a shared page, and draws the
+// object from the page with the coordinates moved into the slot: the
+// objects of such graphs then draw from one texture and join one batch.
 class ShaderComposite : public Shader
 {
 	public:

@@ -146,10 +146,17 @@ ShaderFactory::NewProgram(const char* kernelVertex, const char* kernelFragment, 
 }
 
 // The built-in blurs read along one axis as far as their first parameter
-// says; any other kernel is read from its source.
+// says; any other kernel is read from its source. A vertex kernel working on
+// the texture coordinates (filter.straighten replaces them, filter.wobble
+// moves the vertices by them) would work on a page's: such a node draws its
+// input from a target of its own, where they run from 0 to 1.
 ShaderResource::SampleReach
-ShaderFactory::SampleReachOf(ShaderName::Category category, const char* name, const char* kernelFragment)
+ShaderFactory::SampleReachOf(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment)
 {
+	if (!KernelSampling::LeavesTexCoordsAlone(kernelVertex))
+	{
+		return ShaderResource::kReachUnknown;
+	}
 	if (category == ShaderName::kCategoryFilter && name && IsBuiltin(category, name))
 	{
 		if (0 == strcmp(name, "blurHorizontal"))
@@ -184,7 +191,7 @@ ShaderFactory::NewShaderResource(ShaderName::Category category, const char* name
 	resource->SetOffscreen(fTargetPool, fPassBatch);
 	resource->NoteKernel(kernelVertex);
 	resource->NoteKernel(kernelFragment);
-	resource->SetSampleReach(SampleReachOf(category, name, kernelFragment));
+	resource->SetSampleReach(SampleReachOf(category, name, kernelVertex, kernelFragment));
 	resource->SetProgram(ShaderResource::kDefaultMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kDefaultMode));
 	resource->SetProgram(ShaderResource::kTexCoordZMode, NewProgram(kernelVertex, kernelFragment, ShaderResource::kTexCoordZMode));
 	return resource;

@@ -96,7 +96,7 @@ class ShaderFactory : public MShaderReleaseQueue
 
 		Program* NewProgram(const char* kernelVertex, const char* kernelFragment, ShaderResource::ProgramMode mode);
 		SharedPtr<ShaderResource> NewShaderResource(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment);
-		static ShaderResource::SampleReach SampleReachOf(ShaderName::Category category, const char* name, const char* kernelFragment);
+		static ShaderResource::SampleReach SampleReachOf(ShaderName::Category category, const char* name, const char* kernelVertex, const char* kernelFragment);
 		// stubs: index in the private state of a graph's stub table, or 0.
 		Shader* NewShader(ShaderName::Category category, const char* name, int stubs);
 		bool FindStubKernel(ShaderName::Category category, const char* name, int stubs) const;

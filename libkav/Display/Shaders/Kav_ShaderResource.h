@@ -48,9 +48,10 @@ class ShaderResource
 
 		// How far from its texture coordinate the kernel reads fill texture 0,
 		// which says whether it can draw an input kept in a shared page
-		// (see ShaderComposite): unknown (anywhere, or other things too), only
-		// at the coordinate, or along one axis as far as the built-in blurs'
-		// first parameter says (floor(blurSize) / 2 texels each side).
+		// (see ShaderComposite): unknown (anywhere, or other things too, or
+		// its vertex kernel works on the texture coordinates), only at the
+		// coordinate, or along one axis as far as the built-in blurs' first
+		// parameter says (floor(blurSize) / 2 texels each side).
 		enum SampleReach
 		{
 			kReachUnknown = 0,

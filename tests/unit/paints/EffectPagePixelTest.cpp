@@ -1,6 +1,11 @@
 #include "ScreenshotSupport.h"
 
+#include <math.h>
 #include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 // Kept effect results drawn from the shared pages, against the same graphs
 // whose output kernels the engine cannot vouch for, so that each result
@@ -112,6 +117,147 @@ TEST_F(EffectPagePixelTest, KeptResultsDrawFromThePagesAsFromTargetsOfTheirOwn)
 		EXPECT_EQ(0, copyDiffering) << config;
 		EXPECT_LT(blurDiffering, lit / 100) << config;
 		EXPECT_LE(most, 3) << config;
+	}
+}
+
+// Every built-in effect with a vertex kernel, and custom vertex kernels on
+// the texture coordinates, as the output node of a graph over an inverted
+// picture (a custom one also over a canvas), with the parameters that
+// count in texels scaled with the picture. PICTURE_SIZE is the picture's
+// size in pixels; the objects are 64 x 64 in cells of 80.
+const char* const kVertexKernelScene = R"LUA(
+local n = tonumber(os.getenv("PICTURE_SIZE"))
+display.setDefault("background", 0, 0, 0)
+graphics.defineEffect{ category = "filter", name = "zoomOut", vertex = [[
+P_POSITION vec2 VertexKernel( P_POSITION vec2 position )
+{
+	v_TexCoord = ( a_TexCoord.xy - 0.5 ) * 2.0 + 0.5;
+	return position;
+}
+]] }
+graphics.defineEffect{ category = "filter", name = "lean", vertex = [[
+P_POSITION vec2 VertexKernel( P_POSITION vec2 position )
+{
+	position.x += ( OrvaneTexCoord.y - 0.5 ) * 16.0;
+	return position;
+}
+]] }
+local cases = {
+	{ "composite.normalMapWith1DirLight", { dirLightDirection = { 1, 0.5, 0.5 }, ambientLightIntensity = 0.2 } },
+	{ "composite.normalMapWith1PointLight", { pointLightPos = { 0.5, 0.5, 0.3 }, ambientLightIntensity = 0.2 } },
+	{ "filter.crosshatch", { grain = 8 } },
+	{ "filter.iris", { aperture = 0.5, smoothness = 0.2 } },
+	{ "filter.linearWipe", { progress = 0.5, smoothness = 0.2 } },
+	{ "filter.opTile", { numPixels = n / 8, angle = 30 } },
+	{ "filter.pixelate", { numPixels = n / 4 } },
+	{ "filter.polkaDots", { numPixels = n / 4 } },
+	{ "filter.radialWipe", { progress = 0.5, smoothness = 0.2 } },
+	{ "filter.scatter", { intensity = 0.2 } },
+	{ "filter.straighten", { angle = 20 } },
+	{ "filter.wobble", { amplitude = 10 } },
+	-- Edges between neighbouring texels, which a smooth picture has at no
+	-- size: threshold 0 draws the whole square.
+	{ "filter.woodCut", { intensity = 0 } },
+	{ "generator.linearGradient" },
+	{ "generator.marchingAnts" },
+	{ "generator.perlinNoise" },
+	{ "generator.radialGradient" },
+	{ "generator.stripes", { periods = { 4, 4, 8, 8 } } },
+	{ "filter.custom.zoomOut" },
+	{ "filter.custom.lean" },
+	{ "filter.custom.zoomOut", canvas = true },
+}
+local canvas = graphics.newTexture{ type = "canvas", width = n, height = n }
+canvas:draw(display.newImageRect("picture.png", n, n))
+canvas:invalidate()
+for i, case in ipairs(cases) do
+	local out = { effect = case[1], input1 = "inverted" }
+	if case[1]:match("^composite") then out.input2 = "paint1" end
+	graphics.defineEffect{ category = "filter", name = "graph" .. i, graph = { nodes = {
+		inverted = { effect = "filter.invert", input1 = "paint1" }, out = out }, output = "out" } }
+	local o = case.canvas and display.newImageRect(canvas.filename, canvas.baseDir, 64, 64) or display.newImageRect("picture.png", 64, 64)
+	o.x, o.y = 40 + (i - 1) % 7 * 80, 40 + math.floor((i - 1) / 7) * 80
+	o.fill.effect = "filter.custom.graph" .. i
+	for key, value in pairs(case[2] or {}) do
+		o.fill.effect.out[key] = value
+	end
+end
+)LUA";
+
+// An n x n picture whose red and green run linearly across and down, as
+// the texel centres sample them: linear filtering gives the same colour at
+// the same point of any size.
+std::vector<uint8_t>
+Picture(int n)
+{
+	std::vector<uint8_t> pixels((size_t)n * n * 4);
+	for (int y = 0; y < n; ++y)
+	{
+		for (int x = 0; x < n; ++x)
+		{
+			uint8_t* p = &pixels[((size_t)y * n + x) * 4];
+			p[0] = (uint8_t)lround((x + 0.5) / n * 255.0);
+			p[1] = (uint8_t)lround((y + 0.5) / n * 255.0);
+			p[2] = 64;
+			p[3] = 255;
+		}
+	}
+	return pixels;
+}
+
+// One channel summed over the size x size block from (left, top).
+int
+BlockSum(const Screenshot& shot, int left, int top, int size, int channel)
+{
+	int sum = 0;
+	for (int y = top; y < top + size; ++y)
+	{
+		for (int x = left; x < left + size; ++x)
+		{
+			sum += shot.Data(x, y)[channel];
+		}
+	}
+	return sum;
+}
+
+// A graph's result kept in a slot of a shared page (pictures up to half a
+// page) is drawn by its output node with the coordinates of the page; a
+// vertex kernel working on the texture coordinates must not see those. The
+// cells are compared by the means of their 8 x 8 blocks: the pictures
+// differ at most by the edge texels a small picture repeats further.
+TEST_F(EffectPagePixelTest, OutputNodesWithVertexKernelsDrawTheSamePictureAtEverySize)
+{
+	Write("main.lua", kVertexKernelScene);
+	const char* const names[] = { "normalMapWith1DirLight", "normalMapWith1PointLight", "crosshatch", "iris",
+		"linearWipe", "opTile", "pixelate", "polkaDots", "radialWipe", "scatter", "straighten", "wobble", "woodCut",
+		"linearGradient", "marchingAnts", "perlinNoise", "radialGradient", "stripes", "custom zoomOut",
+		"custom lean", "custom zoomOut on a canvas" };
+	const int sizes[] = { 600, 16, 32 };
+	Screenshot shots[3];
+	for (int i = 0; i < 3; ++i)
+	{
+		ASSERT_NO_FATAL_FAILURE(WritePNG("picture.png", Picture(sizes[i]), sizes[i], sizes[i]));
+		ASSERT_NO_FATAL_FAILURE(Run("560x320", shots[i], 4, "", "PICTURE_SIZE=" + std::to_string(sizes[i])));
+	}
+	const int kCell = 80, kBlock = 8;
+	for (int cell = 0; cell < 21; ++cell)
+	{
+		for (int i = 1; i < 3; ++i)
+		{
+			int most = 0;
+			for (int y = cell / 7 * kCell; y < (cell / 7 + 1) * kCell; y += kBlock)
+			{
+				for (int x = cell % 7 * kCell; x < (cell % 7 + 1) * kCell; x += kBlock)
+				{
+					for (int channel = 0; channel < 3; ++channel)
+					{
+						int difference = BlockSum(shots[0], x, y, kBlock, channel) - BlockSum(shots[i], x, y, kBlock, channel);
+						most = std::max(most, abs(difference) / (kBlock * kBlock));
+					}
+				}
+			}
+			EXPECT_LE(most, 12) << names[cell] << " from a " << sizes[i] << " px picture against 600 px";
+		}
 	}
 }
 

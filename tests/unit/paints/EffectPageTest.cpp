@@ -1,5 +1,4 @@
-#include "../display/DisplayTestSupport.h"
-#include "../renderer/RendererTestSupport.h"
+#include "../display/StageDrawSupport.h"
 
 #include "Kav_KernelSampling.h"
 #include "Kav_OffscreenAtlas.h"
@@ -34,14 +33,27 @@ namespace
 // ---------------------------------------------------------------------------
 // What kernels read
 
+struct KernelCase
+{
+		const char* kernel;
+		bool answer;
+};
+
+// Each kernel's answer, and false for none.
+template <size_t N>
+void
+ExpectAnswers(bool (*ask)(const char*), const KernelCase (&cases)[N])
+{
+	for (const KernelCase& c : cases)
+	{
+		EXPECT_EQ(c.answer, ask(c.kernel)) << c.kernel;
+	}
+	EXPECT_FALSE(ask(nullptr));
+}
+
 TEST(KernelSampling, OnlyKernelsReadingTheirTextureAtTheirCoordinateReadOnlyThere)
 {
-	struct Case
-	{
-			const char* kernel;
-			bool atTexCoord;
-	};
-	const Case cases[] = {
+	const KernelCase cases[] = {
 		{ "P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord ) { return texture2D( u_FillSampler0, texCoord ) * v_ColorScale; }", true },
 		{ "P_COLOR vec4 FragmentKernel( P_UV vec2 uv )\n{\n\t// texture2D( u_FillSampler0, uv * 2.0 )\n\tP_COLOR vec4 c = texture2D( OrvaneSampler0, uv );\n\treturn vec4( c.a - c.rgb, c.a ) * u_UserData0;\n}", true },
 		{ "P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord ) { return texture2D( u_FillSampler0, texCoord * 2.0 ); }", false },
@@ -57,11 +69,24 @@ TEST(KernelSampling, OnlyKernelsReadingTheirTextureAtTheirCoordinateReadOnlyTher
 		{ "P_COLOR vec4 FragmentKernel( P_UV vec2 texCoord ) { return vec4( 1.0 ); }", true },
 		{ "", false },
 	};
-	for (const Case& c : cases)
-	{
-		EXPECT_EQ(c.atTexCoord, KernelSampling::ReadsOnlyAtTexCoord(c.kernel)) << c.kernel;
-	}
-	EXPECT_FALSE(KernelSampling::ReadsOnlyAtTexCoord(nullptr));
+	ExpectAnswers(KernelSampling::ReadsOnlyAtTexCoord, cases);
+}
+
+// Drawn from a page, a vertex kernel would see the page's coordinates and
+// texel size.
+TEST(KernelSampling, VertexKernelsWorkingOnTheTextureCoordinatesDoNotLeaveThemAlone)
+{
+	const KernelCase cases[] = {
+		{ "P_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { return position; }", true },
+		{ "varying P_DEFAULT float k;\n// reads no a_TexCoord\nP_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { k = OrvaneVertexUserData.x; return position; }", true },
+		{ "P_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { v_TexCoord = a_TexCoord.xy * 2.0; return position; }", false },
+		{ "P_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { position.y += sin( a_TexCoord.x ); return position; }", false },
+		{ "P_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { return position + OrvaneTexCoord; }", false },
+		{ "P_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { v_TexCoordZ = 2.0; return position; }", false },
+		{ "varying P_UV vec2 slot;\nP_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { slot = u_TexelSize.zw * 4.0; return position; }", false },
+		{ "#define T a_Tex##Coord\nP_POSITION vec2 VertexKernel( P_POSITION vec2 position ) { return position + T.xy; }", false },
+	};
+	ExpectAnswers(KernelSampling::LeavesTexCoordsAlone, cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -154,16 +179,9 @@ TEST(OffscreenAtlas, SlotsShareAPageByFormatAndFilterAndAnEmptyPageIsReleased)
 // ---------------------------------------------------------------------------
 // Drawing from the pages
 
-class EffectPageDraw : public testing::Test
+class EffectPageDraw : public DisplayTest::StageDrawFixture<>
 {
 	protected:
-		EffectPageDraw() :
-			fRuntime(fPlatform)
-		{
-			GetDisplay().Initialize(fRuntime.GetL(), 0, 0);
-		}
-
-		Display& GetDisplay() { return fRuntime.GetDisplay(); }
 		ShaderFactory& GetFactory() { return *GetDisplay().GetShaderFactory(); }
 		OffscreenAtlas& GetAtlas() { return GetFactory().GetTargetPool().GetAtlas(); }
 
@@ -189,26 +207,6 @@ class EffectPageDraw : public testing::Test
 			lua_pop(L, 1);
 		}
 
-		// Draws the stage, then swaps (the GPU objects of the frame come to be):
-		// the draws recorded, and the textures bound.
-		size_t Draw(size_t* textureBinds = nullptr)
-		{
-			Matrix identity;
-			StageObject& stage = *GetDisplay().GetStage();
-			stage.UpdateTransform(identity);
-			stage.Prepare(GetDisplay());
-			fRenderer.Begin();
-			stage.Draw(fRenderer);
-			fRenderer.EndFrame();
-			size_t draws = fRenderer.Back().Named("draw").size();
-			if (textureBinds)
-			{
-				*textureBinds = fRenderer.Back().Named("bindTexture").size();
-			}
-			fRenderer.Swap();
-			return draws;
-		}
-
 		// The slot of the first node of the rect's graph, or null.
 		const OffscreenSlot* SlotOf(RectObject& rect)
 		{
@@ -217,12 +215,6 @@ class EffectPageDraw : public testing::Test
 			uint32_t x = 0, y = 0;
 			return input ? input->GetResultSlot(x, y) : nullptr;
 		}
-
-		TestPlatform fPlatform;
-		// Outlives the display: the dying pages and geometries queue their
-		// GPU objects with it.
-		RendererTest::TestRenderer fRenderer;
-		Runtime fRuntime;
 };
 
 // The output node of filter.blurGaussian reads its input a few texels

@@ -17,14 +17,7 @@ class AdapterPixelTest : public GameScreenshotTest
 					pixels.insert(pixels.end(), { (uint8_t)p.r, (uint8_t)p.g, (uint8_t)p.b, (uint8_t)p.a });
 				}
 			}
-			png_image image;
-			memset(&image, 0, sizeof(image));
-			image.version = PNG_IMAGE_VERSION;
-			image.width = (png_uint_32)width;
-			image.height = (png_uint_32)height;
-			image.format = PNG_FORMAT_RGBA;
-			std::string path = fGame + "/" + name;
-			ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
+			WritePNG(name, pixels, width, height);
 		}
 };
 

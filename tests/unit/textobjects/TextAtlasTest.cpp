@@ -1,5 +1,4 @@
-#include "../display/DisplayTestSupport.h"
-#include "../renderer/RendererTestSupport.h"
+#include "../display/StageDrawSupport.h"
 
 #include "Kav_BufferBitmap.h"
 #include "Kav_Paint.h"
@@ -174,17 +173,9 @@ class TextPlatform : public TestPlatform
 		}
 };
 
-class TextPageDraw : public testing::Test
+class TextPageDraw : public DisplayTest::StageDrawFixture<TextPlatform>
 {
 	protected:
-		TextPageDraw() :
-			fRuntime(fPlatform)
-		{
-			GetDisplay().Initialize(fRuntime.GetL(), 0, 0);
-		}
-
-		Display& GetDisplay() { return fRuntime.GetDisplay(); }
-
 		TextObject* NewText(const char* text, float x, float y)
 		{
 			TextObject* object = new TextObject(GetDisplay(), text, nullptr, "left", 0.0f, 0.0f);
@@ -192,25 +183,6 @@ class TextPageDraw : public testing::Test
 			object->Translate(x, y);
 			return object;
 		}
-
-		// Draws the stage and answers the draws recorded.
-		size_t Draw()
-		{
-			Matrix identity;
-			StageObject& stage = *GetDisplay().GetStage();
-			stage.UpdateTransform(identity);
-			stage.Prepare(GetDisplay());
-			fRenderer.Begin();
-			stage.Draw(fRenderer);
-			fRenderer.EndFrame();
-			return fRenderer.Back().Named("draw").size();
-		}
-
-		TextPlatform fPlatform;
-		// Outlives the display: the dying pages and geometries queue their
-		// GPU objects with it.
-		RendererTest::TestRenderer fRenderer;
-		Runtime fRuntime;
 };
 
 TEST_F(TextPageDraw, TextsWithPlainColoursShareOneDrawFromOnePage)
