@@ -19,6 +19,8 @@ PLAYER_SECTION = "### What a player's machine needs"
 # On every Debian system: the C library (and its loader) and the compiler's runtime.
 BASE = {"libc6", "libgcc-s1", "libstdc++6"}
 LOADER = re.compile(r"^ld-linux")
+# A sanitizer's runtime: such a tree is not what ships (and links more).
+SANITIZER = re.compile(r"^lib(?:a|ub|t|l)san\.so")
 
 
 def section(text, heading):
@@ -39,9 +41,12 @@ def package_of(path):
 
 
 def linked_packages(binary):
-    """{package: library} of each library the binary names itself (NEEDED)."""
+    """{package: library} of each library the binary names itself (NEEDED);
+    None for a sanitizer's build."""
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]",
                         subprocess.run(["readelf", "-d", binary], stdout=subprocess.PIPE, text=True).stdout)
+    if any(SANITIZER.match(library) for library in needed):
+        return None
     paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", subprocess.run(["ldd", binary], stdout=subprocess.PIPE,
                                                                     text=True).stdout, re.M))
     found = {}
@@ -83,7 +88,11 @@ def main():
             path = os.path.join(build, binary)
             if not os.path.exists(path):
                 continue
-            for package, library in sorted(linked_packages(path).items()):
+            linked = linked_packages(path)
+            if linked is None:
+                print("%s is a sanitizer's build: its packages are not what a player needs" % binary)
+                continue
+            for package, library in sorted(linked.items()):
                 if package not in named and package not in BASE:
                     faults.append("%s links %s (%s), which the README's player packages do not name"
                                   % (binary, library, package))
