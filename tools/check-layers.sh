@@ -286,8 +286,8 @@ def cmake_sources():
                 found.append("a source the check cannot place (it cannot follow ${%s}): %s:%d: %s"
                              % (place, path, number, argument))
             elif where == "tree" and not in_checked_tree(place):
-                found.append("a source outside the checked trees (%s): %s:%d: %s"
-                             % (", ".join(TOPS), path, number, argument))
+                found.append("a source outside the checked trees (%s): %s:%d: %s%s"
+                             % (", ".join(TOPS), path, number, argument, "" if place == argument else " (%s)" % place))
     return found
 
 
@@ -485,8 +485,8 @@ generated = generated_headers() - {os.path.basename(h) for h in templates}
 problems = []
 for named in sorted(PLUGIN_API | RUNS_LUA):
     if named not in tree:
-        problems.append("named in tools/check-layers.sh or tools/layers.py but not in the tree (update RUNS_LUA or PLUGIN_API): %s"
-                        % named)
+        problems.append("named in tools/check-layers.sh or tools/layers.py but not in the tree (update RUNS_LUA or"
+                        " PLUGIN_API): %s" % named)
 problems.extend(cmake_sources())
 
 # Each file read: its includes (line, text, header, tree files it names) and
@@ -556,7 +556,7 @@ def lua_uses_of(f):
     for m in CALL.finditer(plain):
         qualifier, arrow, name = m.groups()
         shown_name = (qualifier + "::" if qualifier else "") + name
-        if name in NOT_CALLS or name in classes or LUA_USE.match(name) or name in LUA_HANDLE or shown_name in LUA_HANDLE:
+        if name in NOT_CALLS or name in classes or LUA_USE.match(name) or {name, shown_name} & LUA_HANDLE:
             continue
         if qualifier:
             helper = shown_name in helpers or (name in free_helpers and qualifier not in classes)
@@ -597,8 +597,8 @@ while grown:
 for f in sorted(reach):
     for name, (homes, (number, line), through) in sorted(reach[f].items()):
         if through and not within(f, homes) and not above_homes(f, homes):
-            problems.append("library outside its folders (%s only in %s and the layers above them), through %s: %s:%d: %s"
-                            % (name, ", ".join(homes), through, shown(f), number, line))
+            problems.append("library outside its folders (%s only in %s and the layers above them), through %s:"
+                            " %s:%d: %s" % (name, ", ".join(homes), through, shown(f), number, line))
 
 
 def direct_lua(header, targets):
@@ -651,7 +651,8 @@ for f in sorted(includes):
         more = len(lua_uses[f]) - 1
         kind = ("Lua in a subsystem without Lua (%s)" % ", ".join(LUA_FREE) if lua_free else
                 "Lua stack code in a class file (move it to a Kav_LuaLib*, *Adapter or *ProxyVTable file)")
-        problems.append("%s: %s:%d: uses %s%s" % (kind, shown(f), number, name, " (and %d more)" % more if more else ""))
+        problems.append("%s: %s:%d: uses %s%s"
+                        % (kind, shown(f), number, name, " (and %d more)" % more if more else ""))
 
 for n in sorted({node(f) for f in includes}):
     if n not in RANK and n not in BACKENDS:

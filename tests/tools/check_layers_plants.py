@@ -205,15 +205,17 @@ PLANTS = (
      " goes in STANDARD, CXX_STANDARD or POSIX (tools/layers.py)): libkav/Kav_BuildInfo.h (written from"
      " libkav/Kav_BuildInfo.h.in):"),
     ("a header written from a template includes the platform",
-     {"libkav/CMakeLists.txt": 'configure_file(${CMAKE_CURRENT_SOURCE_DIR}/Kav_BuildInfo.h.in "${CMAKE_CURRENT_BINARY_DIR}'
-      '/Kav_BuildInfo.h" @ONLY)',
+     {"libkav/CMakeLists.txt": 'configure_file(${CMAKE_CURRENT_SOURCE_DIR}/Kav_BuildInfo.h.in'
+      ' "${CMAKE_CURRENT_BINARY_DIR}/Kav_BuildInfo.h" @ONLY)',
       NewFile("libkav/Kav_BuildInfo.h.in"): '#include "Kav_LinuxPlatform.h"'},
-     "include upward: libkav includes platform/linux\n  libkav/Kav_BuildInfo.h -> platform/linux/host/Kav_LinuxPlatform.h"),
+     "include upward: libkav includes platform/linux\n"
+     "  libkav/Kav_BuildInfo.h -> platform/linux/host/Kav_LinuxPlatform.h"),
     ("a header written from a template includes downward",
      {"libkav/CMakeLists.txt": "configure_file(Kav_BuildInfo.h.in ${CMAKE_CURRENT_BINARY_DIR}/Kav_BuildInfo.h)",
       NewFile("libkav/Kav_BuildInfo.h.in"): '#include "Kav_Log.h"'}, None),
     ("a platform header written from a template includes SDL",
-     {"platform/linux/CMakeLists.txt": "configure_file(host/Kav_HostBuild.h.in ${CMAKE_CURRENT_BINARY_DIR}/Kav_HostBuild.h)",
+     {"platform/linux/CMakeLists.txt":
+      "configure_file(host/Kav_HostBuild.h.in ${CMAKE_CURRENT_BINARY_DIR}/Kav_HostBuild.h)",
       NewFile("platform/linux/host/Kav_HostBuild.h.in"): "#include <SDL.h>"}, None),
     # Every source a target builds comes from the checked trees or the build tree.
     ("a source from outside the checked trees",
@@ -224,7 +226,7 @@ PLANTS = (
      {"platform/linux/CMakeLists.txt": "set(extra_sources ${CMAKE_SOURCE_DIR}/tests/support/Kav_TestExtra.cpp)\n"
       "target_sources(kav_platform_linux PRIVATE ${extra_sources})"},
      "a source outside the checked trees (include, libkav, renderer, platform, plugins, tools):"
-     " platform/linux/CMakeLists.txt"),
+     " platform/linux/CMakeLists.txt:"),
     ("a source given by a path leading out of its folder",
      {"renderer/CMakeLists.txt": "target_sources(kav PRIVATE ../bench/reference/Kav_Extra.cpp)"},
      "a source outside the checked trees (include, libkav, renderer, platform, plugins, tools):"
@@ -245,10 +247,13 @@ PLANTS = (
 # shows them.
 SDL_TICKS = 'extern "C" unsigned SDL_GetTicks(void);\nunsigned PlantedTicks() { return SDL_GetTicks(); }'
 GL_FLUSH = 'extern "C" void glFlush(void);\nvoid PlantedFlush() { glFlush(); }'
-EGL_CONTEXT = 'extern "C" void* eglGetCurrentContext(void);\nvoid* PlantedContext() { return eglGetCurrentContext(); }'
+EGL_CONTEXT = ('extern "C" void* eglGetCurrentContext(void);\n'
+               "void* PlantedContext() { return eglGetCurrentContext(); }")
 AL_ERROR = 'extern "C" int alGetError(void);\nint PlantedError() { return alGetError(); }'
-PANGO_FONT = 'extern "C" void* pango_font_description_new(void);\nvoid* PlantedFont() { return pango_font_description_new(); }'
-BOX2D_WORLD = "class b2World { public: void ClearForces(); };\nvoid PlantedClear(b2World& world) { world.ClearForces(); }"
+PANGO_FONT = ('extern "C" void* pango_font_description_new(void);\n'
+              "void* PlantedFont() { return pango_font_description_new(); }")
+BOX2D_WORLD = ("class b2World { public: void ClearForces(); };\n"
+               "void PlantedClear(b2World& world) { world.ClearForces(); }")
 PLATFORM_CALL = ("namespace Kav { class LinuxTextBitmap { public: static int GetMaxTextureSize(); }; }\n"
                  "int PlantedSize() { return Kav::LinuxTextBitmap::GetMaxTextureSize(); }")
 BACKEND_CALL = ("namespace Kav { struct BlendMode { static int ParamForGLenum(int value); }; }\n"
