@@ -572,6 +572,69 @@ local function removeDone(list, done)
 	end
 end
 
+-- Steps the running plain tweens of group g from slot i on, started
+-- together: what they share is read once, then each tween's target, starts
+-- and changes. A write may run a metamethod that pauses or cancels a tween
+-- further on, so each one's group is read as it comes. The slots end with
+-- nil after the last tween; one added meanwhile with the same group moves
+-- here, as it would on its own further on. Returns the slot after the group.
+local function stepGroup(i, g, elapsed, d)
+	local groups, targets, eases = slotGroup, slotTarget, slotEase
+	local keys1, froms1, changes1 = slotKey1, slotFrom1, slotChange1
+	local keys2, froms2, changes2 = slotKey2, slotFrom2, slotChange2
+	local mores = slotMore
+	local ease, key1, key2 = eases[i], keys1[i], keys2[i]
+	if not key1 then
+		-- Nothing to move.
+		repeat
+			i = i + 1
+		until groups[i] ~= g
+	elseif not ease and key2 and not mores[i] then
+		-- Two properties with easing.linear inline: by far the most common.
+		repeat
+			local target = targets[i]
+			target[key1] = changes1[i] * elapsed / d + froms1[i]
+			target[key2] = changes2[i] * elapsed / d + froms2[i]
+			i = i + 1
+		until groups[i] ~= g
+	elseif not ease and not key2 then
+		repeat
+			targets[i][key1] = changes1[i] * elapsed / d + froms1[i]
+			i = i + 1
+		until groups[i] ~= g
+	else
+		local hasMore = mores[i] ~= false
+		repeat
+			local target = targets[i]
+			if not ease then
+				target[key1] = changes1[i] * elapsed / d + froms1[i]
+				if key2 then
+					target[key2] = changes2[i] * elapsed / d + froms2[i]
+					if hasMore then
+						local more = mores[i]
+						for k = 7, #more, 3 do
+							target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
+						end
+					end
+				end
+			else
+				target[key1] = ease(elapsed, d, froms1[i], changes1[i])
+				if key2 then
+					target[key2] = ease(elapsed, d, froms2[i], changes2[i])
+					if hasMore then
+						local more = mores[i]
+						for k = 7, #more, 3 do
+							target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
+						end
+					end
+				end
+			end
+			i = i + 1
+		until groups[i] ~= g
+	end
+	return i
+end
+
 function lib.enterFrame(event)
 	local now = event.time
 	local list = lib._transitionTable
@@ -594,69 +657,13 @@ function lib.enterFrame(event)
 		local following = groups[i + 1]
 		local elapsed, d = now - starts[i], durations[i]
 		if g and g == following and elapsed < d - kEndSlack and elapsed >= 0 and groups[i] == g then
-			-- Running plain tweens started together: what they share is read
-			-- once, then each tween's target, starts and changes. A write may
-			-- run a metamethod that pauses or cancels a tween further on, so
-			-- each one's group is read as it comes. The slots end with nil
-			-- after the last tween; one added meanwhile with the same group
-			-- moves here, as it would on its own further on.
-			local ease, key1, key2 = eases[i], keys1[i], keys2[i]
-			if not key1 then
-				-- Nothing to move.
-				repeat
-					i = i + 1
-				until groups[i] ~= g
-			elseif not ease and key2 and not mores[i] then
-				-- Two properties with easing.linear inline: by far the most
-				-- common.
-				repeat
-					local target = targets[i]
-					target[key1] = changes1[i] * elapsed / d + froms1[i]
-					target[key2] = changes2[i] * elapsed / d + froms2[i]
-					i = i + 1
-				until groups[i] ~= g
-			elseif not ease and not key2 then
-				repeat
-					targets[i][key1] = changes1[i] * elapsed / d + froms1[i]
-					i = i + 1
-				until groups[i] ~= g
-			else
-				local hasMore = mores[i] ~= false
-				repeat
-					local target = targets[i]
-					if not ease then
-						target[key1] = changes1[i] * elapsed / d + froms1[i]
-						if key2 then
-							target[key2] = changes2[i] * elapsed / d + froms2[i]
-							if hasMore then
-								local more = mores[i]
-								for k = 7, #more, 3 do
-									target[more[k]] = more[k + 2] * elapsed / d + more[k + 1]
-								end
-							end
-						end
-					else
-						target[key1] = ease(elapsed, d, froms1[i], changes1[i])
-						if key2 then
-							target[key2] = ease(elapsed, d, froms2[i], changes2[i])
-							if hasMore then
-								local more = mores[i]
-								for k = 7, #more, 3 do
-									target[more[k]] = ease(elapsed, d, more[k + 1], more[k + 2])
-								end
-							end
-						end
-					end
-					i = i + 1
-				until groups[i] ~= g
-			end
+			i = stepGroup(i, g, elapsed, d)
 			g = groups[i]
 		else
 			if elapsed < d - kEndSlack and elapsed >= 0 then
-				-- A running plain tween of its own.
+				-- A running plain tween of its own, easing.linear inline.
 				local target, ease, key = targets[i], eases[i], keys1[i]
 				if not ease then
-					-- easing.linear inline
 					if key then
 						target[key] = changes1[i] * elapsed / d + froms1[i]
 						key = keys2[i]

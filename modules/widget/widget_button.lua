@@ -21,8 +21,10 @@ for i, name in ipairs(nineSlice) do
 	sliceKeys[i] = { name = name, key = name .. "Frame", over = name .. "Over", overKey = name .. "OverFrame" }
 end
 
-local function fail(message)
-	error("ERROR: " .. M._widgetName .. ": " .. message, 4)
+-- An error naming the author's line: depth counts the steps between the
+-- caller and M.new.
+local function fail(message, depth)
+	error("ERROR: " .. M._widgetName .. ": " .. message, 4 + (depth or 0))
 end
 
 local function copyColor(color)
@@ -298,139 +300,167 @@ local function resolveFrames(opt, theme)
 	return frames, complete
 end
 
-function M.new(options, theme)
-	local opt = {}
-	for key, value in pairs(options or {}) do opt[key] = value end
-	local themeOptions = theme or {}
-
+-- A frame without its counterpart is refused; which looks want the theme's
+-- nine slices.
+local function checkLookOptions(opt)
 	if opt.overFrame and not opt.defaultFrame then
-		fail("defaultFrame definition expected, got nil")
+		fail("defaultFrame definition expected, got nil", 1)
 	end
 	if opt.overFile and not opt.defaultFile then
-		fail("defaultFile definition expected, got nil")
+		fail("defaultFile definition expected, got nil", 1)
 	end
-	local wantsNineSlice = not (opt.defaultFrame or opt.overFrame or opt.defaultFile or opt.overFile
-		or opt.textOnly or opt.shape)
-	if wantsNineSlice or opt.defaultFrame then
-		widget._checkRequirements(opt, themeOptions, M._widgetName)
-	end
+	return not (opt.defaultFrame or opt.overFrame or opt.defaultFile or opt.overFile or opt.textOnly or opt.shape)
+end
 
-	local usesFiles = opt.defaultFile ~= nil
-	local width = opt.width
-	local height = opt.height
-	if not usesFiles then
-		width = width or themeOptions.width
-		height = height or themeOptions.height
+-- Size, label colours and emboss from the options, else the theme (image
+-- files take only the options' size).
+local function readLook(opt, theme, wantsNineSlice)
+	local look = { opt = opt, theme = theme, wantsNineSlice = wantsNineSlice }
+	look.width, look.height = opt.width, opt.height
+	if opt.defaultFile == nil then
+		look.width = look.width or theme.width
+		look.height = look.height or theme.height
 	end
-
-	local labelColor = copyColor(opt.labelColor) or copyColor(themeOptions.labelColor)
+	local labelColor = copyColor(opt.labelColor) or copyColor(theme.labelColor)
 		or { default = { 0, 0, 0, 1 }, over = { 0, 0, 0, 0.5 } }
 	labelColor.default = labelColor.default or { 0, 0, 0, 1 }
 	labelColor.over = labelColor.over or labelColor.default
-	local emboss = themeOptions.emboss or false
-	if type(opt.emboss) == "boolean" then emboss = opt.emboss end
+	look.labelColor = labelColor
+	look.emboss = theme.emboss or false
+	if type(opt.emboss) == "boolean" then look.emboss = opt.emboss end
+	return look
+end
 
-	local button = widget._new({ id = opt.id or "widget_button", baseDir = opt.baseDir, widgetType = "button" })
+-- The looks: each sets the look's view (what is pressed), its sprites (set
+-- to a state's sequence), its sheet and the object the label is placed on.
+local function newSliceLook(button, look)
+	local opt = look.opt
+	local frames, complete = resolveFrames(opt, look.theme)
+	if not look.width then fail("width expected, got nil", 2) end
+	if not look.height then fail("height expected, got nil", 2) end
+	look.sheet = widget._newThemeSheet(opt, look.theme)
+	if not complete or not look.sheet then
+		fail("9 piece frame or default/over frame definition expected, got nil", 2)
+	end
+	look.view, look.sprites = newNineSlice(button, opt, look.sheet, frames, look.width, look.height)
+	look.object = look.view
+end
+
+local function newFrameLook(button, look)
+	local opt = look.opt
+	look.sheet = widget._newThemeSheet(opt, look.theme)
+	if not look.sheet then fail("sheet definition expected, got nil", 2) end
+	look.view = display.newSprite(button, look.sheet, {
+		{ name = "default", frames = { opt.defaultFrame } },
+		{ name = "over", frames = { opt.overFrame or opt.defaultFrame } },
+	})
+	look.sprites = { look.view }
+	look.object = look.view
+end
+
+local function newFileLook(button, look)
+	local opt = look.opt
 	local baseDir = opt.baseDir or system.ResourceDirectory
-
-	-- The look.
-	local view, sprites, lookObject
-	local sheet
-	if wantsNineSlice then
-		local frames, complete = resolveFrames(opt, themeOptions)
-		if not width then fail("width expected, got nil") end
-		if not height then fail("height expected, got nil") end
-		sheet = widget._newThemeSheet(opt, themeOptions)
-		if not complete or not sheet then
-			fail("9 piece frame or default/over frame definition expected, got nil")
-		end
-		view, sprites = newNineSlice(button, opt, sheet, frames, width, height)
-		lookObject = view
-	elseif opt.defaultFrame and not opt.shape then
-		sheet = widget._newThemeSheet(opt, themeOptions)
-		if not sheet then fail("sheet definition expected, got nil") end
-		view = display.newSprite(button, sheet, {
-			{ name = "default", frames = { opt.defaultFrame } },
-			{ name = "over", frames = { opt.overFrame or opt.defaultFrame } },
-		})
-		sprites = { view }
-		lookObject = view
-	elseif opt.defaultFile then
-		local overFile = opt.overFile or opt.defaultFile
-		local defaultImage, overImage
-		if width and height then
-			defaultImage = display.newImageRect(button, opt.defaultFile, baseDir, width, height)
-			overImage = display.newImageRect(button, overFile, baseDir, width, height)
-		else
-			defaultImage = display.newImage(button, opt.defaultFile, baseDir)
-			overImage = display.newImage(button, overFile, baseDir)
-		end
-		if not defaultImage or not overImage then
-			fail("image file " .. tostring(defaultImage and overFile or opt.defaultFile) .. " could not be loaded")
-		end
-		overImage.isVisible = false
-		view = defaultImage
-		view._defaultImage, view._overImage = defaultImage, overImage
-		lookObject = defaultImage
-	elseif opt.shape and not opt.textOnly then
-		local shape = string.lower(opt.shape)
-		local shapeW, shapeH = opt.width or 150, opt.height or 50
-		if shape == "roundedrect" or shape == "roundedrectangle" then
-			view = display.newRoundedRect(button, 0, 0, shapeW, shapeH, opt.cornerRadius or 4)
-		elseif shape == "circle" then
-			view = display.newCircle(button, 0, 0, opt.radius or 50)
-		elseif shape == "polygon" then
-			view = display.newPolygon(button, 0, 0, opt.vertices or { -20, -25, 20, 0, -20, 25 })
-		else
-			view = display.newRect(button, 0, 0, shapeW, shapeH)
-		end
-		view._isShape = true
-		view._fillColor = opt.fillColor and copyColor(opt.fillColor)
-		if view._fillColor then
-			view._fillColor.over = view._fillColor.over or view._fillColor.default
-			applyColor(view, "setFillColor", view._fillColor.default)
-		end
-		if opt.strokeColor and opt.strokeWidth and opt.strokeWidth > 0 then
-			view._strokeColor = copyColor(opt.strokeColor)
-			view._strokeColor.over = view._strokeColor.over or view._strokeColor.default
-			applyColor(view, "setStrokeColor", view._strokeColor.default)
-			view.strokeWidth = opt.strokeWidth
-		end
-		lookObject = view
-	end
-
-	-- The label.
-	local font = opt.font or themeOptions.font or native.systemFont
-	local fontSize = opt.fontSize or themeOptions.fontSize or 14
-	local newText = emboss and display.newEmbossedText or display.newText
-	local label = newText(button, opt.label or "", 0, 0, font, fontSize)
-	applyColor(label, "setFillColor", labelColor.default)
-
-	if not view then
-		view = label
-		lookObject = label
+	local overFile = opt.overFile or opt.defaultFile
+	local width, height = look.width, look.height
+	local defaultImage, overImage
+	if width and height then
+		defaultImage = display.newImageRect(button, opt.defaultFile, baseDir, width, height)
+		overImage = display.newImageRect(button, overFile, baseDir, width, height)
 	else
-		-- The look's left and top edges at the group's origin.
-		widget._setAnchor(lookObject, 0, 0)
-		lookObject.x, lookObject.y = 0, 0
-		if view._overImage then
-			widget._setAnchor(view._overImage, 0, 0)
-			view._overImage.x, view._overImage.y = 0, 0
-		end
+		defaultImage = display.newImage(button, opt.defaultFile, baseDir)
+		overImage = display.newImage(button, overFile, baseDir)
 	end
-	-- The button's own fields are stored raw, as widget._new's.
-	rawset(view, "_sprites", sprites)
-	rawset(view, "_sheet", sheet)
-	rawset(view, "_label", label)
-	rawset(view, "_lookObject", lookObject)
+	if not defaultImage or not overImage then
+		fail("image file " .. tostring(defaultImage and overFile or opt.defaultFile) .. " could not be loaded", 2)
+	end
+	overImage.isVisible = false
+	look.view = defaultImage
+	look.view._defaultImage, look.view._overImage = defaultImage, overImage
+	look.object = defaultImage
+end
+
+local function newShapeLook(button, look)
+	local opt = look.opt
+	local shape = string.lower(opt.shape)
+	local shapeW, shapeH = opt.width or 150, opt.height or 50
+	local view
+	if shape == "roundedrect" or shape == "roundedrectangle" then
+		view = display.newRoundedRect(button, 0, 0, shapeW, shapeH, opt.cornerRadius or 4)
+	elseif shape == "circle" then
+		view = display.newCircle(button, 0, 0, opt.radius or 50)
+	elseif shape == "polygon" then
+		view = display.newPolygon(button, 0, 0, opt.vertices or { -20, -25, 20, 0, -20, 25 })
+	else
+		view = display.newRect(button, 0, 0, shapeW, shapeH)
+	end
+	view._isShape = true
+	view._fillColor = opt.fillColor and copyColor(opt.fillColor)
+	if view._fillColor then
+		view._fillColor.over = view._fillColor.over or view._fillColor.default
+		applyColor(view, "setFillColor", view._fillColor.default)
+	end
+	if opt.strokeColor and opt.strokeWidth and opt.strokeWidth > 0 then
+		view._strokeColor = copyColor(opt.strokeColor)
+		view._strokeColor.over = view._strokeColor.over or view._strokeColor.default
+		applyColor(view, "setStrokeColor", view._strokeColor.default)
+		view.strokeWidth = opt.strokeWidth
+	end
+	look.view, look.object = view, view
+end
+
+-- The look the options ask for; a label alone has none.
+local function newLook(button, look)
+	local opt = look.opt
+	if look.wantsNineSlice then
+		newSliceLook(button, look)
+	elseif opt.defaultFrame and not opt.shape then
+		newFrameLook(button, look)
+	elseif opt.defaultFile then
+		newFileLook(button, look)
+	elseif opt.shape and not opt.textOnly then
+		newShapeLook(button, look)
+	end
+end
+
+-- The label over the look (or the look itself, for a label alone), and the
+-- look's left and top edges at the group's origin.
+local function newLabel(button, look)
+	local opt, theme = look.opt, look.theme
+	look.font = opt.font or theme.font or native.systemFont
+	look.fontSize = opt.fontSize or theme.fontSize or 14
+	local newText = look.emboss and display.newEmbossedText or display.newText
+	local label = newText(button, opt.label or "", 0, 0, look.font, look.fontSize)
+	applyColor(label, "setFillColor", look.labelColor.default)
+	look.label = label
+	if not look.view then
+		look.view, look.object = label, label
+		return
+	end
+	widget._setAnchor(look.object, 0, 0)
+	look.object.x, look.object.y = 0, 0
+	local overImage = look.view._overImage
+	if overImage then
+		widget._setAnchor(overImage, 0, 0)
+		overImage.x, overImage.y = 0, 0
+	end
+end
+
+-- The button's own fields on its view, stored raw as widget._new's.
+local function keepFields(button, look)
+	local opt, view = look.opt, look.view
+	rawset(view, "_sprites", look.sprites)
+	rawset(view, "_sheet", look.sheet)
+	rawset(view, "_label", look.label)
+	rawset(view, "_lookObject", look.object)
 	rawset(view, "_isEnabled", opt.isEnabled ~= false)
 	rawset(view, "_pressedState", "default")
-	rawset(view, "_labelColor", labelColor)
+	rawset(view, "_labelColor", look.labelColor)
 	rawset(view, "_labelAlign", opt.labelAlign or "center")
 	rawset(view, "_labelXOffset", opt.labelXOffset or 0)
 	rawset(view, "_labelYOffset", opt.labelYOffset or 0)
-	rawset(view, "_fontSize", fontSize)
-	rawset(view, "_hasAlphaFade", themeOptions.alphaFade or false)
+	rawset(view, "_fontSize", look.fontSize)
+	rawset(view, "_hasAlphaFade", look.theme.alphaFade or false)
 	rawset(view, "_onPress", opt.onPress)
 	rawset(view, "_onRelease", opt.onRelease)
 	rawset(view, "_onEvent", opt.onEvent)
@@ -438,9 +468,12 @@ function M.new(options, theme)
 	rawset(view, "_getState", function(v) return v._pressedState end)
 	rawset(view, "_setLabel", function(v, text) setLabel(button, text) end)
 	rawset(view, "_getLabel", function(v) return getLabel(button) end)
-	placeLabel(view, lookObject)
+	placeLabel(view, look.object)
 	rawset(button, "_view", view)
+end
 
+-- The touch handler and the button's methods.
+local function addMethods(button)
 	button.touch = touch
 	button:addEventListener("touch", button)
 	button.setLabel, button.setText = setLabel, setLabel
@@ -451,7 +484,7 @@ function M.new(options, theme)
 		local object = self._view._lookObject
 		if object and object.setFillColor then object:setFillColor(...) end
 	end
-	if view._isShape then
+	if button._view._isShape then
 		function button:setStrokeColor(...)
 			self._view:setStrokeColor(...)
 		end
@@ -462,7 +495,22 @@ function M.new(options, theme)
 		end
 		self._view._sheet = nil
 	end
+end
 
+function M.new(options, theme)
+	local opt = {}
+	for key, value in pairs(options or {}) do opt[key] = value end
+	local themeOptions = theme or {}
+	local wantsNineSlice = checkLookOptions(opt)
+	if wantsNineSlice or opt.defaultFrame then
+		widget._checkRequirements(opt, themeOptions, M._widgetName)
+	end
+	local look = readLook(opt, themeOptions, wantsNineSlice)
+	local button = widget._new({ id = opt.id or "widget_button", baseDir = opt.baseDir, widgetType = "button" })
+	newLook(button, look)
+	newLabel(button, look)
+	keepFields(button, look)
+	addMethods(button)
 	widget._place(button, opt)
 	return button
 end

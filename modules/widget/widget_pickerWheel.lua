@@ -136,8 +136,8 @@ local function newBorder(picker, sheet, frames, width, height)
 	return group
 end
 
--- The theme's mask is drawn for the default 320 by 222 wheel.
-local MASK_WIDTH, MASK_HEIGHT = 320, 222
+-- The default wheel is the size the theme's art is drawn for, its mask too.
+local DEFAULT_WIDTH, DEFAULT_HEIGHT = 320, 222
 
 -- Clips the columns with the theme's mask (or the options' own, as table
 -- views take one), stretched over the picker. Without the file the columns
@@ -156,203 +156,231 @@ local function maskColumns(group, opt, theme, width, height)
 	end
 	group:setMask(graphics.newMask(file, baseDir or system.ResourceDirectory))
 	group.maskX, group.maskY = width * 0.5, height * 0.5
-	group.maskScaleX, group.maskScaleY = width / MASK_WIDTH, height / MASK_HEIGHT
+	group.maskScaleX, group.maskScaleY = width / DEFAULT_WIDTH, height / DEFAULT_HEIGHT
 	group._maskFile = file
 end
 
-function M.new(options, theme)
-	local opt = options or {}
-	local themeOptions = theme or {}
-	widget._checkRequirements(opt, themeOptions, M._widgetName)
-
-	local seven = widget.isSeven()
-	local font = opt.font or themeOptions.font or (seven and native.systemFont or native.systemFontBold)
-	local fontSize = opt.fontSize or themeOptions.fontSize or (seven and 20 or 22)
-	local fontColor = colour(opt.fontColor or themeOptions.fontColor, { 0.6 })
-	local fontColorSelected = colour(opt.fontColorSelected or themeOptions.fontColorSelected, { 0 })
-	local columnColor = colour(opt.columnColor or themeOptions.columnColor, { 1 })
-
-	local resizable = opt.style == "resizable" or opt.style == "resizeable"
+-- Whether the options ask for the resizable construction and the theme
+-- allows it.
+local function isResizable(opt)
+	if opt.style ~= "resizable" and opt.style ~= "resizeable" then
+		return false
+	end
 	local themeName = widget.themeName
-	if resizable and (themeName == "widget_theme_ios" or themeName == "widget_theme_android") then
+	if themeName == "widget_theme_ios" or themeName == "widget_theme_android" then
 		warn("resizable construction is not compatible with the legacy widget theme '" .. themeName
 			.. "'; please use a different theme or the default widget construction method")
-		resizable = false
+		return false
 	end
-	local width, rowHeight, padding = 320, opt.rowHeight or 40, 0
-	if resizable then
+	return true
+end
+
+-- What the options and the theme ask for: the labels' font and colours, the
+-- construction, and the sizes. The resizable picker is five rows of columns
+-- and the padding round them; the default one is the theme's wheel (taller
+-- when five rows need more), the columns in its middle.
+local function readLook(opt, theme)
+	local seven = widget.isSeven()
+	local look = {
+		font = opt.font or theme.font or (seven and native.systemFont or native.systemFontBold),
+		fontSize = opt.fontSize or theme.fontSize or (seven and 20 or 22),
+		fontColor = colour(opt.fontColor or theme.fontColor, { 0.6 }),
+		fontColorSelected = colour(opt.fontColorSelected or theme.fontColorSelected, { 0 }),
+		columnColor = colour(opt.columnColor or theme.columnColor, { 1 }),
+		resizable = isResizable(opt),
+	}
+	local width, rowHeight, padding = DEFAULT_WIDTH, opt.rowHeight or 40, 0
+	if look.resizable then
 		width, rowHeight, padding = resizableSizes(opt)
 	end
-	-- The columns sit inside the border padding; the picker is five rows of
-	-- them plus the padding above and below.
 	local columnsHeight = rowHeight * VISIBLE_ROWS
-	local height = columnsHeight + 2 * padding
+	local height = look.resizable and columnsHeight + 2 * padding or math.max(DEFAULT_HEIGHT, columnsHeight)
+	look.width, look.height, look.rowHeight, look.padding = width, height, rowHeight, padding
+	look.columnsHeight, look.columnsTop = columnsHeight, (height - columnsHeight) * 0.5
+	look.innerWidth = math.max(width - 2 * padding, 1)
+	return look
+end
 
-	local picker = widget._new({ id = opt.id or "widget_pickerWheel", baseDir = opt.baseDir, widgetType = "pickerWheel" })
-	local sheet = widget._newThemeSheet(opt, themeOptions)
-	local columns = opt.columns or {}
-	local widths = columnWidths(columns, width - 2 * padding)
-	picker._columns = {}
-	picker._onValueSelected = opt.onValueSelected
-
-	local background = sheet and frameIndex(opt, themeOptions, "backgroundFrame")
+-- The backdrop (the theme's background frame or the column colour) and, for
+-- a resizable picker with its own sheet, the middle frame behind the columns.
+local function addBackground(picker, sheet, opt, theme, look)
+	local width, height = look.width, look.height
+	local background = sheet and frameIndex(opt, theme, "backgroundFrame")
 	local backdrop
 	if background then
 		backdrop = display.newImageRect(picker, sheet, background, width, height)
 		backdrop.x, backdrop.y = width * 0.5, height * 0.5
 	else
 		backdrop = widget._newRect(picker, width * 0.5, height * 0.5, width, height)
-		backdrop:setFillColor(unpack(columnColor))
+		backdrop:setFillColor(unpack(look.columnColor))
 	end
 	picker._background = backdrop
-	local middle = resizable and opt.sheet and opt.middleFrame
+	local middle = look.resizable and opt.sheet and opt.middleFrame
 	if middle then
-		local image = display.newImageRect(picker, sheet, middle, math.max(width - 2 * padding, 1), columnsHeight)
+		local image = display.newImageRect(picker, sheet, middle, look.innerWidth, look.columnsHeight)
 		image.x, image.y = width * 0.5, height * 0.5
 	end
+end
 
-	-- One group holds the columns, so the theme's mask clips them together.
-	local columnsGroup = display.newGroup()
-	picker:insert(columnsGroup)
-	picker._columnsGroup = columnsGroup
-
-	local function report(columnIndex, rowIndex)
-		if picker._onValueSelected then
-			picker._onValueSelected({ column = columnIndex, row = rowIndex, target = picker })
+-- Labels in the selected row take fontColorSelected, the others fontColor.
+local function recolour(column)
+	local look = column._pickerLook
+	for _, row in ipairs(column._view._rows) do
+		local group = row._view
+		if group and group._pickerLabel then
+			group._pickerLabel:setFillColor(unpack(row.index == column._selected and look.fontColorSelected
+				or look.fontColor))
 		end
 	end
+end
 
-	local function recolour(column)
-		for _, row in ipairs(column._view._rows) do
-			local group = row._view
-			if group and group._pickerLabel then
-				group._pickerLabel:setFillColor(unpack(row.index == column._selected and fontColorSelected or fontColor))
+-- Brings a row of a column to the middle and reports it.
+local function select(picker, column, rowIndex, time)
+	local count = #column._labels
+	if count == 0 then return end
+	rowIndex = math.min(math.max(rowIndex, 1), count)
+	column._selected = rowIndex
+	recolour(column)
+	column:scrollToIndex(rowIndex, time)
+	if picker._onValueSelected then
+		picker._onValueSelected({ column = column._index, row = rowIndex, target = picker })
+	end
+end
+
+-- The row under the middle once a column comes to rest.
+local function snap(picker, column)
+	local view = column._view
+	local offset = (view._bottomLimit - view.y) / column._pickerLook.rowHeight
+	select(picker, column, math.floor(offset + 0.5) + 1, SNAP_TIME)
+end
+
+-- A column's row: its label, aligned in the column with its padding.
+local function renderRow(column, definition, width, event)
+	local look = column._pickerLook
+	local row = event.row
+	local label = display.newText(row, tostring(column._labels[row.index] or ""), 0, 0, look.font, look.fontSize)
+	label.y = look.rowHeight * 0.5
+	local align, labelPadding = definition.align or "center", definition.labelPadding or 6
+	if align == "left" then
+		widget._setAnchor(label, 0)
+		label.x = labelPadding
+	elseif align == "right" then
+		widget._setAnchor(label, 1)
+		label.x = width - labelPadding
+	else
+		label.x = width * 0.5
+	end
+	label:setFillColor(unpack(row.index == column._selected and look.fontColorSelected or look.fontColor))
+	row._pickerLabel = label
+end
+
+-- One column in the group: a table view of the labels, five rows high,
+-- padded so that the first and last labels reach the middle, started at its
+-- row.
+local function newColumn(picker, group, definition, index, x, width, look)
+	local rowHeight = look.rowHeight
+	local column
+	column = tableview.new({
+		x = x + width * 0.5, y = look.height * 0.5,
+		width = width, height = look.columnsHeight,
+		topPadding = rowHeight * 2, bottomPadding = rowHeight * 2,
+		rowHeight = rowHeight, noLines = true, hideScrollBar = true,
+		backgroundColor = look.columnColor,
+		onRowRender = function(event) renderRow(column, definition, width, event) end,
+		onRowTouch = function(event)
+			if event.phase == "tap" or event.phase == "release" then
+				select(picker, column, event.row.index, SELECT_TIME)
 			end
-		end
+		end,
+		listener = function(event)
+			local view = column._view
+			if event.phase == "stopped" then
+				snap(picker, column)
+			elseif event.phase == "ended" and view._moveDirection and view._velocity == 0 and not view._tween then
+				snap(picker, column)
+			end
+		end,
+	}, widget.theme and widget.theme.tableView)
+	local labels = definition.labels or {}
+	column._index = index
+	column._labels = labels
+	column._pickerLook = look
+	column._selected = math.min(math.max(definition.startIndex or 1, 1), math.max(#labels, 1))
+	column._view._isUsedInPickerWheel = true
+	column._view._pickerWheel = picker
+	group:insert(column)
+	for _ in ipairs(labels) do
+		column:insertRow({ rowHeight = rowHeight, rowColor = { default = look.columnColor, over = look.columnColor } })
 	end
+	column:scrollToIndex(column._selected, 0)
+	return column
+end
 
-	local function select(column, rowIndex, time)
-		local count = #column._labels
-		if count == 0 then return end
-		rowIndex = math.min(math.max(rowIndex, 1), count)
-		column._selected = rowIndex
-		recolour(column)
-		column:scrollToIndex(rowIndex, time)
-		report(column._index, rowIndex)
-	end
-
-	-- The row under the middle once a column comes to rest.
-	local function snap(column)
-		local view = column._view
-		local offset = (view._bottomLimit - view.y) / rowHeight
-		select(column, math.floor(offset + 0.5) + 1, SNAP_TIME)
-	end
-
-	local x = padding
+-- The columns side by side in one group, which the theme's mask clips
+-- together, with the theme's separator between two.
+local function addColumns(picker, sheet, opt, theme, look)
+	local group = display.newGroup()
+	picker:insert(group)
+	picker._columnsGroup = group
+	local columns = opt.columns or {}
+	local widths = columnWidths(columns, look.width - 2 * look.padding)
+	local x = look.padding
 	for i, definition in ipairs(columns) do
-		local columnWidth = widths[i]
-		local labels = definition.labels or {}
-		local align = definition.align or "center"
-		local labelPadding = definition.labelPadding or 6
-		local column
-		column = tableview.new({
-			x = x + columnWidth * 0.5, y = height * 0.5,
-			width = columnWidth, height = columnsHeight,
-			topPadding = rowHeight * 2, bottomPadding = rowHeight * 2,
-			rowHeight = rowHeight, noLines = true, hideScrollBar = true,
-			backgroundColor = columnColor,
-			onRowRender = function(event)
-				local row = event.row
-				local label = display.newText(row, tostring(labels[row.index] or ""), 0, 0, font, fontSize)
-				label.y = rowHeight * 0.5
-				if align == "left" then
-					widget._setAnchor(label, 0)
-					label.x = labelPadding
-				elseif align == "right" then
-					widget._setAnchor(label, 1)
-					label.x = columnWidth - labelPadding
-				else
-					label.x = columnWidth * 0.5
-				end
-				label:setFillColor(unpack(row.index == column._selected and fontColorSelected or fontColor))
-				row._pickerLabel = label
-			end,
-			onRowTouch = function(event)
-				if event.phase == "tap" or event.phase == "release" then
-					select(column, event.row.index, SELECT_TIME)
-				end
-			end,
-			listener = function(event)
-				local view = column._view
-				if event.phase == "stopped" then
-					snap(column)
-				elseif event.phase == "ended" and view._moveDirection and view._velocity == 0 and not view._tween then
-					snap(column)
-				end
-			end,
-		}, widget.theme and widget.theme.tableView)
-		column._index = i
-		column._labels = labels
-		column._selected = math.min(math.max(definition.startIndex or 1, 1), math.max(#labels, 1))
-		column._view._isUsedInPickerWheel = true
-		column._view._pickerWheel = picker
-		columnsGroup:insert(column)
-		for _ in ipairs(labels) do
-			column:insertRow({ rowHeight = rowHeight, rowColor = { default = columnColor, over = columnColor } })
-		end
-		column:scrollToIndex(column._selected, 0)
-		picker._columns[i] = column
-		x = x + columnWidth
+		picker._columns[i] = newColumn(picker, group, definition, i, x, widths[i], look)
+		x = x + widths[i]
 		if sheet and i < #columns then
-			local separator = frameIndex(opt, themeOptions, "separatorFrame", "seperatorFrame")
+			local separator = frameIndex(opt, theme, "separatorFrame", "seperatorFrame")
 			if separator then
-				local line = display.newImageRect(picker, sheet, separator, 1, columnsHeight)
-				line.x, line.y = x, height * 0.5
+				local line = display.newImageRect(picker, sheet, separator, 1, look.columnsHeight)
+				line.x, line.y = x, look.height * 0.5
 			end
 		end
 	end
+	maskColumns(group, opt, theme, look.width, look.height)
+end
 
-	maskColumns(columnsGroup, opt, themeOptions, width, height)
-
-	-- The default construction lays the theme's fixed-size overlay over the
-	-- columns; the resizable one fades the outer rows instead and draws the
-	-- border of a custom sheet.
-	local innerWidth = math.max(width - 2 * padding, 1)
-	if sheet and not resizable then
-		local overlay = frameIndex(opt, themeOptions, "overlayFrame")
+-- Over the columns: the default construction lays the theme's overlay over
+-- the whole wheel; the resizable one fades the outer rows instead. Both mark
+-- the middle row's edges, and a resizable picker with its own sheet draws
+-- its border.
+local function addOverlay(picker, sheet, opt, theme, look)
+	local width, rowHeight, top = look.width, look.rowHeight, look.columnsTop
+	if not look.resizable then
+		local overlay = frameIndex(opt, theme, "overlayFrame")
 		if overlay then
-			local image = display.newImageRect(picker, sheet, overlay, width, height)
-			image.x, image.y = width * 0.5, height * 0.5
+			local image = display.newImageRect(picker, sheet, overlay, width, look.height)
+			image.x, image.y = width * 0.5, look.height * 0.5
 		end
-	elseif sheet then
+	else
 		for _, key in ipairs({ "topFadeFrame", "bottomFadeFrame" }) do
-			local fade = frameIndex(opt, themeOptions, key)
+			local fade = frameIndex(opt, theme, key)
 			if fade then
-				local image = display.newImageRect(picker, sheet, fade, innerWidth, rowHeight * 2)
+				local image = display.newImageRect(picker, sheet, fade, look.innerWidth, rowHeight * 2)
 				image.x = width * 0.5
-				image.y = key == "topFadeFrame" and padding + rowHeight or padding + columnsHeight - rowHeight
+				image.y = key == "topFadeFrame" and top + rowHeight or top + look.columnsHeight - rowHeight
 			end
 		end
 	end
-	if sheet then
-		for _, key in ipairs({ "middleSpanTopFrame", "middleSpanBottomFrame" }) do
-			local span = frameIndex(opt, themeOptions, key)
-			if span then
-				local line = display.newImageRect(picker, sheet, span, innerWidth, 1)
-				line.x = width * 0.5
-				line.y = padding + (key == "middleSpanTopFrame" and rowHeight * 2 or rowHeight * 3)
-			end
+	for _, key in ipairs({ "middleSpanTopFrame", "middleSpanBottomFrame" }) do
+		local span = frameIndex(opt, theme, key)
+		if span then
+			local line = display.newImageRect(picker, sheet, span, look.innerWidth, 1)
+			line.x = width * 0.5
+			line.y = top + (key == "middleSpanTopFrame" and rowHeight * 2 or rowHeight * 3)
 		end
 	end
-	if resizable and opt.sheet then
+	if look.resizable and opt.sheet then
 		for _, key in ipairs(BORDER_KEYS) do
 			if opt[key] then
-				newBorder(picker, sheet, opt, width, height)
+				newBorder(picker, sheet, opt, width, look.height)
 				break
 			end
 		end
 	end
+end
 
+-- The picker's methods, and the scale it keeps at 1 while it lives.
+local function addMethods(picker)
 	function picker:getValues()
 		local values = {}
 		for i, column in ipairs(self._columns) do
@@ -364,7 +392,7 @@ function M.new(options, theme)
 	function picker:selectValue(columnIndex, rowIndex, snapNow)
 		local column = self._columns[columnIndex]
 		if not column then return end
-		select(column, rowIndex, snapNow and 0 or SELECT_TIME)
+		select(self, column, rowIndex, snapNow and 0 or SELECT_TIME)
 	end
 
 	local function enterFrame()
@@ -382,7 +410,23 @@ function M.new(options, theme)
 		end
 		self._columns = {}
 	end
+end
 
+function M.new(options, theme)
+	local opt = options or {}
+	local themeOptions = theme or {}
+	widget._checkRequirements(opt, themeOptions, M._widgetName)
+	local look = readLook(opt, themeOptions)
+	local picker = widget._new({ id = opt.id or "widget_pickerWheel", baseDir = opt.baseDir, widgetType = "pickerWheel" })
+	local sheet = widget._newThemeSheet(opt, themeOptions)
+	picker._columns = {}
+	picker._onValueSelected = opt.onValueSelected
+	addBackground(picker, sheet, opt, themeOptions, look)
+	addColumns(picker, sheet, opt, themeOptions, look)
+	if sheet then
+		addOverlay(picker, sheet, opt, themeOptions, look)
+	end
+	addMethods(picker)
 	widget._place(picker, opt)
 	return picker
 end

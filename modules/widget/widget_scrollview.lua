@@ -163,9 +163,9 @@ local function touch(self, event)
 	return true
 end
 
-local function addMethods(scrollView)
-	local view = scrollView._view
-
+-- What the scroll view holds: inserting and removing, where the content is
+-- and how fast it moves, and the scroll area that follows it.
+local function addContentMethods(scrollView, view)
 	-- An object removed on its own gives its room back.
 	local function adopt(object)
 		local removeSelf = object.removeSelf
@@ -201,6 +201,22 @@ local function addMethods(scrollView)
 		return view._velocity
 	end
 
+	-- The scroll area is the content's extent (at least the view's size).
+	function scrollView:updateScrollAreaSize()
+		local bounds = view.numChildren > 0 and view.contentBounds
+		if not bounds then return end
+		local originX, originY = view:localToContent(0, 0)
+		local width = bounds.xMax - originX
+		local height = bounds.yMax - originY
+		local explicit = self._options
+		self:setScrollWidth(math.max(width, explicit.scrollWidth or 0))
+		self:setScrollHeight(math.max(height, explicit.scrollHeight or 0))
+	end
+end
+
+-- Scrolling by the game: to a position or an edge, a drag handed over, and
+-- locks.
+local function addScrollMethods(scrollView, view)
 	function scrollView:scrollToPosition(options)
 		local opt = options or {}
 		M._stopMotion(view)
@@ -265,7 +281,10 @@ local function addMethods(scrollView)
 			view._isLocked = isLocked
 		end
 	end
+end
 
+-- Sizes: the scroll area's and the view's.
+local function addSizeMethods(scrollView, view)
 	function scrollView:setScrollWidth(width)
 		view._scrollWidth = math.max(width, view._width)
 		momentum._setLimits(view)
@@ -279,18 +298,6 @@ local function addMethods(scrollView)
 		end
 	end
 
-	-- The scroll area is the content's extent (at least the view's size).
-	function scrollView:updateScrollAreaSize()
-		local bounds = view.numChildren > 0 and view.contentBounds
-		if not bounds then return end
-		local originX, originY = view:localToContent(0, 0)
-		local width = bounds.xMax - originX
-		local height = bounds.yMax - originY
-		local explicit = self._options
-		self:setScrollWidth(math.max(width, explicit.scrollWidth or 0))
-		self:setScrollHeight(math.max(height, explicit.scrollHeight or 0))
-	end
-
 	function scrollView:setSize(width, height)
 		self.width, self.height = width, height
 		self._background.width, self._background.height = width, height
@@ -300,7 +307,13 @@ local function addMethods(scrollView)
 		self:setScrollWidth(view._scrollWidth)
 		self:setScrollHeight(view._scrollHeight)
 	end
+end
 
+local function addMethods(scrollView)
+	local view = scrollView._view
+	addContentMethods(scrollView, view)
+	addScrollMethods(scrollView, view)
+	addSizeMethods(scrollView, view)
 	scrollView.mouse = M._mouse
 end
 

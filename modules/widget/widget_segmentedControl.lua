@@ -6,9 +6,10 @@ local widget = require("widget")
 
 local M = { _widgetName = "widget.newSegmentedControl" }
 
--- This widget's messages have no blank after "ERROR:".
-local function fail(message)
-	error("ERROR:" .. M._widgetName .. ": " .. message, 4)
+-- This widget's messages have no blank after "ERROR:". The error names the
+-- author's line: depth counts the steps between the caller and M.new.
+local function fail(message, depth)
+	error("ERROR:" .. M._widgetName .. ": " .. message, 4 + (depth or 0))
 end
 
 local frame = widget._frame
@@ -99,97 +100,93 @@ local function touch(control, event)
 	return true
 end
 
-function M.new(options, theme)
-	local opt = options or {}
-	local themeOptions = theme or {}
-	widget._checkRequirements(opt, themeOptions, M._widgetName)
-
+-- The segments, their sizes and the labels' look, from the options, else
+-- the theme; the segments and the frames' sizes are required.
+local function readLook(opt, theme)
 	local segments = opt.segments or { "One", "Two" }
 	if type(segments) ~= "table" or #segments < 1 then
-		fail("segments (a table of one or more labels) expected, got " .. tostring(segments))
+		fail("segments (a table of one or more labels) expected, got " .. tostring(segments), 1)
 	end
-	local segmentWidth = opt.segmentWidth or 50
-	local edgeWidth = opt.segmentFrameWidth or themeOptions.segmentFrameWidth
-	local segmentHeight = opt.segmentFrameHeight or themeOptions.segmentFrameHeight
-	if not edgeWidth then fail("width or segmentFrameWidth expected, got nil") end
-	if not segmentHeight then fail("height or segmentFrameHeight expected, got nil") end
-	local dividerWidth = opt.dividerFrameWidth or themeOptions.dividerFrameWidth or 1
-	local dividerHeight = opt.dividerFrameHeight or themeOptions.dividerFrameHeight or segmentHeight
+	local look = { segments = segments, total = #segments, segmentWidth = opt.segmentWidth or 50 }
+	look.edgeWidth = opt.segmentFrameWidth or theme.segmentFrameWidth
+	look.segmentHeight = opt.segmentFrameHeight or theme.segmentFrameHeight
+	if not look.edgeWidth then fail("width or segmentFrameWidth expected, got nil", 1) end
+	if not look.segmentHeight then fail("height or segmentFrameHeight expected, got nil", 1) end
+	look.dividerWidth = opt.dividerFrameWidth or theme.dividerFrameWidth or 1
+	look.dividerHeight = opt.dividerFrameHeight or theme.dividerFrameHeight or look.segmentHeight
 
 	local seven = widget.isSeven()
-	local labelSize = opt.labelSize or (seven and 13) or themeOptions.labelSize or 12
-	local labelFont = opt.labelFont or (seven and native.systemFont) or themeOptions.labelFont or native.systemFont
-	local labelColor = copyColor(opt.labelColor) or copyColor(themeOptions.labelColor)
+	look.labelSize = opt.labelSize or (seven and 13) or theme.labelSize or 12
+	look.labelFont = opt.labelFont or (seven and native.systemFont) or theme.labelFont or native.systemFont
+	local labelColor = copyColor(opt.labelColor) or copyColor(theme.labelColor)
 	if not labelColor then
 		local scale = display.getDefault("isByteColorRange") and 255 or 1
 		labelColor = { default = { 0, 0, 0, scale }, over = { scale, scale, scale, scale } }
 	end
 	labelColor.default = labelColor.default or { 0, 0, 0 }
 	labelColor.over = labelColor.over or labelColor.default
-	local emboss = themeOptions.emboss or false
-	if type(opt.emboss) == "boolean" then emboss = opt.emboss end
-	local labelXOffset, labelYOffset = opt.labelXOffset or 0, opt.labelYOffset or 0
-
-	local total = #segments
+	look.labelColor = labelColor
+	look.emboss = theme.emboss or false
+	if type(opt.emboss) == "boolean" then look.emboss = opt.emboss end
+	look.labelXOffset, look.labelYOffset = opt.labelXOffset or 0, opt.labelYOffset or 0
 	-- A default segment outside the row falls back to the nearest one.
 	local defaultSegment = math.floor(tonumber(opt.defaultSegment) or 1)
-	defaultSegment = math.min(math.max(defaultSegment, 1), total)
+	look.defaultSegment = math.min(math.max(defaultSegment, 1), look.total)
+	return look
+end
 
-	local control = widget._new({ id = opt.id or "widget_segmentedControl", baseDir = opt.baseDir,
-		widgetType = "segmentedControl" })
-	local sheet, ownsSheet = widget._newThemeSheet(opt, themeOptions)
-	local view = display.newGroup()
-	control:insert(view)
-	local totalWidth = segmentWidth * total
-
-	-- The resting row: left cap, one middle stretched between the caps, right cap.
-	view._leftSegment = piece(view, sheet, frame(opt, themeOptions, "leftSegmentFrame"), edgeWidth, segmentHeight)
-	view._middleSegment = piece(view, sheet, frame(opt, themeOptions, "middleSegmentFrame"),
-		math.max(totalWidth - 2 * edgeWidth, 1), segmentHeight)
+-- The resting row: left cap, one middle stretched between the caps, right cap.
+local function newRow(view, sheet, opt, theme, look)
+	local edgeWidth, height = look.edgeWidth, look.segmentHeight
+	local totalWidth = look.segmentWidth * look.total
+	view._leftSegment = piece(view, sheet, frame(opt, theme, "leftSegmentFrame"), edgeWidth, height)
+	view._middleSegment = piece(view, sheet, frame(opt, theme, "middleSegmentFrame"),
+		math.max(totalWidth - 2 * edgeWidth, 1), height)
 	view._middleSegment.x = edgeWidth
 	view._middleSegment.isVisible = totalWidth > 2 * edgeWidth
-	view._rightSegment = piece(view, sheet, frame(opt, themeOptions, "rightSegmentFrame"), edgeWidth, segmentHeight)
+	view._rightSegment = piece(view, sheet, frame(opt, theme, "rightSegmentFrame"), edgeWidth, height)
 	view._rightSegment.x = totalWidth - edgeWidth
+end
 
-	-- The highlighted piece over the active segment.
+-- The highlighted piece over the active segment.
+local function newHighlight(view, sheet, opt, theme, look)
+	local edgeWidth, height = look.edgeWidth, look.segmentHeight
 	local over = display.newGroup()
 	view:insert(over)
-	over._left = piece(over, sheet, frame(opt, themeOptions, "leftSegmentSelectedFrame"), edgeWidth, segmentHeight)
-	over._middle = piece(over, sheet, frame(opt, themeOptions, "middleSegmentSelectedFrame"), segmentWidth, segmentHeight)
-	over._right = piece(over, sheet, frame(opt, themeOptions, "rightSegmentSelectedFrame"), edgeWidth, segmentHeight)
+	over._left = piece(over, sheet, frame(opt, theme, "leftSegmentSelectedFrame"), edgeWidth, height)
+	over._middle = piece(over, sheet, frame(opt, theme, "middleSegmentSelectedFrame"), look.segmentWidth, height)
+	over._right = piece(over, sheet, frame(opt, theme, "rightSegmentSelectedFrame"), edgeWidth, height)
 	view._segmentOver = over
+end
 
+-- A divider between two segments, and a label in each.
+local function newDividersAndLabels(view, sheet, opt, theme, look)
+	local segmentWidth, dividerWidth, dividerHeight = look.segmentWidth, look.dividerWidth, look.dividerHeight
 	view._segmentDividers = {}
-	local dividerFrame = frame(opt, themeOptions, "dividerFrame")
-	for i = 1, total - 1 do
+	local dividerFrame = frame(opt, theme, "dividerFrame")
+	for i = 1, look.total - 1 do
 		local divider = piece(view, sheet, dividerFrame, dividerWidth, dividerHeight)
 		-- On whole units: a one-unit frame between two texels samples its neighbour.
 		divider.x = math.floor(i * segmentWidth - dividerWidth * 0.5)
-		divider.y = (segmentHeight - dividerHeight) * 0.5
+		divider.y = (look.segmentHeight - dividerHeight) * 0.5
 		view._segmentDividers[i] = divider
 	end
 
-	local newText = emboss and display.newEmbossedText or display.newText
+	local newText = look.emboss and display.newEmbossedText or display.newText
 	view._segmentLabels = {}
-	for i = 1, total do
-		local text = tostring(segments[i])
-		local label = newText(view, text, 0, 0, labelFont, labelSize)
-		label.x = (i - 0.5) * segmentWidth + labelXOffset
-		label.y = segmentHeight * 0.5 + labelYOffset
+	for i = 1, look.total do
+		local text = tostring(look.segments[i])
+		local label = newText(view, text, 0, 0, look.labelFont, look.labelSize)
+		label.x = (i - 0.5) * segmentWidth + look.labelXOffset
+		label.y = look.segmentHeight * 0.5 + look.labelYOffset
 		label.segmentName = text
-		fillText(label, labelColor.default)
+		fillText(label, look.labelColor.default)
 		view._segmentLabels[i] = label
 	end
+end
 
-	view._segmentWidth = segmentWidth
-	view._edgeWidth = edgeWidth
-	view._totalSegments = total
-	view._labelColor = labelColor
-	view._onPress = opt.onPress
-	view._sheet = sheet
-	control._view = view
-	setActive(control, defaultSegment)
-
+-- The touch handler and the control's methods.
+local function addMethods(control, ownsSheet)
 	control.touch = touch
 	control:addEventListener("touch", control)
 
@@ -206,7 +203,30 @@ function M.new(options, theme)
 	function control:_finalize()
 		if ownsSheet then self._view._sheet = nil end
 	end
+end
 
+function M.new(options, theme)
+	local opt = options or {}
+	local themeOptions = theme or {}
+	widget._checkRequirements(opt, themeOptions, M._widgetName)
+	local look = readLook(opt, themeOptions)
+	local control = widget._new({ id = opt.id or "widget_segmentedControl", baseDir = opt.baseDir,
+		widgetType = "segmentedControl" })
+	local sheet, ownsSheet = widget._newThemeSheet(opt, themeOptions)
+	local view = display.newGroup()
+	control:insert(view)
+	newRow(view, sheet, opt, themeOptions, look)
+	newHighlight(view, sheet, opt, themeOptions, look)
+	newDividersAndLabels(view, sheet, opt, themeOptions, look)
+	view._segmentWidth = look.segmentWidth
+	view._edgeWidth = look.edgeWidth
+	view._totalSegments = look.total
+	view._labelColor = look.labelColor
+	view._onPress = opt.onPress
+	view._sheet = sheet
+	control._view = view
+	setActive(control, look.defaultSegment)
+	addMethods(control, ownsSheet)
 	widget._place(control, opt)
 	return control
 end

@@ -5,8 +5,10 @@ local widget = require("widget")
 
 local M = { _widgetName = "widget.newTabBar" }
 
-local function fail(message)
-	error("ERROR: " .. M._widgetName .. ": " .. message, 4)
+-- An error naming the author's line: depth counts the steps added between
+-- the caller and M.new since the messages were first placed.
+local function fail(message, depth)
+	error("ERROR: " .. M._widgetName .. ": " .. message, 4 + (depth or 0))
 end
 
 local frame = widget._frame
@@ -39,9 +41,9 @@ local function fillText(label, color)
 	if label and color then label:setFillColor(unpack(color)) end
 end
 
-local function existing(file, baseDir, message)
+local function existing(file, baseDir, message, depth)
 	if not widget._fileExists(file, baseDir) then
-		fail(message)
+		fail(message, depth)
 	end
 	return file
 end
@@ -131,22 +133,22 @@ end
 
 -- Checks a tab definition before anything of the bar is made, so a bad one
 -- leaves nothing behind on the stage.
-local function checkTab(def, index, sheet, baseDir)
+local function checkTab(def, index, sheet, baseDir, depth)
 	if type(def) ~= "table" then
-		fail("a table defining tab " .. index .. " expected, got " .. tostring(def))
+		fail("a table defining tab " .. index .. " expected, got " .. tostring(def), depth)
 	end
-	if not def.defaultFile and not def.defaultFrame then fail("defaultFile expected, got nil") end
-	if not def.overFile and not def.overFrame then fail("overFile expected, got nil") end
-	if not def.width then fail("width expected, got nil") end
-	if not def.height then fail("height expected, got nil") end
+	if not def.defaultFile and not def.defaultFrame then fail("defaultFile expected, got nil", depth) end
+	if not def.overFile and not def.overFrame then fail("overFile expected, got nil", depth) end
+	if not def.width then fail("width expected, got nil", depth) end
+	if not def.height then fail("height expected, got nil", depth) end
 	if def.defaultFile then
-		existing(def.defaultFile, baseDir, "The defaultFile passed for tab " .. index .. " does not exist")
+		existing(def.defaultFile, baseDir, "The defaultFile passed for tab " .. index .. " does not exist", depth)
 	end
 	if def.overFile then
-		existing(def.overFile, baseDir, "The overFile passed for tab " .. index .. " does not exist")
+		existing(def.overFile, baseDir, "The overFile passed for tab " .. index .. " does not exist", depth)
 	end
 	if (not def.defaultFile or not def.overFile) and not sheet then
-		fail("sheet expected for the frames of tab " .. index .. ", got nil")
+		fail("sheet expected for the frames of tab " .. index .. ", got nil", depth)
 	end
 end
 
@@ -182,76 +184,57 @@ local function newTab(view, index, def, sheet, defaults, baseDir)
 	return tab
 end
 
-function M.new(options, theme)
-	local opt = options or {}
-	local themeOptions = theme or {}
-	local baseDir = opt.baseDir or system.ResourceDirectory
-
-	local width = opt.width or themeOptions.width or display.contentWidth
-	local height = opt.height or themeOptions.height or 52
-	local buttons = opt.buttons or {}
-	if type(buttons) ~= "table" then
-		fail("buttons (a table of tab definitions) expected, got " .. tostring(buttons))
-	end
-
-	-- The theme's art stands in for every image the options leave out.
-	local needsSheet = not opt.backgroundFile
-	if needsSheet then
-		widget._checkRequirements(opt, themeOptions, M._widgetName)
-	end
-	local sheet, ownsSheet = widget._newThemeSheet(opt, themeOptions)
-
+-- The bar's art, checked before anything of the bar is made: its
+-- background and the selected tab's marker from files or the theme's
+-- frames, and each tab's definition.
+local function readArt(opt, theme, sheet, buttons, baseDir)
 	if opt.backgroundFile then
-		existing(opt.backgroundFile, baseDir, "The backgroundFile passed does not exist")
+		existing(opt.backgroundFile, baseDir, "The backgroundFile passed does not exist", 1)
 	end
-	local markerFiles, markerFrames = {}, {}
+	local art = { markerFiles = {}, markerFrames = {} }
 	for _, side in ipairs({ "Left", "Right", "Middle" }) do
 		local file = opt["tabSelected" .. side .. "File"]
 		if file then
-			markerFiles[side] = existing(file, baseDir, "The tabSelected" .. side .. "File passed does not exist")
+			art.markerFiles[side] = existing(file, baseDir, "The tabSelected" .. side .. "File passed does not exist", 1)
 		else
-			markerFrames[side] = sheet and frame(opt, themeOptions, "tabSelected" .. side .. "Frame")
-			if not markerFrames[side] then
-				fail("tabSelected" .. side .. "File expected, got nil")
+			art.markerFrames[side] = sheet and frame(opt, theme, "tabSelected" .. side .. "Frame")
+			if not art.markerFrames[side] then
+				fail("tabSelected" .. side .. "File expected, got nil", 1)
 			end
 		end
 	end
-	local backgroundFrame = not opt.backgroundFile and sheet and frame(opt, themeOptions, "backgroundFrame")
-	if not opt.backgroundFile and not backgroundFrame then
-		fail("backgroundFile expected, got nil")
+	art.backgroundFrame = not opt.backgroundFile and sheet and frame(opt, theme, "backgroundFrame")
+	if not opt.backgroundFile and not art.backgroundFrame then
+		fail("backgroundFile expected, got nil", 1)
 	end
-
 	for i, definition in ipairs(buttons) do
-		checkTab(definition, i, sheet, baseDir)
+		checkTab(definition, i, sheet, baseDir, 1)
 	end
+	return art
+end
 
-	local defaults = {
-		font = themeOptions.defaultLabelFont or native.systemFont,
-		size = themeOptions.defaultLabelSize or 10,
-		labelColor = defaultLabelColor(themeOptions),
-		labelYOffset = themeOptions.labelYOffset or 0,
-	}
-
-	local bar = widget._new({ id = opt.id or "widget_tabBar", baseDir = opt.baseDir, widgetType = "tabBar" })
-	local view = display.newGroup()
-	bar:insert(view)
-	view._width, view._height = width, height
-	view._tabWidth = #buttons > 0 and width / #buttons or width
-	view._onPress = opt.onPress
-	view._sheet = sheet
-
-	view._background = newPiece(view, sheet, opt.backgroundFile, backgroundFrame, baseDir, width, height)
-
-	local capW = opt.tabSelectedFrameWidth or themeOptions.tabSelectedFrameWidth or 5
-	local markerH = opt.tabSelectedFrameHeight or themeOptions.tabSelectedFrameHeight or height
+-- The selected tab's marker, three pieces hidden until a tab is selected.
+local function newMarker(view, sheet, opt, theme, art, baseDir, height)
+	local capW = opt.tabSelectedFrameWidth or theme.tabSelectedFrameWidth or 5
+	local markerH = opt.tabSelectedFrameHeight or theme.tabSelectedFrameHeight or height
 	local markerY = (height - markerH) * 0.5
 	for _, side in ipairs({ "Left", "Middle", "Right" }) do
-		local piece = newPiece(view, sheet, markerFiles[side], markerFrames[side], baseDir, capW, markerH)
+		local piece = newPiece(view, sheet, art.markerFiles[side], art.markerFrames[side], baseDir, capW, markerH)
 		piece.y = markerY
 		piece.isVisible = false
 		view["_tabSelected" .. side] = piece
 	end
+end
 
+-- The tabs, with the label defaults every tab starts from; the first marked
+-- selected is the selected one.
+local function newTabs(view, buttons, sheet, theme, baseDir)
+	local defaults = {
+		font = theme.defaultLabelFont or native.systemFont,
+		size = theme.defaultLabelSize or 10,
+		labelColor = defaultLabelColor(theme),
+		labelYOffset = theme.labelYOffset or 0,
+	}
 	view._tabs = {}
 	local selected
 	for i, definition in ipairs(buttons) do
@@ -260,11 +243,11 @@ function M.new(options, theme)
 			selected = i
 		end
 	end
-	bar._view = view
-	if selected then
-		select(bar, selected, false)
-	end
+	return selected
+end
 
+-- The touch and tap handlers and the bar's methods.
+local function addMethods(bar, ownsSheet)
 	bar.touch, bar.tap = touch, tap
 	bar:addEventListener("touch", bar)
 	bar:addEventListener("tap", bar)
@@ -280,7 +263,40 @@ function M.new(options, theme)
 	function bar:_finalize()
 		if ownsSheet then self._view._sheet = nil end
 	end
+end
 
+function M.new(options, theme)
+	local opt = options or {}
+	local themeOptions = theme or {}
+	local baseDir = opt.baseDir or system.ResourceDirectory
+	local width = opt.width or themeOptions.width or display.contentWidth
+	local height = opt.height or themeOptions.height or 52
+	local buttons = opt.buttons or {}
+	if type(buttons) ~= "table" then
+		fail("buttons (a table of tab definitions) expected, got " .. tostring(buttons))
+	end
+	-- The theme's art stands in for every image the options leave out.
+	if not opt.backgroundFile then
+		widget._checkRequirements(opt, themeOptions, M._widgetName)
+	end
+	local sheet, ownsSheet = widget._newThemeSheet(opt, themeOptions)
+	local art = readArt(opt, themeOptions, sheet, buttons, baseDir)
+
+	local bar = widget._new({ id = opt.id or "widget_tabBar", baseDir = opt.baseDir, widgetType = "tabBar" })
+	local view = display.newGroup()
+	bar:insert(view)
+	view._width, view._height = width, height
+	view._tabWidth = #buttons > 0 and width / #buttons or width
+	view._onPress = opt.onPress
+	view._sheet = sheet
+	view._background = newPiece(view, sheet, opt.backgroundFile, art.backgroundFrame, baseDir, width, height)
+	newMarker(view, sheet, opt, themeOptions, art, baseDir, height)
+	local selected = newTabs(view, buttons, sheet, themeOptions, baseDir)
+	bar._view = view
+	if selected then
+		select(bar, selected, false)
+	end
+	addMethods(bar, ownsSheet)
 	widget._place(bar, opt)
 	return bar
 end

@@ -412,9 +412,8 @@ local function canDelete(view)
 	return true
 end
 
-local function addMethods(tableView)
-	local view = tableView._view
-
+-- Rows: inserting one (drawn at once when it shows), deleting some or all.
+local function addRowMethods(tableView, view)
 	function tableView:insertRow(options)
 		if self._isRemoved then
 			warn("trying to insert a row into a non-existant tableView")
@@ -505,7 +504,10 @@ local function addMethods(tableView)
 		setContentHeight(self, 0)
 		view.y = view._bottomLimit
 	end
+end
 
+-- Scrolling by the game: to a row or a position, the rows shown once there.
+local function addScrollMethods(tableView, view)
 	local function scrollViewTo(y, time, onComplete)
 		scrollview._stopMotion(view)
 		local function done()
@@ -541,7 +543,11 @@ local function addMethods(tableView)
 	function tableView:getContentPosition()
 		return view.y
 	end
+end
 
+-- The rows asked for, drawn again, locked; the view's own insert and the
+-- mouse wheel.
+local function addViewMethods(tableView, view)
 	function tableView:getNumRows()
 		return #view._rows
 	end
@@ -569,6 +575,13 @@ local function addMethods(tableView)
 		updateVisible(self)
 		return result
 	end
+end
+
+local function addMethods(tableView)
+	local view = tableView._view
+	addRowMethods(tableView, view)
+	addScrollMethods(tableView, view)
+	addViewMethods(tableView, view)
 end
 
 function M.new(options, theme)

@@ -7,9 +7,13 @@ first and runs the archive; given --by-hand it ships the game with the shell
 block of "Shipping a game as an archive" that calls "kob create" (run as
 written, build/ standing for BUILD_DIR), runs the archive that block made,
 then runs the block again on the game with an image in a subfolder and an
-Info.json added and checks that both land beside the archive.
+Info.json added and checks that both land beside the archive. Given
+--player it ships the game through tools/make-archive.sh, copies the runtime
+with the block of "What a player's machine needs" (its lines before the one
+that runs the game) and runs the archive with that copy, which must find its
+resources beside it.
 
-    first_game.py README BUILD_DIR [--archive | --by-hand]
+    first_game.py README BUILD_DIR [--archive | --by-hand | --player]
 """
 import filecmp
 import os
@@ -22,12 +26,19 @@ import tempfile
 
 SECTION = "## A first game"
 ARCHIVE_SECTION = "## Shipping a game as an archive"
+PLAYER_SECTION = "### What a player's machine needs"
 
 
 def section(text, heading=SECTION):
+    """From the heading to the next heading of its level or above (outside code)."""
     start = text.index(heading)
-    end = text.find("\n## ", start + len(heading))
-    return text[start:end if end >= 0 else len(text)]
+    level, at, code = len(heading.split(" ")[0]), start + len(heading), False
+    for line in text[at:].splitlines(True):
+        code = code != line.startswith("```")
+        if not code and re.match(r"#{1,%d} " % level, line):
+            return text[start:at]
+        at += len(line)
+    return text[start:]
 
 
 def blocks_of(text, heading=SECTION):
@@ -42,6 +53,17 @@ def by_hand_block(text):
         if lang == "sh" and m:
             return body, m.group(1)
     raise SystemExit("no archive-by-hand block in the README's shipping section")
+
+
+def runtime_block(text):
+    """The lines of the player's block that copy the runtime, and the
+    program they copy it to (the command the block runs the game with)."""
+    for lang, body in blocks_of(text, PLAYER_SECTION):
+        lines = body.splitlines()
+        runs = [i for i, line in enumerate(lines) if re.match(r"\S+/orvane\b", line)]
+        if lang == "sh" and runs:
+            return "\n".join(lines[:runs[0]]), lines[runs[0]].split()[0]
+    raise SystemExit("no block that copies the runtime in the README's player section")
 
 
 def write_game(folder, files):
@@ -100,6 +122,7 @@ def main():
     readme, build = sys.argv[1], os.path.abspath(sys.argv[2])
     archive = "--archive" in sys.argv[3:]
     by_hand = "--by-hand" in sys.argv[3:]
+    player = "--player" in sys.argv[3:]
     top = os.path.dirname(os.path.abspath(readme))
     text = open(readme).read()
     blocks = blocks_of(text)
@@ -116,12 +139,17 @@ def main():
             if left:
                 raise SystemExit("the README's block copied Lua sources beside the archive: %s" % left)
             args[-1] = shipped
-        elif archive:
+        elif archive or player:
             shipped = game + "-shipped"
             subprocess.run([os.path.join(top, "tools", "make-archive.sh"), game, shipped, build],
                            cwd=work, check=True)
             args[-1] = shipped
         args[0] = os.path.join(build, "orvane")
+        if player:
+            block, program = runtime_block(text)
+            ship_by_hand(block, work, build)
+            os.remove(os.path.join(work, "build"))
+            args[0] = os.path.join(work, program)
         run = subprocess.run(args, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, timeout=600)
         print(run.stdout)

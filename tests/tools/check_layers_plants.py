@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""The layer check catches what it is there to catch: each fault below is
-planted in a scratch copy of the tree, and the check must fail on it with the
-fault's message; each allowed include planted the same way must leave it
-passing, as must the unchanged copy.
+"""The layer checks catch what they are there to catch: each fault below is
+planted in a scratch copy of the tree, and tools/check-layers.sh must fail on
+it with the fault's message; each allowed twin planted the same way must
+leave it passing, as must the unchanged copy. Given a build tree, each fault
+of LINK_PLANTS is compiled into an object posing as a file of a folder,
+beside the build's own objects, and tools/check-links.sh must fail on it (or
+pass, for a twin), as it passes on the build alone.
 
-    check_layers_plants.py SOURCE_DIR
+    check_layers_plants.py SOURCE_DIR [BUILD_DIR]
 """
 import concurrent.futures
+import json
 import os
 import shutil
 import subprocess
@@ -134,6 +138,164 @@ PLANTS = (
     ("an upward include over two lines", {"libkav/Core/Kav_Log.cpp": '#include \\\n"Kav_Runtime.h"'},
      "include upward: libkav/Core includes libkav\n"),
     ("an upward include in a comment", {"libkav/Core/Kav_Log.cpp": '/*\n#include "Kav_Runtime.h"\n*/'}, None),
+    # Lua-stack helpers known by the lua_State* they take, not by their names.
+    ("a class file calls LuaValueBridge::PushValue",
+     {"libkav/Display/Objects/Kav_GroupObject.cpp": '#include "Kav_LuaValueBridge.h"\nstatic int Push(lua_State* L,'
+      ' const Kav::BridgeValue* v) { return Kav::LuaValueBridge::PushValue(L, v); }'},
+     "Lua stack code in a class file (move it to a Kav_LuaLib*, *Adapter or *ProxyVTable file):"
+     " libkav/Display/Objects/Kav_GroupObject.cpp"),
+    ("the same call in the class's adapter",
+     {"libkav/Display/Objects/Kav_DisplayObjectAdapter.cpp": '#include "Kav_LuaValueBridge.h"\nstatic int Push('
+      'lua_State* L, const Kav::BridgeValue* v) { return Kav::LuaValueBridge::PushValue(L, v); }'}, None),
+    ("a platform class file calls OrvaneLuaReleaseUserdata",
+     {"platform/linux/host/Kav_LinuxTimer.cpp": '#include "OrvaneNative.h"\nstatic void* Release(lua_State* L)'
+      ' { return OrvaneLuaReleaseUserdata(L, 1, "timer"); }'},
+     "Lua stack code in a class file (move it to a Kav_LuaLib*, *Adapter or *ProxyVTable file):"
+     " platform/linux/host/Kav_LinuxTimer.cpp"),
+    ("the same call in the plugin interface's own code",
+     {"plugins/shared/OrvaneLuaLibrary.cpp": 'static void* Release(lua_State* L)'
+      ' { return OrvaneLuaReleaseUserdata(L, 1, "timer"); }'}, None),
+    ("an inline wrapper added to a Lua-stack header, called from a class file",
+     {"libkav/Lua/Kav_LuaStackGuard.h": "namespace Kav { inline void PushNothing(lua_State* L) { lua_pushnil(L); } }",
+      "libkav/Display/Objects/Kav_GroupObject.cpp": '#include "Kav_LuaStackGuard.h"\nusing namespace Kav;\n'
+      "static void Nothing(lua_State* L) { PushNothing(L); }"},
+     "Lua stack code in a class file (move it to a Kav_LuaLib*, *Adapter or *ProxyVTable file):"
+     " libkav/Display/Objects/Kav_GroupObject.cpp"),
+    ("the wrapper called through its namespace from Core",
+     {"libkav/Lua/Kav_LuaStackGuard.h": "namespace Kav { inline void PushNothing(lua_State* L) { lua_pushnil(L); } }",
+      "libkav/Core/Kav_Log.cpp": "struct lua_State;\nstatic void Nothing(lua_State* L) { Kav::PushNothing(L); }"},
+     "Lua in a subsystem without Lua (libkav/Core, renderer, renderer/gl): libkav/Core/Kav_Log.cpp"),
+    ("the wrapper called from an adapter",
+     {"libkav/Lua/Kav_LuaStackGuard.h": "namespace Kav { inline void PushNothing(lua_State* L) { lua_pushnil(L); } }",
+      "libkav/Display/Objects/Kav_DisplayObjectAdapter.cpp": '#include "Kav_LuaStackGuard.h"\n'
+      "static void Nothing(lua_State* L) { Kav::PushNothing(L); }"}, None),
+    ("a class file logs naming the calling Lua location",
+     {"platform/linux/host/Kav_LinuxTimer.cpp": '#include "Kav_LuaLog.h"\nstatic void Warn(lua_State* L)'
+      ' { OrvaneLuaWarning(L, "late"); }'}, None),
+    # A library reaching a peer or a backend through its folder's headers.
+    ("Box2D reaches Audio through a Physics header", {"libkav/Audio/Kav_Mixer.cpp": '#include "Kav_PhysicsMass.h"'},
+     "library outside its folders (Box2D only in libkav/Physics/ and the layers above them), through"
+     " libkav/Physics/Kav_PhysicsMass.h: libkav/Audio/Kav_Mixer.cpp"),
+    ("Box2D reaches Input through a Physics header",
+     {"libkav/Input/Kav_HitEvent.cpp": '#include "Kav_PhysicsMass.h"'},
+     "library outside its folders (Box2D only in libkav/Physics/ and the layers above them), through"
+     " libkav/Physics/Kav_PhysicsMass.h: libkav/Input/Kav_HitEvent.cpp"),
+    ("Box2D reaches Services through a Physics header",
+     {"libkav/Services/Kav_LuaLibCrypto.cpp": '#include "Kav_PhysicsMass.h"'},
+     "library outside its folders (Box2D only in libkav/Physics/ and the layers above them), through"
+     " libkav/Physics/Kav_PhysicsMass.h: libkav/Services/Kav_LuaLibCrypto.cpp"),
+    ("Box2D reaches the OpenAL backend through a Physics header",
+     {"libkav/Audio/openal/Kav_OpenALMixerOutput.cpp": '#include "Kav_PhysicsMass.h"'},
+     "library outside its folders (Box2D only in libkav/Physics/ and the layers above them), through"
+     " libkav/Physics/Kav_PhysicsMass.h: libkav/Audio/openal/Kav_OpenALMixerOutput.cpp"),
+    ("SQLite reaches Physics through a Services header",
+     {"libkav/Services/Kav_LuaLibSqlite3.h": "#include <sqlite3.h>",
+      "libkav/Physics/Kav_PhysicsWorld.cpp": '#include "Kav_LuaLibSqlite3.h"'},
+     "library outside its folders (SQLite only in libkav/Services/, platform/ and the layers above them), through"
+     " libkav/Services/Kav_LuaLibSqlite3.h: libkav/Physics/Kav_PhysicsWorld.cpp"),
+    ("the runtime sees Box2D through a Physics header", {"libkav/Kav_Runtime.cpp": '#include "Kav_PhysicsMass.h"'},
+     None),
+    ("the platform sees Box2D through a Physics header",
+     {"platform/linux/host/Kav_LinuxTimer.cpp": '#include "Kav_PhysicsMass.h"'}, None),
+    # A header configure_file writes is read as that header, in its template's folder.
+    ("a header written from a template includes SDL",
+     {"libkav/CMakeLists.txt": "configure_file(Kav_BuildInfo.h.in ${CMAKE_CURRENT_BINARY_DIR}/Kav_BuildInfo.h)",
+      NewFile("libkav/Kav_BuildInfo.h.in"): "#include <SDL.h>"},
+     "library outside its folders (a platform library only in platform/, plugins/*/linux/; a C, C++ or POSIX header"
+     " goes in STANDARD, CXX_STANDARD or POSIX (tools/layers.py)): libkav/Kav_BuildInfo.h (written from"
+     " libkav/Kav_BuildInfo.h.in):"),
+    ("a header written from a template includes the platform",
+     {"libkav/CMakeLists.txt": 'configure_file(${CMAKE_CURRENT_SOURCE_DIR}/Kav_BuildInfo.h.in'
+      ' "${CMAKE_CURRENT_BINARY_DIR}/Kav_BuildInfo.h" @ONLY)',
+      NewFile("libkav/Kav_BuildInfo.h.in"): '#include "Kav_LinuxPlatform.h"'},
+     "include upward: libkav includes platform/linux\n"
+     "  libkav/Kav_BuildInfo.h -> platform/linux/host/Kav_LinuxPlatform.h"),
+    ("a header written from a template includes downward",
+     {"libkav/CMakeLists.txt": "configure_file(Kav_BuildInfo.h.in ${CMAKE_CURRENT_BINARY_DIR}/Kav_BuildInfo.h)",
+      NewFile("libkav/Kav_BuildInfo.h.in"): '#include "Kav_Log.h"'}, None),
+    ("a platform header written from a template includes SDL",
+     {"platform/linux/CMakeLists.txt":
+      "configure_file(host/Kav_HostBuild.h.in ${CMAKE_CURRENT_BINARY_DIR}/Kav_HostBuild.h)",
+      NewFile("platform/linux/host/Kav_HostBuild.h.in"): "#include <SDL.h>"}, None),
+    # Every source a target builds comes from the checked trees or the build tree.
+    ("a source from outside the checked trees",
+     {"libkav/CMakeLists.txt": "target_sources(kav PRIVATE ${CMAKE_SOURCE_DIR}/extra/Kav_Extra.cpp)"},
+     "a source outside the checked trees (include, libkav, renderer, platform, plugins, tools):"
+     " libkav/CMakeLists.txt"),
+    ("a source from the tests through a variable",
+     {"platform/linux/CMakeLists.txt": "set(extra_sources ${CMAKE_SOURCE_DIR}/tests/support/Kav_TestExtra.cpp)\n"
+      "target_sources(kav_platform_linux PRIVATE ${extra_sources})"},
+     "a source outside the checked trees (include, libkav, renderer, platform, plugins, tools):"
+     " platform/linux/CMakeLists.txt:"),
+    ("a source given by a path leading out of its folder",
+     {"renderer/CMakeLists.txt": "target_sources(kav PRIVATE ../bench/reference/Kav_Extra.cpp)"},
+     "a source outside the checked trees (include, libkav, renderer, platform, plugins, tools):"
+     " renderer/CMakeLists.txt"),
+    ("a source through a variable the check cannot follow",
+     {"libkav/CMakeLists.txt": "target_sources(kav PRIVATE ${SOMEWHERE}/Kav_Extra.cpp)"},
+     "a source the check cannot place (it cannot follow ${SOMEWHERE}): libkav/CMakeLists.txt"),
+    ("a source the build writes", {"libkav/CMakeLists.txt":
+                                   "target_sources(kav PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Kav_Generated.cpp)"}, None),
+    ("a source of the tree through a variable",
+     {"libkav/CMakeLists.txt": "set(extra_sources ${CMAKE_CURRENT_SOURCE_DIR}/Display/Kav_Display.cpp)\n"
+      "target_sources(kav PRIVATE ${extra_sources})"}, None),
+)
+
+
+# (what is planted, the file its object poses as, its code, what the link
+# check says; None: it passes). Declarations written by hand: no include
+# shows them.
+SDL_TICKS = 'extern "C" unsigned SDL_GetTicks(void);\nunsigned PlantedTicks() { return SDL_GetTicks(); }'
+GL_FLUSH = 'extern "C" void glFlush(void);\nvoid PlantedFlush() { glFlush(); }'
+EGL_CONTEXT = ('extern "C" void* eglGetCurrentContext(void);\n'
+               "void* PlantedContext() { return eglGetCurrentContext(); }")
+AL_ERROR = 'extern "C" int alGetError(void);\nint PlantedError() { return alGetError(); }'
+PANGO_FONT = ('extern "C" void* pango_font_description_new(void);\n'
+              "void* PlantedFont() { return pango_font_description_new(); }")
+BOX2D_WORLD = ("class b2World { public: void ClearForces(); };\n"
+               "void PlantedClear(b2World& world) { world.ClearForces(); }")
+PLATFORM_CALL = ("namespace Kav { class LinuxTextBitmap { public: static int GetMaxTextureSize(); }; }\n"
+                 "int PlantedSize() { return Kav::LinuxTextBitmap::GetMaxTextureSize(); }")
+BACKEND_CALL = ("namespace Kav { struct BlendMode { static int ParamForGLenum(int value); }; }\n"
+                "int PlantedParam() { return Kav::BlendMode::ParamForGLenum(0); }")
+RUNTIME_CALL = ("namespace Kav { class Runtime { public: double GetElapsedMS() const; }; }\n"
+                "double PlantedTime(const Kav::Runtime& runtime) { return runtime.GetElapsedMS(); }")
+LINK_PLANTS = (
+    ("SDL declared by hand in the display", "libkav/Display/Kav_PlantedTicks.cpp", SDL_TICKS,
+     "library symbol outside its folders (SDL only in platform/, plugins/*/linux/):"
+     " libkav/Display/Kav_PlantedTicks.cpp uses SDL_GetTicks"),
+    ("the same in the platform", "platform/linux/host/Kav_PlantedTicks.cpp", SDL_TICKS, None),
+    ("the same in a plugin's Linux code", "plugins/network/linux/Kav_PlantedTicks.cpp", SDL_TICKS, None),
+    ("GL declared by hand in the renderer", "renderer/Kav_PlantedFlush.cpp", GL_FLUSH,
+     "library symbol outside its folders (GL only in renderer/gl/): renderer/Kav_PlantedFlush.cpp uses glFlush"),
+    ("GL declared by hand in the platform", "platform/linux/media/Kav_PlantedFlush.cpp", GL_FLUSH,
+     "library symbol outside its folders (GL only in renderer/gl/): platform/linux/media/Kav_PlantedFlush.cpp"),
+    ("the same in the GL replay", "renderer/gl/Kav_PlantedFlush.cpp", GL_FLUSH, None),
+    ("EGL declared by hand in the display", "libkav/Display/Kav_PlantedContext.cpp", EGL_CONTEXT,
+     "library symbol outside its folders (EGL only in renderer/gl/, platform/)"),
+    ("the same in the platform", "platform/linux/host/Kav_PlantedContext.cpp", EGL_CONTEXT, None),
+    ("OpenAL declared by hand in the audio front-end", "libkav/Audio/Kav_PlantedError.cpp", AL_ERROR,
+     "library symbol outside its folders (OpenAL only in libkav/Audio/openal/, platform/)"),
+    ("the same in the OpenAL backend", "libkav/Audio/openal/Kav_PlantedError.cpp", AL_ERROR, None),
+    ("Pango declared by hand in the runtime", "libkav/Kav_PlantedFont.cpp", PANGO_FONT,
+     "library symbol outside its folders (Pango only in platform/, plugins/*/linux/)"),
+    ("Box2D declared by hand in audio", "libkav/Audio/Kav_PlantedClear.cpp", BOX2D_WORLD,
+     "library symbol outside its folders (Box2D only in libkav/Physics/): libkav/Audio/Kav_PlantedClear.cpp uses"
+     " b2World::ClearForces()"),
+    ("Box2D declared by hand in input", "libkav/Input/Kav_PlantedClear.cpp", BOX2D_WORLD,
+     "library symbol outside its folders (Box2D only in libkav/Physics/)"),
+    ("the same in physics", "libkav/Physics/Kav_PlantedClear.cpp", BOX2D_WORLD, None),
+    ("the display calls what only the platform defines", "libkav/Display/Kav_PlantedSize.cpp", PLATFORM_CALL,
+     "link upward: libkav/Display/Kav_PlantedSize.cpp (libkav/Display) uses what only platform/linux defines:"
+     " Kav::LinuxTextBitmap::GetMaxTextureSize()"),
+    ("the same from the platform", "platform/linux/host/Kav_PlantedSize.cpp", PLATFORM_CALL, None),
+    ("Core calls the runtime", "libkav/Core/Kav_PlantedTime.cpp", RUNTIME_CALL,
+     "link upward: libkav/Core/Kav_PlantedTime.cpp (libkav/Core) uses what only libkav defines"),
+    ("the same from the platform", "platform/linux/host/Kav_PlantedTime.cpp", RUNTIME_CALL, None),
+    ("the display calls what only the GL replay defines", "libkav/Display/Kav_PlantedParam.cpp", BACKEND_CALL,
+     "link into a backend: libkav/Display/Kav_PlantedParam.cpp (libkav/Display) uses what only renderer/gl defines"),
+    ("the same from the platform, which builds the backends", "platform/linux/host/Kav_PlantedParam.cpp",
+     BACKEND_CALL, None),
 )
 
 
@@ -220,8 +382,38 @@ def run_plants(source, numbered):
     return results
 
 
+def check_links(source, build):
+    run = subprocess.run(["bash", os.path.join(source, "tools", "check-links.sh"), build, source],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return run.returncode, run.stdout
+
+
+def run_link_plant(source, build, plant):
+    """Compiles the plant's code into an object that poses as its file,
+    listed beside the build's own objects in a scratch build tree."""
+    what, poses_as, code, message = plant
+    with tempfile.TemporaryDirectory() as scratch:
+        compiled = subprocess.run(["c++", "-c", "-x", "c++", "-", "-o", os.path.join(scratch, "planted.o")],
+                                  input=code, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if compiled.returncode != 0:
+            return "FAILED: %s: the plant does not compile:\n%s" % (what, compiled.stdout), True
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            commands = json.load(f)
+        commands.append({"directory": scratch, "file": os.path.join(source, poses_as),
+                         "command": "c++ -c -o planted.o %s" % os.path.join(source, poses_as)})
+        with open(os.path.join(scratch, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        status, output = check_links(source, scratch)
+    caught = status == 0 if message is None else status != 0 and message in output
+    if caught:
+        return ("caught: " if message else "allowed: ") + what, False
+    return ("FAILED: %s (an object posing as %s) is %s; the check said:\n%s"
+            % (what, poses_as, "not caught" if message else "refused", output)), True
+
+
 def main():
     source = os.path.abspath(sys.argv[1])
+    build = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     with tempfile.TemporaryDirectory() as scratch:
         copy_tree(source, scratch)
         status, output = check(scratch)
@@ -234,9 +426,17 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         shares = pool.map(lambda i: run_plants(source, numbered[i::workers]), range(workers))
         results = sorted(result for share in shares for result in share)
-    failures = sum(1 for _, _, failed in results if failed)
-    print("\n".join(line for _, line, _ in results))
-    print("%d passed, %d failed" % (len(PLANTS) - failures, failures))
+    lines = [(line, failed) for _, line, failed in results]
+    if build:
+        status, output = check_links(source, build)
+        if status != 0:
+            print("FAILED: the link check fails on the build itself:\n" + output)
+            return 1
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            lines += list(pool.map(lambda plant: run_link_plant(source, build, plant), LINK_PLANTS))
+    failures = sum(1 for _, failed in lines if failed)
+    print("\n".join(line for line, _ in lines))
+    print("%d passed, %d failed" % (len(lines) - failures, failures))
     return 1 if failures else 0
 
 

@@ -1,6 +1,7 @@
 #include "Kav_LinuxTextBitmap.h"
 
 #include "Kav_LinuxTextLayout.h"
+#include "Kav_LinuxTextWorkers.h"
 
 #include "Kav_Log.h"
 
@@ -216,6 +217,12 @@ LinuxTextBitmap::Unqueue()
 {
 	fQueueSlot = kNotQueued;
 	fIsPending.store(false, std::memory_order_release);
+}
+
+void
+LinuxTextBitmap::FinishPending() const
+{
+	fWorkers->Finish(*const_cast<LinuxTextBitmap*>(this));
 }
 
 void

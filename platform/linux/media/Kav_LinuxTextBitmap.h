@@ -2,7 +2,6 @@
 #define Kav_LinuxTextBitmap_H
 
 #include "Kav_LinuxTextLayout.h"
-#include "Kav_LinuxTextWorkers.h"
 #include "Kav_PlatformBitmap.h"
 
 #include <atomic>
@@ -13,6 +12,8 @@
 
 namespace Kav
 {
+
+class LinuxTextWorkers;
 
 // Text rendered by Pango into an 8-bit coverage mask. The size is settled
 // when the text is laid out; the pixels are rendered when the renderer asks
@@ -94,8 +95,11 @@ class LinuxTextBitmap : public PlatformBitmap
 	private:
 		void WaitUntilPrepared() const
 		{
-			if (IsPending()) { fWorkers->Finish(*const_cast<LinuxTextBitmap*>(this)); }
+			if (IsPending()) { FinishPending(); }
 		}
+		// Has the workers finish this bitmap, out of line: the workers include
+		// this header.
+		void FinishPending() const;
 		// Takes the bitmap back from the workers, or waits for the thread
 		// preparing it.
 		void Withdraw();

@@ -1,6 +1,6 @@
--- The picker wheel at 30 fps under injected touches (args): columns start at
--- their rows, selectValue and onValueSelected, a drag that snaps to the row
--- under the middle, a tap on a row.
+-- The picker wheel at 30 fps under injected touches (args): its size, columns
+-- start at their rows, selectValue and onValueSelected, a drag that snaps to
+-- the row under the middle, a tap on a row.
 local widget = require("widget")
 
 package.path = system.pathForFile(nil, system.ResourceDirectory) .. "/../../support/?.lua;" .. package.path
@@ -37,7 +37,17 @@ local function selections()
 	return text
 end
 
-check(picker.contentHeight == 200 and picker.contentWidth == 320, "five rows of 40 by 320")
+-- The default picker is the theme's 320 by 222 wheel, its five rows of 40 in
+-- the middle; rows that need more make it taller.
+check(picker.contentHeight == 222 and picker.contentWidth == 320, "320 by 222: " .. picker.contentWidth .. " by "
+	.. picker.contentHeight)
+local columnBounds = picker._columns[1].contentBounds
+check(columnBounds.yMin == 111 and columnBounds.yMax == 311, "five rows in the middle: " .. columnBounds.yMin .. " to "
+	.. columnBounds.yMax)
+check(picker._columnsGroup.maskScaleX == 1 and picker._columnsGroup.maskScaleY == 1, "the theme's mask at its size")
+local tall = widget.newPickerWheel{ rowHeight = 50, columns = { { labels = { "a" } } } }
+check(tall.contentHeight == 250, "five rows of 50: " .. tall.contentHeight)
+tall:removeSelf()
 check(values() == "B2 z3", "columns start at their rows: " .. values())
 local column = picker._columns[1]
 check(column._view.y == 80 - 40, "the start row sits in the middle: " .. column._view.y)
