@@ -124,6 +124,7 @@ RUNS_LUA = {
     "platform/linux/host/Kav_LinuxAppDelegate.cpp",
     "platform/linux/host/Kav_LinuxRuntimeDelegate.cpp",
     "platform/linux/host/Kav_OrvaneAppDelegate.cpp",
+    "tools/orvane-lua-libraries.cpp",
 }
 # Helpers that take a lua_State* only as a handle, leaving its stack as they
 # found it, so that a class file may call them: the log lines naming the
