@@ -14,7 +14,8 @@ PlatformDisplayObject::PlatformDisplayObject() :
 	fInverseScaleX(1.0f),
 	fInverseScaleY(1.0f),
 	fOffscreenMoves(0),
-	fIsHiddenByGame(false)
+	fIsHiddenByGame(false),
+	fIsRemoved(false)
 {
 }
 
@@ -51,9 +52,18 @@ PlatformDisplayObject::WillMoveOnscreen()
 	{
 		return;
 	}
+	// Back from the removed objects: inserted again.
+	fIsRemoved = false;
 	bool wasShown = IsViewShown();
 	--fOffscreenMoves;
 	ChangeViewShown(wasShown);
+}
+
+void
+PlatformDisplayObject::DidRemoveFromParent(lua_State* L, GroupObject& parent)
+{
+	DisplayObject::DidRemoveFromParent(L, parent);
+	fIsRemoved = true;
 }
 
 void

@@ -14,11 +14,12 @@ class LuaStateHandle;
 // bounds and draws it itself; the engine neither draws nor hit-tests it.
 //
 // State kept across calls: whether the game hid the view (its isVisible,
-// apart from the display object's own flag) and how many moves off-screen
-// are pending (culled, removed from the stage). The view shows exactly when
-// the game has not hidden it and no move off-screen is pending; the game's
-// choice is never overwritten by the moves, so a view it hid stays hidden
-// when the object returns.
+// apart from the display object's own flag), how many moves off-screen
+// are pending (culled, removed from the stage) and whether the game removed
+// the object. The view shows exactly when the game has not hidden it and no
+// move off-screen is pending; the game's choice is never overwritten by the
+// moves, so a view it hid stays hidden when the object returns. A removed
+// object dispatches no events until it is inserted again.
 class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 {
 	public:
@@ -30,6 +31,7 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		virtual bool HitTest(float x, float y) override;
 		virtual void DidMoveOffscreen() override;
 		virtual void WillMoveOnscreen() override;
+		virtual void DidRemoveFromParent(lua_State* L, GroupObject& parent) override;
 
 		virtual void Preinitialize(const Display& display);
 		// Called once the object has its Lua proxy.
@@ -48,8 +50,11 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		void SetLuaStateHandle(const LuaStateHandle& handle);
 		// The state while it exists, else null.
 		lua_State* GetLuaState() const;
-		// The object's dispatchEvent with itself as target; 0 when the state is gone.
+		// The object's dispatchEvent with itself as target; 0 when the state is
+		// gone or the game removed the object.
 		int DispatchEventWithTarget(const MEvent& event) const;
+		// Taken out of its group by the game and not inserted again.
+		bool IsRemoved() const { return fIsRemoved; }
 
 		// Stage bounds in screen points, for placing the view.
 		void GetScreenBounds(Rect& out);
@@ -105,6 +110,7 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		float fInverseScaleY;
 		int fOffscreenMoves;
 		bool fIsHiddenByGame;
+		bool fIsRemoved;
 };
 
 } // namespace Kav

@@ -63,6 +63,14 @@ PlatformWebViewObject::UpdateTransform(const Matrix& parentContentMatrix)
 }
 
 void
+PlatformWebViewObject::DidRemoveFromParent(lua_State* L, GroupObject& parent)
+{
+	PlatformDisplayObject::DidRemoveFromParent(L, parent);
+	fIsLoading = false;
+	fCore->Stop();
+}
+
+void
 PlatformWebViewObject::PlaceView()
 {
 	Rect bounds;
@@ -137,6 +145,11 @@ bool
 PlatformWebViewObject::DecideNavigation(const char* url, int type)
 {
 	DispatchEventWithTarget(UrlRequestEvent(url, type));
+	// A removed view (also by this listener) navigates no further.
+	if (IsRemoved())
+	{
+		return false;
+	}
 	if (UrlRequestEvent::kLink == type || UrlRequestEvent::kHistory == type || UrlRequestEvent::kReload == type)
 	{
 		fIsLoading = true;
