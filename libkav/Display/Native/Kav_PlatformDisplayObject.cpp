@@ -15,7 +15,10 @@ PlatformDisplayObject::PlatformDisplayObject() :
 	fInverseScaleY(1.0f),
 	fOffscreenMoves(0),
 	fIsHiddenByGame(false),
-	fIsRemoved(false)
+	fIsRemoved(false),
+	fPlacedBounds(),
+	fIsPlacedShown(false),
+	fIsPlaced(false)
 {
 }
 
@@ -64,6 +67,19 @@ PlatformDisplayObject::DidRemoveFromParent(lua_State* L, GroupObject& parent)
 {
 	DisplayObject::DidRemoveFromParent(L, parent);
 	fIsRemoved = true;
+}
+
+bool
+PlatformDisplayObject::IsNewPlacement(const Rect& screenBounds, bool isShown)
+{
+	if (fIsPlaced && screenBounds == fPlacedBounds && isShown == fIsPlacedShown)
+	{
+		return false;
+	}
+	fPlacedBounds = screenBounds;
+	fIsPlacedShown = isShown;
+	fIsPlaced = true;
+	return true;
 }
 
 void
@@ -135,6 +151,8 @@ PlatformDisplayObject::GetScreenBounds(Rect& out)
 		out.Scale(fInverseScaleX, fInverseScaleY);
 		return;
 	}
+	// The window may have changed size since the last rectangle.
+	CalculateInverseScale(*display, fInverseScaleX, fInverseScaleY);
 	CalculateScreenBounds(*display, out, fInverseScaleX, fInverseScaleY);
 }
 

@@ -15,11 +15,14 @@ class LuaStateHandle;
 //
 // State kept across calls: whether the game hid the view (its isVisible,
 // apart from the display object's own flag), how many moves off-screen
-// are pending (culled, removed from the stage) and whether the game removed
-// the object. The view shows exactly when the game has not hidden it and no
-// move off-screen is pending; the game's choice is never overwritten by the
-// moves, so a view it hid stays hidden when the object returns. A removed
-// object dispatches no events until it is inserted again.
+// are pending (culled, removed from the stage), whether the game removed the
+// object, and where a view the platform places was last put. The view shows
+// exactly when the game has not hidden it and no move off-screen is pending;
+// the game's choice is never overwritten by the moves, so a view it hid stays
+// hidden when the object returns. A removed object dispatches no events
+// until it is inserted again. The screen scale is the display's as last
+// read: every screen rectangle reads it again, so a view follows each change
+// of the content scale and origin.
 class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 {
 	public:
@@ -56,7 +59,8 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		// Taken out of its group by the game and not inserted again.
 		bool IsRemoved() const { return fIsRemoved; }
 
-		// Stage bounds in screen points, for placing the view.
+		// Stage bounds in screen points, for placing the view, at the display's
+		// scale and origin now.
 		void GetScreenBounds(Rect& out);
 		// A screen point (pixels) in the object's own space; false off a stage.
 		bool ScreenToLocal(float x, float y, Vertex2& out) const;
@@ -84,6 +88,10 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 	protected:
 		// The view was shown or hidden: a platform view follows.
 		virtual void DidChangeViewShown() {}
+		// For a view the platform places over the screen: true when the
+		// rectangle (screen points) or the shown state differ from what the
+		// last true answer was given, which they become.
+		bool IsNewPlacement(const Rect& screenBounds, bool isShown);
 		// The isVisible key of the native views: the view's state. 0 or false
 		// for any other key.
 		int ValueForVisibleKey(lua_State* L, const char* key) const;
@@ -111,6 +119,9 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		int fOffscreenMoves;
 		bool fIsHiddenByGame;
 		bool fIsRemoved;
+		Rect fPlacedBounds;
+		bool fIsPlacedShown;
+		bool fIsPlaced;
 };
 
 } // namespace Kav

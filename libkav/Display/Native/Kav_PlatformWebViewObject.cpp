@@ -51,15 +51,11 @@ PlatformWebViewObject::ProxyVTable() const
 	return GetWebViewObjectProxyVTable();
 }
 
-bool
-PlatformWebViewObject::UpdateTransform(const Matrix& parentContentMatrix)
+void
+PlatformWebViewObject::Prepare(const Display& display)
 {
-	bool changed = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
-	if (changed)
-	{
-		PlaceView();
-	}
-	return changed;
+	PlatformDisplayObject::Prepare(display);
+	PlaceView();
 }
 
 void
@@ -75,7 +71,10 @@ PlatformWebViewObject::PlaceView()
 {
 	Rect bounds;
 	GetScreenBounds(bounds);
-	fCore->SetScreenBounds(bounds, IsViewShown());
+	if (IsNewPlacement(bounds, IsViewShown()))
+	{
+		fCore->SetScreenBounds(bounds, IsViewShown());
+	}
 }
 
 void

@@ -31,7 +31,8 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		virtual bool Initialize() override;
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
-		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		// The page follows the object's screen rectangle each frame drawn.
+		virtual void Prepare(const Display& display) override;
 		virtual void DidRemoveFromParent(lua_State* L, GroupObject& parent) override;
 
 		// MNativeProperties
@@ -61,7 +62,8 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		virtual void DidChangeViewShown() override { PlaceView(); }
 
 	private:
-		// The core shows the page over the object's screen rectangle.
+		// The core shows the page over the object's screen rectangle, told
+		// again when that or the shown state changed.
 		void PlaceView();
 		// The page view is used: the configuration closes.
 		void UsePageView() const { fIsConfigurationOpen = false; }

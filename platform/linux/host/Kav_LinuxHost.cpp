@@ -17,6 +17,7 @@
 
 #include "Kav_LinuxHost.h"
 
+#include "Kav_Display.h"
 #include "Kav_Event.h"
 #include "Kav_LinuxAppDelegate.h"
 #include "Kav_File.h"
@@ -842,6 +843,11 @@ LinuxHost::HandleWindowEvent(const SDL_Event& event)
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 			fWindowWidth = event.window.data1;
 			fWindowHeight = event.window.data2;
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+			// Uncovered (a web page over it moved away): drawn again, as the
+			// window system keeps no copy of what it showed.
+			fRuntime->GetDisplay().Invalidate();
 			break;
 		default:
 			break;

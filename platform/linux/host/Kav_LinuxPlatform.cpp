@@ -673,6 +673,12 @@ LinuxPlatform::GetWebPopup() const
 	return fWebPopup.get();
 }
 
+void
+LinuxPlatform::DidRelayoutScreen() const
+{
+	if (fWebPopup) { fWebPopup->Relayout(); }
+}
+
 #if ORVANE_HAS_WEBKIT
 // The WebKitGTK core lives in its module, opened on the first page a window
 // shows; null (the stand-in serves) when it cannot load or GTK does not start.

@@ -245,6 +245,9 @@ class LinuxPlatform : public MPlatform
 		// before), or null.
 		LinuxScreenSurface* GetScreenSurface() const { return fScreenSurface; }
 		void WillDestroyScreenSurface(LinuxScreenSurface* surface) const;
+		// The screen was laid out again (resized, turned): what the platform
+		// shows over it outside the display tree (the web pop-up) follows.
+		void DidRelayoutScreen() const;
 
 		const Settings& GetSettings() const { return fSettings; }
 		std::string GetDocumentsDirectory() const;
