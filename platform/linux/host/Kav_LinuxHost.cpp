@@ -424,6 +424,8 @@ LinuxHost::MakeSettings() const
 	settings.screenHeight = fScreenHeight;
 	settings.orientation = fOrientation;
 	settings.isWindowed = fOptions.fWindow;
+	settings.backgroundModes = fInfo.GetStringArray("UIBackgroundModes");
+	settings.exitsOnSuspend = fInfo.GetBool("UIApplicationExitsOnSuspend", false);
 	return settings;
 }
 
@@ -615,7 +617,11 @@ LinuxHost::ApplyControls(int slot)
 	for (int frame : fOptions.fSuspendAt)
 	{
 		if (frame != slot) { continue; }
-		if (fRuntime->GetSuspendCount() == 0) { fApp->GetPlugins().WillResignActive(); }
+		if (fRuntime->GetSuspendCount() == 0)
+		{
+			fApp->GetPlugins().WillResignActive();
+			fPlatform->WillResignActive(*fRuntime, false);
+		}
 		fRuntime->SuspendCounted(true);
 	}
 	for (int frame : fOptions.fResumeAt)
@@ -872,6 +878,7 @@ LinuxHost::UpdateWindowActivity()
 			plugins.DidEnterBackground();
 			fIsInBackground = true;
 		}
+		fPlatform->WillResignActive(*fRuntime, fIsWindowMinimized);
 		fRuntime->SuspendCounted(true);
 		return;
 	}
