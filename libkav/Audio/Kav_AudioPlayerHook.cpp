@@ -32,15 +32,18 @@ AudioPlayerHook::WillRunFrame()
 void
 AudioPlayerHook::Suspend(bool keepAudio)
 {
-	if (!keepAudio)
+	if (keepAudio)
 	{
-		fPlayer->Suspend();
+		fPlayer->SetPlaysInBackground(true);
+		return;
 	}
+	fPlayer->Suspend();
 }
 
 void
 AudioPlayerHook::Resume()
 {
+	fPlayer->SetPlaysInBackground(false);
 	if (fPlayer->IsSuspended())
 	{
 		fPlayer->Resume();

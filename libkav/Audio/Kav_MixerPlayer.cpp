@@ -129,6 +129,7 @@ NewMixerOutput(Mixer::Output kind)
 MixerPlayer::MixerPlayer() :
 	fInitialized(false),
 	fSuspended(false),
+	fPlaysInBackground(false),
 	fSoundsByPath(nullptr),
 	fPathsBySound(nullptr),
 	fUseCounts(nullptr),
@@ -286,6 +287,16 @@ MixerPlayer::Pump()
 	}
 	RenderToClock();
 	DeliverFinished();
+}
+
+// Finished plays wait for the next frame: no Lua runs while suspended.
+void
+MixerPlayer::PumpInBackground()
+{
+	if (fInitialized && fPlaysInBackground)
+	{
+		RenderToClock();
+	}
 }
 
 void

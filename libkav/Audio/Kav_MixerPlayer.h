@@ -63,6 +63,11 @@ class MixerPlayer
 		void RuntimeWillTerminate(lua_State* L);
 		// Once per frame on the main thread, before the scheduler's pass.
 		void Pump();
+		// While the runtime is suspended and its sound plays on (background
+		// audio): a loopback output goes on following the clock, through
+		// PumpInBackground, which the platform calls while no frame runs.
+		void SetPlaysInBackground(bool plays) { fPlaysInBackground = plays; }
+		void PumpInBackground();
 
 		// True while the sound is loaded and not freed: what a Lua handle must be.
 		bool IsLiveSound(const MixerData* sound) const;
@@ -157,6 +162,7 @@ class MixerPlayer
 
 		bool fInitialized;
 		bool fSuspended;
+		bool fPlaysInBackground;
 		Kav_TableMap* fSoundsByPath;
 		Kav_TableMap* fPathsBySound;
 		Kav_TableMap* fUseCounts;

@@ -712,6 +712,17 @@ Display::UpdateContentScale()
 	int mode = fViewport->GetScaleMode();
 	if (mode == DisplayViewport::kScaleNone || mode == DisplayViewport::kScaleAdaptive)
 	{
+		// The content is the screen, in the content's orientation. A screen
+		// of the other shape (a window the game does not turn to) keeps the
+		// content and its scale as they were, as a device turned to an
+		// orientation the game does not support keeps them: the content is
+		// centred in it, a content unit as many pixels as before.
+		bool isOtherShape = screenWidth != screenHeight && (screenWidth > screenHeight) != isLandscape;
+		if (isOtherShape)
+		{
+			fOwner.End();
+			return;
+		}
 		bool isAdaptive = mode == DisplayViewport::kScaleAdaptive;
 		int width = isAdaptive ? fSurface->DeviceWidth() : fSurface->NativeWidth();
 		int height = isAdaptive ? fSurface->DeviceHeight() : fSurface->NativeHeight();

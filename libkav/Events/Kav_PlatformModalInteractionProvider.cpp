@@ -8,6 +8,7 @@ namespace Kav
 PlatformModalInteractionProvider::PlatformModalInteractionProvider(const LuaStateHandle& handle) :
 	Super(handle, false),
 	fRuntime(NULL),
+	fIsSuspending(false),
 	fProviderProperties(0)
 {
 }
@@ -32,28 +33,36 @@ PlatformModalInteractionProvider::SetProperty(uint32_t mask, bool set)
 void
 PlatformModalInteractionProvider::BeginSession(MSuspendCounter& runtime)
 {
-	if (!IsProperty(kDoNotSuspend))
+	if (fRuntime)
+	{
+		return;
+	}
+	fRuntime = &runtime;
+	fIsSuspending = !IsProperty(kDoNotSuspend);
+	if (fIsSuspending)
 	{
 		runtime.SuspendCounted(true);
 	}
-	fRuntime = &runtime;
 }
 
-void
-PlatformModalInteractionProvider::ResumeRuntime()
+MSuspendCounter*
+PlatformModalInteractionProvider::CloseSession()
 {
-	if (fRuntime && !IsProperty(kDoNotSuspend))
-	{
-		fRuntime->ResumeCounted(true);
-	}
+	MSuspendCounter* suspended = fIsSuspending ? fRuntime : NULL;
 	fRuntime = NULL;
+	fIsSuspending = false;
+	return suspended;
 }
 
 void
 PlatformModalInteractionProvider::EndSession()
 {
-	ResumeRuntime();
+	MSuspendCounter* suspended = CloseSession();
 	ReleaseListener();
+	if (suspended)
+	{
+		suspended->ResumeCounted(true);
+	}
 }
 
 } // namespace Kav

@@ -15,6 +15,14 @@ class MSuspendCounter;
 // A platform interface that covers the game while it is shown (pickers, the
 // full-screen video player): the runtime is suspended meanwhile, and the one
 // listener receives at most one "completion" event.
+//
+// State kept across calls: the session open (the runtime it began with, and
+// whether it suspended it) and the listener. A session is open from
+// BeginSession to its completion or EndSession; a second BeginSession while
+// one is open goes on with it. A completion closes its session before it
+// calls the listener, so a listener that shows the interface again opens a
+// session of its own, with its own listener, that the first one's end never
+// touches; the first session's resume still comes after the call.
 class PlatformModalInteractionProvider : public PlatformNotifier
 {
 	public:
@@ -37,7 +45,8 @@ class PlatformModalInteractionProvider : public PlatformNotifier
 		virtual void SetProperty(uint32_t mask, bool set);
 
 	public:
-		// The platform object shows its interface.
+		// The platform object shows its interface. Shown again before it
+		// answered, the session open goes on (suspended once).
 		void BeginSession(MSuspendCounter& runtime);
 		// The interface went away without a result.
 		void EndSession();
@@ -48,10 +57,14 @@ class PlatformModalInteractionProvider : public PlatformNotifier
 		bool IsProperty(uint32_t mask) const { return 0 != (fProviderProperties & mask); }
 
 	private:
-		void ResumeRuntime();
+		// Closes the session open: returns the runtime it suspended, to be
+		// resumed, or null.
+		MSuspendCounter* CloseSession();
 
 	private:
 		MSuspendCounter* fRuntime;
+		// The open session suspended fRuntime.
+		bool fIsSuspending;
 		uint32_t fProviderProperties;
 };
 

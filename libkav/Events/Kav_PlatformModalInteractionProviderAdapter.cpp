@@ -1,6 +1,7 @@
 #include "Kav_PlatformModalInteractionProvider.h"
 
 #include "Kav_LuaContext.h"
+#include "Kav_MSuspendCounter.h"
 #include "Kav_ServiceEvent.h"
 
 #include "lua.h"
@@ -11,6 +12,9 @@ namespace Kav
 void
 PlatformModalInteractionProvider::DispatchCompletion(AddPropertiesCallback addProperties, void* data)
 {
+	// Everything of this session is let go before the listener runs: what
+	// the listener opens is the next session's.
+	MSuspendCounter* suspended = CloseSession();
 	lua_State* L = GetLuaState();
 	if (HasListener() && L)
 	{
@@ -29,9 +33,15 @@ PlatformModalInteractionProvider::DispatchCompletion(AddPropertiesCallback addPr
 		}
 		lua_settop(L, top);
 	}
+	else
+	{
+		ReleaseListener();
+	}
 
-	ResumeRuntime();
-	ReleaseListener();
+	if (suspended)
+	{
+		suspended->ResumeCounted(true);
+	}
 }
 
 } // namespace Kav

@@ -47,6 +47,12 @@ BrowserWebPopup::Show(const MPlatform& platform, const char* url)
 	fCore->LoadUrl(fLoadingUrl.c_str());
 	fIsLoading = true;
 	fIsOpen = true;
+	Place();
+}
+
+void
+BrowserWebPopup::Place()
+{
 	// Empty bounds: the whole screen.
 	Rect bounds = GetStageBounds();
 	if (fDisplay && bounds.NotEmpty())
@@ -61,6 +67,15 @@ BrowserWebPopup::Preinitialize(const Display& display)
 {
 	PlatformWebPopup::Preinitialize(display);
 	fDisplay = &display;
+}
+
+void
+BrowserWebPopup::Relayout()
+{
+	if (fIsOpen)
+	{
+		Place();
+	}
 }
 
 bool

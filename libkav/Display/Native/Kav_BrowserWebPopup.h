@@ -25,6 +25,7 @@ class BrowserWebPopup : public PlatformWebPopup, public MBrowserCoreClient
 		virtual void Show(const MPlatform& platform, const char* url) override;
 		virtual bool Close() override;
 		virtual void Preinitialize(const Display& display) override;
+		virtual void Relayout() override;
 
 		// MBrowserCoreClient
 		virtual bool DecideNavigation(const char* url, int type) override;
@@ -33,6 +34,11 @@ class BrowserWebPopup : public PlatformWebPopup, public MBrowserCoreClient
 
 	public:
 		bool IsOpen() const { return fIsOpen; }
+
+	private:
+		// The page goes over the pop-up's screen rectangle, or the whole
+		// screen without one.
+		void Place();
 
 	private:
 		MBrowserCore* fCore;

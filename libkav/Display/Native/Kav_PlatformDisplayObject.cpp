@@ -14,7 +14,11 @@ PlatformDisplayObject::PlatformDisplayObject() :
 	fInverseScaleX(1.0f),
 	fInverseScaleY(1.0f),
 	fOffscreenMoves(0),
-	fIsHiddenByGame(false)
+	fIsHiddenByGame(false),
+	fIsRemoved(false),
+	fPlacedBounds(),
+	fIsPlacedShown(false),
+	fIsPlaced(false)
 {
 }
 
@@ -51,9 +55,31 @@ PlatformDisplayObject::WillMoveOnscreen()
 	{
 		return;
 	}
+	// Back from the removed objects: inserted again.
+	fIsRemoved = false;
 	bool wasShown = IsViewShown();
 	--fOffscreenMoves;
 	ChangeViewShown(wasShown);
+}
+
+void
+PlatformDisplayObject::DidRemoveFromParent(lua_State* L, GroupObject& parent)
+{
+	DisplayObject::DidRemoveFromParent(L, parent);
+	fIsRemoved = true;
+}
+
+bool
+PlatformDisplayObject::IsNewPlacement(const Rect& screenBounds, bool isShown)
+{
+	if (fIsPlaced && screenBounds == fPlacedBounds && isShown == fIsPlacedShown)
+	{
+		return false;
+	}
+	fPlacedBounds = screenBounds;
+	fIsPlacedShown = isShown;
+	fIsPlaced = true;
+	return true;
 }
 
 void
@@ -125,6 +151,8 @@ PlatformDisplayObject::GetScreenBounds(Rect& out)
 		out.Scale(fInverseScaleX, fInverseScaleY);
 		return;
 	}
+	// The window may have changed size since the last rectangle.
+	CalculateInverseScale(*display, fInverseScaleX, fInverseScaleY);
 	CalculateScreenBounds(*display, out, fInverseScaleX, fInverseScaleY);
 }
 

@@ -14,11 +14,15 @@ class LuaStateHandle;
 // bounds and draws it itself; the engine neither draws nor hit-tests it.
 //
 // State kept across calls: whether the game hid the view (its isVisible,
-// apart from the display object's own flag) and how many moves off-screen
-// are pending (culled, removed from the stage). The view shows exactly when
-// the game has not hidden it and no move off-screen is pending; the game's
-// choice is never overwritten by the moves, so a view it hid stays hidden
-// when the object returns.
+// apart from the display object's own flag), how many moves off-screen
+// are pending (culled, removed from the stage), whether the game removed the
+// object, and where a view the platform places was last put. The view shows
+// exactly when the game has not hidden it and no move off-screen is pending;
+// the game's choice is never overwritten by the moves, so a view it hid stays
+// hidden when the object returns. A removed object dispatches no events
+// until it is inserted again. The screen scale is the display's as last
+// read: every screen rectangle reads it again, so a view follows each change
+// of the content scale and origin.
 class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 {
 	public:
@@ -30,6 +34,7 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		virtual bool HitTest(float x, float y) override;
 		virtual void DidMoveOffscreen() override;
 		virtual void WillMoveOnscreen() override;
+		virtual void DidRemoveFromParent(lua_State* L, GroupObject& parent) override;
 
 		virtual void Preinitialize(const Display& display);
 		// Called once the object has its Lua proxy.
@@ -48,10 +53,14 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		void SetLuaStateHandle(const LuaStateHandle& handle);
 		// The state while it exists, else null.
 		lua_State* GetLuaState() const;
-		// The object's dispatchEvent with itself as target; 0 when the state is gone.
+		// The object's dispatchEvent with itself as target; 0 when the state is
+		// gone or the game removed the object.
 		int DispatchEventWithTarget(const MEvent& event) const;
+		// Taken out of its group by the game and not inserted again.
+		bool IsRemoved() const { return fIsRemoved; }
 
-		// Stage bounds in screen points, for placing the view.
+		// Stage bounds in screen points, for placing the view, at the display's
+		// scale and origin now.
 		void GetScreenBounds(Rect& out);
 		// A screen point (pixels) in the object's own space; false off a stage.
 		bool ScreenToLocal(float x, float y, Vertex2& out) const;
@@ -79,6 +88,10 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 	protected:
 		// The view was shown or hidden: a platform view follows.
 		virtual void DidChangeViewShown() {}
+		// For a view the platform places over the screen: true when the
+		// rectangle (screen points) or the shown state differ from what the
+		// last true answer was given, which they become.
+		bool IsNewPlacement(const Rect& screenBounds, bool isShown);
 		// The isVisible key of the native views: the view's state. 0 or false
 		// for any other key.
 		int ValueForVisibleKey(lua_State* L, const char* key) const;
@@ -105,6 +118,10 @@ class PlatformDisplayObject : public DisplayObject, public MNativeProperties
 		float fInverseScaleY;
 		int fOffscreenMoves;
 		bool fIsHiddenByGame;
+		bool fIsRemoved;
+		Rect fPlacedBounds;
+		bool fIsPlacedShown;
+		bool fIsPlaced;
 };
 
 } // namespace Kav

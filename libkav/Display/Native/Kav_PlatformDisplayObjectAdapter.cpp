@@ -114,7 +114,7 @@ int
 PlatformDisplayObject::DispatchEventWithTarget(const MEvent& event) const
 {
 	lua_State* L = GetLuaState();
-	if (!L)
+	if (!L || IsRemoved())
 	{
 		return 0;
 	}

@@ -31,12 +31,17 @@ PlatformPluginViewObject::Initialize()
 void
 PlatformPluginViewObject::PlaceView()
 {
-	if (fCallbacks.hasView && fCallbacks.setFrame)
+	if (!fCallbacks.hasView || !fCallbacks.setFrame)
 	{
-		Rect bounds;
-		GetScreenBounds(bounds);
+		return;
+	}
+	Rect bounds;
+	GetScreenBounds(bounds);
+	bool isShown = IsVisible() && IsViewShown();
+	if (IsNewPlacement(bounds, isShown))
+	{
 		fCallbacks.setFrame(fCallbacks.userdata, bounds.xMin, bounds.yMin,
-			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, IsVisible() && IsViewShown() ? 1 : 0);
+			bounds.xMax - bounds.xMin, bounds.yMax - bounds.yMin, isShown ? 1 : 0);
 	}
 }
 
@@ -55,15 +60,11 @@ PlatformPluginViewObject::ProxyVTable() const
 	return LuaPlatformDisplayObjectProxyVTable::Instance();
 }
 
-bool
-PlatformPluginViewObject::UpdateTransform(const Matrix& parentContentMatrix)
+void
+PlatformPluginViewObject::Prepare(const Display& display)
 {
-	bool changed = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
-	if (changed)
-	{
-		PlaceView();
-	}
-	return changed;
+	PlatformDisplayObject::Prepare(display);
+	PlaceView();
 }
 
 int

@@ -22,7 +22,8 @@ class PlatformPluginViewObject : public PlatformDisplayObject
 		virtual void GetSelfBounds(Rect& out) const override;
 		// Plugin keys are asked first, as for every native view.
 		virtual const LuaProxyVTable& ProxyVTable() const override;
-		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		// The plugin's view follows the object's screen rectangle each frame drawn.
+		virtual void Prepare(const Display& display) override;
 
 		// MNativeProperties
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
@@ -32,8 +33,8 @@ class PlatformPluginViewObject : public PlatformDisplayObject
 		virtual void DidChangeViewShown() override { PlaceView(); }
 
 	private:
-		// Tells the plugin's view where it goes, when it has one; it hides
-		// while the object is off-screen.
+		// Tells the plugin's view where it goes, when it has one and that or
+		// its shown state changed; it hides while the object is off-screen.
 		void PlaceView();
 
 	private:

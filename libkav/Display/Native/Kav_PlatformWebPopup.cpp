@@ -41,8 +41,9 @@ PlatformWebPopup::Preinitialize(const Display& display)
 }
 
 void
-PlatformWebPopup::GetScreenBounds(const Display& display, Rect& out) const
+PlatformWebPopup::GetScreenBounds(const Display& display, Rect& out)
 {
+	PlatformDisplayObject::CalculateInverseScale(display, fInverseScaleX, fInverseScaleY);
 	out = GetStageBounds();
 	PlatformDisplayObject::CalculateScreenBounds(display, out, fInverseScaleX, fInverseScaleY);
 }

@@ -32,10 +32,13 @@ class PlatformWebPopup
 		virtual void Show(const MPlatform& platform, const char* url) = 0;
 		virtual bool Close() = 0;
 		virtual void Preinitialize(const Display& display);
+		// The screen was laid out again (a new content scale or origin): an
+		// open pop-up takes its new place.
+		virtual void Relayout() {}
 
 	public:
-		// The stage bounds in screen points.
-		void GetScreenBounds(const Display& display, Rect& out) const;
+		// The stage bounds in screen points, at the display's scale now.
+		void GetScreenBounds(const Display& display, Rect& out);
 
 		// Without a listener every URL loads; otherwise the listener's answer,
 		// or true when it could not be called or failed.

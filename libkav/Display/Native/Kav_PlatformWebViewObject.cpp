@@ -51,15 +51,19 @@ PlatformWebViewObject::ProxyVTable() const
 	return GetWebViewObjectProxyVTable();
 }
 
-bool
-PlatformWebViewObject::UpdateTransform(const Matrix& parentContentMatrix)
+void
+PlatformWebViewObject::Prepare(const Display& display)
 {
-	bool changed = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
-	if (changed)
-	{
-		PlaceView();
-	}
-	return changed;
+	PlatformDisplayObject::Prepare(display);
+	PlaceView();
+}
+
+void
+PlatformWebViewObject::DidRemoveFromParent(lua_State* L, GroupObject& parent)
+{
+	PlatformDisplayObject::DidRemoveFromParent(L, parent);
+	fIsLoading = false;
+	fCore->Stop();
 }
 
 void
@@ -67,7 +71,10 @@ PlatformWebViewObject::PlaceView()
 {
 	Rect bounds;
 	GetScreenBounds(bounds);
-	fCore->SetScreenBounds(bounds, IsViewShown());
+	if (IsNewPlacement(bounds, IsViewShown()))
+	{
+		fCore->SetScreenBounds(bounds, IsViewShown());
+	}
 }
 
 void
@@ -137,6 +144,11 @@ bool
 PlatformWebViewObject::DecideNavigation(const char* url, int type)
 {
 	DispatchEventWithTarget(UrlRequestEvent(url, type));
+	// A removed view (also by this listener) navigates no further.
+	if (IsRemoved())
+	{
+		return false;
+	}
 	if (UrlRequestEvent::kLink == type || UrlRequestEvent::kHistory == type || UrlRequestEvent::kReload == type)
 	{
 		fIsLoading = true;

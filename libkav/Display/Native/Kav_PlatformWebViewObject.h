@@ -18,7 +18,8 @@ namespace Kav
 // navigation or stop, a property of the page, a native property the
 // configuration does not take); from then on native properties go to the
 // page view only, so a configuration setting takes effect only when set
-// before the first use.
+// before the first use. Removed by the game, the view stops loading and
+// refuses navigations, so nothing more reaches the game.
 class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreClient
 {
 	public:
@@ -30,7 +31,9 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		virtual bool Initialize() override;
 		virtual void GetSelfBounds(Rect& out) const override;
 		virtual const LuaProxyVTable& ProxyVTable() const override;
-		virtual bool UpdateTransform(const Matrix& parentContentMatrix) override;
+		// The page follows the object's screen rectangle each frame drawn.
+		virtual void Prepare(const Display& display) override;
+		virtual void DidRemoveFromParent(lua_State* L, GroupObject& parent) override;
 
 		// MNativeProperties
 		virtual int ValueForKey(lua_State* L, const char* key) const override;
@@ -59,7 +62,8 @@ class PlatformWebViewObject : public PlatformDisplayObject, public MBrowserCoreC
 		virtual void DidChangeViewShown() override { PlaceView(); }
 
 	private:
-		// The core shows the page over the object's screen rectangle.
+		// The core shows the page over the object's screen rectangle, told
+		// again when that or the shown state changed.
 		void PlaceView();
 		// The page view is used: the configuration closes.
 		void UsePageView() const { fIsConfigurationOpen = false; }

@@ -17,6 +17,7 @@
 
 #include "Kav_LinuxHost.h"
 
+#include "Kav_Display.h"
 #include "Kav_Event.h"
 #include "Kav_LinuxAppDelegate.h"
 #include "Kav_File.h"
@@ -426,6 +427,8 @@ LinuxHost::MakeSettings() const
 	settings.screenHeight = fScreenHeight;
 	settings.orientation = fOrientation;
 	settings.isWindowed = fOptions.fWindow;
+	settings.backgroundModes = fInfo.GetStringArray("UIBackgroundModes");
+	settings.exitsOnSuspend = fInfo.GetBool("UIApplicationExitsOnSuspend", false);
 	return settings;
 }
 
@@ -622,7 +625,11 @@ LinuxHost::ApplyControls(int slot)
 	for (int frame : fOptions.fSuspendAt)
 	{
 		if (frame != slot) { continue; }
-		if (fRuntime->GetSuspendCount() == 0) { fApp->GetPlugins().WillResignActive(); }
+		if (fRuntime->GetSuspendCount() == 0)
+		{
+			fApp->GetPlugins().WillResignActive();
+			fPlatform->WillResignActive(*fRuntime, false);
+		}
 		fRuntime->SuspendCounted(true);
 	}
 	for (int frame : fOptions.fResumeAt)
@@ -851,6 +858,11 @@ LinuxHost::HandleWindowEvent(const SDL_Event& event)
 			fWindowWidth = event.window.data1;
 			fWindowHeight = event.window.data2;
 			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+			// Uncovered (a web page over it moved away): drawn again, as the
+			// window system keeps no copy of what it showed.
+			fRuntime->GetDisplay().Invalidate();
+			break;
 		default:
 			break;
 	}
@@ -874,6 +886,7 @@ LinuxHost::UpdateWindowActivity()
 			plugins.DidEnterBackground();
 			fIsInBackground = true;
 		}
+		fPlatform->WillResignActive(*fRuntime, fIsWindowMinimized);
 		fRuntime->SuspendCounted(true);
 		return;
 	}

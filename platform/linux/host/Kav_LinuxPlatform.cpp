@@ -22,6 +22,7 @@
 #include "Kav_LinuxPlatform.h"
 
 #include "Kav_LinuxAudioPlayer.h"
+#include "Kav_LinuxBackgroundActivity.h"
 #include "Kav_LinuxAudioRecorder.h"
 #include "Kav_LinuxEventSound.h"
 #include "Kav_LinuxMediaPicker.h"
@@ -60,6 +61,7 @@
 #include "Kav_PlatformMapViewObject.h"
 #include "Kav_PlatformVideoObject.h"
 #include "Kav_PlatformWebViewObject.h"
+#include "Kav_Runtime.h"
 #include "Kav_SDLSurface.h"
 #include "Kav_String.h"
 
@@ -215,7 +217,8 @@ LinuxPlatform::Settings::Settings() :
 	screenWidth(320),
 	screenHeight(480),
 	orientation(1),
-	isWindowed(false)
+	isWindowed(false),
+	exitsOnSuspend(false)
 {
 }
 
@@ -223,7 +226,8 @@ LinuxPlatform::LinuxPlatform(const Settings& settings) :
 	fSettings(settings),
 	fAllocator(Kav_AllocatorCreate()),
 	fDevice(fAllocator, settings.appId.c_str(), settings.isWindowed, settings.orientation),
-	fAudioSession(settings.isWindowed),
+	fAudioSession(settings.isWindowed,
+		std::find(settings.backgroundModes.begin(), settings.backgroundModes.end(), "audio") != settings.backgroundModes.end()),
 	fWindow(nullptr),
 	fFrameTimer(nullptr),
 	fScreenSurface(nullptr),
@@ -671,6 +675,12 @@ LinuxPlatform::GetWebPopup() const
 		fWebPopup.reset(new BrowserWebPopup(NewBrowserCore(true)));
 	}
 	return fWebPopup.get();
+}
+
+void
+LinuxPlatform::DidRelayoutScreen() const
+{
+	if (fWebPopup) { fWebPopup->Relayout(); }
 }
 
 #if ORVANE_HAS_WEBKIT
@@ -1141,14 +1151,39 @@ LinuxPlatform::ValidateResourceFileSize(const char* filename, long long size) co
 	return stat(path.c_str(), &info) == 0 && (long long)info.st_size == size;
 }
 
+// Suspended without a background activity, the app gets no locations (they
+// go on with the "location" background mode, which keeps the platform
+// running).
 void
 LinuxPlatform::Suspend() const
 {
+	fDevice.GetSensors().SetLocationPaused(true);
 }
 
 void
 LinuxPlatform::Resume() const
 {
+	fDevice.GetSensors().SetLocationPaused(false);
+}
+
+bool
+LinuxPlatform::HasBackgroundMode(const char* mode) const
+{
+	const std::vector<std::string>& modes = fSettings.backgroundModes;
+	return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+void
+LinuxPlatform::WillResignActive(Runtime& runtime, bool isInBackground) const
+{
+	LinuxBackgroundActivity::Answers answers = { fSettings.exitsOnSuspend, fAudioSession.SupportsBackgroundAudio(),
+		fAudioSession.AllowsAudioDuringScreenLock(), fAudioSession.InInterruption(), HasBackgroundMode("location"),
+		HasBackgroundMode("voip") };
+	uint32_t mask = 0;
+	if (!LinuxBackgroundActivity::MaskFor(answers, isInBackground, mask)) { return; }
+	const uint32_t kAll = Runtime::kBackgroundAudio | Runtime::kBackgroundLocation | Runtime::kBackgroundVoIP;
+	runtime.SetBackgroundActivity(kAll, false);
+	runtime.SetBackgroundActivity(mask, true);
 }
 
 void

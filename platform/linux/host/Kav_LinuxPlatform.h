@@ -65,6 +65,11 @@ class LinuxPlatform : public MPlatform
 				int screenHeight;
 				int orientation;
 				bool isWindowed;
+				// What goes on while the app is not active: Info.json's
+				// UIBackgroundModes ("audio", "location", "voip") and
+				// UIApplicationExitsOnSuspend.
+				std::vector<std::string> backgroundModes;
+				bool exitsOnSuspend;
 		};
 
 	public:
@@ -245,6 +250,16 @@ class LinuxPlatform : public MPlatform
 		// before), or null.
 		LinuxScreenSurface* GetScreenSurface() const { return fScreenSurface; }
 		void WillDestroyScreenSurface(LinuxScreenSurface* surface) const;
+		// The app resigns active, into the background (its window minimised)
+		// or not: the runtime's background activity is set for the
+		// suspension that follows.
+		void WillResignActive(Runtime& runtime, bool isInBackground) const;
+		bool HasBackgroundMode(const char* mode) const;
+		LinuxAudioSessionManager& GetAudioSession() const { return fAudioSession; }
+
+		// The screen was laid out again (resized, turned): what the platform
+		// shows over it outside the display tree (the web pop-up) follows.
+		void DidRelayoutScreen() const;
 
 		const Settings& GetSettings() const { return fSettings; }
 		std::string GetDocumentsDirectory() const;
@@ -279,7 +294,7 @@ class LinuxPlatform : public MPlatform
 		Settings fSettings;
 		Kav_Allocator* fAllocator;
 		mutable LinuxDevice fDevice;
-		LinuxAudioSessionManager fAudioSession;
+		mutable LinuxAudioSessionManager fAudioSession;
 		std::string fCustomDirectoryA;
 		std::string fCustomDirectoryB;
 		SDL_Window* fWindow;

@@ -114,7 +114,7 @@ LinuxScreenLayout::Resize(Runtime& runtime, int width, int height, std::string& 
 		fDeviceOrientation = turned;
 		TurnScreen(runtime, *surface, turned);
 	}
-	runtime.GetDisplay().Relayout();
+	Relayout(runtime);
 	if (turned) { DispatchOrientation(runtime, previous); }
 	CheckContentHeight(runtime);
 	return true;
@@ -142,7 +142,7 @@ LinuxScreenLayout::Turn(Runtime& runtime, int orientation)
 	if (turnsScreen)
 	{
 		TurnScreen(runtime, *surface, orientation);
-		runtime.GetDisplay().Relayout();
+		Relayout(runtime);
 	}
 	DispatchOrientation(runtime, previous);
 	CheckContentHeight(runtime);
@@ -153,6 +153,13 @@ LinuxScreenLayout::TurnScreen(Runtime& runtime, LinuxScreenSurface& surface, int
 {
 	surface.SetOrientation(orientation);
 	runtime.GetDisplay().WindowDidRotate(orientation);
+}
+
+void
+LinuxScreenLayout::Relayout(Runtime& runtime)
+{
+	runtime.GetDisplay().Relayout();
+	static_cast<const LinuxPlatform&>(runtime.GetPlatform()).DidRelayoutScreen();
 }
 
 void

@@ -63,6 +63,9 @@ class LinuxScreenLayout
 		// 0 (none listed) is all four.
 		static unsigned int Normalized(unsigned int supported);
 		void TurnScreen(Runtime& runtime, LinuxScreenSurface& surface, int orientation);
+		// The display lays the content out again and the platform's views
+		// over the screen follow.
+		void Relayout(Runtime& runtime);
 		void DispatchOrientation(Runtime& runtime, int previous);
 		void CheckContentHeight(Runtime& runtime);
 

@@ -54,6 +54,7 @@ LinuxSensorManager::LinuxSensorManager() :
 	fLastGyroscopePoll(kNever),
 	fHasGyroscopeSample(false),
 	fHasDeliveredLocation(false),
+	fIsLocationPaused(false),
 	fHasFix(false),
 	fLastFix(),
 	fLastLatitude(0.0),
@@ -197,7 +198,7 @@ void
 LinuxSensorManager::OnLocation(Runtime& runtime, double latitude, double longitude, double altitude,
 	double accuracy, double speed, double direction, double time)
 {
-	if (!HasObservers(kLocation)) { return; }
+	if (!HasObservers(kLocation) || fIsLocationPaused) { return; }
 
 	// A map showing the user follows every fix, whatever the threshold.
 	fHasFix = true;

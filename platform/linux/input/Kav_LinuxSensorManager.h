@@ -63,6 +63,9 @@ class LinuxSensorManager
 
 		void SetAccelerometerFrequency(unsigned int hz) { fAccelerometerFrequency = hz; }
 		void SetGyroscopeFrequency(unsigned int hz) { fGyroscopeFrequency = hz; }
+		// Paused, locations are dropped as a stopped source drops them (the
+		// app suspended without background location).
+		void SetLocationPaused(bool paused) { fIsLocationPaused = paused; }
 		// Metres a new location must be away from the last delivered one.
 		void SetLocationThreshold(double meters) { fLocationThreshold = meters; }
 		void SetLocationAccuracy(double meters) { fLocationAccuracy = meters; }
@@ -113,6 +116,7 @@ class LinuxSensorManager
 		double fLastGyroscopePoll;
 		bool fHasGyroscopeSample;
 		bool fHasDeliveredLocation;
+		bool fIsLocationPaused;
 		bool fHasFix;
 		Fix fLastFix;
 		double fLastLatitude;

@@ -1,6 +1,7 @@
 #include "Kav_LinuxAudioRecorder.h"
 
 #include "Kav_Log.h"
+#include "Kav_PlatformAudioSessionManager.h"
 #include "Kav_LuaLog.h"
 #include "Kav_QuietSoundLibraries.h"
 #include "Kav_Time.h"
@@ -122,6 +123,8 @@ LinuxAudioRecorder::Start()
 		}
 		WriteHeader(fFile, 0, fRecordingRate);
 	}
+	// The session takes a category that records until the recording ends.
+	PlatformAudioSessionManager::SharedInstance()->SetImplicitRecordingModeIfNecessary();
 
 	uint32_t bufferSamples = BufferBytesForRate(fRecordingRate) / 2;
 	if (fRecordingRate > 0 && bufferSamples > 0)
@@ -167,6 +170,7 @@ LinuxAudioRecorder::Stop()
 	CloseCapture();
 	CloseFile();
 	SetRecording(false);
+	PlatformAudioSessionManager::SharedInstance()->RestoreAudioSessionCategoryIfNecessary();
 }
 
 void

@@ -227,6 +227,14 @@ LinuxTextField::UpdateTransform(const Matrix& parentContentMatrix)
 {
 	bool updated = PlatformDisplayObject::UpdateTransform(parentContentMatrix);
 	if (!fLabel) { return updated; }
+	// The font is kept in points: a new content scale (the window resized)
+	// draws the text at its new size in content units.
+	float scale = fLabel->GetDisplay().ContentScaleX();
+	if (scale != fContentScaleX)
+	{
+		fContentScaleX = scale;
+		fIsLookDirty = true;
+	}
 	UpdateLook();
 	UpdatePartTransform(*fBackground, updated);
 	for (size_t i = 0; i < fNumSelectionBoxes; i++) { UpdatePartTransform(*fSelectionBoxes[i], updated); }

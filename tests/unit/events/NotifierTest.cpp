@@ -208,6 +208,53 @@ TEST_F(NotifierTest, CompletionSuspendsAndResumesAroundTheSession)
 	EXPECT_EQ("nil", Eval("gotName"));
 }
 
+// A listener that shows the interface again opens the next session: its own
+// listener and suspension outlive the end of the session that called it.
+TEST_F(NotifierTest, ListenerThatShowsAgainOpensTheNextSession)
+{
+	Kav::PlatformModalInteractionProvider provider(Handle());
+	struct Shown
+	{
+			Kav::PlatformModalInteractionProvider* provider;
+			Kav::Runtime* runtime;
+	} shown = { &provider, fRuntime.get() };
+	lua_pushlightuserdata(L, &shown);
+	lua_pushcclosure(
+		L, [](lua_State* L) -> int
+		{
+		Shown* shown = static_cast<Shown*>(lua_touserdata(L, lua_upvalueindex(1)));
+		shown->provider->SetListener(L, 1);
+		shown->provider->BeginSession(*shown->runtime);
+		return 0; },
+		1);
+	lua_setglobal(L, "show");
+	Run("calls = {} function second(e) calls[#calls + 1] = 'second ' .. tostring(e.completed) end");
+	SetListener(provider, "function(e) calls[#calls + 1] = 'first' show(second) end");
+
+	provider.BeginSession(*fRuntime);
+	bool completed = false;
+	provider.DispatchCompletion(AddCompleted, &completed);
+	EXPECT_EQ("first", Eval("table.concat(calls, ', ')"));
+	EXPECT_TRUE(provider.HasListener());
+	EXPECT_TRUE(fRuntime->IsSuspended());
+	EXPECT_EQ(1, fRuntime->GetSuspendCount());
+
+	completed = true;
+	provider.DispatchCompletion(AddCompleted, &completed);
+	EXPECT_EQ("first, second true", Eval("table.concat(calls, ', ')"));
+	EXPECT_FALSE(provider.HasListener());
+	EXPECT_FALSE(fRuntime->IsSuspended());
+	EXPECT_EQ(0, fRuntime->GetSuspendCount());
+
+	// Shown twice before it answers, the interface stays one session.
+	SetListener(provider, "second");
+	provider.BeginSession(*fRuntime);
+	provider.BeginSession(*fRuntime);
+	provider.EndSession();
+	EXPECT_FALSE(fRuntime->IsSuspended());
+	EXPECT_EQ(0, fRuntime->GetSuspendCount());
+}
+
 TEST_F(NotifierTest, DoNotSuspendKeepsTheRuntimeRunning)
 {
 	Kav::PlatformModalInteractionProvider provider(Handle());

@@ -1,5 +1,6 @@
 #include "../display/DisplayTestSupport.h"
 
+#include "Kav_BrowserWebPopup.h"
 #include "Kav_LuaContext.h"
 #include "Kav_LuaLibSystem.h"
 #include "Kav_LuaProxy.h"
@@ -205,33 +206,53 @@ TEST_F(NativeFixture, EventsGoThroughTheHandleWhileTheStateLives)
 	EXPECT_EQ(0, orphan.DispatchEventWithTarget(event));
 }
 
-// Half a content unit per point, and a shifted origin.
-class HalfScaleDisplay : public Display
+// A display whose content scale and origin change as a resized window's do.
+class ScaledDisplay : public Display
 {
 	public:
-		HalfScaleDisplay(Runtime& runtime, float origin) :
-			Display(runtime), fOrigin(origin) {}
-		void CalculateContentToScreenScale(float& sx, float& sy) const override { sx = sy = 0.5f; }
+		ScaledDisplay(Runtime& runtime, float scale, float origin) :
+			Display(runtime), fScale(scale), fOrigin(origin) {}
+		void CalculateContentToScreenScale(float& sx, float& sy) const override { sx = sy = fScale; }
 		float GetXOriginOffset() const override { return fOrigin; }
 		float GetYOriginOffset() const override { return fOrigin; }
 
+		// Brings the content matrices of its stage's tree up to date, and
+		// prepares the tree for a frame, as the scene does before drawing.
+		void PrepareStage()
+		{
+			Matrix identity;
+			GetStage()->UpdateTransform(identity);
+			GetStage()->Prepare(*this);
+		}
+
+		float fScale;
 		float fOrigin;
 };
 
-TEST_F(NativeFixture, ScreenBoundsScaleContentBoundsToPoints)
+TEST_F(NativeFixture, ScreenBoundsFollowTheDisplaysScaleAndOrigin)
 {
-	TestView* view = NewView();
-	HalfScaleDisplay display(fRuntime, 0.0f);
+	// Half a content unit per point: the object at (60, 45), 100 x 50.
+	ScaledDisplay display(fRuntime, 0.5f, 0.0f);
+	TestView* view = new TestView();
+	display.GetStage()->Insert(-1, view, false);
+	view->Translate(60.0f, 45.0f);
 	view->Preinitialize(display);
 	EXPECT_FLOAT_EQ(2.0f, view->GetInverseScaleX());
-	UpdateStage();
+	display.PrepareStage();
 
 	Rect bounds;
 	view->GetScreenBounds(bounds);
 	EXPECT_EQ(Rect(20.0f, 40.0f, 220.0f, 140.0f), bounds);
 
+	// The window grew: 0.4 content units a point, the origin 5 units in.
+	display.fScale = 0.4f;
+	display.fOrigin = 5.0f;
+	view->GetScreenBounds(bounds);
+	EXPECT_EQ(Rect(37.5f, 62.5f, 287.5f, 187.5f), bounds);
+	EXPECT_FLOAT_EQ(2.5f, view->GetInverseScaleX());
+
 	// The static form moves by the origin first, and keeps an empty rectangle empty.
-	HalfScaleDisplay shifted(fRuntime, 5.0f);
+	ScaledDisplay shifted(fRuntime, 0.5f, 5.0f);
 	Rect content(10.0f, 20.0f, 110.0f, 70.0f);
 	PlatformDisplayObject::CalculateScreenBounds(shifted, content, 2.0f, 2.0f);
 	EXPECT_EQ(Rect(30.0f, 50.0f, 230.0f, 150.0f), content);
@@ -346,6 +367,56 @@ TEST_F(NativeFixture, WebViewSettingsGoToTheConfigurationUntilThePageIsUsed)
 		ASSERT_EQ(view, GetStage().Release(GetStage().NumChildren() - 1));
 		delete view;
 	}
+}
+
+// A page engine that records where it is told to show the page.
+class PlacementCore : public SettingsCore
+{
+	public:
+		void SetScreenBounds(const Rect& bounds, bool visible) override
+		{
+			fPlacements.push_back(visible ? bounds : Rect());
+		}
+
+		std::vector<Rect> fPlacements;
+};
+
+// A web view and the web pop-up follow every change of the content scale
+// and origin (a resized window), and are told nothing while neither changes.
+TEST_F(NativeFixture, WebPagesFollowTheContentScaleAndOrigin)
+{
+	ScaledDisplay display(fRuntime, 0.5f, 0.0f);
+	PlacementCore* core = new PlacementCore();
+	PlatformWebViewObject* view = new PlatformWebViewObject(Rect(10.0f, 20.0f, 110.0f, 70.0f), core);
+	display.GetStage()->Insert(-1, view, false);
+	view->Preinitialize(display);
+	display.PrepareStage();
+	display.PrepareStage();
+	ASSERT_EQ(1u, core->fPlacements.size());
+	EXPECT_EQ(Rect(20.0f, 40.0f, 220.0f, 140.0f), core->fPlacements.back());
+
+	display.fScale = 0.4f;
+	display.fOrigin = 5.0f;
+	display.PrepareStage();
+	ASSERT_EQ(2u, core->fPlacements.size());
+	EXPECT_EQ(Rect(37.5f, 62.5f, 287.5f, 187.5f), core->fPlacements.back());
+
+	PlacementCore* popupCore = new PlacementCore();
+	BrowserWebPopup popup(popupCore);
+	popup.SetStageBounds(Rect(10.0f, 20.0f, 110.0f, 70.0f));
+	popup.Preinitialize(display);
+	popup.Show(fPlatform, "about:blank");
+	ASSERT_EQ(1u, popupCore->fPlacements.size());
+	EXPECT_EQ(Rect(37.5f, 62.5f, 287.5f, 187.5f), popupCore->fPlacements.back());
+	display.fScale = 0.5f;
+	display.fOrigin = 0.0f;
+	popup.Relayout();
+	ASSERT_EQ(2u, popupCore->fPlacements.size());
+	EXPECT_EQ(Rect(20.0f, 40.0f, 220.0f, 140.0f), popupCore->fPlacements.back());
+	// Closed, it stays where closing put it.
+	popup.Close();
+	popup.Relayout();
+	EXPECT_EQ(3u, popupCore->fPlacements.size());
 }
 
 class TestPopup : public PlatformWebPopup

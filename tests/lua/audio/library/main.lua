@@ -76,10 +76,23 @@ local pausedCount = audio.pause(0)
 check(pausedCount >= 2 and audio.isChannelPaused(longChannel), "pause(0) pauses every channel")
 check(audio.resume(nil) == pausedCount and audio.isChannelPlaying(longChannel), "resume(nil) resumes them")
 
--- Session properties: Linux has no session, so they read as 0 or false.
-check(audio.getSessionProperty(audio.ActiveMode) == false and audio.getSessionProperty(audio.MixMode) == 0, "session properties")
+-- Session properties: the session keeps what is set and reads it back in the
+-- type asked. The mixer activated it; the category starts as solo ambient.
+check(audio.getSessionProperty(audio.ActiveMode) == true, "the playing session is active")
+check.eq(audio.getSessionProperty(audio.MixMode), audio.SoloAmbientMixMode, "the first category")
 audio.setSessionProperty(audio.MixMode)
 audio.setSessionProperty(audio.MixMode, audio.AmbientMixMode)
+check.eq(audio.getSessionProperty(audio.MixMode), audio.AmbientMixMode, "a category set is kept")
+audio.setSessionProperty(audio.OverrideMixWithOthers, 1)
+check.eq(audio.getSessionProperty(audio.OverrideMixWithOthers), 1, "a property set is kept")
+audio.setSessionProperty(0x68777372, 22050.5, "Float64")
+check.eq(audio.getSessionProperty(0x68777372), 22050.5, "a Float64 property ('hwsr')")
+check.eq(audio.getSessionProperty(audio.OtherAudioIsPlaying), 0, "one never set reads 0")
+audio.setSessionProperty(audio.ActiveMode, 0)
+check(audio.getSessionProperty(audio.ActiveMode) == false, "the active flag deactivates")
+audio.setSessionProperty(audio.ActiveMode, 1)
+audio.setSessionProperty(audio.MixMode, audio.SoloAmbientMixMode)
+audio.setSessionProperty(audio.OverrideMixWithOthers, 0)
 
 -- Volumes.
 check(audio.setVolume(0) == true and audio.getVolume() == 0, "a master volume of 0 reads back as exactly 0")

@@ -43,6 +43,8 @@ noFile:stopRecording()
 recorder:startRecording()
 recorder:startRecording()
 check(recorder:isRecording(), "the recorder records")
+-- The session records while the recording lasts, and gives the category back after.
+check.eq(audio.getSessionProperty(audio.MixMode), audio.PlayAndRecordMixMode, "the session's category while recording")
 
 local frame = 0
 Runtime:addEventListener("enterFrame", function()
@@ -51,6 +53,7 @@ Runtime:addEventListener("enterFrame", function()
 		-- One second after the start (frames are 1/30 s).
 		recorder:stopRecording()
 		check(recorder:isRecording() == false, "stopped")
+		check.eq(audio.getSessionProperty(audio.MixMode), audio.SoloAmbientMixMode, "the category after recording")
 		local a = readAiff(path)
 		check(a and a.form == "FORM" and a.kind == "AIFF" and a.ssnd == "SSND", "an AIFF file is written")
 		if a then
